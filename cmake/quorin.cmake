@@ -1,0 +1,105 @@
+# Helpers shared by every folder's CMakeLists.txt.
+#
+# quorin_add_library(<name> HALF host|logic [SOURCES files...] [GLOB dir...] [DEPS targets...])
+#   Makes the static library q_<name> from the listed sources and from every *.cpp under the
+#   GLOB folders (picked up again at build time, so adding a file needs no CMake edit).
+#   Host libraries form libquorin_host.so; logic libraries form libquorin_logic.so, the
+#   replaceable module, which is built with hidden visibility and -fno-gnu-unique so that a
+#   second load of the module gets its own statics.
+#
+# quorin_add_test(<name> [GLOB dir...] [SOURCES files...] DEPS targets...)
+#   One GoogleTest executable test_<name>, registered with CTest.
+
+set_property(GLOBAL PROPERTY QUORIN_HOST_LIBS "")
+set_property(GLOBAL PROPERTY QUORIN_LOGIC_LIBS "")
+
+function(quorin_add_library name)
+  cmake_parse_arguments(A "" "HALF" "SOURCES;GLOB;DEPS" ${ARGN})
+  set(srcs ${A_SOURCES})
+  foreach(dir ${A_GLOB})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
+  if(NOT srcs)
+    set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(q_${name} STATIC ${srcs})
+  target_include_directories(q_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(q_${name} PUBLIC ${A_DEPS})
+  if(A_HALF STREQUAL "logic")
+    set_target_properties(q_${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
+                                              VISIBILITY_INLINES_HIDDEN ON)
+    target_compile_options(q_${name} PRIVATE -fno-gnu-unique)
+    set_property(GLOBAL APPEND PROPERTY QUORIN_LOGIC_LIBS q_${name})
+  elseif(A_HALF STREQUAL "host")
+    set_property(GLOBAL APPEND PROPERTY QUORIN_HOST_LIBS q_${name})
+  else()
+    message(FATAL_ERROR "quorin_add_library(${name}): HALF must be host or logic")
+  endif()
+endfunction()
+
+# Third-party libraries that the given q_ libraries link, without the q_ libraries themselves.
+function(quorin_external_deps out)
+  set(result "")
+  foreach(lib ${ARGN})
+    get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
+    if(deps)
+      foreach(d ${deps})
+        if(NOT d MATCHES "^q_")
+          list(APPEND result ${d})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES result)
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+function(quorin_assemble_halves)
+  get_property(host GLOBAL PROPERTY QUORIN_HOST_LIBS)
+  get_property(logic GLOBAL PROPERTY QUORIN_LOGIC_LIBS)
+
+  # Static forms, for the tests.
+  add_library(quorin_host_static INTERFACE)
+  target_link_libraries(quorin_host_static INTERFACE ${host})
+  add_library(quorin_logic_static INTERFACE)
+  target_link_libraries(quorin_logic_static INTERFACE ${logic} quorin_host_static)
+
+  # Shared forms: each half holds the objects of its own libraries and nothing of the other.
+  set(host_objs "")
+  foreach(lib ${host})
+    list(APPEND host_objs $<TARGET_OBJECTS:${lib}>)
+  endforeach()
+  quorin_external_deps(host_ext ${host})
+  add_library(quorin_host SHARED ${PROJECT_SOURCE_DIR}/cmake/empty.cpp ${host_objs})
+  target_link_libraries(quorin_host PUBLIC ${host_ext})
+  target_include_directories(quorin_host PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_options(quorin_host PRIVATE -Wl,--no-undefined)
+
+  set(logic_objs "")
+  foreach(lib ${logic})
+    list(APPEND logic_objs $<TARGET_OBJECTS:${lib}>)
+  endforeach()
+  quorin_external_deps(logic_ext ${logic})
+  add_library(quorin_logic SHARED ${PROJECT_SOURCE_DIR}/cmake/empty.cpp ${logic_objs})
+  target_link_libraries(quorin_logic PRIVATE quorin_host ${logic_ext})
+  set_target_properties(quorin_logic PROPERTIES CXX_VISIBILITY_PRESET hidden
+                                                VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(quorin_logic PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+endfunction()
+
+function(quorin_add_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;GLOB;DEPS" ${ARGN})
+  set(srcs ${A_SOURCES})
+  foreach(dir ${A_GLOB})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
+  add_executable(test_${name} ${srcs})
+  target_link_libraries(test_${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
+                        Threads::Threads)
+  target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  add_test(NAME ${name} COMMAND test_${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600
+                       ENVIRONMENT "QUORIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
