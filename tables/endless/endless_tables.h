@@ -1,0 +1,9 @@
+#pragma once
+// Builders of the endless-trial tables. Each adds its one table, named after its row class, to the map.
+#include "config/store/config_base.h"
+
+namespace PlanTable {
+
+void BuildEndless(TableMap& map);
+
+}  // namespace PlanTable

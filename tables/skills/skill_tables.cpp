@@ -1,0 +1,11 @@
+#include "tables/skills/skill_tables.h"
+
+// Not built yet: each builder adds nothing until its table lands.
+namespace PlanTable {
+
+void BuildWeaponRune(TableMap&) {}
+void BuildBuff(TableMap&) {}
+void BuildRunes(TableMap&) {}
+void BuildMagic(TableMap&) {}
+
+}  // namespace PlanTable
