@@ -6,6 +6,5 @@ namespace PlanTable {
 void BuildWeaponRune(TableMap&) {}
 void BuildBuff(TableMap&) {}
 void BuildRunes(TableMap&) {}
-void BuildMagic(TableMap&) {}
 
 }  // namespace PlanTable
