@@ -1,0 +1,90 @@
+#pragma once
+// Plain-literal forms of the rows that the item tables list one by one. The data lives in the
+// *_rows.cpp files as constant arrays; each table's builder turns them into row objects. Lists
+// are fixed arrays that end at the first null entry.
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace PlanTable::ListedRows {
+
+struct ListedItem {
+  int32_t Id;
+  const char* Name;
+  int32_t StdMode, Shape, Magic, DurMax, Ac, Ac2, Dc, Dc2, NeedLevel, Price;
+  const char* Looks;
+  bool Shop;
+  int32_t ShopSell, Sellmin, DropRareValue, WashRareValue;
+  const char* Desc;
+};
+extern const ListedItem kListedItems[];
+extern const std::size_t kListedItemCount;
+
+struct Voucher {
+  int32_t Appearance;
+  const char* Name;
+  const char* Looks;
+  int32_t FirstId, FirstDays, SecondId, SecondDays;  // SecondId 0: one voucher only
+};
+extern const Voucher kVouchers[];
+extern const std::size_t kVoucherCount;
+
+struct ExteriorRow {
+  int32_t Id, Type1;
+  const char* Name;
+  const char* Effects;
+  const char* Attribute1[4];
+};
+extern const ExteriorRow kExteriorRows[];
+extern const std::size_t kExteriorRowCount;
+
+struct EquipShowRow {
+  int32_t Id, LevelNeed;
+  const char* Reward;
+  const char* Rewards[6][4];  // Reward0 to Reward5
+  const char* EquipNeeds[9];
+};
+extern const EquipShowRow kEquipShowRows[];
+extern const std::size_t kEquipShowRowCount;
+
+struct LotteryRow {
+  int32_t Id, Group, Consumption;
+  bool only;
+  int32_t Shield;
+  const char* Item;
+};
+extern const LotteryRow kLotteryRows[];
+extern const std::size_t kLotteryRowCount;
+
+struct GroceryStoreRow {
+  int32_t Id, City;
+  const char* GoodsInfo;
+  int32_t Max;
+};
+extern const GroceryStoreRow kGroceryStoreRows[];
+extern const std::size_t kGroceryStoreRowCount;
+
+struct EquipSlotRow {
+  int32_t Id;
+  const char* Name;
+  int32_t Cd, Type, Rate, value, continued;
+  const char* Attribute[2];
+  int32_t Probability;
+};
+extern const EquipSlotRow kEquipSlotRows[];
+extern const std::size_t kEquipSlotRowCount;
+
+// The texts of a fixed list, up to its first null entry.
+template <std::size_t N>
+std::vector<std::string> TextList(const char* const (&cells)[N]) {
+  std::vector<std::string> out;
+  for (const char* c : cells) {
+    if (c == nullptr) break;
+    out.emplace_back(c);
+  }
+  return out;
+}
+
+}  // namespace PlanTable::ListedRows
