@@ -4,7 +4,6 @@
 namespace PlanTable {
 
 void BuildWeaponRune(TableMap&) {}
-void BuildBuff(TableMap&) {}
 void BuildRunes(TableMap&) {}
 
 }  // namespace PlanTable
