@@ -1,0 +1,74 @@
+#include "config/rows/kejin.h"
+#include "config/tables/cells.h"
+#include "config/tables/world_tables.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+namespace PlanTable {
+
+namespace {
+
+constexpr int32_t kRows = 110;
+
+constexpr int32_t kSpendTo12[] = {1500,   3000,   6000,   15000,  30000,  60000,
+                                  150000, 240000, 300000, 450000, 600000, 900000};
+
+constexpr const char* kOwnTitles[] = {"快人一步", "花点元宝", "腰包鼓鼓", "富足有余", "有点小钱",
+                                      "感谢赞助", "材料奖励", "成长计划", "白虎礼包", "专属礼物",
+                                      "成长心愿", "尊崇奖品", "一路有你"};
+
+// Rewards of the early steps that are settled; the other steps up to 35 have no reward data yet.
+struct EarlyReward {
+  int32_t id;
+  const char* cells;
+};
+constexpr EarlyReward kEarlyRewards[] = {
+    {1, "108#1"},
+    {6, "431#50|42#20|72#3"},
+    {18, "442#1|431#200|51#10|24#10|72#20|114#40|42#200"},
+    {35, "431#200|72#100|114#40|42#2000"},
+};
+
+constexpr int32_t kLargeSetRows[] = {40, 45, 50, 55, 60, 65, 66, 71, 76, 81, 86, 91, 96, 97, 102, 107};
+constexpr const char* kOrdinarySet = "431#50|72#20|114#40|42#5000";
+constexpr const char* kLargeSet = "431#200|72#100|114#40|42#20000";
+
+int32_t Spend(int32_t id) {
+  if (id <= 12) return kSpendTo12[id - 1];
+  if (id <= 50) return 300000 * (id - 9);
+  return 100000 * (id - 9);
+}
+
+const char* RewardCells(int32_t id) {
+  if (id >= 36) {
+    bool large = std::find(std::begin(kLargeSetRows), std::end(kLargeSetRows), id) !=
+                 std::end(kLargeSetRows);
+    return large ? kLargeSet : kOrdinarySet;
+  }
+  for (const EarlyReward& r : kEarlyRewards) {
+    if (r.id == id) return r.cells;
+  }
+  return "";
+}
+
+}  // namespace
+
+void BuildKejin(TableMap& map) {
+  auto table = ConfigTable::Make<Kejin>("Kejin", kRows);
+  for (int32_t id = 1; id <= kRows; ++id) {
+    Kejin row;
+    row.Id = id;
+    row.Spend = Spend(id);
+    row.Mail = id <= static_cast<int32_t>(std::size(kOwnTitles)) ? kOwnTitles[id - 1] : "感谢支持";
+    std::string amount =
+        id <= 49 ? std::to_string(row.Spend) : std::to_string(row.Spend / 10000) + "万";
+    row.Describe = "消费的元宝达到了" + amount + ",以下是给您的奖励";
+    row.Reward = Cells(RewardCells(id));
+    table.Add(std::move(row));
+  }
+  map.Add(std::move(table));
+}
+
+}  // namespace PlanTable

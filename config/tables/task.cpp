@@ -1,0 +1,84 @@
+#include "config/rows/task.h"
+#include "config/tables/cells.h"
+#include "config/tables/world_tables.h"
+
+namespace PlanTable {
+
+namespace {
+
+constexpr int32_t kBlocks = 12;
+constexpr int32_t kTiers = 4;
+
+// Per block: the counts and reward cells of tiers 1 to 4.
+struct TaskBlock {
+  int64_t requireCount[kTiers];
+  const char* rewards[kTiers];
+};
+
+constexpr TaskBlock kBlockData[kBlocks] = {
+    {{1000, 2000, 5000, 10000}, {"1#5000", "1#10000", "1#20000", "1#30000"}},
+    {{60, 120, 300, 600}, {"430#1", "430#2", "430#2", "430#3"}},
+    {{10000, 50000, 100000, 500000}, {"75#2", "75#3", "75#5", "75#7"}},
+    {{1000000, 5000000, 10000000, 20000000}, {"429#1", "429#2", "429#3", "429#5"}},
+    {{10000, 20000, 50000, 100000}, {"430#2", "430#3", "430#4", "430#5"}},
+    {{1500, 3000, 4500, 7000}, {"431#3", "431#5", "431#7", "431#10"}},
+    {{5000000, 10000000, 20000000, 50000000}, {"434#1", "434#2", "434#3", "434#5"}},
+    {{50000000, 100000000, 200000000, 500000000}, {"2#50", "2#100", "2#150", "2#300"}},
+    {{5, 10, 15, 20}, {"2#50", "2#100", "2#150", "2#200"}},
+    {{3, 6, 9, 12}, {"819#5", "820#2", "820#3", "821#1"}},
+    {{30, 60, 90, 120}, {"824#50", "825#1", "825#3", "826#1"}},
+    {{20, 35, 50, 70}, {"819#10", "820#5", "821#2", "822#1"}},
+};
+
+// Task texts settled so far; the other rows' texts are still to be written.
+struct TaskText {
+  int32_t id;
+  const char* text;
+};
+constexpr TaskText kTexts[] = {
+    {17, "击杀怪物1万只"},
+    {21, "持续在线1500分钟"},
+    {33, "通过交易所上架5件商品"},
+    {37, "通过交易所购买3件商品"},
+    {41, "本周累计通过交易所上架30件商品"},
+    {48, "本周累计通过交易所购买70件商品"},
+};
+
+bool Weekly(int32_t block) { return (block >= 4 && block <= 7) || block >= 10; }
+
+int32_t Requirement(int32_t block) {
+  if (block <= 3) return block + 1;
+  if (block <= 7) return block - 3;
+  return block % 2 == 0 ? 5 : 6;
+}
+
+int32_t Points(int32_t block, int32_t tier) {
+  constexpr int32_t kWeeklyPoints[kTiers] = {2, 3, 4, 5};
+  constexpr int32_t kOtherPoints[kTiers] = {1, 1, 2, 2};
+  return block >= 4 && block <= 7 ? kWeeklyPoints[tier] : kOtherPoints[tier];
+}
+
+}  // namespace
+
+void BuildTask(TableMap& map) {
+  auto table = ConfigTable::Make<Task>("Task", kBlocks * kTiers);
+  for (int32_t id = 1; id <= kBlocks * kTiers; ++id) {
+    int32_t block = (id - 1) / kTiers;
+    int32_t tier = (id - 1) % kTiers;
+    Task row;
+    row.Id = id;
+    row.TaskType = Weekly(block) ? 2 : 1;
+    row.Point = Points(block, tier);
+    row.Sign = tier + 1;
+    row.TaskRequire = Requirement(block);
+    row.RequireCount = kBlockData[block].requireCount[tier];
+    for (const TaskText& t : kTexts) {
+      if (t.id == id) row.TaskDes = t.text;
+    }
+    row.RewardItem = {kBlockData[block].rewards[tier]};
+    table.Add(std::move(row));
+  }
+  map.Add(std::move(table));
+}
+
+}  // namespace PlanTable

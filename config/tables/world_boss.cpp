@@ -1,0 +1,43 @@
+#include "config/rows/world_boss.h"
+#include "config/tables/cells.h"
+#include "config/tables/world_tables.h"
+
+namespace PlanTable {
+
+namespace {
+
+struct WorldBossData {
+  const char* name;
+  const char* enterClock;
+  int32_t frequency;
+  int32_t enterMinLv;
+  const char* enterNeed;
+  int32_t monGroup;
+};
+
+constexpr WorldBossData kRows[] = {
+    {"白野猪王", "9#20", 5, 36, "1#100000", 322}, {"万年尸妖", "12#14", 5, 38, "1#150000", 326},
+    {"远古之神", "18#19", 4, 40, "1#200000", 309}, {"黄泉教主", "19#20", 4, 42, "1#250000", 324},
+    {"魔龙树妖", "20#21", 3, 44, "1#300000", 325}, {"火龙王", "21#22", 3, 46, "1#500000", 327},
+};
+
+}  // namespace
+
+void BuildWorldBoss(TableMap& map) {
+  auto table = ConfigTable::Make<WorldBoss>("WorldBoss", std::size(kRows));
+  int32_t id = 0;
+  for (const WorldBossData& d : kRows) {
+    WorldBoss row;
+    row.Id = ++id;
+    row.Name = d.name;
+    row.EnterClock = Cells(d.enterClock);
+    row.Frequency = d.frequency;
+    row.EnterMinLv = d.enterMinLv;
+    row.EnterNeed = Cells(d.enterNeed);
+    row.MonGroup = d.monGroup;
+    table.Add(std::move(row));
+  }
+  map.Add(std::move(table));
+}
+
+}  // namespace PlanTable

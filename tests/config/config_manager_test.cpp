@@ -1,0 +1,106 @@
+#include "config/config_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "config/config_data.h"
+#include "config/rows/global.h"
+#include "config/rows/instance.h"
+#include "config/rows/pk_robot.h"
+#include "config/rows/sign.h"
+#include "config/rows/xiyongbing.h"
+#include "config/store/table_name.h"
+
+namespace {
+
+using PlanTable::ConfigManager;
+
+// A row class that has no table.
+struct Unlisted : PlanTable::ConfigBase {};
+
+TEST(ConfigStore, BuildsTheTablesOnceInTheirFixedOrder) {
+  ConfigManager* store = ConfigManager::GetInstance();
+  EXPECT_EQ(ConfigManager::GetInstance(), store);
+  ASSERT_NE(extendOfConfig::GetConfigById<PlanTable::Sign>(1), nullptr);
+  EXPECT_EQ(PlanTable::ConfigData::BuildCount(), 1);
+
+  const std::vector<std::string> order = {
+      "Question",     "PkRobot",    "Global",     "WorldBoss",         "Kejin",
+      "Task",         "GroceryStore", "Exterior", "Reincarnation",     "EquipSlotStrength",
+      "RingStrength", "Instance",   "SystemUnlock", "Sign",            "Sevenday",
+      "Lottery",      "NationalDay", "Achieve",   "LvCnf",             "EquipShow",
+      "WeaponRune",   "Buff",       "Mercenary",  "MeryNumber",        "Xiyongbing",
+      "Furnace",      "Synthesis",  "Monster",    "Runes",             "TujianShow",
+      "GameTown",     "EquipSlot",  "Magic",      "Pagoda",            "Endless",
+      "Item"};
+  // Tables whose builders have not landed yet are missing; the rest keep the fixed order.
+  std::vector<std::string> names = ConfigManager::classDataMap().Names();
+  auto next = order.begin();
+  for (const std::string& name : names) {
+    next = std::find(next, order.end(), name);
+    ASSERT_NE(next, order.end()) << name << " out of order";
+    ++next;
+  }
+  EXPECT_GE(names.size(), 22u);
+}
+
+// Tables of builders still to land are checked once they hold rows.
+TEST(ConfigStore, EveryTableIsNamedAfterItsRowClassAndKeyedById) {
+  const PlanTable::TableMap& map = ConfigManager::classDataMap();
+  for (const std::string& name : map.Names()) {
+    const PlanTable::ConfigTable* table = map.Find(name);
+    ASSERT_NE(table, nullptr);
+    if (table->Count() == 0) continue;
+    EXPECT_EQ(PlanTable::SimpleClassName(table->RowType()), name);
+    for (const auto& row : table->Rows()) EXPECT_EQ(table->Find(row->Id), row.get()) << name;
+  }
+}
+
+TEST(ConfigStore, ListLookupsGiveFreshListsAndNulloptWithoutTable) {
+  auto a = ConfigManager::GetConfigList<PlanTable::Sign>();
+  auto b = ConfigManager::GetConfigList<PlanTable::Sign>();
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(&*a, &*b);
+  EXPECT_EQ(*a, *b);
+  ASSERT_EQ(a->size(), 28u);
+  for (std::size_t i = 0; i < a->size(); ++i) EXPECT_EQ((*a)[i]->Id, static_cast<int32_t>(i + 1));
+
+  auto robots = ConfigManager::GetConfigList<PlanTable::PkRobot>();
+  ASSERT_TRUE(robots.has_value());
+  EXPECT_TRUE(robots->empty());
+  EXPECT_EQ(extendOfConfig::GetConfigById<PlanTable::PkRobot>(1), nullptr);
+
+  EXPECT_FALSE(ConfigManager::GetConfigList<Unlisted>().has_value());
+  EXPECT_EQ(extendOfConfig::GetConfigById<Unlisted>(1), nullptr);  // logged, no crash
+}
+
+TEST(ConfigStore, IdLookupsMissWithNull) {
+  for (int32_t id : {17, 0, -1, 47}) {
+    EXPECT_EQ(extendOfConfig::GetConfigById<PlanTable::Instance>(id), nullptr) << id;
+  }
+  const PlanTable::Instance* first = extendOfConfig::GetConfigById<PlanTable::Instance>(1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->Name, "新手村");
+  EXPECT_TRUE(first->EnterNeed.empty());
+}
+
+TEST(ConfigStore, GlobalRowAndWashItemIndex) {
+  const PlanTable::Global* global = ConfigManager::GetGlobalData();
+  ASSERT_NE(global, nullptr);
+  EXPECT_EQ(global->Id, 1);
+  EXPECT_EQ(global, ConfigManager::GetConfigList<PlanTable::Global>()->front());
+
+  ConfigManager::GetInstance();
+  const auto& wash = ConfigManager::xiLianMap();
+  ASSERT_EQ(wash.size(), 4u);
+  for (int32_t item = 819; item <= 822; ++item) {
+    ASSERT_TRUE(wash.count(item)) << item;
+    EXPECT_EQ(wash.at(item)->Id, item - 818);
+  }
+  EXPECT_FALSE(wash.count(823));
+}
+
+}  // namespace

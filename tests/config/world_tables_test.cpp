@@ -1,0 +1,470 @@
+// The world tables as built: sizes, telling rows, and every rule that holds over a whole table.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "config/config_manager.h"
+#include "config/rows/achieve.h"
+#include "config/rows/furnace.h"
+#include "config/rows/game_town.h"
+#include "config/rows/global.h"
+#include "config/rows/instance.h"
+#include "config/rows/kejin.h"
+#include "config/rows/lv_cnf.h"
+#include "config/rows/mercenary.h"
+#include "config/rows/mery_number.h"
+#include "config/rows/monster.h"
+#include "config/rows/national_day.h"
+#include "config/rows/pagoda.h"
+#include "config/rows/pk_robot.h"
+#include "config/rows/question.h"
+#include "config/rows/reincarnation.h"
+#include "config/rows/sevenday.h"
+#include "config/rows/sign.h"
+#include "config/rows/system_unlock.h"
+#include "config/rows/task.h"
+#include "config/rows/tujian_show.h"
+#include "config/rows/world_boss.h"
+#include "config/rows/xiyongbing.h"
+
+namespace {
+
+using PlanTable::ConfigManager;
+using Strings = std::vector<std::string>;
+
+template <class T>
+std::vector<const T*> All() {
+  auto rows = ConfigManager::GetConfigList<T>();
+  EXPECT_TRUE(rows.has_value());
+  return rows ? *rows : std::vector<const T*>{};
+}
+
+template <class T>
+const T& Row(int32_t id) {
+  const T* row = extendOfConfig::GetConfigById<T>(id);
+  if (row == nullptr) throw std::runtime_error("missing row " + std::to_string(id));
+  return *row;
+}
+
+std::vector<int32_t> Ids(const PlanTable::ConfigTable& table) {
+  std::vector<int32_t> ids;
+  for (const auto& row : table.Rows()) ids.push_back(row->Id);
+  return ids;
+}
+
+std::vector<int32_t> Range(int32_t from, int32_t to, std::set<int32_t> without = {}) {
+  std::vector<int32_t> ids;
+  for (int32_t id = from; id <= to; ++id) {
+    if (!without.count(id)) ids.push_back(id);
+  }
+  return ids;
+}
+
+// A cell of exactly two decimal numbers joined by "#".
+bool TwoNumberCell(const std::string& cell) {
+  std::size_t hash = cell.find('#');
+  if (hash == std::string::npos || hash == 0 || hash + 1 == cell.size()) return false;
+  if (cell.find('#', hash + 1) != std::string::npos) return false;
+  for (std::size_t i = 0; i < cell.size(); ++i) {
+    if (i != hash && !(std::isdigit(static_cast<unsigned char>(cell[i])) ||
+                       (cell[i] == '-' && (i == 0 || i == hash + 1)))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+int64_t CountOf(const std::string& cell) { return std::stoll(cell.substr(cell.find('#') + 1)); }
+
+TEST(WorldTables, SizesAndIdRanges) {
+  struct Case {
+    const char* table;
+    std::vector<int32_t> ids;
+  };
+  const Case cases[] = {
+      {"Question", Range(1, 29)},      {"PkRobot", {}},
+      {"Global", {1}},                 {"WorldBoss", Range(1, 6)},
+      {"Kejin", Range(1, 110)},        {"Task", Range(1, 48)},
+      {"Reincarnation", Range(1, 25)}, {"Instance", Range(1, 46, {17})},
+      {"SystemUnlock", Range(1, 19)},  {"Sign", Range(1, 28)},
+      {"Sevenday", Range(1, 7)},       {"NationalDay", Range(1, 7)},
+      {"LvCnf", Range(1, 99)},         {"Mercenary", Range(1, 61)},
+      {"MeryNumber", Range(1, 6)},     {"Xiyongbing", Range(1, 4)},
+      {"Furnace", Range(1, 10)},       {"TujianShow", Range(1, 168)},
+      {"GameTown", Range(1, 8)},       {"Pagoda", Range(1, 90)},
+      // Only the settled rows of the bestiary so far, in ascending id.
+      {"Monster", {1, 2, 144, 195, 309, 320, 322, 328, 339, 350, 374}},
+      {"Achieve", {}},
+  };
+  for (const Case& c : cases) {
+    const PlanTable::ConfigTable* table = ConfigManager::classDataMap().Find(c.table);
+    ASSERT_NE(table, nullptr) << c.table;
+    EXPECT_EQ(Ids(*table), c.ids) << c.table;
+  }
+}
+
+TEST(WorldTables, LevelTableGrowthRules) {
+  auto levels = All<PlanTable::LvCnf>();
+  ASSERT_EQ(levels.size(), 99u);
+  for (const PlanTable::LvCnf* r : levels) {
+    int32_t n = r->Id;
+    SCOPED_TRACE(n);
+    if (n > 1) { EXPECT_GE(r->upNeed, levels[n - 2]->upNeed); }
+    if (n >= 70) { EXPECT_EQ(r->upNeed, 993200000000LL); }
+    if (n <= 24) { EXPECT_EQ(r->Mp, r->Hp * 12 / 10); }
+    EXPECT_EQ(r->MinAtk, 2 + (n + 2) / 5);
+    EXPECT_EQ(r->MinMtk, r->MinAtk);
+    EXPECT_EQ(r->MinDtk, r->MinAtk);
+    EXPECT_EQ(r->MaxAtk, 4 + (n - 1) / 5);
+    EXPECT_EQ(r->MaxMtk, r->MaxAtk);
+    EXPECT_EQ(r->MaxDtk, r->MaxAtk);
+    EXPECT_EQ(r->MinDef, 1 + (n - 1) / 13);
+    EXPECT_EQ(r->MaxDef, 2 + (n + 5) / 13);
+    EXPECT_EQ(r->MinMdef, r->MaxDef - 1);
+    EXPECT_EQ(r->MaxMdef, r->MaxDef + 1);
+    EXPECT_EQ(r->Hit, 90);
+  }
+  struct Case {
+    int32_t level;
+    int64_t upNeed;
+    int32_t hp, mp;
+    const char* monkill;
+  };
+  const Case cases[] = {
+      {1, 200, 19, 22, "1级怪"},           {5, 4000, 44, 52, "1级怪"},
+      {6, 8000, 52, 62, "5级怪"},          {24, 3800000, 295, 354, "20级怪"},
+      {25, 4200000, 318, 382, "20级怪"},   {46, 753200001, 1603, 1924, "45级怪"},
+      {50, 993200005, 2181, 2618, "45级怪"}, {51, 1053200006, 2356, 2827, "50级怪"}, {69, 893200000000, 9416, 11299, "50级怪"},
+      {99, 993200000000, 94755, 113706, "50级怪"},
+  };
+  for (const Case& c : cases) {
+    const auto& r = Row<PlanTable::LvCnf>(c.level);
+    EXPECT_EQ(r.upNeed, c.upNeed) << c.level;
+    EXPECT_EQ(r.Hp, c.hp) << c.level;
+    EXPECT_EQ(r.Mp, c.mp) << c.level;
+    EXPECT_EQ(r.Monkill, c.monkill) << c.level;
+  }
+  EXPECT_EQ(extendOfConfig::GetConfigById<PlanTable::LvCnf>(0), nullptr);
+  EXPECT_EQ(extendOfConfig::GetConfigById<PlanTable::LvCnf>(100), nullptr);
+}
+
+TEST(WorldTables, RebirthTableRules) {
+  auto rows = All<PlanTable::Reincarnation>();
+  const std::set<std::string> stones = {"816", "817", "818"};
+  for (const PlanTable::Reincarnation* r : rows) {
+    SCOPED_TRACE(r->Id);
+    EXPECT_EQ(r->Needlevel, 39 + r->Id);
+    EXPECT_EQ(r->Deduction, 5);
+    ASSERT_EQ(r->AttributeInfo.size(), 8u);
+    const char* ids[] = {"1", "2", "3", "4", "5", "6", "18", "19"};
+    for (int i = 0; i < 8; ++i) {
+      const std::string& cell = r->AttributeInfo[i];
+      EXPECT_EQ(cell.substr(0, cell.find('#')), ids[i]);
+      if (i % 2) { EXPECT_EQ(CountOf(cell), CountOf(r->AttributeInfo[i - 1])); }
+    }
+    std::string last;
+    for (const std::string& cell : r->NeedItem) {
+      ASSERT_TRUE(TwoNumberCell(cell)) << cell;
+      std::string stone = cell.substr(0, 3);
+      EXPECT_TRUE(stones.count(stone));
+      EXPECT_GT(stone, last);  // 816, 817, 818 in that order
+      last = stone;
+    }
+  }
+  EXPECT_EQ(Row<PlanTable::Reincarnation>(1).AttributeInfo,
+            (Strings{"1#200", "2#200", "3#4", "4#4", "5#1", "6#1", "18#2", "19#2"}));
+  EXPECT_EQ(Row<PlanTable::Reincarnation>(25).NeedItem, (Strings{"816#25", "817#18", "818#6"}));
+}
+
+TEST(WorldTables, HeroTablesFollowTheLevelTable) {
+  for (const PlanTable::Mercenary* m : All<PlanTable::Mercenary>()) {
+    const auto& lv = Row<PlanTable::LvCnf>(m->Id);
+    SCOPED_TRACE(m->Id);
+    EXPECT_EQ(m->Hp, lv.Hp);
+    EXPECT_EQ(m->Mp, lv.Mp);
+    EXPECT_EQ(m->MinAtk, lv.MinAtk);
+    EXPECT_EQ(m->MaxAtk, lv.MaxAtk);
+    EXPECT_EQ(m->MinDef, lv.MinDef);
+    EXPECT_EQ(m->MaxDef, lv.MaxDef);
+    EXPECT_EQ(m->Hit, m->Id == 61 ? 91 : 90);
+  }
+  EXPECT_EQ(Row<PlanTable::Mercenary>(1).upNeed, 100);
+  EXPECT_EQ(Row<PlanTable::Mercenary>(60).upNeed, 1975000000LL);
+  EXPECT_EQ(Row<PlanTable::Mercenary>(61).upNeed, 999999999999LL);
+
+  EXPECT_EQ(Row<PlanTable::MeryNumber>(3).Attribute, 15);
+  EXPECT_EQ(Row<PlanTable::MeryNumber>(6).NeedRebirth, 25);
+  EXPECT_EQ(Row<PlanTable::MeryNumber>(6).SpiritSkill, 406);
+  EXPECT_EQ(Row<PlanTable::Furnace>(3).Needitem, Strings{"72#1"});
+  EXPECT_EQ(Row<PlanTable::Furnace>(10).Limit, 50000000);
+  EXPECT_EQ(extendOfConfig::GetConfigById<PlanTable::Furnace>(11), nullptr);
+}
+
+TEST(WorldTables, MapTableRules) {
+  std::set<int32_t> kinds;
+  int pkMaps = 0;
+  for (const PlanTable::Instance* r : All<PlanTable::Instance>()) {
+    SCOPED_TRACE(r->Id);
+    kinds.insert(r->Kind);
+    EXPECT_EQ(r->MapPK, r->PkDrop);
+    pkMaps += r->MapPK;
+    EXPECT_FALSE(r->DigMine);
+    EXPECT_EQ(r->MapDmgDesc, 35);
+    if (r->Kind != 2) { EXPECT_EQ(r->MetempLv, 0); }
+    for (const std::string& cell : r->EnterNeed) { EXPECT_TRUE(TwoNumberCell(cell)) << cell; }
+    for (const std::string& cell : r->EnterClock) { EXPECT_TRUE(TwoNumberCell(cell)) << cell; }
+    EXPECT_FALSE(r->Name.empty());
+    EXPECT_FALSE(r->Tmap.empty());
+  }
+  EXPECT_EQ(kinds, (std::set<int32_t>{0, 1, 2, 3, 5}));
+  EXPECT_EQ(pkMaps, 23);
+
+  const auto& hangUp = Row<PlanTable::Instance>(16);
+  EXPECT_EQ(hangUp.Name, "挂机神殿");
+  EXPECT_EQ(hangUp.EnterNeed, Strings{"106#2"});
+  EXPECT_EQ(hangUp.EnterTimeLimit, 480);
+  EXPECT_EQ(Row<PlanTable::Instance>(34).EnterClock, Strings{"9#20"});
+  EXPECT_EQ(Row<PlanTable::Instance>(37).MetempLv, 3);
+  EXPECT_EQ(Row<PlanTable::Instance>(37).EnterMinLv, 47);
+  EXPECT_EQ(Row<PlanTable::Instance>(33).PkPointPer, 1);
+  EXPECT_EQ(Row<PlanTable::Instance>(46).EnterNeed, Strings{"45#1"});
+  EXPECT_EQ(Row<PlanTable::Instance>(46).Kind, 5);
+}
+
+TEST(WorldTables, GlobalRowAndEmptyRobots) {
+  const PlanTable::Global& g = *ConfigManager::GetGlobalData();
+  EXPECT_EQ(g.Inscription, (Strings{"895#1", "896#2", "897#3"}));
+  EXPECT_EQ(g.Probability, (Strings{"1#50", "2#10", "3#2"}));
+  EXPECT_EQ(g.Quantity, (Strings{"1#72#1", "2#72#3", "3#72#5"}));
+  EXPECT_EQ(g.Protect, "2#500");
+  EXPECT_EQ(g.RefineNeed, "55#5");
+  EXPECT_EQ(g.TouXiangId, 487);
+  EXPECT_EQ(g.LotterGoodNeed, "200000#1950000#200#1880");
+  EXPECT_TRUE(All<PlanTable::PkRobot>().empty());
+}
+
+TEST(WorldTables, DailyRewardCellsHoldOneHashAndACount) {
+  Strings cells;
+  for (const auto* r : All<PlanTable::Sign>()) cells.push_back(r->Reward);
+  for (const auto* r : All<PlanTable::Sevenday>()) cells.push_back(r->Reward);
+  for (const auto* r : All<PlanTable::NationalDay>()) {
+    EXPECT_EQ(r->Reward.size(), 3u);
+    cells.insert(cells.end(), r->Reward.begin(), r->Reward.end());
+  }
+  EXPECT_EQ(cells.size(), 28u + 7u + 21u);
+  for (const std::string& cell : cells) {
+    EXPECT_TRUE(TwoNumberCell(cell)) << cell;
+    EXPECT_GT(CountOf(cell), 0) << cell;
+  }
+  EXPECT_EQ(Row<PlanTable::Sign>(7).Reward, "1#200000");
+  EXPECT_EQ(Row<PlanTable::Sign>(28).Reward, "2#500");
+  EXPECT_EQ(Row<PlanTable::NationalDay>(1).Reward.front(), "108#7");
+}
+
+TEST(WorldTables, WorldBossAndUnlockRows) {
+  for (const auto* r : All<PlanTable::WorldBoss>()) {
+    ASSERT_EQ(r->EnterClock.size(), 1u);
+    ASSERT_EQ(r->EnterNeed.size(), 1u);
+    EXPECT_TRUE(TwoNumberCell(r->EnterClock[0]));
+    EXPECT_TRUE(TwoNumberCell(r->EnterNeed[0]));
+  }
+  EXPECT_EQ(Row<PlanTable::WorldBoss>(3).MonGroup, 309);
+  EXPECT_EQ(Row<PlanTable::WorldBoss>(6).EnterNeed, Strings{"1#500000"});
+
+  EXPECT_EQ(Row<PlanTable::SystemUnlock>(1).UnlockDesc + Row<PlanTable::SystemUnlock>(1).name,
+            "等级达到6级后解锁邮件系统");
+  EXPECT_EQ(Row<PlanTable::SystemUnlock>(2).UnlockDesc, "等级到达10级后解锁");
+  EXPECT_EQ(Row<PlanTable::SystemUnlock>(19).name, "佣兵");
+  std::vector<int32_t> at30;
+  for (const auto* r : All<PlanTable::SystemUnlock>()) {
+    if (r->OpenCross == 30) at30.push_back(r->Id);
+  }
+  EXPECT_EQ(at30, (std::vector<int32_t>{8, 9, 18}));
+}
+
+TEST(WorldTables, TaskRulesOverEveryRow) {
+  for (const auto* r : All<PlanTable::Task>()) {
+    int32_t block = (r->Id - 1) / 4;
+    SCOPED_TRACE(r->Id);
+    EXPECT_EQ(r->Sign, (r->Id - 1) % 4 + 1);
+    bool weeklyBlock = block >= 4 && block <= 7;
+    EXPECT_EQ(r->TaskType, weeklyBlock || block >= 10 ? 2 : 1);
+    int32_t require = block <= 3 ? block + 1 : block <= 7 ? block - 3 : (block % 2 ? 6 : 5);
+    EXPECT_EQ(r->TaskRequire, require);
+    const int32_t weekly[] = {2, 3, 4, 5}, other[] = {1, 1, 2, 2};
+    EXPECT_EQ(r->Point, (weeklyBlock ? weekly : other)[r->Sign - 1]);
+    EXPECT_TRUE(r->Icon.empty());
+    ASSERT_EQ(r->RewardItem.size(), 1u);
+    EXPECT_TRUE(TwoNumberCell(r->RewardItem[0]));
+  }
+  EXPECT_EQ(Row<PlanTable::Task>(1).RequireCount, 1000);
+  EXPECT_EQ(Row<PlanTable::Task>(29).TaskType, 2);
+  EXPECT_EQ(Row<PlanTable::Task>(48).RewardItem, Strings{"822#1"});
+  EXPECT_EQ(Row<PlanTable::Task>(21).TaskDes, "持续在线1500分钟");
+}
+
+TEST(WorldTables, SpendingLadderRules) {
+  for (const auto* r : All<PlanTable::Kejin>()) {
+    SCOPED_TRACE(r->Id);
+    if (r->Id >= 13 && r->Id <= 50) { EXPECT_EQ(r->Spend, 300000 * (r->Id - 9)); }
+    if (r->Id >= 51) { EXPECT_EQ(r->Spend, 100000 * (r->Id - 9)); }
+    if (r->Id >= 14) { EXPECT_EQ(r->Mail, "感谢支持"); }
+    if (r->Id >= 36) { EXPECT_EQ(r->Reward.size(), 4u); }
+    for (const std::string& cell : r->Reward) { EXPECT_TRUE(TwoNumberCell(cell)) << cell; }
+  }
+  EXPECT_EQ(Row<PlanTable::Kejin>(12).Spend, 900000);
+  EXPECT_EQ(Row<PlanTable::Kejin>(13).Mail, "一路有你");
+  EXPECT_EQ(Row<PlanTable::Kejin>(49).Describe, "消费的元宝达到了12000000,以下是给您的奖励");
+  EXPECT_EQ(Row<PlanTable::Kejin>(50).Describe, "消费的元宝达到了1230万,以下是给您的奖励");
+  EXPECT_EQ(Row<PlanTable::Kejin>(51).Spend, 4200000);
+  EXPECT_EQ(Row<PlanTable::Kejin>(6).Reward, (Strings{"431#50", "42#20", "72#3"}));
+  EXPECT_EQ(Row<PlanTable::Kejin>(66).Reward.front(), "431#200");
+  EXPECT_EQ(Row<PlanTable::Kejin>(67).Reward.front(), "431#50");
+}
+
+TEST(WorldTables, TownRows) {
+  struct Case {
+    int32_t id;
+    const char* name;
+    int32_t level;
+    bool storage, smithy, refine;
+  };
+  const Case cases[] = {
+      {1, "新手村", 3, false, false, false}, {4, "白日门", 30, false, false, false},
+      {6, "苍月岛", 40, true, false, true},  {7, "沙巴克", 42, false, true, false},
+      {8, "魔龙城", 45, true, true, false},
+  };
+  for (const Case& c : cases) {
+    const auto& t = Row<PlanTable::GameTown>(c.id);
+    EXPECT_EQ(t.Name, c.name);
+    EXPECT_EQ(t.level, c.level);
+    EXPECT_EQ(t.Storage, c.storage) << c.id;
+    EXPECT_EQ(t.CanStrength, c.smithy) << c.id;
+    EXPECT_EQ(t.HasEquipRefine, c.refine) << c.id;
+  }
+  EXPECT_TRUE(Row<PlanTable::GameTown>(4).HasBook);
+  EXPECT_TRUE(Row<PlanTable::GameTown>(8).HasElementmake);
+}
+
+TEST(WorldTables, CodexTiersFollowTheirPatterns) {
+  auto rows = All<PlanTable::TujianShow>();
+  const std::set<std::vector<int32_t>> patterns = {
+      {1}, {1, 3}, {1, 5}, {1, 5, 10}, {1, 5, 10, 25, 50},
+      {1, 5, 10, 50, 100, 200, 500, 1000, 2000, 5000}, {5, 10, 50}};
+  const int32_t factor[] = {1, 2, 4, 8, 12, 24, 36, 48, 72, 100};
+  std::vector<std::vector<const PlanTable::TujianShow*>> monsters;
+  for (const auto* r : rows) {
+    if (monsters.empty() || monsters.back().front()->MonName != r->MonName) monsters.push_back({});
+    monsters.back().push_back(r);
+  }
+  ASSERT_EQ(monsters.size(), 54u);
+  for (std::size_t m = 0; m < monsters.size(); ++m) {
+    const auto& tiers = monsters[m];
+    std::vector<int32_t> kills;
+    int64_t base = CountOf(tiers.front()->Reward.at(0));
+    for (std::size_t k = 0; k < tiers.size(); ++k) {
+      const auto* r = tiers[k];
+      SCOPED_TRACE(r->Id);
+      kills.push_back(r->RewardNeed);
+      EXPECT_TRUE(r->Img.empty());
+      EXPECT_EQ(r->Needlevel, tiers.front()->Needlevel);
+      ASSERT_EQ(r->Reward.size(), 1u);
+      EXPECT_EQ(r->Reward[0], "1#" + std::to_string(base * factor[k]));
+      EXPECT_GE(r->RewardAttribute.size(), 1u);
+      EXPECT_LE(r->RewardAttribute.size(), 2u);
+      std::size_t tierNumber = m < 3 ? m + 1 : k + 1;
+      std::string name = r->ShowName.substr(r->ShowName.find("极品") + std::string("极品").size());
+      EXPECT_EQ(r->ShowName, "[" + std::to_string(tierNumber) + "]极品" + name);
+      EXPECT_EQ(r->Top.substr(r->Top.size() - name.size() - 8), name + "</color>");
+    }
+    EXPECT_TRUE(patterns.count(kills)) << tiers.front()->MonName;
+  }
+
+  // Monster 46: ten tiers at ids 22-31; monster 51 four times the gold with 1#55, 2#55 last.
+  EXPECT_EQ(Row<PlanTable::TujianShow>(22).MonName, "46");
+  EXPECT_EQ(Row<PlanTable::TujianShow>(31).RewardNeed, 5000);
+  EXPECT_EQ(Row<PlanTable::TujianShow>(31).Reward, Strings{"1#100000"});
+  EXPECT_EQ(Row<PlanTable::TujianShow>(51).Reward, Strings{"1#400000"});
+  EXPECT_EQ(Row<PlanTable::TujianShow>(51).RewardAttribute, (Strings{"1#55", "2#55"}));
+  EXPECT_EQ(Row<PlanTable::TujianShow>(97).MonName, "133");
+  EXPECT_EQ(Row<PlanTable::TujianShow>(97).RewardNeed, 5);
+  EXPECT_EQ(Row<PlanTable::TujianShow>(3).ShowName, "[3]极品稻草人");
+  EXPECT_EQ(Row<PlanTable::TujianShow>(1).Top, "<color=#00a0e9>鸡</color>");
+  EXPECT_EQ(Row<PlanTable::TujianShow>(105).Top, "<color=#ffffff>花吻蜘蛛</color>");
+  EXPECT_EQ(Row<PlanTable::TujianShow>(104).Top, "<color=#00a0e9>花吻蜘蛛</color>");
+  EXPECT_EQ(Row<PlanTable::TujianShow>(115).Top, "<color=#00a0e9>祖玛卫士（幻</color>");
+  EXPECT_EQ(Row<PlanTable::TujianShow>(168).MonName, "181");
+  EXPECT_EQ(Row<PlanTable::TujianShow>(84).RewardAttribute, (Strings{"3#1", "4#2"}));
+}
+
+TEST(WorldTables, TowerFloors) {
+  auto floors = All<PlanTable::Pagoda>();
+  ASSERT_EQ(floors.size(), 90u);
+  for (const auto* f : floors) {
+    int32_t n = f->Id;
+    SCOPED_TRACE(n);
+    EXPECT_EQ(f->MonRecovery, 5 * n + 5);
+    EXPECT_EQ(f->Attack1, 27 * n + 18);
+    EXPECT_EQ(f->Defense, 36 * n + 14);
+    if (n > 1) { EXPECT_GT(f->MonHp, floors[n - 2]->MonHp); }
+    EXPECT_EQ(f->Attribute.size(), n >= 7 ? 4u : 2u);
+    EXPECT_EQ(f->Dropped1.size(), n == 1 || n % 5 == 0 ? 7u : 5u);
+    for (const std::string& cell : f->Attribute) { EXPECT_TRUE(TwoNumberCell(cell)); }
+    for (const std::string& cell : f->Dropped1) { EXPECT_TRUE(TwoNumberCell(cell)); }
+    // The ore count is the second attribute value.
+    EXPECT_EQ(f->Dropped1[2], "55#" + std::to_string(CountOf(f->Attribute[1])));
+  }
+  struct Case {
+    int32_t floor;
+    const char* name;
+    int32_t hp;
+    Strings attribute;
+    const char* dropped;
+    Strings dropped1;
+  };
+  const Case cases[] = {
+      {1, "稻草人", 5000, {"3#0", "4#1"}, "爬塔1",
+       {"823#1", "819#1", "55#1", "431#10", "1#10000", "816#1", "826#1"}},
+      {7, "骷髅精灵", 27000, {"3#3", "4#4", "1#5", "2#5"}, "爬塔1",
+       {"823#4", "819#1", "55#4", "431#40", "1#70000"}},
+      {31, "暗之稻草人", 400000, {"3#15", "4#16", "1#400", "2#400"}, "爬塔3",
+       {"824#1", "820#1", "55#16", "431#250", "1#950000"}},
+      {32, "暗之多角虫", 430000, {"3#16", "4#16", "1#440", "2#440"}, "爬塔3",
+       {"824#1", "820#1", "55#16", "431#270", "72#1"}},
+      {50, "暗之赤月恶魔", 3000000, {"3#26", "4#26", "1#1500", "2#1500"}, "爬塔4",
+       {"824#10", "820#1", "55#26", "431#630", "72#2", "818#1", "827#1"}},
+      {52, "变异稻草人", 4000000, {"3#28", "4#28", "1#1700", "2#1700"}, "爬塔4",
+       {"824#11", "820#1", "55#28", "431#670", "72#2"}},
+      {90, "变异火龙王", 200000000, {"3#81", "4#81", "1#5500", "2#5500"}, "爬塔6",
+       {"825#15", "821#1", "55#81", "431#1430", "72#4", "818#2", "828#1"}},
+  };
+  for (const Case& c : cases) {
+    const auto& f = Row<PlanTable::Pagoda>(c.floor);
+    SCOPED_TRACE(c.floor);
+    EXPECT_EQ(f.MonName, c.name);
+    EXPECT_EQ(f.MonHp, c.hp);
+    EXPECT_EQ(f.Attribute, c.attribute);
+    EXPECT_EQ(f.Dropped, c.dropped);
+    EXPECT_EQ(f.Dropped1, c.dropped1);
+  }
+  EXPECT_EQ(Row<PlanTable::Pagoda>(15).MonHp, 71000);
+  EXPECT_EQ(Row<PlanTable::Pagoda>(30).MonHp, 370000);
+  EXPECT_EQ(Row<PlanTable::Pagoda>(60).MonHp, 8000000);
+  EXPECT_EQ(Row<PlanTable::Pagoda>(61).MonName, "变异稻草人");
+  EXPECT_EQ(Row<PlanTable::Pagoda>(46).Attribute[2], "1#1100");
+}
+
+TEST(WorldTables, SettledMonsterRows) {
+  const auto& boar = Row<PlanTable::Monster>(322);
+  EXPECT_EQ(boar.Name, "白野猪王");
+  EXPECT_EQ(boar.Skill, "366#385#370#371#372");
+  EXPECT_EQ(boar.EXP2, boar.Exp / 100);
+  EXPECT_EQ(Row<PlanTable::Monster>(320).Image, "ks1");
+  EXPECT_EQ(Row<PlanTable::Monster>(328).AC, 90000000);
+  EXPECT_EQ(extendOfConfig::GetConfigById<PlanTable::Monster>(250), nullptr);
+}
+
+}  // namespace
