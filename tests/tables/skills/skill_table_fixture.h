@@ -7,7 +7,9 @@
 
 #include "config/store/config_base.h"
 #include "tables/skills/skill_indexes.h"
+#include "tables/skills/runes.h"
 #include "tables/skills/skill_tables.h"
+#include "tables/skills/weapon_rune.h"
 
 namespace PlanTable::testing {
 
