@@ -1,0 +1,149 @@
+#include "engine/core/behaviour.h"
+
+#include <algorithm>
+
+#include "engine/core/debug.h"
+#include "engine/core/engine.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+namespace detail {
+
+struct Routine {
+  RoutineFrame frame;
+  bool running = false;
+  bool stopped = false;
+  ~Routine() {
+    if (frame) frame.destroy();
+  }
+};
+
+void CoroutinePromise::Wait(std::function<bool()> condition) {
+  ready = std::move(condition);
+  suspendedFrame = CurrentFrame();
+}
+
+bool ResumeRoutine(RoutineFrame h) {
+  h.resume();
+  // A nested routine that ended without suspending hands control straight back.
+  while (!h.done() && h.promise().child && h.promise().child.done()) h.resume();
+  return h.done();
+}
+
+bool TickRoutine(RoutineFrame h, int64_t frame) {
+  auto& p = h.promise();
+  if (p.child) {
+    if (!TickRoutine(p.child, frame)) return false;
+  } else {
+    if (p.suspendedFrame >= frame) return false;
+    if (p.ready && !p.ready()) return false;
+    p.ready = nullptr;
+  }
+  return ResumeRoutine(h);
+}
+
+int64_t CurrentFrame() { return Time::frameCount(); }
+int64_t GameTimeMicros() { return Time::timeMicros(); }
+int64_t RealTimeMicros() { return Time::realtimeMicros(); }
+
+}  // namespace detail
+
+void Coroutine::Awaiter::await_resume() {
+  auto& p = parent.promise();
+  std::exception_ptr error = p.child ? p.child.promise().error : nullptr;
+  if (p.child) {
+    p.child.destroy();
+    p.child = {};
+  }
+  if (error) std::rethrow_exception(error);
+}
+
+void WaitForSeconds::await_suspend(detail::RoutineFrame h) const {
+  int64_t deadline = detail::GameTimeMicros() + static_cast<int64_t>(seconds * 1e6);
+  h.promise().Wait([deadline] { return detail::GameTimeMicros() >= deadline; });
+}
+
+void WaitForSecondsRealtime::await_suspend(detail::RoutineFrame h) const {
+  int64_t deadline = detail::RealTimeMicros() + static_cast<int64_t>(seconds * 1e6);
+  h.promise().Wait([deadline] { return detail::RealTimeMicros() >= deadline; });
+}
+
+void Behaviour::SetEnabled(bool value) {
+  if (enabled_ == value) return;
+  enabled_ = value;
+  GameObject* go = gameObject();
+  if (!go || !awoken_ || !go->activeInHierarchy()) return;
+  Engine& e = *Engine::Current();
+  if (value) e.EnableBehaviour(this);
+  else e.DisableBehaviour(this);
+}
+
+bool CoroutineHandle::IsRunning() const {
+  auto r = routine_.lock();
+  return r && !r->stopped && r->frame && !r->frame.done();
+}
+
+MonoBehaviour::~MonoBehaviour() {
+  for (auto& r : routines_) r->stopped = true;
+}
+
+CoroutineHandle MonoBehaviour::StartCoroutine(Coroutine routine) {
+  if (!gameObject() || !gameObject()->activeInHierarchy()) {
+    Debug::LogError("Coroutine couldn't be started because the object '" +
+                    (gameObject() ? gameObject()->Path() : std::string("?")) + "' is inactive");
+    return {};
+  }
+  auto r = std::make_shared<detail::Routine>();
+  r->frame = routine.Release();
+  if (!r->frame) return {};
+  routines_.push_back(r);
+  Ref<MonoBehaviour> alive(this);
+  Finish(*r);  // runs up to the first co_await
+  if (alive) Engine::Current()->RequestRoutineTicks(this);
+  return CoroutineHandle(r);
+}
+
+// Runs the routine once (from start, or after its wait) and reports an exception it ended with.
+void MonoBehaviour::Finish(detail::Routine& r) {
+  Ref<MonoBehaviour> alive(this);
+  r.running = true;
+  bool done = r.frame.done() ? true : detail::ResumeRoutine(r.frame);
+  r.running = false;
+  if (done && r.frame.promise().error && !r.stopped && alive) {
+    Engine::LogCallbackError(this, "coroutine", r.frame.promise().error);
+  }
+  if (done) r.stopped = true;
+}
+
+void MonoBehaviour::TickRoutines(int64_t frame) {
+  auto snapshot = routines_;
+  Ref<MonoBehaviour> alive(this);
+  for (auto& r : snapshot) {
+    if (r->stopped) continue;
+    r->running = true;
+    bool done = detail::TickRoutine(r->frame, frame);
+    r->running = false;
+    if (done && r->frame.promise().error && !r->stopped) {
+      if (!alive) continue;
+      Engine::LogCallbackError(this, "coroutine", r->frame.promise().error);
+    }
+    if (done) r->stopped = true;
+    if (!alive) return;
+  }
+  std::erase_if(routines_, [](auto& r) { return r->stopped && !r->running; });
+}
+
+void MonoBehaviour::StopCoroutine(const CoroutineHandle& handle) {
+  auto r = handle.routine_.lock();
+  if (!r) return;
+  r->stopped = true;
+  if (!r->running) std::erase(routines_, r);
+}
+
+void MonoBehaviour::StopAllCoroutines() {
+  for (auto& r : routines_) r->stopped = true;
+  std::erase_if(routines_, [](auto& r) { return !r->running; });
+}
+
+}  // namespace engine

@@ -1,0 +1,513 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/debug.h"
+#include "engine/core/input.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+
+template <class F>
+void Guarded(const Component* c, const char* what, F&& f) {
+  try {
+    f();
+  } catch (...) {
+    Engine::LogCallbackError(c, what, std::current_exception());
+  }
+}
+
+std::vector<Behaviour*> BehavioursOf(GameObject* go) {
+  std::vector<Behaviour*> out;
+  for (Component* c : go->GetComponents())
+    if (auto* b = dynamic_cast<Behaviour*>(c)) out.push_back(b);
+  return out;
+}
+
+void CollectTree(GameObject* go, std::vector<GameObject*>& out) {
+  out.push_back(go);
+  for (Transform* child : go->transform()->children()) CollectTree(child->gameObject(), out);
+}
+}  // namespace
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+  clock_ = options_.clock;
+  if (!clock_) {
+    auto manual = std::make_shared<ManualClock>();
+    manualClock_ = manual.get();
+    clock_ = manual;
+  } else {
+    manualClock_ = dynamic_cast<ManualClock*>(clock_.get());
+  }
+  wallClock_ = options_.wallClock;
+  if (!wallClock_) {
+    auto manual = std::make_shared<ManualWallClock>();
+    manualWallClock_ = manual.get();
+    wallClock_ = manual;
+  } else {
+    manualWallClock_ = dynamic_cast<ManualWallClock*>(wallClock_.get());
+  }
+  input_ = std::make_unique<Input>();
+  mainThread_ = std::this_thread::get_id();
+  startMicros_ = clock_->NowMicros();
+  scene_ = std::make_unique<Scene>();
+  scene_->name_ = "Untitled";
+  scene_->loaded_ = true;
+  activeScene_ = scene_.get();
+  dontDestroy_ = std::make_unique<Scene>();
+  dontDestroy_->name_ = "DontDestroyOnLoad";
+  dontDestroy_->loaded_ = true;
+  previous_ = g_current;
+  g_current = this;
+}
+
+Engine::~Engine() {
+  // Tear down without callbacks: handles turn null, components are freed.
+  for (auto& [ptr, go] : objects_) {
+    for (Component* c : go->GetComponents()) c->Kill();
+    go->Kill();
+  }
+  objects_.clear();
+  if (g_current == this) g_current = previous_;
+}
+
+Engine* Engine::Current() { return g_current; }
+Engine& Engine::Get() { return *g_current; }
+
+void Engine::LogCallbackError(const Component* c, const char* callback, std::exception_ptr e) {
+  std::string where = c && c->gameObject() ? c->gameObject()->Path() : std::string("?");
+  Debug::LogException(where + ": " + (c ? c->TypeName() : std::string("?")) + "." + callback, e);
+}
+
+// ---- objects ----
+
+GameObject* Engine::NewObject(std::string name, bool rect) {
+  auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+  GameObject* go = owned.get();
+  go->engine_ = this;
+  std::unique_ptr<Transform> t = rect ? std::make_unique<RectTransform>() : std::make_unique<Transform>();
+  t->gameObject_ = go;
+  t->cloner_ = rect ? detail::ClonerFor<RectTransform>() : detail::ClonerFor<Transform>();
+  go->components_.push_back(std::move(t));
+  objects_.emplace(go, std::move(owned));
+  AddRoot(go, activeScene_);
+  go->activeInHierarchy_ = true;
+  return go;
+}
+
+void Engine::AddRoot(GameObject* go, Scene* scene) {
+  go->scene_ = scene;
+  scene->roots_.push_back(go);
+}
+
+void Engine::RemoveRoot(GameObject* go) {
+  if (!go->scene_) return;
+  std::erase(go->scene_->roots_, go);
+}
+
+void Engine::Attach(GameObject* go, Component* c) {
+  c->gameObject_ = go;
+  auto* b = dynamic_cast<Behaviour*>(c);
+  if (!b) return;
+  b->listIndex_ = static_cast<int>(behaviours_.size());
+  behaviours_.push_back(b);
+  if (go->activeInHierarchy_ && suspendWake_ == 0) WakeBehaviour(b);
+}
+
+void Engine::WakeBehaviour(Behaviour* b) {
+  Ref<Behaviour> alive(b);
+  if (!b->awoken_) {
+    b->awoken_ = true;
+    Guarded(b, "Awake", [&] { b->Awake(); });
+    if (!alive || !b->gameObject()->activeInHierarchy_) return;
+  }
+  if (b->enabled_) EnableBehaviour(b);
+}
+
+void Engine::EnableBehaviour(Behaviour* b) {
+  if (b->enabledState_ || b->destroyCalled_) return;
+  b->enabledState_ = true;
+  if (!b->started_) pendingStarts_.push_back(b);
+  Guarded(b, "OnEnable", [&] { b->OnEnable(); });
+}
+
+void Engine::DisableBehaviour(Behaviour* b) {
+  if (!b->enabledState_) return;
+  b->enabledState_ = false;
+  Guarded(b, "OnDisable", [&] { b->OnDisable(); });
+}
+
+void Engine::RefreshActive(GameObject* go) {
+  Transform* p = go->transform()->parent();
+  PropagateActive(go, p ? p->gameObject()->activeInHierarchy_ : true);
+}
+
+void Engine::PropagateActive(GameObject* go, bool parentActive) {
+  bool now = parentActive && go->activeSelf_ && !go->destroying_;
+  if (now == go->activeInHierarchy_) return;
+  go->activeInHierarchy_ = now;
+  Ref<GameObject> alive(go);
+  if (suspendWake_ == 0 || !now) {
+    for (Behaviour* b : BehavioursOf(go)) {
+      if (!alive || go->activeInHierarchy_ != now) return;  // a callback changed it again
+      Ref<Behaviour> keep(b);
+      if (now) {
+        WakeBehaviour(b);
+      } else {
+        if (auto* m = dynamic_cast<MonoBehaviour*>(b)) m->StopAllCoroutines();
+        if (keep) DisableBehaviour(b);
+      }
+    }
+  }
+  if (!alive || go->activeInHierarchy_ != now) return;
+  std::vector<Ref<GameObject>> children;
+  for (Transform* t : go->transform()->children()) children.push_back(t->gameObject());
+  for (auto& child : children)
+    if (child) PropagateActive(child.get(), go->activeInHierarchy_);
+}
+
+void Engine::Wake(GameObject* root) {
+  Ref<GameObject> alive(root);
+  if (!root->activeInHierarchy_) return;
+  for (Behaviour* b : BehavioursOf(root)) {
+    if (!alive || !root->activeInHierarchy_) return;
+    if (!b->awoken_ || (b->enabled_ && !b->enabledState_)) WakeBehaviour(b);
+  }
+  if (!alive) return;
+  std::vector<Ref<GameObject>> children;
+  for (Transform* t : root->transform()->children()) children.push_back(t->gameObject());
+  for (auto& child : children)
+    if (child) Wake(child.get());
+}
+
+void Engine::ForgetComponent(Component* c) {
+  if (auto* b = dynamic_cast<Behaviour*>(c); b && b->listIndex_ >= 0) {
+    behaviours_[b->listIndex_] = nullptr;
+    b->listIndex_ = -1;
+    ++deadBehaviourSlots_;
+  }
+  c->Kill();
+}
+
+void Engine::DestroyObjectNow(GameObject* go) {
+  if (go->destroying_) return;
+  Ref<GameObject> alive(go);
+  std::vector<GameObject*> tree;
+  CollectTree(go, tree);
+  std::vector<Ref<GameObject>> refs(tree.begin(), tree.end());
+  for (GameObject* o : tree) o->destroying_ = true;
+  for (auto& o : refs) {
+    if (!o) continue;
+    for (Behaviour* b : BehavioursOf(o.get())) {
+      Ref<Behaviour> keep(b);
+      if (auto* m = dynamic_cast<MonoBehaviour*>(b)) m->StopAllCoroutines();
+      if (keep) DisableBehaviour(b);
+    }
+    if (o) o->activeInHierarchy_ = false;
+  }
+  for (auto& o : refs) {
+    if (!o) continue;
+    for (Behaviour* b : BehavioursOf(o.get())) {
+      if (b->awoken_ && !b->destroyCalled_) {
+        b->destroyCalled_ = true;
+        Guarded(b, "OnDestroy", [&] { b->OnDestroy(); });
+      }
+    }
+  }
+  if (!alive) return;
+  Transform* t = go->transform();
+  if (Transform* p = t->parent_) {
+    std::erase(p->children_, t);
+    t->parent_ = nullptr;
+  } else {
+    RemoveRoot(go);
+  }
+  // The tree again: callbacks may have added children.
+  tree.clear();
+  CollectTree(go, tree);
+  for (GameObject* o : tree) {
+    for (Component* c : o->GetComponents()) ForgetComponent(c);
+    o->Kill();
+  }
+  for (GameObject* o : tree) objects_.erase(o);
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+  if (dynamic_cast<Transform*>(c)) {
+    Debug::LogError("Can't destroy the Transform of " + c->gameObject()->Path());
+    return;
+  }
+  Ref<Component> alive(c);
+  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* m = dynamic_cast<MonoBehaviour*>(b)) m->StopAllCoroutines();
+    DisableBehaviour(b);
+    if (alive && b->awoken_ && !b->destroyCalled_) {
+      b->destroyCalled_ = true;
+      Guarded(b, "OnDestroy", [&] { b->OnDestroy(); });
+    }
+  }
+  if (!alive) return;
+  GameObject* go = c->gameObject();
+  ForgetComponent(c);
+  auto& list = go->components_;
+  auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+  if (it != list.end()) list.erase(it);
+}
+
+void Engine::ProcessDestroys() {
+  // Destroys asked for by OnDestroy run in the same pass.
+  while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+    auto components = std::move(destroyComponents_);
+    destroyComponents_.clear();
+    for (auto& c : components)
+      if (c) DestroyComponentNow(c.get());
+    auto objects = std::move(destroyObjects_);
+    destroyObjects_.clear();
+    for (auto& o : objects)
+      if (o) DestroyObjectNow(o.get());
+  }
+  if (deadBehaviourSlots_ > 0) {
+    std::erase(behaviours_, nullptr);
+    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->listIndex_ = static_cast<int>(i);
+    deadBehaviourSlots_ = 0;
+  }
+}
+
+GameObject* Engine::CloneTree(const GameObject* original, Transform* parent) {
+  GameObject* copy = NewObject(original->name, false);
+  copy->tag = original->tag;
+  copy->layer = original->layer;
+  copy->activeSelf_ = original->activeSelf_;
+  // The transform: replaced by a copy of the original's.
+  {
+    const Component* src = original->components_.front().get();
+    auto t = src->cloner_(*src);
+    t->gameObject_ = copy;
+    t->cloner_ = src->cloner_;
+    copy->components_.front()->Kill();
+    copy->components_.front() = std::move(t);
+  }
+  copy->transform()->SetParent(parent, false);
+  RefreshActive(copy);
+  for (size_t i = 1; i < original->components_.size(); ++i) {
+    const Component* src = original->components_[i].get();
+    if (!src->cloner_) {
+      Debug::LogError("Instantiate " + original->Path() + ": " + src->TypeName() +
+                      " cannot be copied and is left out");
+      continue;
+    }
+    copy->AddComponent(src->cloner_(*src), src->cloner_);
+  }
+  for (Transform* child : original->transform()->children()) CloneTree(child->gameObject(), copy->transform());
+  return copy;
+}
+
+// ---- frame loop ----
+
+void Engine::RunPendingStarts() {
+  while (!pendingStarts_.empty()) {
+    auto batch = std::move(pendingStarts_);
+    pendingStarts_.clear();
+    for (auto& r : batch) {
+      Behaviour* b = r.get();
+      if (!b || b->started_ || !b->enabledState_) continue;
+      b->started_ = true;
+      Guarded(b, "Start", [&] { b->Start(); });
+    }
+  }
+}
+
+template <class F>
+void Engine::ForEachStarted(const char* what, F&& call) {
+  size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (!b || !b->enabledState_ || !b->started_) continue;
+    Guarded(b, what, [&] { call(b); });
+  }
+}
+
+void Engine::ForEachActive(const char* what, const std::function<void(Behaviour*)>& call) {
+  size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (!b || !b->enabledState_) continue;
+    Guarded(b, what, [&] { call(b); });
+  }
+}
+
+void Engine::RequestRoutineTicks(MonoBehaviour* m) {
+  if (m->inRoutineList_) return;
+  m->inRoutineList_ = true;
+  routineOwners_.push_back(m);
+}
+
+void Engine::RunRoutines() {
+  size_t n = routineOwners_.size();
+  for (size_t i = 0; i < n; ++i) {
+    MonoBehaviour* m = routineOwners_[i].get();
+    if (m) m->TickRoutines(frameCount_);
+  }
+  std::erase_if(routineOwners_, [](const Ref<MonoBehaviour>& r) {
+    MonoBehaviour* m = r.get();
+    if (m && m->routines_.empty()) m->inRoutineList_ = false;
+    return !m || m->routines_.empty();
+  });
+}
+
+void Engine::RunFrame() {
+  if (inFrame_) {
+    Debug::LogError("RunFrame called inside a frame");
+    return;
+  }
+  inFrame_ = true;
+  ++frameCount_;
+  int64_t real = clock_->NowMicros() - startMicros_;
+  int64_t delta = std::clamp<int64_t>(real - lastRealMicros_, 0, Time::kMaximumDeltaMicros);
+  lastRealMicros_ = real;
+  deltaMicros_ = delta;
+  timeMicros_ += delta;
+  input_->BeginFrame();
+
+  RunPendingStarts();
+  while (fixedTimeMicros_ + Time::kFixedStepMicros <= timeMicros_) {
+    fixedTimeMicros_ += Time::kFixedStepMicros;
+    inFixedStep_ = true;
+    RunPendingStarts();
+    ForEachStarted("FixedUpdate", [](Behaviour* b) { b->FixedUpdate(); });
+    inFixedStep_ = false;
+  }
+  RunPendingStarts();
+  ForEachStarted("Update", [](Behaviour* b) { b->Update(); });
+  RunRoutines();
+  ForEachStarted("LateUpdate", [](Behaviour* b) { b->LateUpdate(); });
+  size_t hookCount = hooks_.size();
+  for (size_t i = 0; i < hookCount && i < hooks_.size(); ++i) {
+    auto fn = hooks_[i].fn;
+    if (!fn) continue;
+    try {
+      fn();
+    } catch (...) {
+      Debug::LogException("end-of-frame work", std::current_exception());
+    }
+  }
+  std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
+  ProcessDestroys();
+  ProcessSceneLoads();
+  inFrame_ = false;
+}
+
+void Engine::Step(int64_t ms) {
+  if (!manualClock_) {
+    Debug::LogError("Engine::Step needs a manual clock");
+    return;
+  }
+  pendingStepMicros_ += ms * 1000;
+  int64_t frame = std::max<int64_t>(options_.frameLengthMicros, 1);
+  while (pendingStepMicros_ >= frame) {
+    pendingStepMicros_ -= frame;
+    manualClock_->AdvanceMicros(frame);
+    RunFrame();
+  }
+}
+
+void Engine::StepFrames(int n) {
+  for (int i = 0; i < n; ++i) Step(frameLengthMillis());
+}
+
+int Engine::Run() {
+  int64_t period = 1000000 / std::max(options_.targetFrameRate, 1);
+  while (!quit_.load()) {
+    int64_t begin = clock_->NowMicros();
+    RunFrame();
+    int64_t spent = clock_->NowMicros() - begin;
+    if (!quit_.load() && spent < period && !manualClock_)
+      std::this_thread::sleep_for(std::chrono::microseconds(period - spent));
+    if (manualClock_) manualClock_->AdvanceMicros(period);
+  }
+  DeliverQuit();
+  return exitCode_.load();
+}
+
+void Engine::Quit(int exitCode) {
+  exitCode_ = exitCode;
+  quit_ = true;
+}
+
+void Engine::DeliverQuit() {
+  ForEachActive("OnApplicationQuit", [](Behaviour* b) { b->OnApplicationQuit(); });
+}
+
+void Engine::SetApplicationFocus(bool hasFocus) {
+  focus_ = hasFocus;
+  ForEachActive("OnApplicationFocus", [hasFocus](Behaviour* b) { b->OnApplicationFocus(hasFocus); });
+}
+
+void Engine::SetApplicationPause(bool paused) {
+  ForEachActive("OnApplicationPause", [paused](Behaviour* b) { b->OnApplicationPause(paused); });
+}
+
+int Engine::AddEndOfFrameHook(std::function<void()> hook) {
+  hooks_.push_back({++lastHookId_, std::move(hook)});
+  return lastHookId_;
+}
+
+void Engine::RemoveEndOfFrameHook(int id) {
+  for (auto& h : hooks_)
+    if (h.id == id) h.fn = nullptr;
+  if (!inFrame_) std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
+}
+
+std::vector<Scene*> Engine::LoadedScenes() const { return {activeScene_, dontDestroy_.get()}; }
+
+// ---- static doors ----
+
+void Destroy(GameObject* object) {
+  if (!object || object->pendingDestroy_) return;
+  object->pendingDestroy_ = true;
+  object->engine_->destroyObjects_.push_back(object);
+}
+
+void Destroy(Component* component) {
+  if (!component) return;
+  component->gameObject()->engine_->destroyComponents_.push_back(component);
+}
+
+void DestroyImmediate(GameObject* object) {
+  if (object) object->engine_->DestroyObjectNow(object);
+}
+
+void DestroyImmediate(Component* component) {
+  if (component) component->gameObject()->engine_->DestroyComponentNow(component);
+}
+
+GameObject* Instantiate(const GameObject* original, Transform* parent) {
+  if (!original) {
+    Debug::LogError("Instantiate: the object to copy is null");
+    return nullptr;
+  }
+  Engine* e = original->engine_;
+  e->SuspendWake();
+  GameObject* copy = e->CloneTree(original, parent);
+  e->ResumeWake();
+  e->Wake(copy);
+  return copy;
+}
+
+void DontDestroyOnLoad(GameObject* object) {
+  if (!object) return;
+  if (object->transform()->parent()) {
+    Debug::LogWarning("DontDestroyOnLoad only works for root objects: " + object->Path());
+    return;
+  }
+  Engine* e = object->engine_;
+  if (object->scene_ == e->dontDestroy_.get()) return;
+  e->RemoveRoot(object);
+  e->AddRoot(object, e->dontDestroy_.get());
+}
+
+}  // namespace engine

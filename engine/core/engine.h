@@ -1,0 +1,194 @@
+// The engine: owns every object, the scenes and the frame loop. One Engine is current at a
+// time (the last one constructed); the static doors (Time, SceneManager, GameObject::Create,
+// Destroy...) use it. Main thread only unless noted.
+//
+// A frame: the fixed steps that are due (0.02 s of game time each: pending Starts, then
+// FixedUpdate), pending Starts, Update, the routines whose wait is over, LateUpdate, the
+// end-of-frame hooks in the order they were added, the destroys asked for during the frame,
+// then a scene load asked for during the frame.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/clock.h"
+#include "engine/core/event.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+class Input;
+
+struct EngineOptions {
+  // Null: a ManualClock, driven by Step.
+  std::shared_ptr<IClock> clock;
+  // Null: a ManualWallClock.
+  std::shared_ptr<IWallClock> wallClock;
+  // Frame length of Step on a manual clock.
+  int64_t frameLengthMicros = 20000;
+  // Frames per second of Run on a real clock.
+  int targetFrameRate = 60;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The current engine; Get() must not be called without one.
+  static Engine* Current();
+  static Engine& Get();
+
+  // Manual clock: advances the clock by ms and runs every frame that fits in it (whole frames
+  // of the frame length; the rest is kept for the next call).
+  void Step(int64_t ms);
+  // Manual clock: runs n frames of the frame length.
+  void StepFrames(int n);
+  void SetFrameLength(int64_t ms) { options_.frameLengthMicros = ms * 1000; }
+  int64_t frameLengthMillis() const { return options_.frameLengthMicros / 1000; }
+  // Runs one frame at the clock's present time.
+  void RunFrame();
+  // Real clock: runs frames at the target rate until Quit; then delivers OnApplicationQuit.
+  // Returns the exit code given to Quit.
+  int Run();
+  // Ends Run after the current frame. Safe from any thread.
+  void Quit(int exitCode = 0);
+  bool quitRequested() const { return quit_.load(); }
+  // OnApplicationQuit to every behaviour (Run does this itself).
+  void DeliverQuit();
+
+  // Work run at the end of every frame, after LateUpdate and before the destroys. Exceptions
+  // are logged and the next hook runs. Returns an id for RemoveEndOfFrameHook.
+  int AddEndOfFrameHook(std::function<void()> hook);
+  void RemoveEndOfFrameHook(int id);
+
+  // Application focus and pause, delivered at once to every active behaviour.
+  void SetApplicationFocus(bool hasFocus);
+  void SetApplicationPause(bool paused);
+  bool hasFocus() const { return focus_; }
+
+  IClock& clock() const { return *clock_; }
+  IWallClock& wallClock() const { return *wallClock_; }
+  // The manual clocks, or null when real ones drive the engine.
+  ManualClock* manualClock() const { return manualClock_; }
+  ManualWallClock* manualWallClock() const { return manualWallClock_; }
+  Input& input() const { return *input_; }
+
+  bool inFrame() const { return inFrame_; }
+  bool IsMainThread() const { return std::this_thread::get_id() == mainThread_; }
+  int objectCount() const { return static_cast<int>(objects_.size()); }
+  // Every loaded scene: the active one first, then the one of DontDestroyOnLoad.
+  std::vector<Scene*> LoadedScenes() const;
+  Scene* activeScene() const { return activeScene_; }
+  Scene* dontDestroyScene() const { return dontDestroy_.get(); }
+
+  // Building objects without waking them (templates, scene builders): while suspended, objects
+  // that become active do not run Awake/OnEnable; Wake runs them on an active tree afterwards.
+  void SuspendWake() { ++suspendWake_; }
+  void ResumeWake() { --suspendWake_; }
+  void Wake(GameObject* root);
+
+  // Exception from a callback: logged as "path: Type.Callback: what".
+  static void LogCallbackError(const Component* c, const char* callback, std::exception_ptr e);
+
+ private:
+  friend class GameObject;
+  friend class Transform;
+  friend class Behaviour;
+  friend class MonoBehaviour;
+  friend class SceneManager;
+  friend class Time;
+  friend void Destroy(GameObject*);
+  friend void Destroy(Component*);
+  friend void DestroyImmediate(GameObject*);
+  friend void DestroyImmediate(Component*);
+  friend GameObject* Instantiate(const GameObject*, Transform*);
+  friend void DontDestroyOnLoad(GameObject*);
+
+  GameObject* NewObject(std::string name, bool rect);
+  void AddRoot(GameObject* go, Scene* scene);
+  void RemoveRoot(GameObject* go);
+  void Attach(GameObject* go, Component* c);
+  void RefreshActive(GameObject* go);
+  void PropagateActive(GameObject* go, bool parentActive);
+  void WakeBehaviour(Behaviour* b);
+  void EnableBehaviour(Behaviour* b);
+  void DisableBehaviour(Behaviour* b);
+  void DestroyObjectNow(GameObject* go);
+  void DestroyComponentNow(Component* c);
+  void ForgetComponent(Component* c);
+  void ProcessDestroys();
+  void RunPendingStarts();
+  template <class F>
+  void ForEachStarted(const char* what, F&& call);
+  void RunRoutines();
+  void ForEachActive(const char* what, const std::function<void(Behaviour*)>& call);
+  GameObject* CloneTree(const GameObject* original, Transform* parent);
+  void RequestRoutineTicks(MonoBehaviour* m);
+
+  struct PendingLoad {
+    std::string scene;
+    int64_t notBeforeFrame = 0;
+    std::shared_ptr<AsyncOperation> op;
+  };
+  void LoadSceneNow(const std::string& name);
+  void ProcessSceneLoads();
+  void RequestLoad(std::string name, std::shared_ptr<AsyncOperation> op, int64_t notBefore);
+
+  EngineOptions options_;
+  std::shared_ptr<IClock> clock_;
+  std::shared_ptr<IWallClock> wallClock_;
+  ManualClock* manualClock_ = nullptr;
+  ManualWallClock* manualWallClock_ = nullptr;
+  std::unique_ptr<Input> input_;
+  std::thread::id mainThread_;
+  Engine* previous_ = nullptr;
+
+  int64_t startMicros_ = 0;
+  int64_t lastRealMicros_ = 0;
+  int64_t timeMicros_ = 0;
+  int64_t deltaMicros_ = 0;
+  int64_t fixedTimeMicros_ = 0;
+  int64_t pendingStepMicros_ = 0;
+  int64_t frameCount_ = 0;
+  bool inFrame_ = false;
+  bool inFixedStep_ = false;
+  bool focus_ = true;
+  std::atomic<bool> quit_{false};
+  std::atomic<int> exitCode_{0};
+  int suspendWake_ = 0;
+
+  std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
+  std::vector<Behaviour*> behaviours_;
+  size_t deadBehaviourSlots_ = 0;
+  std::vector<Ref<Behaviour>> pendingStarts_;
+  std::vector<Ref<MonoBehaviour>> routineOwners_;
+  std::vector<Ref<GameObject>> destroyObjects_;
+  std::vector<Ref<Component>> destroyComponents_;
+
+  struct Hook {
+    int id;
+    std::function<void()> fn;
+  };
+  std::vector<Hook> hooks_;
+  int lastHookId_ = 0;
+
+  std::unordered_map<std::string, SceneManager::Builder> sceneBuilders_;
+  std::unique_ptr<Scene> scene_;
+  Scene* activeScene_ = nullptr;
+  std::unique_ptr<Scene> dontDestroy_;
+  std::vector<PendingLoad> pendingLoads_;
+  Event<const Scene&> sceneUnloaded_;
+  Event<const Scene&> sceneLoaded_;
+};
+
+}  // namespace engine

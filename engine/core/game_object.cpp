@@ -1,0 +1,130 @@
+#include "engine/core/game_object.h"
+
+#include "engine/core/debug.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+Transform* Component::transform() const { return gameObject_->transform(); }
+const std::string& Component::name() const { return gameObject_->name; }
+const std::string& Component::tag() const { return gameObject_->tag; }
+bool Component::CompareTag(std::string_view t) const { return gameObject_->tag == t; }
+std::string Component::TypeName() const { return DemangleTypeName(typeid(*this)); }
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name) { return Engine::Get().NewObject(std::move(name), false); }
+
+GameObject* GameObject::CreateUI(std::string name) { return Engine::Get().NewObject(std::move(name), true); }
+
+void GameObject::SetActive(bool value) {
+  if (activeSelf_ == value) return;
+  activeSelf_ = value;
+  engine_->RefreshActive(this);
+}
+
+Scene* GameObject::scene() const {
+  const Transform* t = transform();
+  while (t->parent()) t = t->parent();
+  return t->gameObject()->scene_;
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component, ComponentCloner cloner) {
+  Component* c = component.get();
+  c->cloner_ = cloner;
+  components_.push_back(std::move(component));
+  engine_->Attach(this, c);
+  return c;
+}
+
+std::vector<Component*> GameObject::GetComponents() const {
+  std::vector<Component*> out;
+  out.reserve(components_.size());
+  for (auto& c : components_) out.push_back(c.get());
+  return out;
+}
+
+RectTransform* GameObject::MakeRect() {
+  if (auto* rect = dynamic_cast<RectTransform*>(transform())) return rect;
+  Transform* old = transform();
+  auto rect = std::make_unique<RectTransform>();
+  rect->localPosition = old->localPosition;
+  rect->localRotation = old->localRotation;
+  rect->localScale = old->localScale;
+  rect->gameObject_ = this;
+  rect->cloner_ = detail::ClonerFor<RectTransform>();
+  rect->parent_ = old->parent_;
+  rect->children_ = old->children_;
+  if (rect->parent_)
+    for (auto& sibling : rect->parent_->children_)
+      if (sibling == old) sibling = rect.get();
+  for (Transform* child : rect->children_) child->parent_ = rect.get();
+  RectTransform* raw = rect.get();
+  old->Kill();
+  components_.front() = std::move(rect);
+  return raw;
+}
+
+void GameObject::VisitComponents(bool includeInactive, const std::function<bool(Component*)>& visit) const {
+  if (!includeInactive && !activeInHierarchy_) return;
+  for (auto& c : components_)
+    if (!visit(c.get())) return;
+  bool go_on = true;
+  for (Transform* child : transform()->children()) {
+    child->gameObject()->VisitComponents(includeInactive, [&](Component* c) {
+      go_on = visit(c);
+      return go_on;
+    });
+    if (!go_on) return;
+  }
+}
+
+std::string GameObject::Path() const {
+  std::string path = name;
+  for (const Transform* t = transform()->parent(); t; t = t->parent()) path = t->gameObject()->name + "/" + path;
+  return path;
+}
+
+namespace {
+GameObject* FindByName(GameObject* go, std::string_view name) {
+  if (!go->activeInHierarchy()) return nullptr;
+  if (go->name == name) return go;
+  for (Transform* child : go->transform()->children())
+    if (GameObject* hit = FindByName(child->gameObject(), name)) return hit;
+  return nullptr;
+}
+}  // namespace
+
+GameObject* GameObject::Find(std::string_view nameOrPath) {
+  Engine* e = Engine::Current();
+  if (!e || nameOrPath.empty()) return nullptr;
+  bool isPath = nameOrPath.find('/') != std::string_view::npos;
+  if (!isPath) {
+    for (Scene* s : e->LoadedScenes())
+      for (GameObject* root : s->GetRootGameObjects())
+        if (GameObject* hit = FindByName(root, nameOrPath)) return hit;
+    return nullptr;
+  }
+  return FindByPath(nameOrPath);
+}
+
+GameObject* GameObject::FindByPath(std::string_view path, bool includeInactive) {
+  Engine* e = Engine::Current();
+  if (!e) return nullptr;
+  if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  size_t slash = path.find('/');
+  std::string_view rootName = path.substr(0, slash);
+  std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  if (slash != std::string_view::npos && rest.empty()) return nullptr;  // trailing "/"
+  for (Scene* s : e->LoadedScenes()) {
+    for (GameObject* root : s->GetRootGameObjects()) {
+      if (root->name != rootName) continue;
+      Transform* t = root->transform()->Find(rest);
+      if (t && (includeInactive || t->gameObject()->activeInHierarchy())) return t->gameObject();
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,206 @@
+// An object of the scene: name, tag, layer, active flags, a Transform and its components.
+// Objects are owned by the current Engine and live until destroyed; hold them through
+// Ref<GameObject> wherever they may be destroyed under you. Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+
+class Engine;
+class Scene;
+class GameObject;
+void Destroy(GameObject*);
+void Destroy(Component*);
+void DestroyImmediate(GameObject*);
+void DestroyImmediate(Component*);
+GameObject* Instantiate(const GameObject*, Transform*);
+void DontDestroyOnLoad(GameObject*);
+
+class GameObject : public Object {
+ public:
+  // A new active root object in the active scene, with a Transform (or a RectTransform).
+  static GameObject* Create(std::string name = "New Game Object");
+  static GameObject* CreateUI(std::string name = "New Game Object");
+
+  // An active object by name anywhere in the loaded scenes, or by path: "a/b" starts at a root
+  // object named "a" (a leading "/" too). Null when none.
+  static GameObject* Find(std::string_view nameOrPath);
+  // The object at "root/child/..." in the loaded scenes (a leading "/" is allowed); with
+  // includeInactive also an inactive one. Null on a miss.
+  static GameObject* FindByPath(std::string_view path, bool includeInactive = false);
+
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+
+  Transform* transform() const { return static_cast<Transform*>(components_.front().get()); }
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  // Activating runs Awake (first time) and OnEnable on the components that become active;
+  // deactivating runs OnDisable and stops their coroutines.
+  void SetActive(bool value);
+  bool CompareTag(std::string_view t) const { return tag == t; }
+  // The scene the object's root belongs to.
+  Scene* scene() const;
+
+  // Adds a component of type T. On an active object Awake and OnEnable run at once. Adding a
+  // RectTransform turns the Transform into one (kept in place); adding another transform
+  // returns the existing one.
+  template <class T>
+  T* AddComponent();
+  // Attaches a component made elsewhere (the component registry); cloner copies it for
+  // Instantiate (null: the component cannot be copied).
+  Component* AddComponent(std::unique_ptr<Component> component, ComponentCloner cloner);
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  // Self first, then children depth first; only active objects unless includeInactive.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  // Self first, then the ancestors.
+  template <class T>
+  T* GetComponentInParent() const;
+  std::vector<Component*> GetComponents() const;
+
+  // "root/child/this": the names from the root, used in logs.
+  std::string Path() const;
+
+  ~GameObject() override;
+
+ private:
+  friend class Engine;
+  friend class Transform;
+  friend class ObjectTemplate;
+  friend void Destroy(GameObject*);
+  friend void Destroy(Component*);
+  friend void DestroyImmediate(GameObject*);
+  friend void DestroyImmediate(Component*);
+  friend GameObject* Instantiate(const GameObject*, Transform*);
+  friend void DontDestroyOnLoad(GameObject*);
+  explicit GameObject(std::string n) : name(std::move(n)) {}
+  RectTransform* MakeRect();
+  void VisitComponents(bool includeInactive, const std::function<bool(Component*)>& visit) const;
+
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool pendingDestroy_ = false;
+  bool destroying_ = false;
+  Engine* engine_ = nullptr;
+  Scene* scene_ = nullptr;  // meaningful for root objects
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+namespace detail {
+template <class T>
+std::unique_ptr<Component> CloneComponent(const Component& c) {
+  return std::make_unique<T>(static_cast<const T&>(c));
+}
+template <class T>
+constexpr ComponentCloner ClonerFor() {
+  if constexpr (std::is_copy_constructible_v<T>) return &CloneComponent<T>;
+  else return nullptr;
+}
+}  // namespace detail
+
+template <class T>
+T* GameObject::AddComponent() {
+  static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a component type");
+  if constexpr (std::is_same_v<T, RectTransform>) {
+    return MakeRect();
+  } else if constexpr (std::is_base_of_v<Transform, T>) {
+    return dynamic_cast<T*>(transform());
+  } else {
+    return static_cast<T*>(AddComponent(std::make_unique<T>(), detail::ClonerFor<T>()));
+  }
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+  std::vector<T*> out;
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  T* found = nullptr;
+  VisitComponents(includeInactive, [&](Component* c) {
+    found = dynamic_cast<T*>(c);
+    return found == nullptr;
+  });
+  return found;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  VisitComponents(includeInactive, [&](Component* c) {
+    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return true;
+  });
+  return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+  for (const Transform* t = transform(); t; t = t->parent())
+    if (auto* c = t->gameObject()->GetComponent<T>()) return c;
+  return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentsInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+  return gameObject_->GetComponentInParent<T>();
+}
+
+// Destroys the object (with its children) or the component at the end of the current frame
+// (called between frames: of the next frame):
+// OnDisable, then OnDestroy; handles turn null then.
+void Destroy(GameObject* object);
+void Destroy(Component* component);
+// Destroys at once.
+void DestroyImmediate(GameObject* object);
+void DestroyImmediate(Component* component);
+// A copy of original with its children and components, as a child of parent (null: a root of
+// the active scene), keeping the local values. Components that cannot be copied are left out
+// with a logged error. The copy wakes after it is complete.
+GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
+// Keeps a root object (and its children) alive across scene loads.
+void DontDestroyOnLoad(GameObject* object);
+
+}  // namespace engine

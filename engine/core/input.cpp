@@ -1,0 +1,55 @@
+#include "engine/core/input.h"
+
+#include "engine/core/engine.h"
+
+namespace engine {
+
+namespace {
+Input* Current() {
+  Engine* e = Engine::Current();
+  return e ? &e->input() : nullptr;
+}
+}  // namespace
+
+bool Input::GetKey(KeyCode key) {
+  Input* in = Current();
+  return in && in->held_.contains(key);
+}
+bool Input::GetKeyDown(KeyCode key) {
+  Input* in = Current();
+  return in && in->down_.contains(key);
+}
+bool Input::GetKeyUp(KeyCode key) {
+  Input* in = Current();
+  return in && in->up_.contains(key);
+}
+
+void Input::PressKey(KeyCode key) {
+  if (Input* in = Current()) {
+    in->queued_.push_back({key, true, 0});
+    in->queued_.push_back({key, false, 1});
+  }
+}
+void Input::HoldKey(KeyCode key) {
+  if (Input* in = Current()) in->queued_.push_back({key, true, 0});
+}
+void Input::ReleaseKey(KeyCode key) {
+  if (Input* in = Current()) in->queued_.push_back({key, false, 0});
+}
+
+void Input::BeginFrame() {
+  down_.clear();
+  up_.clear();
+  std::vector<Change> later;
+  for (auto& c : queued_) {
+    if (c.framesAhead > 0) {
+      later.push_back({c.key, c.down, c.framesAhead - 1});
+      continue;
+    }
+    if (c.down && held_.insert(c.key).second) down_.insert(c.key);
+    if (!c.down && held_.erase(c.key)) up_.insert(c.key);
+  }
+  queued_ = std::move(later);
+}
+
+}  // namespace engine

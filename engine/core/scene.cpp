@@ -1,0 +1,111 @@
+#include "engine/core/scene.h"
+
+#include "engine/core/debug.h"
+#include "engine/core/engine.h"
+
+namespace engine {
+
+void AsyncOperation::OnCompleted(std::function<void(AsyncOperation&)> callback) {
+  if (!callback) return;
+  if (done_) callback(*this);
+  else callbacks_.push_back(std::move(callback));
+}
+
+void AsyncOperation::Complete() {
+  done_ = true;
+  auto callbacks = std::move(callbacks_);
+  callbacks_.clear();
+  for (auto& cb : callbacks) {
+    try {
+      cb(*this);
+    } catch (...) {
+      Debug::LogException("scene load completion", std::current_exception());
+    }
+  }
+}
+
+void SceneManager::RegisterScene(std::string name, Builder builder) {
+  Engine::Get().sceneBuilders_[std::move(name)] = std::move(builder);
+}
+
+bool SceneManager::HasScene(std::string_view name) {
+  return Engine::Get().sceneBuilders_.contains(std::string(name));
+}
+
+void SceneManager::LoadScene(std::string_view name) {
+  Engine& e = Engine::Get();
+  if (!HasScene(name)) {
+    Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded: no scene of that name");
+    return;
+  }
+  if (e.inFrame_) e.RequestLoad(std::string(name), nullptr, 0);
+  else e.LoadSceneNow(std::string(name));
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
+  Engine& e = Engine::Get();
+  if (!HasScene(name)) {
+    Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded: no scene of that name");
+    return nullptr;
+  }
+  auto op = std::make_shared<AsyncOperation>();
+  e.RequestLoad(std::string(name), op, e.frameCount_ + 1);
+  return op;
+}
+
+Scene* SceneManager::GetActiveScene() { return Engine::Get().activeScene_; }
+Event<const Scene&>& SceneManager::sceneUnloaded() { return Engine::Get().sceneUnloaded_; }
+Event<const Scene&>& SceneManager::sceneLoaded() { return Engine::Get().sceneLoaded_; }
+
+void Engine::RequestLoad(std::string name, std::shared_ptr<AsyncOperation> op, int64_t notBefore) {
+  pendingLoads_.push_back({std::move(name), notBefore, std::move(op)});
+}
+
+void Engine::ProcessSceneLoads() {
+  // Loads run in the order asked for; each one at the end of its frame.
+  while (!pendingLoads_.empty() && pendingLoads_.front().notBeforeFrame <= frameCount_) {
+    PendingLoad load = std::move(pendingLoads_.front());
+    pendingLoads_.erase(pendingLoads_.begin());
+    LoadSceneNow(load.scene);
+    if (load.op) load.op->Complete();
+  }
+}
+
+void Engine::LoadSceneNow(const std::string& name) {
+  auto it = sceneBuilders_.find(name);
+  if (it == sceneBuilders_.end()) return;
+  SceneManager::Builder builder = it->second;  // the builder may register scenes
+  // Unload: every root of the active scene is destroyed now.
+  std::unique_ptr<Scene> old = std::move(scene_);
+  for (GameObject* root : std::vector<GameObject*>(old->roots_)) {
+    if (objects_.contains(root)) DestroyObjectNow(root);
+  }
+  ProcessDestroys();
+  old->loaded_ = false;
+  scene_ = std::make_unique<Scene>();
+  scene_->name_ = name;
+  activeScene_ = scene_.get();
+  try {
+    sceneUnloaded_.Invoke(*old);
+  } catch (...) {
+    Debug::LogException("sceneUnloaded listener", std::current_exception());
+  }
+  SuspendWake();
+  try {
+    builder(*scene_);
+  } catch (...) {
+    Debug::LogException("building scene " + name, std::current_exception());
+  }
+  ResumeWake();
+  scene_->loaded_ = true;
+  std::vector<Ref<GameObject>> roots(scene_->roots_.begin(), scene_->roots_.end());
+  for (auto& root : roots)
+    if (root) Wake(root.get());
+  try {
+    sceneLoaded_.Invoke(*scene_);
+  } catch (...) {
+    Debug::LogException("sceneLoaded listener", std::current_exception());
+  }
+}
+
+}  // namespace engine

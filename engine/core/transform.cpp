@@ -1,0 +1,144 @@
+#include "engine/core/transform.h"
+
+#include <algorithm>
+
+#include "engine/core/debug.h"
+#include "engine/core/engine.h"
+
+namespace engine {
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) {
+    Debug::LogError("Transform child out of bounds: " + std::to_string(index) + " of " + gameObject()->Path());
+    return nullptr;
+  }
+  return children_[index];
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == ancestor) return true;
+  return false;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* t = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view segment = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* child : t->children_) {
+      if (child->gameObject()->name == segment) {
+        next = child;
+        break;
+      }
+    }
+    if (!next) return nullptr;
+    t = next;
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+    if (path.empty()) return nullptr;  // trailing "/"
+  }
+  return const_cast<Transform*>(t);
+}
+
+int Transform::GetSiblingIndex() const {
+  const std::vector<GameObject*>* roots = nullptr;
+  if (!parent_) {
+    Scene* s = gameObject()->scene();
+    if (!s) return 0;
+    roots = &s->GetRootGameObjects();
+    auto it = std::find(roots->begin(), roots->end(), gameObject());
+    return it == roots->end() ? 0 : static_cast<int>(it - roots->begin());
+  }
+  auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+  return static_cast<int>(it - parent_->children_.begin());
+}
+
+namespace {
+template <class T>
+void MoveTo(std::vector<T>& list, T item, int index) {
+  auto it = std::find(list.begin(), list.end(), item);
+  if (it == list.end()) return;
+  list.erase(it);
+  index = std::clamp(index, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + index, item);
+}
+}  // namespace
+
+void Transform::SetSiblingIndex(int index) {
+  if (parent_) {
+    MoveTo(parent_->children_, this, index);
+  } else if (Scene* s = gameObject()->scene()) {
+    MoveTo(s->roots_, gameObject(), index);
+  }
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  if (parent && parent->IsChildOf(this)) {
+    Debug::LogError("Can't make " + gameObject()->Path() + " a child of itself or of its own child");
+    return;
+  }
+  Vector3 worldPos = position();
+  Quaternion worldRot = rotation();
+  Vector3 worldScale = lossyScale();
+  GameObject* go = gameObject();
+  Engine* e = go->engine_;
+  Scene* scene = go->scene();
+  if (parent_) std::erase(parent_->children_, this);
+  else e->RemoveRoot(go);
+  parent_ = parent;
+  if (parent) parent->children_.push_back(this);
+  else e->AddRoot(go, scene ? scene : e->activeScene());
+  if (worldPositionStays) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+    Vector3 ps = parent ? parent->lossyScale() : Vector3::one();
+    auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+    localScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+  }
+  e->RefreshActive(go);
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+  Vector3 p = localPosition + localRotation * Vector3::Scale(localScale, local);
+  return parent_ ? parent_->TransformPoint(p) : p;
+}
+
+Vector3 Transform::position() const {
+  return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+  Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+  Vector3 v = localRotation.Inverse() * (p - localPosition);
+  auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+  return {div(v.x, localScale.x), div(v.y, localScale.y), div(v.z, localScale.z)};
+}
+
+void Transform::SetPosition(Vector3 world) {
+  localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+Quaternion Transform::rotation() const {
+  return parent_ ? parent_->rotation() * localRotation : localRotation;
+}
+
+void Transform::SetRotation(Quaternion world) {
+  localRotation = parent_ ? parent_->rotation().Inverse() * world : world;
+}
+
+Vector3 Transform::lossyScale() const {
+  return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale) : localScale;
+}
+
+}  // namespace engine

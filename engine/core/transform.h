@@ -1,0 +1,97 @@
+// Position in the object tree: parent, ordered children, local position, rotation and scale.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Transform : public Component {
+ public:
+  Transform() = default;
+  // A copied transform keeps the local values but belongs to no tree.
+  Transform(const Transform& other)
+      : Component(other),
+        localPosition(other.localPosition),
+        localRotation(other.localRotation),
+        localScale(other.localScale) {}
+
+  Vector3 localPosition;
+  Quaternion localRotation;
+  Vector3 localScale = Vector3::one();
+
+  Transform* parent() const { return parent_; }
+  // Makes this a child of parent (null: a root of its scene), appended as last child. With
+  // worldPositionStays the world position, rotation and scale are kept, otherwise the local
+  // values. Refuses (logged error) to parent an object under itself or its own descendants.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  Transform* root();
+
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  bool IsChildOf(const Transform* ancestor) const;
+
+  // Child by relative path "a/b/c": each segment names a direct child (the first of that name,
+  // inactive ones included); no recursive search. "" is this transform; a miss is null.
+  Transform* Find(std::string_view path) const;
+
+  int GetSiblingIndex() const;
+  // Moves this transform among its siblings; out-of-range indexes are clamped.
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+
+  Vector3 localEulerAngles() const { return localRotation.eulerAngles(); }
+  void SetLocalEulerAngles(Vector3 degrees) { localRotation = Quaternion::Euler(degrees); }
+
+  Vector3 position() const;
+  void SetPosition(Vector3 world);
+  Quaternion rotation() const;
+  void SetRotation(Quaternion world);
+  Vector3 lossyScale() const;
+  Vector3 TransformPoint(Vector3 local) const;
+  Vector3 InverseTransformPoint(Vector3 world) const;
+
+  // The rectangle fields of RectTransform; false for a plain Transform.
+  virtual bool IsRect() const { return false; }
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+// A transform of the interface. Anchors, size and pivot are kept as data; the anchored position
+// is the local position's x and y.
+class RectTransform : public Transform {
+ public:
+  RectTransform() = default;
+  RectTransform(const RectTransform&) = default;
+
+  Vector2 anchorMin{0.5f, 0.5f};
+  Vector2 anchorMax{0.5f, 0.5f};
+  Vector2 sizeDelta{100, 100};
+  Vector2 pivot{0.5f, 0.5f};
+
+  Vector2 anchoredPosition() const { return {localPosition.x, localPosition.y}; }
+  void SetAnchoredPosition(Vector2 p) {
+    localPosition.x = p.x;
+    localPosition.y = p.y;
+  }
+  // The rectangle in local space, from the size and pivot.
+  Rect rect() const {
+    return {-pivot.x * sizeDelta.x, -pivot.y * sizeDelta.y, sizeDelta.x, sizeDelta.y};
+  }
+  void SetSizeWithCurrentAnchors(int axis, float size) { (axis == 0 ? sizeDelta.x : sizeDelta.y) = size; }
+
+  bool IsRect() const override { return true; }
+};
+
+}  // namespace engine
+
+#include "engine/core/game_object.h"

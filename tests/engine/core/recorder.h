@@ -1,0 +1,61 @@
+// A behaviour that writes every engine callback it receives into a shared list.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+
+struct CallLog {
+  std::vector<std::string> calls;
+  int Count(const std::string& call) const {
+    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+  }
+  // Index of the first occurrence, or -1.
+  int First(const std::string& call) const {
+    auto it = std::find(calls.begin(), calls.end(), call);
+    return it == calls.end() ? -1 : static_cast<int>(it - calls.begin());
+  }
+};
+
+class Recorder : public engine::MonoBehaviour {
+ public:
+  CallLog* log = nullptr;
+  std::string id = "r";
+  std::function<void(Recorder&)> onUpdate;
+
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void FixedUpdate() override { Note("FixedUpdate"); }
+  void Update() override {
+    Note("Update");
+    if (onUpdate) onUpdate(*this);
+  }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+  void OnApplicationFocus(bool f) override { Note(f ? "Focus:1" : "Focus:0"); }
+  void OnApplicationPause(bool p) override { Note(p ? "Pause:1" : "Pause:0"); }
+  void OnApplicationQuit() override { Note("Quit"); }
+
+ private:
+  void Note(const char* what) {
+    if (log) log->calls.push_back(id + "." + what);
+  }
+};
+
+// Adds a Recorder to go that writes into log as id.
+inline Recorder* Record(engine::GameObject* go, CallLog& log, std::string id) {
+  // Awake runs inside AddComponent on an active object, before the log is set; so the
+  // recorder is added to an inactive holder first when the caller wants Awake recorded.
+  bool active = go->activeSelf();
+  go->SetActive(false);
+  auto* r = go->AddComponent<Recorder>();
+  r->log = &log;
+  r->id = std::move(id);
+  go->SetActive(active);
+  return r;
+}

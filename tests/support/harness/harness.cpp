@@ -1,0 +1,75 @@
+#include "tests/support/harness/harness.h"
+
+#include <stdlib.h>
+
+#include <system_error>
+
+namespace harness {
+
+Harness::Harness(HarnessOptions options) {
+  sinkId_ = engine::Debug::AddSink([this](engine::LogType type, std::string_view text) {
+    std::lock_guard lock(logMutex_);
+    logs_.push_back({type, std::string(text)});
+  });
+  engine::EngineOptions eo;
+  eo.frameLengthMicros = options.frameLengthMs * 1000;
+  eo.wallClock = std::make_shared<engine::ManualWallClock>(options.unixMillis);
+  engine_ = std::make_unique<engine::Engine>(std::move(eo));
+  std::string pattern = (std::filesystem::temp_directory_path() / "quorin-test-XXXXXX").string();
+  if (mkdtemp(pattern.data())) dataFolder_ = pattern;
+}
+
+Harness::~Harness() {
+  engine_.reset();
+  engine::Debug::RemoveSink(sinkId_);
+  if (!dataFolder_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(dataFolder_, ec);
+  }
+}
+
+std::vector<LogLine> Harness::Logs() const {
+  std::lock_guard lock(logMutex_);
+  return logs_;
+}
+
+std::vector<std::string> Harness::LogTexts(engine::LogType type) const {
+  std::vector<std::string> out;
+  for (auto& l : Logs())
+    if (l.type == type) out.push_back(l.text);
+  return out;
+}
+
+bool Harness::Logged(std::string_view text) const {
+  for (auto& l : Logs())
+    if (l.text.find(text) != std::string::npos) return true;
+  return false;
+}
+
+bool Harness::Logged(engine::LogType type, std::string_view text) const {
+  for (auto& l : Logs())
+    if (l.type == type && l.text.find(text) != std::string::npos) return true;
+  return false;
+}
+
+int Harness::ErrorCount() const {
+  int n = 0;
+  for (auto& l : Logs())
+    if (l.type == engine::LogType::Error || l.type == engine::LogType::Exception) ++n;
+  return n;
+}
+
+void Harness::ClearLogs() {
+  std::lock_guard lock(logMutex_);
+  logs_.clear();
+}
+
+engine::GameObject* Harness::Find(std::string_view path) const {
+  return engine::GameObject::FindByPath(path, true);
+}
+
+engine::GameObject* Harness::FindActive(std::string_view path) const {
+  return engine::GameObject::FindByPath(path, false);
+}
+
+}  // namespace harness

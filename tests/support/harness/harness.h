@@ -1,0 +1,67 @@
+// A headless engine for tests: manual clock and wall clock, a temporary data folder that is
+// removed afterwards, captured log lines, and lookups of objects by path.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/debug.h"
+#include "engine/core/engine.h"
+
+namespace harness {
+
+struct LogLine {
+  engine::LogType type;
+  std::string text;
+};
+
+struct HarnessOptions {
+  int64_t frameLengthMs = 20;
+  int64_t unixMillis = 1700000000000;
+};
+
+class Harness {
+ public:
+  explicit Harness(HarnessOptions options = {});
+  ~Harness();
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
+
+  engine::Engine& engine() { return *engine_; }
+  engine::ManualClock& clock() { return *engine_->manualClock(); }
+  engine::ManualWallClock& wallClock() { return *engine_->manualWallClock(); }
+
+  // Advances virtual time by ms, running every frame that fits.
+  void Step(int64_t ms) { engine_->Step(ms); }
+  void Frames(int n) { engine_->StepFrames(n); }
+
+  // A fresh folder under the system's temporary folder, removed with the harness.
+  const std::filesystem::path& dataFolder() const { return dataFolder_; }
+
+  // Captured log lines, oldest first.
+  std::vector<LogLine> Logs() const;
+  std::vector<std::string> LogTexts(engine::LogType type) const;
+  // True when a line of the type (any type when omitted) contains the text.
+  bool Logged(std::string_view text) const;
+  bool Logged(engine::LogType type, std::string_view text) const;
+  int ErrorCount() const;  // errors and exceptions
+  void ClearLogs();
+
+  // Object by path from a root object ("ROOT/panel/button"), active or not; null on a miss.
+  engine::GameObject* Find(std::string_view path) const;
+  // The same, only when the object is active in the hierarchy.
+  engine::GameObject* FindActive(std::string_view path) const;
+
+ private:
+  std::unique_ptr<engine::Engine> engine_;
+  std::filesystem::path dataFolder_;
+  int sinkId_ = 0;
+  mutable std::mutex logMutex_;
+  std::vector<LogLine> logs_;
+};
+
+}  // namespace harness
