@@ -5,6 +5,8 @@
 
 #include "config/rows/global.h"
 #include "config/rows/xiyongbing.h"
+#include "tables/items/item_indexes.h"
+#include "tables/skills/skill_indexes.h"
 
 namespace PlanTable {
 
@@ -46,13 +48,21 @@ ConfigManager* ConfigManager::GetInstance() {
 
 bool ConfigManager::Built() { return instance != nullptr; }
 
+// Tables first, then the indexes in their fixed order; a later row with a repeated key replaces
+// the earlier one. (The editor-only resource check has no counterpart here: there is no editor.)
 void ConfigManager::Init() {
   ConfigData::GetInstance();
   const TableMap& map = ConfigData::classDataMap();
   StaticIndexes& idx = Indexes();
+  ItemIndexes items(map);
+  combineMap_ = items.combineMap();
   if (const ConfigTable* t = map.Find("Xiyongbing")) {
     for (const Xiyongbing* row : t->List<Xiyongbing>()) idx.xiLianMap[row->NeedItem] = row;
   }
+  SkillIndexes skills(map);
+  idx.skillGroupDic = skills.skillGroupDic();
+  idx.buffGroupDic = skills.buffGroupDic();
+  idx.ringStrengthMap = items.ringStrengthMap();
 }
 
 const Global* ConfigManager::GetGlobalData() {

@@ -32,7 +32,8 @@ class ConfigManager {
   static bool Built();
 
   // Every row of T's table in build order, as a new list; nullopt when no table is named after T.
-  // Builds the tables when needed, but not the indexes.
+  // Builds the tables when needed, but not the indexes. Keep the result in a variable before
+  // iterating: `for (auto* r : *GetConfigList<T>())` would walk a destroyed temporary.
   template <class T>
   static std::optional<std::vector<const T*>> GetConfigList() {
     const ConfigTable* table = ConfigData::classDataMap().Find(TableNameOf<T>());

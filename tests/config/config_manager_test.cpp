@@ -13,6 +13,10 @@
 #include "config/rows/sign.h"
 #include "config/rows/xiyongbing.h"
 #include "config/store/table_name.h"
+#include "tables/items/ring_strength.h"
+#include "tables/items/synthesis.h"
+#include "tables/skills/buff.h"
+#include "tables/skills/magic.h"
 
 namespace {
 
@@ -101,6 +105,40 @@ TEST(ConfigStore, GlobalRowAndWashItemIndex) {
     EXPECT_EQ(wash.at(item)->Id, item - 818);
   }
   EXPECT_FALSE(wash.count(823));
+}
+
+// Every row of the indexed tables is reachable through its index after the store is built.
+TEST(ConfigStore, IndexesCoverTheirTables) {
+  const ConfigManager* store = ConfigManager::GetInstance();
+  auto recipes = *ConfigManager::GetConfigList<PlanTable::Synthesis>();
+  EXPECT_EQ(store->combineMap().size(), recipes.size());
+  for (const PlanTable::Synthesis* r : recipes) EXPECT_EQ(store->GetCombineCnf(r->Deduct), r);
+  EXPECT_EQ(store->GetCombineCnf(0), nullptr);
+  EXPECT_EQ(store->GetCombineCnf(-5), nullptr);
+
+  auto rings = *ConfigManager::GetConfigList<PlanTable::RingStrength>();
+  for (const PlanTable::RingStrength* r : rings) {
+    ASSERT_TRUE(ConfigManager::ringStrengthMap().count(r->RingId));
+    EXPECT_EQ(ConfigManager::ringStrengthMap().at(r->RingId), r);
+  }
+
+  // Group lists keep table order (ascending Id) and together hold every row once.
+  auto checkGroups = [](const auto& dic, std::size_t rows) {
+    std::size_t total = 0;
+    for (const auto& [group, list] : dic) {
+      total += list.size();
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i]->Group, group);
+        if (i > 0) {
+          EXPECT_LT(list[i - 1]->Id, list[i]->Id);
+        }
+      }
+    }
+    EXPECT_EQ(total, rows);
+  };
+  checkGroups(ConfigManager::skillGroupDic(), ConfigManager::GetConfigList<PlanTable::Magic>()->size());
+  checkGroups(ConfigManager::buffGroupDic(), ConfigManager::GetConfigList<PlanTable::Buff>()->size());
+  EXPECT_FALSE(ConfigManager::skillGroupDic().count(-1));
 }
 
 }  // namespace
