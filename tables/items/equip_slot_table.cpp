@@ -6,22 +6,20 @@
 namespace PlanTable {
 
 void BuildEquipSlot(TableMap& map) {
-  ConfigTable table = ConfigTable::Make<EquipSlot>("EquipSlot", ListedRows::kEquipSlotRowCount);
-  for (std::size_t i = 0; i < ListedRows::kEquipSlotRowCount; ++i) {
-    const ListedRows::EquipSlotRow& r = ListedRows::kEquipSlotRows[i];
-    EquipSlot e;
-    e.Id = r.Id;
-    e.Name = r.Name;
-    e.Cd = r.Cd;
-    e.Type = r.Type;
-    e.Rate = r.Rate;
-    e.value = r.value;
-    e.continued = r.continued;
-    e.Attribute = ListedRows::TextList(r.Attribute);
-    e.Probability = r.Probability;
-    table.Add(std::move(e));
-  }
-  map.Add(std::move(table));
+  using ListedRows::EquipSlotRow;
+  ListedRows::BuildListedTable<EquipSlot>(map, "EquipSlot", ListedRows::kEquipSlotRows,
+                                          ListedRows::kEquipSlotRowCount, [](const EquipSlotRow& r) {
+                                            EquipSlot e;
+                                            e.Name = r.Name;
+                                            e.Cd = r.Cd;
+                                            e.Type = r.Type;
+                                            e.Rate = r.Rate;
+                                            e.value = r.value;
+                                            e.continued = r.continued;
+                                            e.Attribute = ListedRows::TextList(r.Attribute);
+                                            e.Probability = r.Probability;
+                                            return e;
+                                          });
 }
 
 }  // namespace PlanTable

@@ -6,17 +6,15 @@
 namespace PlanTable {
 
 void BuildGroceryStore(TableMap& map) {
-  ConfigTable table = ConfigTable::Make<GroceryStore>("GroceryStore", ListedRows::kGroceryStoreRowCount);
-  for (std::size_t i = 0; i < ListedRows::kGroceryStoreRowCount; ++i) {
-    const ListedRows::GroceryStoreRow& r = ListedRows::kGroceryStoreRows[i];
-    GroceryStore g;
-    g.Id = r.Id;
-    g.City = r.City;
-    g.GoodsInfo = r.GoodsInfo;
-    g.Max = r.Max;
-    table.Add(std::move(g));
-  }
-  map.Add(std::move(table));
+  using ListedRows::GroceryStoreRow;
+  ListedRows::BuildListedTable<GroceryStore>(map, "GroceryStore", ListedRows::kGroceryStoreRows,
+                                             ListedRows::kGroceryStoreRowCount, [](const GroceryStoreRow& r) {
+                                               GroceryStore g;
+                                               g.City = r.City;
+                                               g.GoodsInfo = r.GoodsInfo;
+                                               g.Max = r.Max;
+                                               return g;
+                                             });
 }
 
 }  // namespace PlanTable

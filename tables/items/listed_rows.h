@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "config/store/config_base.h"
+
 namespace PlanTable::ListedRows {
 
 struct ListedItem {
@@ -85,6 +87,19 @@ std::vector<std::string> TextList(const char* const (&cells)[N]) {
     out.emplace_back(c);
   }
   return out;
+}
+
+// Builds the table `name` from `count` literal rows, one row object per literal through
+// `convert`, in the listed (ascending id) order, and adds it to the map.
+template <class Row, class Literal, class Convert>
+void BuildListedTable(TableMap& map, const char* name, const Literal* rows, std::size_t count, Convert convert) {
+  ConfigTable table = ConfigTable::Make<Row>(name, count);
+  for (std::size_t i = 0; i < count; ++i) {
+    Row row = convert(rows[i]);
+    row.Id = rows[i].Id;
+    table.Add(std::move(row));
+  }
+  map.Add(std::move(table));
 }
 
 }  // namespace PlanTable::ListedRows

@@ -6,19 +6,17 @@
 namespace PlanTable {
 
 void BuildLottery(TableMap& map) {
-  ConfigTable table = ConfigTable::Make<Lottery>("Lottery", ListedRows::kLotteryRowCount);
-  for (std::size_t i = 0; i < ListedRows::kLotteryRowCount; ++i) {
-    const ListedRows::LotteryRow& r = ListedRows::kLotteryRows[i];
-    Lottery l;
-    l.Id = r.Id;
-    l.Group = r.Group;
-    l.Consumption = r.Consumption;
-    l.only = r.only;
-    l.Shield = r.Shield;
-    l.Item = r.Item;
-    table.Add(std::move(l));
-  }
-  map.Add(std::move(table));
+  using ListedRows::LotteryRow;
+  ListedRows::BuildListedTable<Lottery>(map, "Lottery", ListedRows::kLotteryRows, ListedRows::kLotteryRowCount,
+                                        [](const LotteryRow& r) {
+                                          Lottery l;
+                                          l.Group = r.Group;
+                                          l.Consumption = r.Consumption;
+                                          l.only = r.only;
+                                          l.Shield = r.Shield;
+                                          l.Item = r.Item;
+                                          return l;
+                                        });
 }
 
 }  // namespace PlanTable
