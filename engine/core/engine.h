@@ -18,9 +18,12 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/clock.h"
+#include "engine/core/debug.h"
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
+#include "engine/core/input.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 
 namespace engine {
 

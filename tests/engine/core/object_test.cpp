@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "tests/engine/core/recorder.h"
+#include "tests/support/harness/harness.h"
+
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector3;
+
+namespace {
+
+GameObject* Child(GameObject* parent, const char* name) {
+  GameObject* go = GameObject::Create(name);
+  go->transform()->SetParent(parent->transform(), false);
+  return go;
+}
+
+struct Tree {
+  // root / a / b / c, root / a / b2, root / d (inactive)
+  GameObject* root = GameObject::Create("root");
+  GameObject* a = Child(root, "a");
+  GameObject* b = Child(a, "b");
+  GameObject* c = Child(b, "c");
+  GameObject* b2 = Child(a, "b2");
+  GameObject* d = Child(root, "d");
+  Tree() { d->SetActive(false); }
+};
+
+TEST(TransformFind, RelativePathsHitDirectChildrenOnly) {
+  harness::Harness h;
+  Tree t;
+  struct Case {
+    const char* path;
+    GameObject* expected;
+  } cases[] = {
+      {"a", t.a},          {"a/b", t.b},   {"a/b/c", t.c}, {"a/b2", t.b2}, {"d", t.d},
+      {"", t.root},        {"b", nullptr}, {"c", nullptr}, {"a/c", nullptr}, {"a/x", nullptr},
+      {"a/", nullptr},     {"a//b", nullptr}, {"/a", nullptr}, {"a/b/c/d", nullptr},
+  };
+  for (auto& c : cases) {
+    Transform* hit = t.root->transform()->Find(c.path);
+    EXPECT_EQ(hit ? hit->gameObject() : nullptr, c.expected) << c.path;
+  }
+}
+
+TEST(TransformFind, ObjectPathsStartAtARootObject) {
+  harness::Harness h;
+  Tree t;
+  EXPECT_EQ(GameObject::Find("root/a/b/c"), t.c);
+  EXPECT_EQ(GameObject::Find("/root/a"), t.a);
+  EXPECT_EQ(GameObject::Find("root/d"), nullptr) << "inactive";
+  EXPECT_EQ(h.Find("root/d"), t.d);
+  EXPECT_EQ(GameObject::Find("b2"), t.b2) << "a plain name searches every active object";
+  EXPECT_EQ(GameObject::Find("a/b"), nullptr) << "no root named a";
+  EXPECT_EQ(t.c->Path(), "root/a/b/c");
+}
+
+TEST(TransformTree, SiblingIndexMovesAndClamps) {
+  harness::Harness h;
+  GameObject* p = GameObject::Create("p");
+  GameObject* x = Child(p, "x");
+  GameObject* y = Child(p, "y");
+  GameObject* z = Child(p, "z");
+  auto order = [&] {
+    std::string s;
+    for (Transform* t : p->transform()->children()) s += t->gameObject()->name;
+    return s;
+  };
+  EXPECT_EQ(z->transform()->GetSiblingIndex(), 2);
+  z->transform()->SetSiblingIndex(0);
+  EXPECT_EQ(order(), "zxy");
+  z->transform()->SetSiblingIndex(99);
+  EXPECT_EQ(order(), "xyz");
+  x->transform()->SetAsLastSibling();
+  EXPECT_EQ(order(), "yzx");
+  y->transform()->SetSiblingIndex(-5);
+  EXPECT_EQ(order(), "yzx");
+  EXPECT_EQ(p->transform()->GetChild(1), z->transform());
+  EXPECT_EQ(p->transform()->GetChild(3), nullptr);
+}
+
+TEST(TransformTree, WorldPositionFollowsParentAndSetParentKeepsWorldByDefault) {
+  harness::Harness h;
+  GameObject* p = GameObject::Create("p");
+  p->transform()->localPosition = {10, 0, 0};
+  p->transform()->localScale = {2, 2, 2};
+  p->transform()->SetLocalEulerAngles({0, 0, 90});
+  GameObject* c = GameObject::Create("c");
+  c->transform()->localPosition = {1, 0, 0};
+  c->transform()->SetParent(p->transform(), false);
+  Vector3 w = c->transform()->position();
+  EXPECT_NEAR(w.x, 10, 1e-4);
+  EXPECT_NEAR(w.y, 2, 1e-4);
+
+  GameObject* other = GameObject::Create("other");
+  c->transform()->SetParent(other->transform());
+  EXPECT_NEAR(c->transform()->position().x, 10, 1e-4);
+  EXPECT_NEAR(c->transform()->position().y, 2, 1e-4);
+  EXPECT_NEAR(c->transform()->lossyScale().x, 2, 1e-4);
+
+  c->transform()->SetPosition({3, 4, 0});
+  EXPECT_EQ(c->transform()->position(), (Vector3{3, 4, 0}));
+}
+
+TEST(TransformTree, RefusesCyclesAndReparentingUpdatesTheScene) {
+  harness::Harness h;
+  Tree t;
+  t.a->transform()->SetParent(t.c->transform());
+  EXPECT_EQ(t.a->transform()->parent(), t.root->transform());
+  EXPECT_TRUE(h.Logged(engine::LogType::Error, "a child of itself"));
+  t.b->transform()->SetParent(nullptr);
+  auto roots = h.engine().activeScene()->GetRootGameObjects();
+  EXPECT_EQ(roots, (std::vector<GameObject*>{t.root, t.b}));
+  EXPECT_EQ(t.c->scene(), h.engine().activeScene());
+}
+
+TEST(TransformTree, RectTransformReplacesTheTransformInPlace) {
+  harness::Harness h;
+  Tree t;
+  t.a->transform()->localPosition = {5, 6, 0};
+  engine::Ref<Transform> old(t.a->transform());
+  auto* rect = t.a->AddComponent<engine::RectTransform>();
+  EXPECT_FALSE(old);
+  EXPECT_EQ(t.a->transform(), rect);
+  EXPECT_EQ(rect->anchoredPosition(), (engine::Vector2{5, 6}));
+  EXPECT_EQ(t.root->transform()->Find("a/b/c"), t.c->transform());
+  EXPECT_EQ(t.b->transform()->parent(), rect);
+  EXPECT_EQ(t.a->AddComponent<engine::RectTransform>(), rect);
+  EXPECT_TRUE(GameObject::CreateUI("ui")->transform()->IsRect());
+}
+
+struct Marker : engine::Component {
+  int value = 0;
+};
+
+struct Unique : engine::Component {
+  std::unique_ptr<int> p;
+};
+
+TEST(Components, LookupsInChildrenSkipInactiveUnlessAsked) {
+  harness::Harness h;
+  Tree t;
+  t.c->AddComponent<Marker>()->value = 3;
+  t.d->AddComponent<Marker>()->value = 4;
+  t.b2->AddComponent<Marker>()->value = 2;
+  EXPECT_EQ(t.root->GetComponentInChildren<Marker>()->value, 3) << "depth first";
+  std::vector<int> active, all;
+  for (Marker* m : t.root->GetComponentsInChildren<Marker>()) active.push_back(m->value);
+  for (Marker* m : t.root->GetComponentsInChildren<Marker>(true)) all.push_back(m->value);
+  EXPECT_EQ(active, (std::vector<int>{3, 2}));
+  EXPECT_EQ(all, (std::vector<int>{3, 2, 4}));
+  EXPECT_EQ(t.d->GetComponentInChildren<Marker>(), nullptr);
+  EXPECT_EQ(t.c->GetComponentInParent<Transform>(), t.c->transform());
+  EXPECT_EQ(t.c->GetComponent<Marker>()->GetComponent<Transform>(), t.c->transform());
+}
+
+TEST(Instantiate, CopiesTheTreeWithComponentsAndWakesTheCopy) {
+  harness::Harness h;
+  CallLog log;
+  Tree t;
+  t.c->AddComponent<Marker>()->value = 7;
+  t.b->transform()->localPosition = {1, 2, 3};
+  t.b->tag = "Player";
+  Record(t.b, log, "orig");
+  t.b->AddComponent<Unique>();
+  log.calls.clear();
+  GameObject* host = GameObject::Create("host");
+  GameObject* copy = engine::Instantiate(t.b, host->transform());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name, "b");
+  EXPECT_EQ(copy->tag, "Player");
+  EXPECT_EQ(copy->transform()->parent(), host->transform());
+  EXPECT_EQ(copy->transform()->localPosition, (Vector3{1, 2, 3}));
+  EXPECT_EQ(copy->transform()->Find("c")->GetComponent<Marker>()->value, 7);
+  EXPECT_NE(copy->transform()->Find("c")->GetComponent<Marker>(), t.c->GetComponent<Marker>());
+  EXPECT_EQ(copy->GetComponent<Unique>(), nullptr);
+  EXPECT_TRUE(h.Logged(engine::LogType::Error, "cannot be copied"));
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"orig.Awake", "orig.OnEnable"})) << "the copy wakes";
+
+  t.d->AddComponent<Marker>();
+  GameObject* inactive = engine::Instantiate(t.d, nullptr);
+  EXPECT_FALSE(inactive->activeSelf());
+  EXPECT_EQ(inactive->transform()->parent(), nullptr);
+}
+
+TEST(DontDestroyOnLoad, MovesRootsOnly) {
+  harness::Harness h;
+  Tree t;
+  engine::DontDestroyOnLoad(t.a);
+  EXPECT_TRUE(h.Logged(engine::LogType::Warning, "only works for root objects"));
+  engine::DontDestroyOnLoad(t.root);
+  EXPECT_EQ(t.c->scene(), h.engine().dontDestroyScene());
+  EXPECT_EQ(GameObject::Find("root/a/b/c"), t.c);
+}
+
+TEST(Time, ClocksAndCounters) {
+  harness::Harness h({.frameLengthMs = 20, .unixMillis = 1'700'000'000'123});
+  h.Frames(3);
+  EXPECT_EQ(engine::Time::frameCount(), 3);
+  EXPECT_FLOAT_EQ(engine::Time::time(), 0.06f);
+  EXPECT_FLOAT_EQ(engine::Time::deltaTime(), 0.02f);
+  EXPECT_EQ(engine::Time::unixTimeMillis(), 1'700'000'000'123);
+  EXPECT_EQ(engine::Time::unixTimeSeconds(), 1'700'000'000);
+  h.wallClock().AdvanceMillis(1000);
+  EXPECT_EQ(engine::Time::unixTimeSeconds(), 1'700'000'001);
+  // Three days of uptime keep microsecond resolution.
+  int64_t threeDays = 3LL * 24 * 3600 * 1'000'000;
+  h.clock().AdvanceMicros(threeDays);
+  EXPECT_EQ(engine::Time::realtimeMicros(), threeDays + 60000);
+  EXPECT_DOUBLE_EQ(engine::Time::realtimeSinceStartupAsDouble(), (threeDays + 60000) / 1e6);
+}
+
+}  // namespace
