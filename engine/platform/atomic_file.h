@@ -1,0 +1,25 @@
+#pragma once
+// Whole-file reads and crash-safe whole-file writes. A write goes to a temporary file beside the
+// target, is flushed to disk, and then renamed over the target, so a reader sees either the old
+// or the new content, never a mix, even after a crash.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace engine {
+
+class AtomicFile {
+ public:
+  // Replaces `path` with `bytes`; the file gets permission bits `mode` (before the umask).
+  // Creates missing parent folders. Returns false (and sets `error`) on any failure; the old
+  // content is then untouched.
+  static bool Write(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
+                    std::string* error = nullptr);
+  // The whole content of `path`; empty optional when it does not exist or cannot be read.
+  static std::optional<std::string> Read(const std::filesystem::path& path);
+};
+
+}  // namespace engine

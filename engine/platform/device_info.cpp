@@ -1,0 +1,53 @@
+#include "engine/platform/device_info.h"
+
+#include <algorithm>
+#include <mutex>
+#include <sodium.h>
+
+#include "engine/core/debug.h"
+#include "engine/platform/atomic_file.h"
+#include "engine/platform/folders.h"
+
+namespace engine {
+
+namespace {
+
+std::mutex idMutex;
+std::string cachedId;
+
+bool IsId(const std::string& text) {
+  return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+}  // namespace
+
+std::string DeviceInfo::deviceUniqueIdentifier() {
+  std::lock_guard lock(idMutex);
+  if (!cachedId.empty()) return cachedId;
+  const auto path = Folders::PersistentDataPath() / kIdFileName;
+  if (auto stored = AtomicFile::Read(path)) {
+    if (IsId(*stored)) return cachedId = *stored;
+    Debug::LogWarning("device id in " + path.string() + " is malformed; making a new one");
+  }
+  if (sodium_init() < 0) Debug::LogError("device id: libsodium failed to start");
+  unsigned char raw[16];
+  randombytes_buf(raw, sizeof raw);
+  char hex[33];
+  sodium_bin2hex(hex, sizeof hex, raw, sizeof raw);
+  cachedId = hex;
+  std::string error;
+  if (!AtomicFile::Write(path, cachedId, 0600, &error))
+    Debug::LogError("device id: cannot store it: " + error);
+  return cachedId;
+}
+
+std::string DeviceInfo::PlatformName() { return "Android"; }
+
+void DeviceInfo::ResetCache() {
+  std::lock_guard lock(idMutex);
+  cachedId.clear();
+}
+
+}  // namespace engine

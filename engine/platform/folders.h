@@ -1,0 +1,23 @@
+#pragma once
+// The two folders of the application: the built-in asset folder (read-only, shipped with the
+// application) and the data folder (writable, survives restarts: preferences, protected store,
+// package cache). Both come from the settings unless a tool or test sets them explicitly.
+// Safe to call from any thread.
+
+#include <filesystem>
+
+namespace engine {
+
+class Folders {
+ public:
+  // The writable data folder. Created on first use by the services that write into it.
+  static std::filesystem::path PersistentDataPath();
+  // The application's built-in asset folder.
+  static std::filesystem::path StreamingAssetsPath();
+
+  // Overrides for tools and tests; an empty path returns to the settings.
+  static void SetPersistentDataPath(const std::filesystem::path& path);
+  static void SetStreamingAssetsPath(const std::filesystem::path& path);
+};
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#pragma once
+// HTTP client on libcurl: GET of texts and bytes with progress, HEAD for the length.
+//
+// A request is made with HttpRequest::Get or ::Head and either
+//  - sent (Send): the transfer runs on the client's worker thread; the main thread polls
+//    isDone() / downloadedBytes() once per frame, or sets callbacks that HttpClient::Pump runs
+//    on the main thread (the engine calls Pump once per frame), or
+//  - performed (Perform): the transfer runs to its end on the calling thread (tools).
+// Nothing is thrown: every failure ends the request with ok == false and an error text.
+//
+// Addresses: "http://" and "https://" URLs; "file://" URLs and plain paths are read from the
+// local file system (the built-in asset folder). Other schemes are refused. Redirects are
+// followed (at most maxRedirects), only to http and https.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+struct HttpOptions {
+  int connectTimeoutMs = 10000;
+  // The transfer is given up when fewer than one byte per second arrives for this long.
+  int stallTimeoutSec = 30;
+  // Limit for the whole transfer; 0 means none (large packages take what they take).
+  int totalTimeoutMs = 0;
+  int maxRedirects = 5;
+};
+
+struct HttpResponse {
+  bool ok = false;      // transfer completed with a status below 400 (local files: read)
+  long status = 0;      // HTTP status of the last response; 200 for a local file; 0 without one
+  std::string error;    // empty when ok
+  std::string body;     // the bytes received (empty for HEAD)
+  std::vector<std::pair<std::string, std::string>> headers;  // of the last response, in order
+
+  // The value of header `name` (any case), the last one when repeated.
+  std::optional<std::string> Header(std::string_view name) const;
+};
+
+class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
+ public:
+  enum class Method { Get, Head };
+  using ProgressFn = std::function<void(uint64_t received, int64_t total)>;
+  using CompleteFn = std::function<void(const HttpResponse&)>;
+
+  static std::shared_ptr<HttpRequest> Get(std::string url, HttpOptions options = {});
+  static std::shared_ptr<HttpRequest> Head(std::string url, HttpOptions options = {});
+
+  // Callbacks run on the main thread from HttpClient::Pump: progress whenever more bytes have
+  // arrived since the last pump, completion once. Set them before Send.
+  void SetOnProgress(ProgressFn fn) { onProgress_ = std::move(fn); }
+  void SetOnComplete(CompleteFn fn) { onComplete_ = std::move(fn); }
+
+  // Starts the transfer on the worker thread. A request is sent at most once.
+  void Send();
+  // Runs the transfer on the calling thread and returns its result; no callbacks run.
+  const HttpResponse& Perform();
+  // Ends a running transfer soon with the error "aborted".
+  void Abort() { abort_ = true; }
+
+  bool isDone() const { return done_.load(std::memory_order_acquire); }
+  uint64_t downloadedBytes() const { return received_.load(); }
+  // The length the server announced, or -1 while unknown.
+  int64_t expectedBytes() const { return total_.load(); }
+  // 0 to 1 while the length is known, else 0; 1 when done.
+  float downloadProgress() const;
+  // The result; complete once isDone() is true.
+  const HttpResponse& response() const { return response_; }
+  const std::string& url() const { return url_; }
+  Method method() const { return method_; }
+
+  HttpRequest(Method method, std::string url, HttpOptions options);
+
+ private:
+  friend class HttpClient;
+  friend struct HttpTransfer;
+  friend class HttpWorker;
+
+  Method method_;
+  std::string url_;
+  HttpOptions options_;
+  ProgressFn onProgress_;
+  CompleteFn onComplete_;
+  HttpResponse response_;
+  std::atomic<bool> done_{false};
+  std::atomic<bool> abort_{false};
+  std::atomic<bool> sent_{false};
+  std::atomic<uint64_t> received_{0};
+  std::atomic<int64_t> total_{-1};
+  uint64_t reportedBytes_ = 0;  // main thread: what the last progress callback saw
+};
+
+class HttpClient {
+ public:
+  // Runs the pending progress and completion callbacks of sent requests; main thread, once per
+  // frame. An exception from a callback is logged and the others still run.
+  static void Pump();
+  // Requests sent and not yet delivered by Pump.
+  static size_t Pending();
+  // Aborts the running transfers and stops the worker (at exit; Send starts it again).
+  static void Shutdown();
+};
+
+}  // namespace engine

@@ -1,0 +1,225 @@
+#include "net/host/player_cache.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <type_traits>
+
+#include "engine/core/debug.h"
+#include "engine/platform/player_prefs.h"
+#include "engine/platform/protected_store.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+bool IsProtected(std::string_view key) { return key == PlayerCache::kProtectedKey; }
+
+std::optional<std::string> ReadStored(std::string_view key) {
+  return IsProtected(key) ? engine::ProtectedStore::Get(key) : engine::PlayerPrefs::TryGetString(key);
+}
+
+// The decoded `Data` of an envelope: the JSON value of the member.
+struct Decoded {
+  json data;
+};
+
+// Decodes a stored envelope. A text that is not a JSON object is logged (with the text, except
+// for the protected key, whose text is a secret) and gives nothing.
+std::optional<Decoded> DecodeEnvelope(std::string_view key, const std::string& text) {
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    engine::Debug::LogError("PlayerCache: stored value of " + std::string(key) +
+                            " is not a JSON envelope" +
+                            (IsProtected(key) ? std::string() : ": " + text));
+    return std::nullopt;
+  }
+  auto it = doc.find("Data");
+  if (it == doc.end()) {
+    // Member names match without regard to case, as the JSON reader of the stored texts does.
+    for (auto m = doc.begin(); m != doc.end(); ++m) {
+      const auto& name = m.key();
+      if (name.size() == 4 && (name[0] | 0x20) == 'd' && (name[1] | 0x20) == 'a' &&
+          (name[2] | 0x20) == 't' && (name[3] | 0x20) == 'a') {
+        it = m;
+        break;
+      }
+    }
+  }
+  return Decoded{it == doc.end() ? json(nullptr) : *it};
+}
+
+// The kinds a decoded value can have.
+bool IsInt32(const json& j) {
+  if (j.is_number_integer() && !j.is_number_unsigned()) {
+    auto v = j.get<int64_t>();
+    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+  }
+  return j.is_number_unsigned() && j.get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max());
+}
+
+bool IsInt64(const json& j) {
+  if (IsInt32(j)) return false;
+  if (j.is_number_unsigned()) return j.get<uint64_t>() <= uint64_t(std::numeric_limits<int64_t>::max());
+  return j.is_number_integer();
+}
+
+std::string DoubleText(double v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+// The text form of a value, as the number parsers below read it back.
+std::string TextForm(const json& j) {
+  if (j.is_string()) return j.get<std::string>();
+  if (j.is_boolean()) return j.get<bool>() ? "True" : "False";
+  if (j.is_null()) return {};
+  if (j.is_number_float()) return DoubleText(j.get<double>());
+  return j.dump();
+}
+
+std::string_view TrimSpace(std::string_view s) {
+  auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (!s.empty() && space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && space(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Parses a whole number text (surrounding spaces and a sign allowed); nothing on failure or when
+// the number does not fit T.
+template <class T>
+std::optional<T> ParseNumber(std::string_view text) {
+  text = TrimSpace(text);
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) return std::nullopt;
+  }
+  if (text.empty()) return std::nullopt;
+  T value{};
+  const char* end = text.data() + text.size();
+  std::from_chars_result r;
+  if constexpr (std::is_floating_point_v<T>)
+    r = std::from_chars(text.data(), end, value, std::chars_format::general);
+  else
+    r = std::from_chars(text.data(), end, value);
+  if (r.ec != std::errc() || r.ptr != end) return std::nullopt;
+  return value;
+}
+
+template <class T>
+T ParseOrZero(const json& data) {
+  return ParseNumber<T>(TextForm(data)).value_or(T{});
+}
+
+template <class E>
+std::optional<std::vector<E>> ParseArray(const json& data) {
+  json doc = data.is_array() ? data : json::parse(TextForm(data), nullptr, false);
+  if (doc.is_discarded() || !doc.is_array()) return std::nullopt;
+  std::vector<E> out;
+  out.reserve(doc.size());
+  for (const auto& item : doc) {
+    if (!item.is_number()) return std::nullopt;
+    if constexpr (std::is_floating_point_v<E>) {
+      out.push_back(static_cast<E>(item.get<double>()));
+    } else {
+      if (item.is_number_float()) return std::nullopt;
+      auto v = ParseNumber<E>(item.dump());
+      if (!v) return std::nullopt;
+      out.push_back(*v);
+    }
+  }
+  return out;
+}
+
+template <class T>
+struct IsOptionalVector : std::false_type {};
+template <class E>
+struct IsOptionalVector<std::optional<std::vector<E>>> : std::true_type {
+  using Element = E;
+};
+
+template <class T>
+T Convert(const json& data) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return data.is_boolean() ? data.get<bool>() : false;
+  } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+    if (data.is_string()) return data.get<std::string>();
+    return std::nullopt;
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return data.is_string() ? data.get<std::string>() : std::string();
+  } else if constexpr (std::is_same_v<T, int32_t>) {
+    return IsInt32(data) ? data.get<int32_t>() : ParseOrZero<int32_t>(data);
+  } else if constexpr (std::is_same_v<T, int64_t>) {
+    return IsInt64(data) ? data.get<int64_t>() : ParseOrZero<int64_t>(data);
+  } else if constexpr (std::is_same_v<T, double>) {
+    return data.is_number_float() ? data.get<double>() : ParseOrZero<double>(data);
+  } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, uint8_t>) {
+    return ParseOrZero<T>(data);
+  } else {
+    static_assert(IsOptionalVector<T>::value, "unsupported type for PlayerCache");
+    return ParseArray<typename IsOptionalVector<T>::Element>(data);
+  }
+}
+
+json ToJson(const PlayerCache::Value& value) {
+  return std::visit(
+      [](const auto& v) -> json {
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::nullptr_t>)
+          return json(nullptr);
+        else
+          return json(v);
+      },
+      value);
+}
+
+}  // namespace
+
+bool PlayerCache::HasKey(std::string_view key) {
+  return IsProtected(key) ? engine::ProtectedStore::HasKey(key) : engine::PlayerPrefs::HasKey(key);
+}
+
+std::string PlayerCache::Encode(const SaveBean& bean) {
+  json doc = json::object();
+  doc["Data"] = ToJson(bean.Data);
+  // Texts that are not valid UTF-8 keep their valid parts instead of failing the write.
+  return doc.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+void PlayerCache::StoreInDevice(std::string_view key, const Value& value) {
+  const std::string text = Encode(SaveBean{value});
+  if (IsProtected(key))
+    engine::ProtectedStore::Set(key, text);
+  else
+    engine::PlayerPrefs::SetString(key, text);
+}
+
+template <class T>
+T PlayerCache::RestoreInDevice(std::string_view key) {
+  auto stored = ReadStored(key);
+  if (!stored) return T{};
+  auto decoded = DecodeEnvelope(key, *stored);
+  if (!decoded) return T{};
+  return Convert<T>(decoded->data);
+}
+
+template bool PlayerCache::RestoreInDevice<bool>(std::string_view);
+template int32_t PlayerCache::RestoreInDevice<int32_t>(std::string_view);
+template int64_t PlayerCache::RestoreInDevice<int64_t>(std::string_view);
+template uint8_t PlayerCache::RestoreInDevice<uint8_t>(std::string_view);
+template float PlayerCache::RestoreInDevice<float>(std::string_view);
+template double PlayerCache::RestoreInDevice<double>(std::string_view);
+template std::string PlayerCache::RestoreInDevice<std::string>(std::string_view);
+template std::optional<std::string> PlayerCache::RestoreInDevice<std::optional<std::string>>(
+    std::string_view);
+template std::optional<std::vector<double>>
+    PlayerCache::RestoreInDevice<std::optional<std::vector<double>>>(std::string_view);
+template std::optional<std::vector<int64_t>>
+    PlayerCache::RestoreInDevice<std::optional<std::vector<int64_t>>>(std::string_view);
+template std::optional<std::vector<int32_t>>
+    PlayerCache::RestoreInDevice<std::optional<std::vector<int32_t>>>(std::string_view);
+template std::optional<std::vector<float>>
+    PlayerCache::RestoreInDevice<std::optional<std::vector<float>>>(std::string_view);
+template std::optional<std::vector<uint8_t>>
+    PlayerCache::RestoreInDevice<std::optional<std::vector<uint8_t>>>(std::string_view);

@@ -1,0 +1,160 @@
+#include "net/host/player_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "engine/core/debug.h"
+#include "engine/platform/folders.h"
+#include "engine/platform/player_prefs.h"
+#include "engine/platform/protected_store.h"
+
+namespace {
+
+using engine::PlayerPrefs;
+using OptText = std::optional<std::string>;
+
+class PlayerCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quorin-cache-XXXXXX";
+    dir_ = mkdtemp(pattern);
+    engine::Folders::SetPersistentDataPath(dir_);
+    PlayerPrefs::Open({});
+    engine::ProtectedStore::Close();
+    sink_ = engine::Debug::AddSink([this](engine::LogType type, std::string_view line) {
+      std::lock_guard lock(mutex_);
+      if (type == engine::LogType::Error) errors_.emplace_back(line);
+    });
+  }
+  void TearDown() override {
+    engine::Debug::RemoveSink(sink_);
+    PlayerPrefs::Close();
+    engine::Folders::SetPersistentDataPath({});
+    std::filesystem::remove_all(dir_);
+  }
+  // A restart of the application: both stores are opened again from their files.
+  void Restart() {
+    PlayerPrefs::Close();
+    engine::ProtectedStore::Close();
+  }
+
+  std::filesystem::path dir_;
+  std::vector<std::string> errors_;
+
+ private:
+  int sink_ = 0;
+  std::mutex mutex_;
+};
+
+TEST_F(PlayerCacheTest, StoredFormsAreOneMemberEnvelopes) {
+  PlayerCache::StoreInDevice("userAccount", "玩家\"1\"");
+  PlayerCache::StoreInDevice("物品掉落", true);
+  PlayerCache::StoreInDevice("DrugSetting0", 20011);
+  PlayerCache::StoreInDevice("gameVolume", 0.75);
+  PlayerCache::StoreInDevice("CameraSize", 1.0);
+  PlayerCache::StoreInDevice("bulletin", nullptr);
+  const std::pair<const char*, const char*> expected[] = {
+      {"userAccount", R"({"Data":"玩家\"1\""})"}, {"物品掉落", R"({"Data":true})"},
+      {"DrugSetting0", R"({"Data":20011})"},      {"gameVolume", R"({"Data":0.75})"},
+      {"CameraSize", R"({"Data":1.0})"},          {"bulletin", R"({"Data":null})"},
+  };
+  Restart();
+  for (const auto& [key, text] : expected) EXPECT_EQ(PlayerPrefs::GetString(key), text) << key;
+}
+
+TEST_F(PlayerCacheTest, TypedReadsConvertOrFallBackToTheDefault) {
+  PlayerCache::StoreInDevice("gameVolume", 0.75);
+  PlayerCache::StoreInDevice("single", 0.1f);
+  PlayerCache::StoreInDevice("whole", 3.0);
+  PlayerCache::StoreInDevice("count", 12);
+  PlayerCache::StoreInDevice("big", int64_t(5000000000));
+  PlayerCache::StoreInDevice("textNumber", "12");
+  PlayerCache::StoreInDevice("textWord", "ab");
+  PlayerCache::StoreInDevice("flag", true);
+  PlayerCache::StoreInDevice("nothing", nullptr);
+  PlayerCache::StoreInDevice("list", "[1,2,3]");
+  Restart();
+
+  EXPECT_FLOAT_EQ(PlayerCache::RestoreInDevice<float>("gameVolume"), 0.75f);
+  EXPECT_DOUBLE_EQ(PlayerCache::RestoreInDevice<double>("gameVolume"), 0.75);
+  // A float is stored as its equal double and reads back as that double.
+  EXPECT_EQ(PlayerCache::RestoreInDevice<double>("single"), static_cast<double>(0.1f));
+  EXPECT_FLOAT_EQ(PlayerCache::RestoreInDevice<float>("single"), 0.1f);
+
+  struct IntCase {
+    const char* key;
+    int32_t asInt;
+    int64_t asLong;
+    uint8_t asByte;
+  };
+  const IntCase ints[] = {
+      {"count", 12, 12, 12},   {"textNumber", 12, 12, 12}, {"textWord", 0, 0, 0},
+      {"whole", 3, 3, 3},      {"gameVolume", 0, 0, 0},    {"big", 0, 5000000000, 0},
+      {"flag", 0, 0, 0},       {"nothing", 0, 0, 0},       {"never", 0, 0, 0},
+  };
+  for (const auto& c : ints) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(PlayerCache::RestoreInDevice<int32_t>(c.key), c.asInt);
+    EXPECT_EQ(PlayerCache::RestoreInDevice<int64_t>(c.key), c.asLong);
+    EXPECT_EQ(PlayerCache::RestoreInDevice<uint8_t>(c.key), c.asByte);
+  }
+  EXPECT_DOUBLE_EQ(PlayerCache::RestoreInDevice<double>("count"), 12.0);
+  EXPECT_DOUBLE_EQ(PlayerCache::RestoreInDevice<double>("textWord"), 0.0);
+
+  EXPECT_TRUE(PlayerCache::RestoreInDevice<bool>("flag"));
+  EXPECT_FALSE(PlayerCache::RestoreInDevice<bool>("textWord"));
+  EXPECT_FALSE(PlayerCache::RestoreInDevice<bool>("never"));
+
+  EXPECT_EQ(PlayerCache::RestoreInDevice<OptText>("textWord"), "ab");
+  EXPECT_EQ(PlayerCache::RestoreInDevice<OptText>("count"), std::nullopt);
+  EXPECT_EQ(PlayerCache::RestoreInDevice<OptText>("nothing"), std::nullopt);
+  EXPECT_EQ(PlayerCache::RestoreInDevice<OptText>("never"), std::nullopt);
+  EXPECT_EQ(PlayerCache::RestoreInDevice<std::string>("nothing"), "");
+  EXPECT_TRUE(PlayerCache::HasKey("nothing"));
+  EXPECT_FALSE(PlayerCache::HasKey("never"));
+
+  using Ints = std::optional<std::vector<int32_t>>;
+  EXPECT_EQ(PlayerCache::RestoreInDevice<Ints>("list"), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(PlayerCache::RestoreInDevice<Ints>("textWord"), std::nullopt);
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(PlayerCacheTest, TextThatIsNotAnEnvelopeReadsAsDefaultAndIsLogged) {
+  PlayerPrefs::SetString("broken", "not json {");
+  PlayerPrefs::SetString("array", "[1]");
+  EXPECT_EQ(PlayerCache::RestoreInDevice<int32_t>("broken"), 0);
+  EXPECT_EQ(PlayerCache::RestoreInDevice<OptText>("array"), std::nullopt);
+  ASSERT_EQ(errors_.size(), 2u);
+  EXPECT_NE(errors_[0].find("not json {"), std::string::npos);
+  // A member without "Data" leaves the value null.
+  PlayerPrefs::SetString("other", R"({"Value":5})");
+  EXPECT_EQ(PlayerCache::RestoreInDevice<int32_t>("other"), 0);
+}
+
+TEST_F(PlayerCacheTest, ThePasswordLivesOnlyInTheProtectedStore) {
+  const std::string password = "s3cret-Pw!";
+  PlayerCache::StoreInDevice("userAccount", "player1");
+  PlayerCache::StoreInDevice("userPwd", password);
+  Restart();
+
+  EXPECT_TRUE(PlayerCache::HasKey("userPwd"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("userPwd"));
+  EXPECT_EQ(PlayerCache::RestoreInDevice<OptText>("userPwd"), password);
+  std::string everything;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir_)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    everything.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_NE(everything.find("player1"), std::string::npos);  // the prefs file was read
+  EXPECT_EQ(everything.find(password), std::string::npos);
+
+  // Forgetting the password stores null, which reads back as no password.
+  PlayerCache::StoreInDevice("userPwd", nullptr);
+  EXPECT_EQ(PlayerCache::RestoreInDevice<OptText>("userPwd"), std::nullopt);
+}
+
+}  // namespace
