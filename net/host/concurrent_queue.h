@@ -1,0 +1,34 @@
+// A first-in first-out queue that any number of threads may push to and pop from.
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <optional>
+
+template <class T>
+class ConcurrentQueue {
+ public:
+  void Enqueue(T item) {
+    std::lock_guard lock(mutex_);
+    items_.push_back(std::move(item));
+  }
+
+  // The oldest item, or nothing when the queue is empty.
+  std::optional<T> TryDequeue() {
+    std::lock_guard lock(mutex_);
+    if (items_.empty()) return std::nullopt;
+    std::optional<T> item(std::move(items_.front()));
+    items_.pop_front();
+    return item;
+  }
+
+  // A snapshot: other threads may change the count right after.
+  size_t Count() const {
+    std::lock_guard lock(mutex_);
+    return items_.size();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::deque<T> items_;
+};
