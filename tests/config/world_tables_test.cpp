@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -97,7 +98,14 @@ TEST(WorldTables, SizesAndIdRanges) {
       {"GameTown", Range(1, 8)},       {"Pagoda", Range(1, 90)},
       // Only the settled rows of the bestiary so far, in ascending id.
       {"Monster", {1, 2, 144, 195, 309, 320, 322, 328, 339, 350, 374}},
-      {"Achieve", {}},
+      {"Achieve", [] {
+         std::vector<int32_t> ids = Range(1, 18);
+         for (auto part : {Range(109, 109), Range(19, 42), Range(110, 123), Range(43, 105),
+                           Range(130, 151)}) {
+           ids.insert(ids.end(), part.begin(), part.end());
+         }
+         return ids;
+       }()},
   };
   for (const Case& c : cases) {
     const PlanTable::ConfigTable* table = ConfigManager::classDataMap().Find(c.table);
@@ -465,6 +473,40 @@ TEST(WorldTables, SettledMonsterRows) {
   EXPECT_EQ(Row<PlanTable::Monster>(320).Image, "ks1");
   EXPECT_EQ(Row<PlanTable::Monster>(328).AC, 90000000);
   EXPECT_EQ(extendOfConfig::GetConfigById<PlanTable::Monster>(250), nullptr);
+}
+
+TEST(WorldTables, AchievementLadders) {
+  auto rows = All<PlanTable::Achieve>();
+  ASSERT_EQ(rows.size(), 142u);
+  std::map<int32_t, std::vector<const PlanTable::Achieve*>> groups;
+  for (const auto* r : rows) groups[r->Group].push_back(r);
+  ASSERT_EQ(groups.size(), 18u);
+  std::vector<int32_t> firstShown;
+  for (const auto& [group, steps] : groups) {
+    firstShown.push_back(steps.front()->Id);
+    for (std::size_t i = 1; i < steps.size(); ++i) {
+      EXPECT_LT(steps[i - 1]->Id, steps[i]->Id) << group;
+      EXPECT_LT(steps[i - 1]->Count, steps[i]->Count) << group;
+      EXPECT_EQ(steps[i]->Type, steps[0]->Type) << group;
+    }
+  }
+  // What the page shows with nothing counted and nothing taken: groups ascending.
+  EXPECT_EQ(firstShown, (std::vector<int32_t>{2, 18, 19, 31, 36, 43, 53, 63, 73, 85, 91, 98, 110,
+                                              117, 130, 137, 145, 1}));
+
+  const auto& first = Row<PlanTable::Achieve>(1);
+  EXPECT_EQ(first.AchieveName, "老大我同你混");
+  EXPECT_TRUE(first.RewardItem.empty());
+  EXPECT_EQ(first.RewardAttribute, Strings{"7#5"});
+  EXPECT_EQ(first.CompleteDesc, "加入一次行会");
+  EXPECT_EQ(Row<PlanTable::Achieve>(19).CompleteDesc, "击杀尸王1只");
+  EXPECT_EQ(Row<PlanTable::Achieve>(19).Type, "2#49");
+  EXPECT_EQ(Row<PlanTable::Achieve>(109).Count, 20000);
+  EXPECT_EQ(Row<PlanTable::Achieve>(90).Count, 2000000000);
+  EXPECT_EQ(Row<PlanTable::Achieve>(90).CompleteDesc, "获得20Y金币");
+  EXPECT_EQ(Row<PlanTable::Achieve>(151).RewardAttribute, (Strings{"14#5", "7#5"}));
+  EXPECT_EQ(Row<PlanTable::Achieve>(62).CompleteDesc, "等级达到50级");
+  EXPECT_EQ(extendOfConfig::GetConfigById<PlanTable::Achieve>(106), nullptr);
 }
 
 }  // namespace
