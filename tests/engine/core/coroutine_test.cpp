@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engine/core/engine.h"
+#include "tests/support/harness/harness.h"
+
+using engine::Coroutine;
+using engine::GameObject;
+
+namespace {
+
+struct Runner : engine::MonoBehaviour {
+  std::vector<std::string> log;
+
+  void Note(const std::string& s) { log.push_back(s + "@" + std::to_string(engine::Time::frameCount())); }
+
+  Coroutine Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      Note("tick");
+      co_await engine::NextFrame{};
+    }
+    Note("done");
+  }
+  Coroutine Seconds(float s) {
+    Note("wait");
+    co_await engine::WaitForSeconds{s};
+    Note("waited");
+  }
+  Coroutine Until(const bool* flag) {
+    co_await engine::WaitUntil{[flag] { return *flag; }};
+    Note("until");
+  }
+  Coroutine OnSignal(engine::Signal s) {
+    co_await s;
+    Note("signal");
+  }
+  Coroutine Outer() {
+    Note("outer");
+    co_await Frames(2);
+    Note("outer-after");
+    try {
+      co_await Failing();
+    } catch (const std::exception& e) {
+      Note(std::string("caught ") + e.what());
+    }
+  }
+  Coroutine Failing() {
+    co_await engine::NextFrame{};
+    throw std::runtime_error("inner failed");
+  }
+};
+
+struct Fixture : testing::Test {
+  harness::Harness h;
+  GameObject* go = GameObject::Create("runner");
+  Runner* r = go->AddComponent<Runner>();
+};
+
+using Routines = Fixture;
+
+TEST_F(Routines, NextFrameResumesOncePerFrameAfterStartingAtOnce) {
+  auto handle = r->StartCoroutine(r->Frames(3));
+  EXPECT_EQ(r->log, (std::vector<std::string>{"tick@0"})) << "runs up to the first co_await at once";
+  h.Frames(3);
+  EXPECT_EQ(r->log, (std::vector<std::string>{"tick@0", "tick@1", "tick@2", "done@3"}));
+  EXPECT_FALSE(handle.IsRunning());
+  EXPECT_EQ(r->runningCoroutines(), 0);
+}
+
+TEST_F(Routines, WaitForSecondsWaitsOnTheManualClock) {
+  h.Frames(1);
+  r->StartCoroutine(r->Seconds(0.1f));
+  h.Frames(4);
+  EXPECT_EQ(r->log.size(), 1u);
+  h.Frames(1);
+  EXPECT_EQ(r->log, (std::vector<std::string>{"wait@1", "waited@6"}));
+}
+
+TEST_F(Routines, WaitUntilAndSignalWaitForCallbacks) {
+  bool flag = false;
+  engine::Signal signal;
+  r->StartCoroutine(r->Until(&flag));
+  r->StartCoroutine(r->OnSignal(signal));
+  h.Frames(5);
+  EXPECT_TRUE(r->log.empty());
+  flag = true;
+  auto fromCallback = signal;  // a callback holds a copy
+  fromCallback.Set();
+  h.Frames(1);
+  EXPECT_EQ(r->log, (std::vector<std::string>{"until@6", "signal@6"}));
+}
+
+TEST_F(Routines, NestedRoutinesRunInsideAndPassTheirErrorsOut) {
+  r->StartCoroutine(r->Outer());
+  h.Frames(4);
+  EXPECT_EQ(r->log, (std::vector<std::string>{"outer@0", "tick@0", "tick@1", "done@2", "outer-after@2",
+                                              "caught inner failed@3"}));
+  EXPECT_EQ(h.ErrorCount(), 0);
+}
+
+TEST_F(Routines, UncaughtErrorIsLoggedWithObjectAndComponent) {
+  r->StartCoroutine(r->Failing());
+  h.Frames(2);
+  EXPECT_TRUE(h.Logged(engine::LogType::Exception, "Runner.coroutine: std::runtime_error: inner failed"));
+  EXPECT_TRUE(h.Logged(engine::LogType::Exception, "runner: "));
+  EXPECT_EQ(r->runningCoroutines(), 0);
+}
+
+TEST_F(Routines, StoppedByHandleAllOrDeactivationButNotByDisabling) {
+  auto a = r->StartCoroutine(r->Frames(100));
+  auto b = r->StartCoroutine(r->Frames(100));
+  r->StopCoroutine(a);
+  EXPECT_FALSE(a.IsRunning());
+  EXPECT_TRUE(b.IsRunning());
+  r->SetEnabled(false);
+  h.Frames(1);
+  EXPECT_TRUE(b.IsRunning()) << "disabling keeps routines";
+  go->SetActive(false);
+  EXPECT_FALSE(b.IsRunning());
+  EXPECT_EQ(r->runningCoroutines(), 0);
+  auto refused = r->StartCoroutine(r->Frames(1));
+  EXPECT_FALSE(refused.IsRunning());
+  EXPECT_TRUE(h.Logged(engine::LogType::Error, "Coroutine couldn't be started because the object 'runner' is inactive"));
+  go->SetActive(true);
+  r->StartCoroutine(r->Frames(100));
+  r->StopAllCoroutines();
+  EXPECT_EQ(r->runningCoroutines(), 0);
+}
+
+TEST_F(Routines, DestroyingTheObjectEndsItsRoutines) {
+  auto handle = r->StartCoroutine(r->Frames(100));
+  engine::Destroy(go);
+  h.Frames(1);
+  EXPECT_FALSE(handle.IsRunning());
+  h.Frames(2);
+}
+
+}  // namespace
