@@ -1,9 +1,9 @@
 #include "config/config_log.h"
 
-#include <cstdio>
+#include "engine/core/debug.h"
 
 namespace PlanTable {
 
-void ConfigLogError(const std::string& line) { std::fprintf(stderr, "[error] %s\n", line.c_str()); }
+void ConfigLogError(const std::string& line) { engine::Debug::LogError(line); }
 
 }  // namespace PlanTable

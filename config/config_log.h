@@ -1,5 +1,5 @@
 #pragma once
-// Error-level log line of the design-table store. Goes to stderr until the engine log is in place.
+// Error-level log line of the design-table store, written to the engine log.
 #include <string>
 
 namespace PlanTable {
