@@ -116,6 +116,49 @@ TEST(MagicTable, RowsOfEachCode) {
                   Range(389, 398)));
 }
 
+TEST(MagicTable, RangesOfNumbersIconsAndLevelUpItems) {
+  auto rows = Skills();
+  auto minmax = [&](auto pred, int32_t Magic::*column) {
+    std::pair<int32_t, int32_t> out{INT32_MAX, INT32_MIN};
+    for (const Magic* m : rows) {
+      if (!pred(*m)) continue;
+      out.first = std::min(out.first, m->*column);
+      out.second = std::max(out.second, m->*column);
+    }
+    return out;
+  };
+  auto all = [](const Magic&) { return true; };
+  auto player = [](const Magic& m) { return m.Id >= 2 && m.Id <= 361; };
+  EXPECT_EQ(minmax(all, &Magic::CostMp), std::make_pair(0, 300));
+  EXPECT_EQ(minmax(all, &Magic::Delay), std::make_pair(0, 300000));
+  EXPECT_EQ(IdsWhere(rows, [](const Magic& m) { return m.Delay == 0; }), std::set<int32_t>{362});
+  EXPECT_EQ(IdsWhere(rows, [](const Magic& m) { return m.Delay == 300000; }), std::set<int32_t>{388});
+  EXPECT_EQ(minmax(player, &Magic::Delay), std::make_pair(780, 150000));
+  EXPECT_EQ(minmax([](const Magic& m) { return m.LvTrain != 0 && m.Id <= 361; }, &Magic::LvTrain),
+            std::make_pair(100, 35000));
+
+  std::set<std::string> icons, comboIcons;
+  for (const Magic* m : rows) {
+    if (!m->Icon.empty()) (m->BigSkill ? comboIcons : icons).insert(m->Icon);
+  }
+  std::set<std::string> wantIcons, wantCombo;
+  for (int i = 1; i <= 31; ++i) wantIcons.insert("1 (" + std::to_string(i) + ")");
+  for (int i = 1; i <= 6; ++i) wantCombo.insert("2 (" + std::to_string(i) + ")");
+  EXPECT_EQ(icons, wantIcons);
+  EXPECT_EQ(comboIcons, wantCombo);
+
+  std::set<int32_t> noItems = Union(Union(Range(362, 387), Range(401, 406)), {1});
+  for (int32_t g = 1; g <= 30; ++g) noItems.insert(12 * g + 1);
+  EXPECT_EQ(IdsWhere(rows, [](const Magic& m) { return m.LvItem.empty(); }), noItems);
+
+  std::set<std::string> lifeSteal;
+  for (const Magic* m : rows) {
+    if (m->EffectType == 4) lifeSteal.insert(m->EffectTypeVal);
+  }
+  EXPECT_EQ(lifeSteal, (std::set<std::string>{"5", "6", "9", "11", "13", "15", "17", "19", "21",
+                                              "23", "25", "27", "50"}));
+}
+
 // Every column of the rows that show the shape of the table.
 TEST(MagicTable, TellingRowsWhole) {
   struct Want {
