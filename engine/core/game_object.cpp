@@ -2,6 +2,7 @@
 
 #include "engine/core/debug.h"
 #include "engine/core/engine.h"
+#include "engine/core/object_template.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -10,7 +11,10 @@ Transform* Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::name() const { return gameObject_->name; }
 const std::string& Component::tag() const { return gameObject_->tag; }
 bool Component::CompareTag(std::string_view t) const { return gameObject_->tag == t; }
-std::string Component::TypeName() const { return DemangleTypeName(typeid(*this)); }
+std::string Component::TypeName() const {
+  if (const std::string* registered = ComponentRegistry::NameOf(typeid(*this))) return *registered;
+  return DemangleTypeName(typeid(*this));
+}
 
 GameObject::~GameObject() = default;
 
