@@ -1,0 +1,18 @@
+#include "protocol/login/login_ser.h"
+
+QUORIN_RECORD_IMPL(LoginSer::ServerInfo)
+QUORIN_RECORD_IMPL(LoginSer::ReqSDKLogin)
+QUORIN_RECORD_IMPL(LoginSer::ResSDKLogin)
+QUORIN_RECORD_IMPL(LoginSer::ReqLoginToSer)
+QUORIN_RECORD_IMPL(LoginSer::ResLoginToSer)
+QUORIN_RECORD_IMPL(LoginSer::ReqChooseGameSer)
+QUORIN_RECORD_IMPL(LoginSer::ResChooseGameSer)
+QUORIN_RECORD_IMPL(LoginSer::ReqRegisterNewUser)
+QUORIN_RECORD_IMPL(LoginSer::ResRegisterNewUser)
+QUORIN_RECORD_IMPL(LoginSer::ReqChangePwd)
+QUORIN_RECORD_IMPL(LoginSer::ResChangePwd)
+QUORIN_RECORD_IMPL(LoginSer::ReqBulletin)
+QUORIN_RECORD_IMPL(LoginSer::ResBulletin)
+QUORIN_RECORD_IMPL(LoginSer::ReqIdCardCheck)
+QUORIN_RECORD_IMPL(LoginSer::ResIdCardCheck)
+QUORIN_RECORD_IMPL(LoginSer::NewClientNotify)

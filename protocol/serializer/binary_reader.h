@@ -1,0 +1,226 @@
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "protocol/serializer/field_traits.h"
+#include "protocol/serializer/utf8.h"
+
+namespace Serializer {
+
+// Reads one body from its first byte to the end of the top-level record. Every read is checked
+// against the bytes left, and every count or length is checked against the bytes left before
+// anything is allocated for it; a failure throws DecodeError and leaves the reader unusable for
+// the rest of the body. Bytes after the top-level record are never looked at. The reader holds
+// the caller's bytes without copying them; they must outlive it. One thread at a time.
+class BinaryReader {
+ public:
+  // Records nest no deeper than this; a body that claims more is malformed.
+  static constexpr int kMaxDepth = 64;
+
+  explicit BinaryReader(std::span<const uint8_t> buffer, ByteOrder byteOrder = ByteOrder::LittleEndian)
+      : mBuffer(buffer), mByteOrder(byteOrder) {}
+  // The reader does not own its bytes: a temporary would be gone before the first read.
+  BinaryReader(std::vector<uint8_t>&&, ByteOrder = ByteOrder::LittleEndian) = delete;
+
+  // Presence step: bit 0 of the mask, which then shifts right by one.
+  bool isSerialize() {
+    bool bit = mFlag & 1;
+    mFlag >>= 1;
+    return bit;
+  }
+  uint64_t GetFlag() const { return mFlag; }
+  void SetFlag(uint64_t flag) { mFlag = flag; }
+  // A second reader over the same bytes at the same place; the two then advance independently.
+  BinaryReader Backup() const { return *this; }
+  uint64_t Position() const { return mPosition; }
+  uint64_t Remaining() const { return mBuffer.size() - mPosition; }
+
+  static float Int32BitsToSingle(int32_t value) { return std::bit_cast<float>(value); }
+
+  uint8_t GetUint8() {
+    Need(1, "a byte");
+    return mBuffer[mPosition++];
+  }
+  uint16_t GetUint16() { return static_cast<uint16_t>(GetFixed(2)); }
+  uint32_t GetUint32() { return static_cast<uint32_t>(GetFixed(4)); }
+  uint64_t GetUint64() { return GetFixed(8); }
+  // Copies the next `length` bytes to the start of `buffer`; nothing moves when they are not all
+  // there or do not fit.
+  void GetArray(std::span<uint8_t> buffer, uint64_t length) {
+    if (length > buffer.size()) Fail("destination too small for the bytes asked");
+    Need(length, "raw bytes");
+    if (length) std::memcpy(buffer.data(), mBuffer.data() + mPosition, length);
+    mPosition += length;
+  }
+
+  // Varint of 1 to 8 bytes; the top bit of an 8th byte is ignored, so the value stays below 2^56.
+  uint64_t readLength() {
+    uint64_t result = 0;
+    for (int i = 0; i < 8; ++i) {
+      uint8_t b = GetUint8();
+      result |= static_cast<uint64_t>(b & 0x7F) << (7 * i);
+      if (!(b & 0x80)) break;
+    }
+    return result;
+  }
+
+  // Presence reader of any field type: the value when its bit is 1, otherwise the absent value
+  // (0, false, null text, null record, empty collection), whatever `out` held before.
+  template <class T>
+  void Read(T& out) {
+    if (isSerialize()) ReadRaw(out);
+    else out = T{};
+  }
+
+  // Raw reader of any field type.
+  template <class T>
+  void ReadRaw(T& out) {
+    if constexpr (std::is_same_v<T, bool>) {
+      out = GetUint8() != 0;
+    } else if constexpr (std::is_same_v<T, uint8_t>) {
+      out = GetUint8();
+    } else if constexpr (std::is_same_v<T, int16_t> || std::is_same_v<T, uint16_t>) {
+      out = static_cast<T>(GetUint16());
+    } else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t>) {
+      out = static_cast<T>(GetUint32());
+    } else if constexpr (std::is_same_v<T, int64_t> || std::is_same_v<T, uint64_t>) {
+      out = static_cast<T>(GetUint64());
+    } else if constexpr (std::is_same_v<T, float>) {
+      out = std::bit_cast<float>(GetUint32());
+    } else if constexpr (std::is_same_v<T, double>) {
+      out = std::bit_cast<double>(GetUint64());
+    } else if constexpr (std::is_enum_v<T>) {
+      static_assert(sizeof(T) == 4, "protocol enums have 32-bit values");
+      out = static_cast<T>(static_cast<int32_t>(GetUint32()));  // any value passes through
+    } else if constexpr (std::is_same_v<T, NullableString> || std::is_same_v<T, std::string>) {
+      out = T(readString());
+    } else if constexpr (IsRecordPtr<T>::value) {
+      out = readStruct<typename T::element_type>();
+    } else if constexpr (IsList<T>::value) {
+      using E = typename T::value_type;
+      uint64_t n = readCount(MinWireSize<E>(), "list");
+      out.clear();
+      if constexpr (std::is_same_v<E, uint8_t>) {
+        out.assign(mBuffer.data() + mPosition, mBuffer.data() + mPosition + n);
+        mPosition += n;
+      } else {
+        out.reserve(n);
+        for (uint64_t i = 0; i < n; ++i) ReadRaw(out.emplace_back());
+      }
+    } else if constexpr (IsMap<T>::value) {
+      using K = typename T::key_type;
+      using V = typename T::mapped_type;
+      static_assert(!IsRecordPtr<K>::value, "records cannot be map keys");
+      uint64_t n = readCount(MinWireSize<K>() + MinWireSize<V>(), "map");
+      out.clear();
+      for (uint64_t i = 0; i < n; ++i) {
+        K key{};
+        V value{};
+        ReadRaw(key);
+        ReadRaw(value);
+        out.Set(key, std::move(value));  // a repeated key keeps its place and takes the new value
+      }
+    } else {
+      static_assert(sizeof(T) == 0, "type is not a protocol field type");
+    }
+  }
+
+  // A whole record: header 0 gives null; any other header a new R whose fields are read with the
+  // header's mask (header >> 1). The enclosing record's mask is saved around it.
+  template <class R>
+  std::shared_ptr<R> readStruct() {
+    return readStructWith([] { return std::make_shared<R>(); });
+  }
+  // The same with the record made by `make` (for callers that know the class only at run time).
+  template <class Make>
+  auto readStructWith(Make&& make) -> decltype(make()) {
+    uint64_t header = readLength();
+    if (header == 0) return nullptr;
+    if (mDepth >= kMaxDepth) Fail("records nested too deeply");
+    auto record = make();
+    uint64_t saved = mFlag;
+    mFlag = header >> 1;
+    ++mDepth;
+    record->Deserialize(*this);
+    --mDepth;
+    mFlag = saved;
+    return record;
+  }
+
+  // Present text: byte count, then UTF-8 (malformed sequences become U+FFFD); count 0 = empty.
+  std::string readString() {
+    uint64_t n = readLength();
+    Need(n, "text bytes");
+    std::string text = DecodeUtf8(mBuffer.data() + mPosition, n);
+    mPosition += n;
+    return text;
+  }
+
+  // Named members of the reader families, for callers that spell the kind.
+  bool ReadBool() { return ReadAs<bool>(); }
+  uint8_t ReadByte() { return ReadAs<uint8_t>(); }
+  int16_t ReadInt16() { return ReadAs<int16_t>(); }
+  uint16_t ReadUInt16() { return ReadAs<uint16_t>(); }
+  int32_t ReadInt32() { return ReadAs<int32_t>(); }
+  uint32_t ReadUInt32() { return ReadAs<uint32_t>(); }
+  int64_t ReadInt64() { return ReadAs<int64_t>(); }
+  uint64_t ReadUInt64() { return ReadAs<uint64_t>(); }
+  float ReadFloat32() { return ReadAs<float>(); }
+  double ReadFloat64() { return ReadAs<double>(); }
+  NullableString ReadString() { return ReadAs<NullableString>(); }
+  template <class E>
+  E ReadEnum() { return ReadAs<E>(); }
+  template <class R>
+  std::shared_ptr<R> ReadStruct() { return ReadAs<std::shared_ptr<R>>(); }
+  template <class T>
+  T ReadAs() {
+    T v{};
+    Read(v);
+    return v;
+  }
+
+  // Raw duplicates for callers that manage the presence state themselves.
+  bool LuaIsSerialize() { return isSerialize(); }
+  uint32_t LuaReadLength() { return static_cast<uint32_t>(readLength()); }
+  uint64_t LuaReadFlag() { return readLength(); }
+
+ private:
+  [[noreturn]] void Fail(const char* what) const { throw DecodeError(what, mPosition); }
+  void Need(uint64_t n, const char* what) const {
+    if (n > Remaining()) Fail(("body ends inside " + std::string(what)).c_str());
+  }
+  // An element count, refused when the bytes left cannot hold that many elements.
+  uint64_t readCount(uint64_t minElementSize, const char* what) {
+    uint64_t n = readLength();
+    if (n > Remaining() / minElementSize)
+      Fail((std::string(what) + " count " + std::to_string(n) + " exceeds the bytes left").c_str());
+    return n;
+  }
+  uint64_t GetFixed(int bytes) {
+    Need(static_cast<uint64_t>(bytes), "a number");
+    const uint8_t* p = mBuffer.data() + mPosition;
+    uint64_t v = 0;
+    if (mByteOrder == ByteOrder::BigEndian) {
+      for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+    } else {
+      for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+    }
+    mPosition += static_cast<uint64_t>(bytes);
+    return v;
+  }
+
+  std::span<const uint8_t> mBuffer;
+  uint64_t mPosition = 0;
+  ByteOrder mByteOrder;
+  uint64_t mFlag = 0;
+  int mDepth = 0;
+};
+
+}  // namespace Serializer

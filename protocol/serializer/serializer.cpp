@@ -1,0 +1,79 @@
+#include "protocol/serializer/i_serializable.h"
+#include "protocol/serializer/utf8.h"
+
+namespace Serializer {
+
+ISerializable::~ISerializable() = default;
+
+DecodeError::DecodeError(const std::string& what, uint64_t position)
+    : std::runtime_error(what + " (at body byte " + std::to_string(position) + ")"), mPosition(position) {}
+
+DecodeError::~DecodeError() = default;
+
+namespace {
+
+// Length of the well-formed sequence starting at p (at most n bytes available), or 0 together
+// with the length of the maximal invalid subpart in *bad.
+size_t WellFormedLength(const uint8_t* p, size_t n, size_t* bad) {
+  uint8_t b0 = p[0];
+  if (b0 < 0x80) return 1;
+  size_t need;
+  uint8_t lo = 0x80, hi = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    need = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    need = 3;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    need = 4;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    *bad = 1;
+    return 0;
+  }
+  for (size_t i = 1; i < need; ++i) {
+    if (i >= n) {
+      *bad = i;
+      return 0;
+    }
+    uint8_t b = p[i];
+    uint8_t l = i == 1 ? lo : 0x80, h = i == 1 ? hi : 0xBF;
+    if (b < l || b > h) {
+      *bad = i;
+      return 0;
+    }
+  }
+  return need;
+}
+
+}  // namespace
+
+std::string DecodeUtf8(const uint8_t* bytes, size_t length) {
+  size_t i = 0;
+  // Fast path: most texts are plain ASCII or well-formed.
+  while (i < length) {
+    size_t bad = 0;
+    size_t ok = WellFormedLength(bytes + i, length - i, &bad);
+    if (ok == 0) break;
+    i += ok;
+  }
+  std::string out(reinterpret_cast<const char*>(bytes), i);
+  if (i == length) return out;
+  static const char kReplacement[] = "\xEF\xBF\xBD";
+  while (i < length) {
+    size_t bad = 0;
+    size_t ok = WellFormedLength(bytes + i, length - i, &bad);
+    if (ok) {
+      out.append(reinterpret_cast<const char*>(bytes + i), ok);
+      i += ok;
+    } else {
+      out.append(kReplacement, 3);
+      i += bad;
+    }
+  }
+  return out;
+}
+
+}  // namespace Serializer
