@@ -1,15 +1,15 @@
 #include "config/tables/cells.h"
 
-#include <cstring>
-
 namespace PlanTable {
 
-std::vector<std::string> Cells(const char* joined) {
+std::vector<std::string> Cells(const char* joined) { return SplitLiteral(joined, '|'); }
+
+std::vector<std::string> SplitLiteral(const char* joined, char separator) {
   std::vector<std::string> out;
   if (joined == nullptr || *joined == '\0') return out;
   const char* start = joined;
   for (const char* p = joined;; ++p) {
-    if (*p == '|' || *p == '\0') {
+    if (*p == separator || *p == '\0') {
       out.emplace_back(start, p);
       if (*p == '\0') break;
       start = p + 1;

@@ -20,16 +20,10 @@ constexpr FurnaceData kRows[] = {
 }  // namespace
 
 void BuildFurnace(TableMap& map) {
-  auto table = ConfigTable::Make<Furnace>("Furnace", std::size(kRows));
-  int32_t id = 0;
-  for (const FurnaceData& d : kRows) {
-    Furnace row;
-    row.Id = ++id;
+  AddNumberedRows<Furnace>(map, kRows, [](Furnace& row, const FurnaceData& d) {
     row.Limit = d.limit;
     row.Needitem = Cells(d.needItem);
-    table.Add(std::move(row));
-  }
-  map.Add(std::move(table));
+  });
 }
 
 }  // namespace PlanTable

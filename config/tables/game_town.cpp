@@ -1,4 +1,5 @@
 #include "config/rows/game_town.h"
+#include "config/tables/cells.h"
 #include "config/tables/world_tables.h"
 
 namespace PlanTable {
@@ -25,11 +26,7 @@ constexpr GameTownData kRows[] = {
 }  // namespace
 
 void BuildGameTown(TableMap& map) {
-  auto table = ConfigTable::Make<GameTown>("GameTown", std::size(kRows));
-  int32_t id = 0;
-  for (const GameTownData& d : kRows) {
-    GameTown row;
-    row.Id = ++id;
+  AddNumberedRows<GameTown>(map, kRows, [](GameTown& row, const GameTownData& d) {
     row.Name = d.name;
     row.level = d.level;
     row.Storage = d.storage;
@@ -37,9 +34,7 @@ void BuildGameTown(TableMap& map) {
     row.HasEquipRefine = d.hasEquipRefine;
     row.HasElementmake = d.hasElementmake;
     row.HasBook = d.hasBook;
-    table.Add(std::move(row));
-  }
-  map.Add(std::move(table));
+  });
 }
 
 }  // namespace PlanTable

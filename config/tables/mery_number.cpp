@@ -1,4 +1,5 @@
 #include "config/rows/mery_number.h"
+#include "config/tables/cells.h"
 #include "config/tables/world_tables.h"
 
 namespace PlanTable {
@@ -20,18 +21,12 @@ constexpr MeryNumberData kRows[] = {
 }  // namespace
 
 void BuildMeryNumber(TableMap& map) {
-  auto table = ConfigTable::Make<MeryNumber>("MeryNumber", std::size(kRows));
-  int32_t id = 0;
-  for (const MeryNumberData& d : kRows) {
-    MeryNumber row;
-    row.Id = ++id;
+  AddNumberedRows<MeryNumber>(map, kRows, [](MeryNumber& row, const MeryNumberData& d) {
     row.NeedRebirth = d.needRebirth;
     row.Name = d.name;
     row.Attribute = d.attribute;
     row.SpiritSkill = d.spiritSkill;
-    table.Add(std::move(row));
-  }
-  map.Add(std::move(table));
+  });
 }
 
 }  // namespace PlanTable

@@ -14,15 +14,9 @@ constexpr const char* kRewards[] = {
 }  // namespace
 
 void BuildNationalDay(TableMap& map) {
-  auto table = ConfigTable::Make<NationalDay>("NationalDay", std::size(kRewards));
-  int32_t id = 0;
-  for (const char* reward : kRewards) {
-    NationalDay row;
-    row.Id = ++id;
-    row.Reward = Cells(reward);
-    table.Add(std::move(row));
-  }
-  map.Add(std::move(table));
+  AddNumberedRows<NationalDay>(map, kRewards, [](NationalDay& row, const char* d) {
+    row.Reward = Cells(d);
+  });
 }
 
 }  // namespace PlanTable

@@ -43,19 +43,13 @@ constexpr ReincarnationData kRows[] = {
 }  // namespace
 
 void BuildReincarnation(TableMap& map) {
-  auto table = ConfigTable::Make<Reincarnation>("Reincarnation", std::size(kRows));
-  int32_t id = 0;
-  for (const ReincarnationData& d : kRows) {
-    Reincarnation row;
-    row.Id = ++id;
-    row.Needlevel = 39 + id;
+  AddNumberedRows<Reincarnation>(map, kRows, [](Reincarnation& row, const ReincarnationData& d) {
+    row.Needlevel = 39 + row.Id;
     row.Deduction = 5;
     row.AttributeInfo = {Cell(1, d.h), Cell(2, d.h), Cell(3, d.a),  Cell(4, d.a),
                          Cell(5, d.d), Cell(6, d.d), Cell(18, d.r), Cell(19, d.r)};
     row.NeedItem = Cells(d.needItem);
-    table.Add(std::move(row));
-  }
-  map.Add(std::move(table));
+  });
 }
 
 }  // namespace PlanTable

@@ -1,4 +1,5 @@
 #include "config/rows/sevenday.h"
+#include "config/tables/cells.h"
 #include "config/tables/world_tables.h"
 
 namespace PlanTable {
@@ -10,15 +11,9 @@ constexpr const char* kRewards[] = {"432#2", "108#1", "431#20", "105#1", "430#20
 }  // namespace
 
 void BuildSevenday(TableMap& map) {
-  auto table = ConfigTable::Make<Sevenday>("Sevenday", std::size(kRewards));
-  int32_t id = 0;
-  for (const char* reward : kRewards) {
-    Sevenday row;
-    row.Id = ++id;
-    row.Reward = reward;
-    table.Add(std::move(row));
-  }
-  map.Add(std::move(table));
+  AddNumberedRows<Sevenday>(map, kRewards, [](Sevenday& row, const char* d) {
+    row.Reward = d;
+  });
 }
 
 }  // namespace PlanTable

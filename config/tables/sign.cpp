@@ -1,4 +1,5 @@
 #include "config/rows/sign.h"
+#include "config/tables/cells.h"
 #include "config/tables/world_tables.h"
 
 namespace PlanTable {
@@ -16,15 +17,9 @@ constexpr const char* kRewards[] = {
 }  // namespace
 
 void BuildSign(TableMap& map) {
-  auto table = ConfigTable::Make<Sign>("Sign", std::size(kRewards));
-  int32_t id = 0;
-  for (const char* reward : kRewards) {
-    Sign row;
-    row.Id = ++id;
-    row.Reward = reward;
-    table.Add(std::move(row));
-  }
-  map.Add(std::move(table));
+  AddNumberedRows<Sign>(map, kRewards, [](Sign& row, const char* d) {
+    row.Reward = d;
+  });
 }
 
 }  // namespace PlanTable

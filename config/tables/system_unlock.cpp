@@ -1,4 +1,5 @@
 #include "config/rows/system_unlock.h"
+#include "config/tables/cells.h"
 #include "config/tables/world_tables.h"
 
 namespace PlanTable {
@@ -38,18 +39,12 @@ constexpr SystemUnlockData kRows[] = {
 }  // namespace
 
 void BuildSystemUnlock(TableMap& map) {
-  auto table = ConfigTable::Make<SystemUnlock>("SystemUnlock", std::size(kRows));
-  int32_t id = 0;
-  for (const SystemUnlockData& d : kRows) {
-    SystemUnlock row;
-    row.Id = ++id;
+  AddNumberedRows<SystemUnlock>(map, kRows, [](SystemUnlock& row, const SystemUnlockData& d) {
     row.name = d.name;
     row.Content = d.content;
     row.OpenCross = d.openCross;
     row.UnlockDesc = d.unlockDesc;
-    table.Add(std::move(row));
-  }
-  map.Add(std::move(table));
+  });
 }
 
 }  // namespace PlanTable

@@ -118,17 +118,8 @@ constexpr std::size_t kRows = 168;
 
 // The attribute cells of each tier: split at '/', or the one group repeated.
 std::vector<std::string> TierAttributes(const char* attributes, std::size_t tiers) {
-  std::vector<std::string> out;
   if (std::strchr(attributes, '/') == nullptr) return std::vector<std::string>(tiers, attributes);
-  const char* start = attributes;
-  for (const char* p = attributes;; ++p) {
-    if (*p == '/' || *p == '\0') {
-      out.emplace_back(start, p);
-      if (*p == '\0') break;
-      start = p + 1;
-    }
-  }
-  return out;
+  return SplitLiteral(attributes, '/');
 }
 
 }  // namespace

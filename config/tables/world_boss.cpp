@@ -24,20 +24,14 @@ constexpr WorldBossData kRows[] = {
 }  // namespace
 
 void BuildWorldBoss(TableMap& map) {
-  auto table = ConfigTable::Make<WorldBoss>("WorldBoss", std::size(kRows));
-  int32_t id = 0;
-  for (const WorldBossData& d : kRows) {
-    WorldBoss row;
-    row.Id = ++id;
+  AddNumberedRows<WorldBoss>(map, kRows, [](WorldBoss& row, const WorldBossData& d) {
     row.Name = d.name;
     row.EnterClock = Cells(d.enterClock);
     row.Frequency = d.frequency;
     row.EnterMinLv = d.enterMinLv;
     row.EnterNeed = Cells(d.enterNeed);
     row.MonGroup = d.monGroup;
-    table.Add(std::move(row));
-  }
-  map.Add(std::move(table));
+  });
 }
 
 }  // namespace PlanTable

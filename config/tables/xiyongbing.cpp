@@ -1,4 +1,5 @@
 #include "config/rows/xiyongbing.h"
+#include "config/tables/cells.h"
 #include "config/tables/world_tables.h"
 
 namespace PlanTable {
@@ -11,15 +12,9 @@ constexpr int32_t kNeedItems[] = {819, 820, 821, 822};
 }  // namespace
 
 void BuildXiyongbing(TableMap& map) {
-  auto table = ConfigTable::Make<Xiyongbing>("Xiyongbing", std::size(kNeedItems));
-  int32_t id = 0;
-  for (int32_t item : kNeedItems) {
-    Xiyongbing row;
-    row.Id = ++id;
-    row.NeedItem = item;
-    table.Add(std::move(row));
-  }
-  map.Add(std::move(table));
+  AddNumberedRows<Xiyongbing>(map, kNeedItems, [](Xiyongbing& row, int32_t d) {
+    row.NeedItem = d;
+  });
 }
 
 }  // namespace PlanTable
