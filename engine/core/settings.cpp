@@ -1,0 +1,150 @@
+#include "engine/core/settings.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/json_text.h"
+
+namespace engine {
+
+namespace {
+std::mutex& CurrentMutex() {
+  static std::mutex m;
+  return m;
+}
+Settings& CurrentSettings() {
+  static Settings s = Settings::Defaults();
+  return s;
+}
+
+std::filesystem::path ProgramFolder() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::current_path(ec) : exe.parent_path();
+}
+
+std::string DefaultAssetFolder() {
+  std::filesystem::path start = ProgramFolder();
+  for (auto dir = start; !dir.empty(); dir = dir.parent_path()) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir / "StreamingAssets", ec)) return (dir / "StreamingAssets").string();
+    if (dir == dir.parent_path()) break;
+  }
+  return (start / "StreamingAssets").string();
+}
+
+std::string DefaultDataFolder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (std::filesystem::path(xdg) / "quorin").string();
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return (std::filesystem::path(home) / ".local/share/quorin").string();
+  return "quorin-data";
+}
+
+// Line of the first place the member's name stands in the text (1 when not found).
+long LineOfKey(const std::string& text, const std::string& key) {
+  size_t at = text.find("\"" + key + "\"");
+  if (at == std::string::npos) return 1;
+  return 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
+}
+
+bool IsHex(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+}  // namespace
+
+Settings Settings::Defaults() {
+  Settings s;
+  s.dataFolder = DefaultDataFolder();
+  s.assetFolder = DefaultAssetFolder();
+  return s;
+}
+
+bool Settings::Parse(const std::string& name, const std::string& text, Settings& out, std::string& error) {
+  nlohmann::json j;
+  std::string why;
+  if (!ParseJsonText(text, j, why)) {
+    error = name + ":" + why.substr(5);  // "line N: ..." -> "<file>:N: ..."
+    return false;
+  }
+  if (!j.is_object()) {
+    error = name + ":1: the settings must be a JSON object";
+    return false;
+  }
+  Settings s = Defaults();
+  auto fail = [&](const std::string& key, const std::string& reason) {
+    error = name + ":" + std::to_string(LineOfKey(text, key)) + ": " + key + " " + reason;
+    return false;
+  };
+  auto text_member = [&](const char* key, std::string& field) {
+    if (!j.contains(key)) return true;
+    if (!j[key].is_string()) return fail(key, "must be a text");
+    field = j[key].get<std::string>();
+    return true;
+  };
+  if (!text_member("loginHost", s.loginHost) || !text_member("updateServerBase", s.updateServerBase) ||
+      !text_member("cipherKey", s.cipherKey) || !text_member("cipherIV", s.cipherIV) ||
+      !text_member("moduleSigningKey", s.moduleSigningKey) || !text_member("dataFolder", s.dataFolder) ||
+      !text_member("assetFolder", s.assetFolder))
+    return false;
+  if (j.contains("loginPort")) {
+    const auto& p = j["loginPort"];
+    if (!p.is_number_integer() || p.get<int64_t>() < 1 || p.get<int64_t>() > 65535)
+      return fail("loginPort", "must be an integer from 1 to 65535");
+    s.loginPort = p.get<int>();
+  }
+  if (s.cipherKey.size() != 8) return fail("cipherKey", "must be 8 characters");
+  if (s.cipherIV.size() != 8) return fail("cipherIV", "must be 8 characters");
+  if (!s.moduleSigningKey.empty() && (s.moduleSigningKey.size() != 64 || !IsHex(s.moduleSigningKey)))
+    return fail("moduleSigningKey", "must be 64 hex digits");
+  if (s.loginHost.empty()) return fail("loginHost", "must not be empty");
+  if (s.dataFolder.empty()) return fail("dataFolder", "must not be empty");
+  if (s.assetFolder.empty()) return fail("assetFolder", "must not be empty");
+  out = std::move(s);
+  return true;
+}
+
+bool Settings::Load(const std::filesystem::path& file, Settings& out, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    out = Defaults();
+    return true;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = file.string() + ":1: cannot be read";
+    return false;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return Parse(file.string(), buffer.str(), out, error);
+}
+
+std::optional<std::filesystem::path> Settings::PathFromCommandLine(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--settings" && i + 1 < argc) return std::filesystem::path(argv[i + 1]);
+    if (arg.starts_with("--settings=")) return std::filesystem::path(std::string(arg.substr(11)));
+  }
+  if (const char* env = std::getenv("QUORIN_SETTINGS"); env && *env) return std::filesystem::path(env);
+  return std::nullopt;
+}
+
+Settings Settings::Current() {
+  std::lock_guard lock(CurrentMutex());
+  return CurrentSettings();
+}
+
+void Settings::SetCurrent(Settings settings) {
+  std::lock_guard lock(CurrentMutex());
+  CurrentSettings() = std::move(settings);
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+// The application's settings: one JSON file, every member optional, defaults built in.
+//
+//   {"loginHost": "127.0.0.1", "loginPort": 6001, "updateServerBase": "http://127.0.0.1:6080",
+//    "cipherKey": "12345678", "cipherIV": "87654321", "moduleSigningKey": "<64 hex digits>",
+//    "dataFolder": "/home/me/.local/share/quorin", "assetFolder": "/opt/quorin/StreamingAssets"}
+//
+// The cipher key and IV and the signing key are never logged. Current() is safe from any thread.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+struct Settings {
+  std::string loginHost = "127.0.0.1";
+  int loginPort = 6001;
+  // Base address of the update server; the platform folder and the files are joined to it.
+  std::string updateServerBase = "http://127.0.0.1:6080";
+  // DES key and IV of the message bodies: exactly 8 characters each; must match the servers.
+  std::string cipherKey = "12345678";
+  std::string cipherIV = "87654321";
+  // Ed25519 public key (hex) that the logic module's signature is checked against; empty: none.
+  std::string moduleSigningKey;
+  // Writable folder: preferences, protected store, package cache.
+  std::string dataFolder;
+  // The application's built-in asset folder (manifest "UpdateManifest.txt", "AssetBundles/").
+  std::string assetFolder;
+
+  // The built-in defaults. The data folder is $XDG_DATA_HOME/quorin (or ~/.local/share/quorin);
+  // the asset folder is the first folder named "StreamingAssets" in the running program's folder
+  // or one of its parents (the build puts the packed assets there).
+  static Settings Defaults();
+
+  // Reads file over the defaults. A missing file gives the defaults (true). A file that is not
+  // valid JSON, or a member of the wrong kind or out of range, gives false and
+  // "<file>:<line>: <reason>" in error.
+  static bool Load(const std::filesystem::path& file, Settings& out, std::string& error);
+  // The same for text already read; name stands for the file in errors.
+  static bool Parse(const std::string& name, const std::string& text, Settings& out, std::string& error);
+
+  // The settings file named by "--settings FILE" or "--settings=FILE" in the arguments, else by
+  // the environment variable QUORIN_SETTINGS; none when neither is given.
+  static std::optional<std::filesystem::path> PathFromCommandLine(int argc, const char* const* argv);
+
+  // The settings the application runs with (the defaults until SetCurrent).
+  static Settings Current();
+  static void SetCurrent(Settings settings);
+};
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <fstream>
+
+#include "engine/core/settings.h"
+#include "tests/support/harness/harness.h"
+
+using engine::Settings;
+
+namespace {
+
+TEST(Settings, MissingFileGivesTheDefaults) {
+  harness::Harness h;
+  Settings s;
+  s.loginPort = 1;
+  std::string error;
+  ASSERT_TRUE(Settings::Load(h.dataFolder() / "absent.json", s, error));
+  EXPECT_EQ(s.loginHost, "127.0.0.1");
+  EXPECT_EQ(s.loginPort, 6001);
+  EXPECT_EQ(s.cipherKey, "12345678");
+  EXPECT_EQ(s.cipherIV, "87654321");
+  EXPECT_EQ(s.moduleSigningKey, "");
+  EXPECT_FALSE(s.dataFolder.empty());
+  EXPECT_TRUE(s.assetFolder.ends_with("StreamingAssets"));
+}
+
+TEST(Settings, FileOverridesOnlyTheMembersItNames) {
+  harness::Harness h;
+  auto file = h.dataFolder() / "settings.json";
+  std::ofstream(file) << R"({"loginHost": "10.0.0.2", "loginPort": 7100, "cipherKey": "abcdefgh",
+    "moduleSigningKey": ")" << std::string(64, 'a') << R"(", "dataFolder": "/tmp/q"})";
+  Settings s;
+  std::string error;
+  ASSERT_TRUE(Settings::Load(file, s, error)) << error;
+  EXPECT_EQ(s.loginHost, "10.0.0.2");
+  EXPECT_EQ(s.loginPort, 7100);
+  EXPECT_EQ(s.cipherKey, "abcdefgh");
+  EXPECT_EQ(s.cipherIV, "87654321");
+  EXPECT_EQ(s.moduleSigningKey, std::string(64, 'a'));
+  EXPECT_EQ(s.dataFolder, "/tmp/q");
+}
+
+TEST(Settings, MalformedFilesNameTheFileAndTheLine) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"{\n  \"loginHost\": \"a\",\n  \"loginPort\": ,\n}", "s.json:3: "},
+      {"{\"loginHost\": \"a\"", "s.json:1: "},
+      {"[1]", "s.json:1: the settings must be a JSON object"},
+      {"{\n\"loginPort\": \"6001\"}", "s.json:2: loginPort must be an integer from 1 to 65535"},
+      {"{\"loginPort\": 70000}", "s.json:1: loginPort must be an integer from 1 to 65535"},
+      {"{\n\n\"cipherKey\": \"short\"}", "s.json:3: cipherKey must be 8 characters"},
+      {"{\"cipherIV\": \"123456789\"}", "s.json:1: cipherIV must be 8 characters"},
+      {"{\"moduleSigningKey\": \"xyz\"}", "s.json:1: moduleSigningKey must be 64 hex digits"},
+      {"{\"loginHost\": 5}", "s.json:1: loginHost must be a text"},
+      {"{\"dataFolder\": \"\"}", "s.json:1: dataFolder must not be empty"},
+  };
+  for (auto& c : cases) {
+    Settings s;
+    std::string error;
+    EXPECT_FALSE(Settings::Parse("s.json", c.text, s, error)) << c.text;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave " << error;
+    EXPECT_EQ(error.find("short"), std::string::npos) << "a secret is never repeated";
+  }
+}
+
+TEST(Settings, PathComesFromTheArgumentsThenTheEnvironment) {
+  const char* a1[] = {"quorin", "--settings", "/x/a.json"};
+  const char* a2[] = {"quorin", "--settings=/x/b.json"};
+  const char* a3[] = {"quorin"};
+  unsetenv("QUORIN_SETTINGS");
+  EXPECT_EQ(Settings::PathFromCommandLine(3, a1), std::filesystem::path("/x/a.json"));
+  EXPECT_EQ(Settings::PathFromCommandLine(2, a2), std::filesystem::path("/x/b.json"));
+  EXPECT_EQ(Settings::PathFromCommandLine(1, a3), std::nullopt);
+  setenv("QUORIN_SETTINGS", "/x/env.json", 1);
+  EXPECT_EQ(Settings::PathFromCommandLine(1, a3), std::filesystem::path("/x/env.json"));
+  EXPECT_EQ(Settings::PathFromCommandLine(3, a1), std::filesystem::path("/x/a.json"));
+  unsetenv("QUORIN_SETTINGS");
+}
+
+}  // namespace
