@@ -1,0 +1,67 @@
+// Marshal and unmarshal of a whole role record with a full bag (200 items with attributes), in
+// bytes per second, beside a plain copy of the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "protocol/serializer/proto.h"
+#include "protocol/serializer/record_type.h"
+#include "protocol/shared/account_info.h"
+
+namespace {
+
+std::shared_ptr<LogicSer::AccountInfo> FullRole() {
+  auto role = std::make_shared<LogicSer::AccountInfo>();
+  Serializer::TypeOf<LogicSer::AccountInfo>().fill(*role, 42);
+  role->Package->Items.clear();
+  for (int i = 0; i < 200; ++i) {
+    auto item = std::make_shared<LogicSer::Item>();
+    Serializer::TypeOf<LogicSer::Item>().fill(*item, 1000 + static_cast<uint64_t>(i));
+    role->Package->Items.push_back(item);
+  }
+  return role;
+}
+
+const std::shared_ptr<LogicSer::AccountInfo>& Role() {
+  static const auto role = FullRole();
+  return role;
+}
+
+void BM_MarshalAccountInfo(benchmark::State& state) {
+  const auto& role = Role();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::vector<uint8_t> body = Serializer::Proto::Marshal(role);
+    bytes = body.size();
+    benchmark::DoNotOptimize(body.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  state.counters["body_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_MarshalAccountInfo);
+
+void BM_UnmarshalAccountInfo(benchmark::State& state) {
+  const std::vector<uint8_t> body = Serializer::Proto::Marshal(Role());
+  for (auto _ : state) {
+    auto role = Serializer::Proto::Unmarshal<LogicSer::AccountInfo>(body);
+    benchmark::DoNotOptimize(role.get());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_UnmarshalAccountInfo);
+
+// The floor: copying the body's bytes into a new buffer.
+void BM_CopyBodyBytes(benchmark::State& state) {
+  const std::vector<uint8_t> body = Serializer::Proto::Marshal(Role());
+  for (auto _ : state) {
+    std::vector<uint8_t> copy(body.size());
+    std::memcpy(copy.data(), body.data(), body.size());
+    benchmark::DoNotOptimize(copy.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_CopyBodyBytes);
+
+}  // namespace
