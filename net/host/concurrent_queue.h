@@ -13,6 +13,13 @@ class ConcurrentQueue {
     items_.push_back(std::move(item));
   }
 
+  // Appends all items at once: a reader never sees only some of them.
+  template <class Range>
+  void EnqueueAll(Range&& items) {
+    std::lock_guard lock(mutex_);
+    for (auto& item : items) items_.push_back(std::move(item));
+  }
+
   // The oldest item, or nothing when the queue is empty.
   std::optional<T> TryDequeue() {
     std::lock_guard lock(mutex_);

@@ -8,8 +8,6 @@
 
 #include "net/host/concurrent_queue.h"
 
-namespace TcpNetTypes {}
-
 class ReceiveData {
  public:
   using Ptr = std::unique_ptr<ReceiveData>;

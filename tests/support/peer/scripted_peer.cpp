@@ -38,6 +38,7 @@ struct ScriptedPeer::Impl {
   std::map<int32_t, Rule> rules;
   std::vector<Request> requests;
   Decoder decoder;
+  std::function<void(ScriptedPeer&)> onConnect;
   int badFrames = 0;
 
   // Runs fn on the peer's thread and waits for it (at once when already there).
@@ -76,7 +77,13 @@ void ScriptedPeer::Accept() {
       conn->number = static_cast<int>(impl_->conns.size()) + 1;
       impl_->conns.push_back(conn);
     }
+    std::function<void(ScriptedPeer&)> greet;
+    {
+      std::lock_guard lock(mutex_);
+      greet = impl_->onConnect;
+    }
     changed_.notify_all();
+    if (greet) greet(*this);
     Receive(conn);
     Accept();
   });
@@ -192,6 +199,11 @@ void ScriptedPeer::Reply(int32_t requestId, int32_t replyId, Bytes plainBody) {
   On(requestId, [replyId, body = std::move(plainBody)](ScriptedPeer& p, const Request&) {
     p.SendFrame(replyId, body);
   });
+}
+
+void ScriptedPeer::OnConnect(std::function<void(ScriptedPeer&)> action) {
+  std::lock_guard lock(mutex_);
+  impl_->onConnect = std::move(action);
 }
 
 void ScriptedPeer::SetDecoder(Decoder decoder) {

@@ -67,6 +67,8 @@ class ScriptedPeer {
   // Answers every later request of requestId with one frame of replyId and the plain body.
   void Reply(int32_t requestId, int32_t replyId, Bytes plainBody);
   void SetDecoder(Decoder decoder);
+  // Runs on every accepted connection, as soon as it is accepted (a push that greets a client).
+  void OnConnect(std::function<void(ScriptedPeer&)> action);
 
   // Each call is one write of the whole bytes on the current connection; false when there is
   // no open connection or the write failed.

@@ -1,0 +1,441 @@
+#include "net/host/tcp_net.h"
+
+#include <asio.hpp>
+
+#include <chrono>
+#include <deque>
+#include <future>
+
+#include "engine/core/debug.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/settings.h"
+#include "engine/core/transform.h"
+#include "net/host/frame_splitter.h"
+#include "net/host/utils_extend_net.h"
+
+std::atomic<int> TcpNet::heartBeatInterval{15000};
+std::atomic<int> TcpNet::sendTimeout{10000};
+
+namespace {
+
+// Runs fn on the I/O thread and waits for it; runs it at once when already there.
+template <class Fn>
+void RunOn(asio::io_context& io, Fn&& fn) {
+  if (io.get_executor().running_in_this_thread()) {
+    fn();
+    return;
+  }
+  std::promise<void> done;
+  asio::post(io, [&] {
+    fn();
+    done.set_value();
+  });
+  done.get_future().wait();
+}
+
+}  // namespace
+
+// Everything here belongs to the I/O thread, apart from the construction and the teardown.
+struct TcpNet::Io {
+  struct Write {
+    std::shared_ptr<std::vector<uint8_t>> bytes;
+    std::shared_ptr<std::promise<bool>> done;
+  };
+
+  asio::io_context context;
+  asio::executor_work_guard<asio::io_context::executor_type> work{context.get_executor()};
+  std::unique_ptr<asio::ip::tcp::socket> socket;
+  // Bumped by every connect and close, so completions of an older socket are ignored.
+  uint64_t generation = 0;
+  std::deque<Write> writes;
+  bool writing = false;
+  std::thread thread;
+};
+
+struct TcpNet::HeartBeat {
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool stop = false;  // guarded by mutex
+  std::thread thread;
+};
+
+// ---- Updater ----
+
+void TcpNet::Updater::SetTcp(const std::shared_ptr<TcpNet>& net) {
+  tcp = net;
+  init = false;
+  engine::DontDestroyOnLoad(gameObject());
+}
+
+void TcpNet::Updater::SetOnConnected(Action action) {
+  std::lock_guard lock(state->mutex);
+  state->connected = std::move(action);
+}
+
+void TcpNet::Updater::FixedUpdate() {
+  const std::shared_ptr<TcpNet> net = tcp.lock();
+  if (!net) return;
+  const bool up = net->Connected();
+  if (state->connectError.load() || (init && !up)) {
+    // Taken before it runs, so an action that attaches a new one keeps it.
+    Action lost = std::move(disconnected);
+    disconnected = nullptr;
+    state->connectError = false;
+    if (lost) lost();
+    return;
+  }
+  if (!up) return;  // still connecting
+  init = true;
+  Action onConnected;
+  {
+    std::lock_guard lock(state->mutex);
+    onConnected = std::move(state->connected);
+    state->connected = nullptr;
+  }
+  if (onConnected) onConnected();
+  net->StartToReadMsg();
+}
+
+void TcpNet::Updater::OnApplicationFocus(bool hasFocus) {
+  const std::shared_ptr<TcpNet> net = tcp.lock();
+  if (hasFocus && net && net->Connected()) net->SendDataToServer(heartBeatBytes);
+}
+
+void TcpNet::Updater::OnApplicationQuit() {
+  if (const std::shared_ptr<TcpNet> net = tcp.lock()) net->CloseAll();
+}
+
+// ---- TcpNet ----
+
+TcpNet::TcpNet() : buffer(bufferSize), io_(std::make_unique<Io>()) {
+  io_->thread = std::thread([io = io_.get()] { io->context.run(); });
+}
+
+TcpNet::~TcpNet() {
+  RunOn(io_->context, [this] { CloseSocket(); });
+  StopHeartBeat();
+  if (Updater* updater = lastComponent.get(); updater && engine::Engine::Current()) {
+    engine::Destroy(updater);
+  }
+  io_->work.reset();
+  io_->context.stop();
+  io_->thread.join();
+}
+
+std::shared_ptr<TcpNet> TcpNet::NewInstance(std::string addr, int port, engine::Transform* node,
+                                            Action onConnected) {
+  std::shared_ptr<TcpNet> net(new TcpNet());
+  const engine::Settings settings = engine::Settings::Current();
+  net->key.assign(settings.cipherKey.begin(), settings.cipherKey.end());
+  net->iv.assign(settings.cipherIV.begin(), settings.cipherIV.end());
+  net->Addr = std::move(addr);
+  net->Port = port;
+  net->obj = node;
+  net->StartHeartBeat();
+  net->AttachUpdater();
+  net->ConnectToServer(std::move(onConnected));
+  return net;
+}
+
+void TcpNet::AttachUpdater() {
+  engine::Transform* node = obj.get();
+  if (!node) {
+    engine::Debug::LogError("TcpNet: the owner's object is gone; no dispatch component added");
+    return;
+  }
+  Updater* updater = node->gameObject()->AddComponent<Updater>();
+  updater->SetTcp(shared_from_this());
+  lastComponent = updater;
+  std::lock_guard lock(stateMutex_);
+  state_ = updater->state;
+}
+
+void TcpNet::SetConnectError() {
+  std::lock_guard lock(stateMutex_);
+  if (state_) state_->connectError = true;
+}
+
+void TcpNet::ConnectToServer(Action onConnected) {
+  if (Addr.empty()) {
+    engine::Debug::LogError("TcpNet: no server address; quitting");
+    if (engine::Engine* e = engine::Engine::Current()) e->Quit();
+    return;
+  }
+  asio::error_code ec;
+  const asio::ip::address address = asio::ip::make_address(Addr, ec);
+  if (!ec && (Port < 0 || Port > 65535)) ec = asio::error::invalid_argument;
+  const asio::ip::tcp::endpoint target(address, static_cast<uint16_t>(Port));
+  endPoint = Addr + ":" + std::to_string(Port);
+  if (!ec) {
+    RunOn(io_->context, [&] {
+      CloseSocket();
+      auto socket = std::make_unique<asio::ip::tcp::socket>(io_->context);
+      socket->open(target.protocol(), ec);
+      if (ec) return;
+      io_->socket = std::move(socket);
+      const uint64_t generation = ++io_->generation;
+      const std::string where = endPoint;
+      io_->socket->async_connect(target, [this, generation, where,
+                                          action = std::move(onConnected)](asio::error_code e) mutable {
+        if (generation != io_->generation) return;
+        if (e) {
+          SetConnectError();
+          engine::Debug::Log("(" + where + ")连接失败");
+          return;
+        }
+        asio::error_code ignored;
+        io_->socket->set_option(asio::ip::tcp::no_delay(true), ignored);
+        // The connect action is in place before the main thread can see the socket up, so it
+        // always runs before the first dispatch.
+        {
+          std::lock_guard lock(stateMutex_);
+          if (state_) {
+            std::lock_guard slock(state_->mutex);
+            state_->connected = std::move(action);
+          }
+        }
+        connected_ = true;
+        BeginReceive(generation, 0);
+        engine::Debug::Log("服务器连接成功");
+      });
+    });
+  }
+  if (ec) {
+    engine::Debug::Log("连接超时，服务器没有响应！线程终结");
+    engine::Debug::LogError(ec.message() + "\n" + Addr + ":" + std::to_string(Port));
+    if (disEvent) disEvent();
+    CloseAll();
+  }
+}
+
+void TcpNet::Reconnect(Action onConnected) {
+  if (Connected()) return;
+  CloseAll();
+  AttachUpdater();
+  OnDisconnected(disEvent);
+  ConnectToServer(std::move(onConnected));
+  StartHeartBeat();
+}
+
+void TcpNet::CloseAll() {
+  // The socket first: a heartbeat waiting on its write is released at once.
+  RunOn(io_->context, [this] { CloseSocket(); });
+  StopHeartBeat();
+  if (Updater* updater = lastComponent.get()) {
+    updater->tcp.reset();  // no step until the destroy at the end of the frame reports anything
+    engine::Destroy(updater);
+  }
+  lastComponent = nullptr;
+}
+
+void TcpNet::CloseSocket() {
+  connected_ = false;
+  ++io_->generation;
+  if (io_->socket) {
+    asio::error_code ec;
+    io_->socket->shutdown(asio::ip::tcp::socket::shutdown_both, ec);
+    if (ec && ec != asio::error::not_connected) {
+      engine::Debug::Log("TcpNet: shutdown failed: " + ec.message());
+    }
+    io_->socket->close(ec);
+    io_->socket.reset();
+    engine::Debug::Log("network is closed!");
+  }
+  FailWrites();
+}
+
+void TcpNet::OnDisconnected(Action action) {
+  disEvent = std::move(action);
+  if (Updater* updater = lastComponent.get()) updater->ListenDisConnected(disEvent);
+}
+
+void TcpNet::RegistFunc(int32_t msgId, Handler handler) {
+  invokeFuncPool[msgId] = std::move(handler);
+}
+
+void TcpNet::ChangeAddrPort(std::string addr, int port) {
+  Addr = std::move(addr);
+  Port = port;
+}
+
+std::string TcpNet::GetNetUrl() const { return Addr + ":" + std::to_string(Port); }
+
+// ---- sending ----
+
+void TcpNet::SendDataToServer(std::span<const uint8_t> bytes) {
+  auto write = std::make_shared<std::vector<uint8_t>>(bytes.begin(), bytes.end());
+  auto done = std::make_shared<std::promise<bool>>();
+  std::future<bool> result = done->get_future();
+  asio::post(io_->context, [this, write, done] {
+    if (!io_->socket || !connected_) {
+      done->set_value(false);
+      return;
+    }
+    io_->writes.push_back({write, done});
+    if (!io_->writing) WriteNext(io_->generation);
+  });
+  const auto wait = std::chrono::milliseconds(sendTimeout.load());
+  if (result.wait_for(wait) != std::future_status::ready || !result.get()) SetConnectError();
+}
+
+void TcpNet::WriteNext(uint64_t generation) {
+  io_->writing = true;
+  const Io::Write& next = io_->writes.front();
+  asio::async_write(*io_->socket, asio::buffer(*next.bytes),
+                    [this, generation, keep = next.bytes](asio::error_code ec, size_t) {
+                      if (generation != io_->generation) return;  // closed meanwhile
+                      Io::Write finished = std::move(io_->writes.front());
+                      io_->writes.pop_front();
+                      finished.done->set_value(!ec);
+                      if (ec) {
+                        connected_ = false;
+                        FailWrites();
+                        return;
+                      }
+                      if (io_->writes.empty()) {
+                        io_->writing = false;
+                      } else {
+                        WriteNext(generation);
+                      }
+                    });
+}
+
+void TcpNet::FailWrites() {
+  for (Io::Write& w : io_->writes) w.done->set_value(false);
+  io_->writes.clear();
+  io_->writing = false;
+}
+
+// ---- receiving ----
+
+void TcpNet::BeginReceive(uint64_t generation, size_t index) {
+  if (!io_->socket) return;
+  io_->socket->async_read_some(
+      asio::buffer(buffer.data() + index, buffer.size() - index),
+      [this, generation, index](asio::error_code ec, size_t count) {
+        if (generation != io_->generation) return;
+        OnReceived(generation, index, count, static_cast<bool>(ec),
+                   ec == asio::error::eof ? std::string() : ec.message());
+      });
+}
+
+void TcpNet::OnReceived(uint64_t generation, size_t index, size_t count, bool failed,
+                        std::string why) {
+  if (failed || count == 0) {
+    // The server closed its side, or the socket failed: the receive loop ends here, and the
+    // loss is reported at the next fixed step even if no step has yet seen the socket up.
+    engine::Debug::Log(why.empty() ? "TcpNet: " + endPoint + " closed the connection"
+                                   : "TcpNet: receive from " + endPoint + " failed: " + why);
+    connected_ = false;
+    SetConnectError();
+    return;
+  }
+  const std::optional<size_t> kept = ReadBuffer(index + count);
+  if (!kept) {
+    asio::error_code ignored;
+    io_->socket->shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    return;
+  }
+  BeginReceive(generation, *kept);
+}
+
+std::optional<size_t> TcpNet::ReadBuffer(size_t total) {
+  const FrameSplitter::Result result =
+      FrameSplitter::Split(buffer, total, [this](int32_t msgId, std::span<const uint8_t> body) {
+        std::vector<uint8_t> data;
+        if (needCode && !body.empty()) {
+          std::optional<std::vector<uint8_t>> plain = UtilsExtend::DecryptFromBytes(body, key, iv);
+          if (!plain) {
+            engine::Debug::LogError("TcpNet: message " + std::to_string(msgId) + " from " +
+                                    endPoint + " could not be deciphered; dropped");
+            return;
+          }
+          data = std::move(*plain);
+        } else {
+          data.assign(body.begin(), body.end());
+        }
+        ReceiveData::Ptr record = ReceiveData::GetOne();
+        record->data = std::move(data);
+        record->MsgId = msgId;
+        received_.push_back(std::move(record));
+      });
+  // The frames of one receive reach the queue together, so one step dispatches them all.
+  receiveQueue.EnqueueAll(received_);
+  received_.clear();
+  if (result.error == FrameSplitter::Error::None) return result.kept;
+  engine::Debug::LogError("TcpNet: bad frame length " + std::to_string(result.length) + " from " +
+                          endPoint + "; the connection is dropped");
+  connected_ = false;
+  SetConnectError();
+  return std::nullopt;
+}
+
+// ---- dispatch ----
+
+void TcpNet::StartToReadMsg() {
+  const size_t count = receiveQueue.Count();
+  for (size_t i = 0; i < count; ++i) {
+    std::optional<ReceiveData::Ptr> taken = receiveQueue.TryDequeue();
+    if (!taken) continue;
+    // Back to the pool however the handler ends.
+    struct Back {
+      ReceiveData::Ptr record;
+      ~Back() { ReceiveData::Return(std::move(record)); }
+    } back{std::move(*taken)};
+    if (dataReceiveInvoke) dataReceiveInvoke();
+    const int32_t msgId = back.record->MsgId;
+    if (msgId == heartBeatId) continue;
+    const auto it = invokeFuncPool.find(msgId);
+    if (it == invokeFuncPool.end()) {
+      engine::Debug::LogWarning("消息id ->" + std::to_string(msgId) + " 没有注册");
+      continue;
+    }
+    const Handler handler = it->second;  // a handler may re-register its own id
+    if (handler) handler(back.record->data);
+  }
+}
+
+// ---- heartbeat ----
+
+void TcpNet::StartHeartBeat() {
+  StopHeartBeat();
+  heartBeat = std::make_unique<HeartBeat>();
+  heartBeat->thread = std::thread([this, beat = heartBeat.get()] {
+    std::unique_lock lock(beat->mutex);
+    while (!beat->stop) {
+      const auto wait = std::chrono::milliseconds(heartBeatInterval.load());
+      if (beat->wake.wait_for(lock, wait, [beat] { return beat->stop; })) break;
+      lock.unlock();
+      SendDataToServer(heartBeatBytes);
+      lock.lock();
+    }
+  });
+}
+
+void TcpNet::StopHeartBeat() {
+  if (!heartBeat) return;
+  {
+    std::lock_guard lock(heartBeat->mutex);
+    heartBeat->stop = true;
+  }
+  heartBeat->wake.notify_all();
+  heartBeat->thread.join();
+  heartBeat.reset();
+}
+
+// ---- header and cipher helpers ----
+
+std::optional<std::vector<uint8_t>> TcpNet::DecryptFromBytes(std::span<const uint8_t> bytes,
+                                                             std::span<const uint8_t> key,
+                                                             std::span<const uint8_t> iv) {
+  return UtilsExtend::DecryptFromBytes(bytes, key, iv);
+}
+
+std::vector<uint8_t> TcpNet::IntoBytesBigEnd(int32_t value) {
+  return UtilsExtend::IntoBytesBigEnd(value);
+}
+
+int32_t TcpNet::BytesToIntBigEnd(std::span<const uint8_t> bytes) {
+  return UtilsExtend::BytesToIntBigEnd(bytes);
+}

@@ -1,0 +1,99 @@
+// A client connection on a headless engine, wired to a scripted peer on loopback.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <dirent.h>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "net/host/tcp_net.h"
+#include "tests/support/harness/harness.h"
+#include "tests/support/peer/scripted_peer.h"
+
+namespace transport_test {
+
+using peer::Bytes;
+using peer::ScriptedPeer;
+using namespace std::chrono_literals;
+
+// Threads of this process right now.
+inline int ThreadCount() {
+  int n = 0;
+  if (DIR* dir = opendir("/proc/self/task")) {
+    while (dirent* e = readdir(dir)) n += e->d_name[0] != '.';
+    closedir(dir);
+  }
+  return n;
+}
+
+class TcpNetFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // No heartbeat during a test unless the test asks for one.
+    savedInterval_ = TcpNet::heartBeatInterval.load();
+    TcpNet::heartBeatInterval = 60000;
+    owner = engine::GameObject::Create("NetOwner");
+  }
+  void TearDown() override {
+    net.reset();
+    TcpNet::heartBeatInterval = savedInterval_;
+  }
+
+  // Opens the connection and counts its connect and loss reports.
+  void Open(uint16_t port, std::string addr = ScriptedPeer::address()) {
+    net = TcpNet::NewInstance(std::move(addr), port, owner->transform(), [this] { ++connects; });
+    net->OnDisconnected([this] { ++losses; });
+  }
+
+  // Runs 20 ms frames until ready() holds, for at most `timeout` of real time.
+  bool StepUntil(const std::function<bool()>& ready, std::chrono::milliseconds timeout = 3000ms) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!ready()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      h.Step(20);
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+  // Runs a few frames with short real pauses, so late work of the I/O thread would show.
+  void Settle(int frames = 10) {
+    for (int i = 0; i < frames; ++i) {
+      h.Step(20);
+      std::this_thread::sleep_for(2ms);
+    }
+  }
+  bool OpenAndConnect() {
+    Open(server.port());
+    return StepUntil([this] { return connects == 1; });
+  }
+  // Records every message of the id that reaches its handler.
+  void Collect(int32_t msgId) {
+    net->RegistFunc(msgId, [this, msgId](const std::vector<uint8_t>& data) {
+      got.push_back({msgId, data});
+    });
+  }
+
+  struct Got {
+    int32_t id;
+    Bytes data;
+    bool operator==(const Got&) const = default;
+  };
+
+  harness::Harness h;
+  ScriptedPeer server;
+  engine::GameObject* owner = nullptr;
+  std::shared_ptr<TcpNet> net;
+  int connects = 0;
+  int losses = 0;
+  std::vector<Got> got;
+
+ private:
+  int savedInterval_ = 15000;
+};
+
+}  // namespace transport_test
