@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/config_manager.h"
+#include "config/instance_rules.h"
 #include "config/rows/achieve.h"
 #include "config/rows/furnace.h"
 #include "config/rows/game_town.h"
@@ -507,6 +508,35 @@ TEST(WorldTables, AchievementLadders) {
   EXPECT_EQ(Row<PlanTable::Achieve>(151).RewardAttribute, (Strings{"14#5", "7#5"}));
   EXPECT_EQ(Row<PlanTable::Achieve>(62).CompleteDesc, "等级达到50级");
   EXPECT_EQ(extendOfConfig::GetConfigById<PlanTable::Achieve>(106), nullptr);
+}
+
+TEST(WorldTables, MapLockAndLastSafeMapRules) {
+  auto maps = All<PlanTable::Instance>();
+  struct Who {
+    int32_t level, rebirth;
+    std::vector<int32_t> unlocked;
+  };
+  const Who players[] = {
+      {1, 0, {1}},
+      {5, 0, {1, 2}},
+      // Level 60 without rebirth: every level map, none of the rebirth maps 36-41.
+      {60, 0, Range(1, 46, {17, 36, 37, 38, 39, 40, 41})},
+      // Rebirth 3 at level 40: the rebirth maps up to rebirth 3 (36, 37) and the level maps up to 40.
+      {40, 3, Range(1, 46, {14, 15, 16, 17, 27, 28, 30, 35, 38, 39, 40, 41, 45, 46})},
+  };
+  for (const Who& w : players) {
+    std::vector<int32_t> unlocked;
+    for (const PlanTable::Instance* m : maps) {
+      if (PlanTable::InstanceUnlocked(*m, w.level, w.rebirth)) unlocked.push_back(m->Id);
+    }
+    EXPECT_EQ(unlocked, w.unlocked) << w.level << "/" << w.rebirth;
+  }
+
+  std::vector<int32_t> safe;
+  for (const PlanTable::Instance* m : maps) {
+    if (PlanTable::BecomesLastSafeMap(*m)) safe.push_back(m->Id);
+  }
+  EXPECT_EQ(safe, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 33}));
 }
 
 }  // namespace
