@@ -1,0 +1,17 @@
+#include "protocol/logic/battle.h"
+
+QUORIN_RECORD_IMPL(LogicSer::Buff)
+QUORIN_RECORD_IMPL(LogicSer::BattleRoleDead)
+QUORIN_RECORD_IMPL(LogicSer::BattleDamage)
+QUORIN_RECORD_IMPL(LogicSer::BattleSkillDmg)
+QUORIN_RECORD_IMPL(LogicSer::RoleBaseInfo)
+QUORIN_RECORD_IMPL(LogicSer::SpawnRole)
+QUORIN_RECORD_IMPL(LogicSer::BattleDataBean)
+QUORIN_RECORD_IMPL(LogicSer::BattleRoleRecover)
+QUORIN_RECORD_IMPL(LogicSer::BattleDataCollection)
+QUORIN_RECORD_IMPL(LogicSer::BattleDataNotify)
+QUORIN_RECORD_IMPL(LogicSer::RecoverNotify)
+QUORIN_RECORD_IMPL(LogicSer::BattleRoleFlashKindInfoNotify)
+QUORIN_RECORD_IMPL(LogicSer::BeingKilledNotify)
+QUORIN_RECORD_IMPL(LogicSer::KilledPersonNotify)
+QUORIN_RECORD_IMPL(LogicSer::BeingAtkNotify)

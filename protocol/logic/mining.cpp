@@ -1,0 +1,17 @@
+#include "protocol/logic/mining.h"
+
+QUORIN_RECORD_IMPL(LogicSer::DigMineData)
+QUORIN_RECORD_IMPL(LogicSer::ReqDigMineList)
+QUORIN_RECORD_IMPL(LogicSer::ResDigMineList)
+QUORIN_RECORD_IMPL(LogicSer::ReqDigMineStart)
+QUORIN_RECORD_IMPL(LogicSer::ResDigMineStart)
+QUORIN_RECORD_IMPL(LogicSer::ReqDigMinePk)
+QUORIN_RECORD_IMPL(LogicSer::ResDigMinePk)
+QUORIN_RECORD_IMPL(LogicSer::ReqDigMineTakeReward)
+QUORIN_RECORD_IMPL(LogicSer::ResDigMineTakeReward)
+QUORIN_RECORD_IMPL(LogicSer::ReqDigMineAdDecTimeSec)
+QUORIN_RECORD_IMPL(LogicSer::ResDigMineAdDecTimeSec)
+QUORIN_RECORD_IMPL(LogicSer::ReqDigMineGetDigTool)
+QUORIN_RECORD_IMPL(LogicSer::ResDigMineGetDigTool)
+QUORIN_RECORD_IMPL(LogicSer::ReqDigMineProtectMine)
+QUORIN_RECORD_IMPL(LogicSer::ResDigMineProtectMine)
