@@ -4,12 +4,18 @@
 
 #include <system_error>
 
+#include "engine/core/event_system.h"
+
 namespace harness {
 
 Harness::Harness(HarnessOptions options) {
   sinkId_ = engine::Debug::AddSink([this](engine::LogType type, std::string_view text) {
     std::lock_guard lock(logMutex_);
     logs_.push_back({type, std::string(text)});
+  });
+  noticeId_ = engine::Notices::Subscribe([this](const engine::Notice& n) {
+    std::lock_guard lock(logMutex_);
+    notices_.push_back(n);
   });
   engine::EngineOptions eo;
   eo.frameLengthMicros = options.frameLengthMs * 1000;
@@ -22,6 +28,7 @@ Harness::Harness(HarnessOptions options) {
 Harness::~Harness() {
   engine_.reset();
   engine::Debug::RemoveSink(sinkId_);
+  engine::Notices::Unsubscribe(noticeId_);
   if (!dataFolder_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(dataFolder_, ec);
@@ -63,6 +70,30 @@ void Harness::ClearLogs() {
   std::lock_guard lock(logMutex_);
   logs_.clear();
 }
+
+std::vector<engine::Notice> Harness::Notices() const {
+  std::lock_guard lock(logMutex_);
+  return notices_;
+}
+
+bool Harness::Noticed(std::string_view kind, std::string_view text) const {
+  for (auto& n : Notices())
+    if (n.kind == kind && n.text.find(text) != std::string::npos) return true;
+  return false;
+}
+
+void Harness::ClearNotices() {
+  std::lock_guard lock(logMutex_);
+  notices_.clear();
+}
+
+bool Harness::Click(std::string_view path) { return engine::EventSystem::Click(path); }
+
+bool Harness::Type(std::string_view path, std::string_view text, bool submit) {
+  return engine::EventSystem::Type(path, text, submit);
+}
+
+void Harness::Back() { engine::Input::PressKey(engine::KeyCode::Escape); }
 
 engine::GameObject* Harness::Find(std::string_view path) const {
   return engine::GameObject::FindByPath(path, true);

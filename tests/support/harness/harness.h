@@ -11,6 +11,7 @@
 
 #include "engine/core/debug.h"
 #include "engine/core/engine.h"
+#include "engine/core/notices.h"
 
 namespace harness {
 
@@ -51,6 +52,17 @@ class Harness {
   int ErrorCount() const;  // errors and exceptions
   void ClearLogs();
 
+  // Notices posted since the harness began (or since ClearNotices), oldest first.
+  std::vector<engine::Notice> Notices() const;
+  bool Noticed(std::string_view kind, std::string_view text) const;
+  void ClearNotices();
+
+  // Injected input: a tap on the active object at path, typing into a text field (then
+  // submitting), the back key (down at the next frame).
+  bool Click(std::string_view path);
+  bool Type(std::string_view path, std::string_view text, bool submit = true);
+  void Back();
+
   // Object by path from a root object ("ROOT/panel/button"), active or not; null on a miss.
   engine::GameObject* Find(std::string_view path) const;
   // The same, only when the object is active in the hierarchy.
@@ -60,6 +72,8 @@ class Harness {
   std::unique_ptr<engine::Engine> engine_;
   std::filesystem::path dataFolder_;
   int sinkId_ = 0;
+  int noticeId_ = 0;
+  std::vector<engine::Notice> notices_;
   mutable std::mutex logMutex_;
   std::vector<LogLine> logs_;
 };

@@ -1,0 +1,60 @@
+#include "engine/core/console_input.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace engine {
+
+ConsoleInput::ConsoleInput(int fd) : fd_(fd), thread_([this] { Read(); }) {}
+
+ConsoleInput::~ConsoleInput() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+}
+
+void ConsoleInput::Read() {
+  std::string partial;
+  char buf[4096];
+  while (!stop_) {
+    pollfd p{fd_, POLLIN, 0};
+    int r = ::poll(&p, 1, 50);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) break;
+    if (r == 0) continue;
+    ssize_t n = ::read(fd_, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) break;
+    partial.append(buf, static_cast<size_t>(n));
+    size_t nl;
+    while ((nl = partial.find('\n')) != std::string::npos) {
+      std::string line = partial.substr(0, nl);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      partial.erase(0, nl + 1);
+      std::lock_guard lock(mutex_);
+      lines_.push_back(std::move(line));
+    }
+  }
+  if (!partial.empty() && !stop_) {
+    std::lock_guard lock(mutex_);
+    lines_.push_back(std::move(partial));
+  }
+  eof_ = true;
+}
+
+bool ConsoleInput::Poll(std::string& line) {
+  std::lock_guard lock(mutex_);
+  if (lines_.empty()) return false;
+  line = std::move(lines_.front());
+  lines_.pop_front();
+  return true;
+}
+
+bool ConsoleInput::ended() {
+  if (!eof_) return false;
+  std::lock_guard lock(mutex_);
+  return lines_.empty();
+}
+
+}  // namespace engine

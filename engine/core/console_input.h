@@ -1,0 +1,36 @@
+// Lines typed on a file descriptor (standard input), read on a background thread so that the
+// frame loop never blocks on them.
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace engine {
+
+class ConsoleInput {
+ public:
+  explicit ConsoleInput(int fd = 0);
+  // Stops the reader thread (within about 50 ms).
+  ~ConsoleInput();
+  ConsoleInput(const ConsoleInput&) = delete;
+  ConsoleInput& operator=(const ConsoleInput&) = delete;
+
+  // Takes the next complete line; false when none is waiting. Any thread.
+  bool Poll(std::string& line);
+  // True once the input has ended (or failed) and every line has been taken.
+  bool ended();
+
+ private:
+  void Read();
+  int fd_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> eof_{false};
+  std::mutex mutex_;
+  std::deque<std::string> lines_;
+  std::thread thread_;
+};
+
+}  // namespace engine

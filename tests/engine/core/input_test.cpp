@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "engine/core/console_input.h"
+#include "engine/core/console_presenter.h"
+#include "engine/core/engine.h"
+#include "engine/core/event_system.h"
+#include "engine/core/notices.h"
+#include "tests/support/harness/harness.h"
+
+using engine::EventSystem;
+using engine::GameObject;
+using engine::Input;
+using engine::KeyCode;
+
+namespace {
+
+struct Tappable : engine::MonoBehaviour, engine::IPointerDownHandler, engine::IPointerUpHandler,
+                  engine::IPointerClickHandler {
+  std::string events;
+  void OnPointerDown(engine::PointerEventData&) override { events += "D"; }
+  void OnPointerUp(engine::PointerEventData&) override { events += "U"; }
+  void OnPointerClick(engine::PointerEventData& e) override {
+    events += "C";
+    pressedRaw = e.rawPointerPress;
+  }
+  GameObject* pressedRaw = nullptr;
+};
+
+struct Field : engine::MonoBehaviour, engine::ITextInputHandler {
+  std::string text;
+  int submits = 0;
+  void OnTextInput(std::string_view t) override { text = t; }
+  void OnSubmitText() override { ++submits; }
+};
+
+struct Caption : engine::Component {
+  std::string text;
+};
+
+struct Ui : testing::Test {
+  harness::Harness h;
+  GameObject* root = GameObject::Create("ROOT");
+  GameObject* button = GameObject::Create("Button");
+  GameObject* label = GameObject::Create("Label");
+  Tappable* tap = button->AddComponent<Tappable>();
+  void SetUp() override {
+    button->transform()->SetParent(root->transform(), false);
+    label->transform()->SetParent(button->transform(), false);
+  }
+};
+
+TEST_F(Ui, ClickBubblesToTheFirstHandlerAbove) {
+  EXPECT_TRUE(h.Click("ROOT/Button/Label"));
+  EXPECT_EQ(tap->events, "DUC");
+  EXPECT_EQ(tap->pressedRaw, label);
+}
+
+TEST_F(Ui, ClickIsRefusedForInactiveOrDisabledOrMissingTargets) {
+  tap->SetEnabled(false);
+  EXPECT_FALSE(EventSystem::Click(label));
+  EXPECT_TRUE(h.Logged(engine::LogType::Warning, "nothing at or above ROOT/Button/Label takes a click"));
+  tap->SetEnabled(true);
+  button->SetActive(false);
+  EXPECT_FALSE(EventSystem::Click(label));
+  EXPECT_TRUE(h.Logged(engine::LogType::Warning, "Click: ROOT/Button/Label is not active"));
+  EXPECT_FALSE(h.Click("ROOT/Button"));
+  EXPECT_FALSE(h.Click("ROOT/Nope"));
+  EXPECT_TRUE(h.Logged(engine::LogType::Warning, "Click: no active object at ROOT/Nope"));
+  EXPECT_EQ(tap->events, "");
+}
+
+TEST_F(Ui, TypingReachesTheTextControlAndSubmits) {
+  auto* field = label->AddComponent<Field>();
+  EXPECT_TRUE(h.Type("ROOT/Button/Label", "secret", false));
+  EXPECT_EQ(field->text, "secret");
+  EXPECT_EQ(field->submits, 0);
+  EXPECT_TRUE(h.Type("ROOT/Button/Label", "abc"));
+  EXPECT_EQ(field->submits, 1);
+  EXPECT_FALSE(h.Type("ROOT", "x"));
+  EXPECT_FALSE(h.Logged("secret")) << "typed text is not logged";
+}
+
+TEST(Keys, PressIsDownForOneFrameAndHoldLastsUntilRelease) {
+  harness::Harness h;
+  Input::PressKey(KeyCode::Escape);
+  EXPECT_FALSE(Input::GetKey(KeyCode::Escape)) << "takes effect at the next frame";
+  h.Frames(1);
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+  EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+  h.Frames(1);
+  EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+  h.Frames(1);
+  EXPECT_FALSE(Input::GetKeyUp(KeyCode::Escape));
+
+  Input::HoldKey(KeyCode::Escape);
+  int held = 0, downs = 0;
+  for (int i = 0; i < 10; ++i) {
+    h.Frames(1);
+    held += Input::GetKey(KeyCode::Escape);
+    downs += Input::GetKeyDown(KeyCode::Escape);
+  }
+  Input::ReleaseKey(KeyCode::Escape);
+  h.Frames(1);
+  EXPECT_EQ(held, 10);
+  EXPECT_EQ(downs, 1);
+  EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+}
+
+TEST_F(Ui, PresenterPrintsNoticesTreeAndRunsCommands) {
+  std::ostringstream out, log;
+  engine::ConsolePresenter presenter(out, log);
+  int reader = engine::ConsolePresenter::AddTextReader([](const engine::Component& c) -> std::optional<std::string> {
+    if (auto* cap = dynamic_cast<const Caption*>(&c)) return cap->text;
+    return std::nullopt;
+  });
+  label->AddComponent<Caption>()->text = "登录";
+  GameObject* hidden = GameObject::Create("Hidden");
+  hidden->transform()->SetParent(root->transform(), false);
+  hidden->SetActive(false);
+
+  presenter.Execute("tree");
+  EXPECT_EQ(out.str(), "ROOT\n  Button\n    Label \"登录\"\n");
+  out.str("");
+  presenter.Execute("tree ROOT/Button/Label");
+  EXPECT_EQ(out.str(), "Label \"登录\"\n");
+  out.str("");
+  presenter.Execute("tree ROOT/Hidden");
+  EXPECT_EQ(out.str(), "no active object at ROOT/Hidden\n");
+  out.str("");
+
+  engine::Notices::Post(engine::Notices::kToast, "重连成功");
+  EXPECT_EQ(out.str(), "[toast] 重连成功\n");
+  EXPECT_TRUE(h.Noticed("toast", "重连成功"));
+  out.str("");
+  presenter.Execute("click ROOT/Button");
+  EXPECT_EQ(tap->events, "DUC");
+  presenter.Execute("frobnicate");
+  EXPECT_NE(out.str().find("unknown command: frobnicate"), std::string::npos);
+  engine::Debug::LogError("disk full");
+  EXPECT_EQ(log.str(), "[error] disk full\n");
+  EXPECT_FALSE(h.engine().quitRequested());
+  presenter.Execute("quit");
+  EXPECT_TRUE(h.engine().quitRequested());
+  engine::ConsolePresenter::RemoveTextReader(reader);
+}
+
+TEST(ConsoleInput, ReadsLinesWithoutBlockingAndReportsTheEnd) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  auto input = std::make_unique<engine::ConsoleInput>(fds[0]);
+  engine::ConsoleInput& in = *input;
+  std::string line;
+  EXPECT_FALSE(in.Poll(line)) << "nothing typed yet: returns at once";
+  const char text[] = "tree ROOT\nquit\r\nlast";
+  ASSERT_EQ(write(fds[1], text, sizeof text - 1), static_cast<ssize_t>(sizeof text - 1));
+  close(fds[1]);
+  std::vector<std::string> lines;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!in.ended() && std::chrono::steady_clock::now() < deadline) {
+    while (in.Poll(line)) lines.push_back(line);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  while (in.Poll(line)) lines.push_back(line);
+  EXPECT_TRUE(in.ended());
+  EXPECT_EQ(lines, (std::vector<std::string>{"tree ROOT", "quit", "last"}));
+  input.reset();
+  close(fds[0]);
+}
+
+}  // namespace
