@@ -31,6 +31,7 @@
 #include "config/rows/tujian_show.h"
 #include "config/rows/world_boss.h"
 #include "config/rows/xiyongbing.h"
+#include "config/tables/cells.h"
 
 namespace {
 
@@ -332,6 +333,12 @@ TEST(WorldTables, SpendingLadderRules) {
   EXPECT_EQ(Row<PlanTable::Kejin>(6).Reward, (Strings{"431#50", "42#20", "72#3"}));
   EXPECT_EQ(Row<PlanTable::Kejin>(66).Reward.front(), "431#200");
   EXPECT_EQ(Row<PlanTable::Kejin>(67).Reward.front(), "431#50");
+  // Thresholds do not rise after row 50: at 11000000 spent only rows 46-50 are unreached.
+  std::vector<int32_t> unreached;
+  for (const auto* r : All<PlanTable::Kejin>()) {
+    if (r->Spend > 11000000) unreached.push_back(r->Id);
+  }
+  EXPECT_EQ(unreached, Range(46, 50));
 }
 
 TEST(WorldTables, TownRows) {
@@ -464,6 +471,54 @@ TEST(WorldTables, TowerFloors) {
   EXPECT_EQ(Row<PlanTable::Pagoda>(60).MonHp, 8000000);
   EXPECT_EQ(Row<PlanTable::Pagoda>(61).MonName, "变异稻草人");
   EXPECT_EQ(Row<PlanTable::Pagoda>(46).Attribute[2], "1#1100");
+}
+
+// EXP2 is Exp times the share of the id's range, rounded down; -1: the row holds its own value.
+int64_t Exp2Of(int32_t id, int64_t exp) {
+  struct Share {
+    int32_t from, to;
+    int64_t num, den;
+  };
+  const Share shares[] = {{2, 129, 1, 10},     {130, 194, 12, 100}, {301, 319, 12, 100},
+                          {386, 401, 13, 100}, {426, 437, 13, 100}, {402, 413, 14, 100},
+                          {414, 425, 15, 100}, {438, 449, 112, 1000}, {450, 461, 8, 100},
+                          {322, 327, 1, 100}};
+  for (const Share& s : shares) {
+    if (id >= s.from && id <= s.to) return exp * s.num / s.den;
+  }
+  if (id == 1 || id == 328) return 1;
+  if ((id >= 195 && id <= 198) || id == 300 || id == 320 || id == 321 || (id >= 329 && id <= 385)) {
+    return 0;
+  }
+  return -1;
+}
+
+TEST(WorldTables, MonsterRulesOverEveryRow) {
+  std::set<std::string> images = {"Pet1", "pet2", "Pet3", "Pet4", "pet5", "Pet6", "Pet7", "ks1", "ks2"};
+  for (int i = 1; i <= 5; ++i) images.insert("mon" + std::to_string(i));
+  for (int i = 1; i <= 10; ++i) images.insert("SS" + std::to_string(i));
+  for (int i = 1; i <= 11; ++i) images.insert("BH" + std::to_string(i));
+  for (int i = 14; i <= 17; ++i) images.insert("Pet" + std::to_string(i));
+  std::map<std::string, int> names;
+  for (const auto* m : All<PlanTable::Monster>()) {
+    SCOPED_TRACE(m->Id);
+    EXPECT_FALSE((m->Id >= 199 && m->Id <= 299) || (m->Id >= 392 && m->Id <= 395));
+    EXPECT_GE(m->MonLevel, 0);
+    EXPECT_LE(m->MonLevel, 4);
+    EXPECT_TRUE(images.count(m->Image)) << m->Image;
+    EXPECT_EQ(m->EXP2, Exp2Of(m->Id, m->Exp));
+    bool ore = m->Id == 320 || m->Id == 321;
+    EXPECT_EQ(m->Skill == "0", ore);
+    for (const std::string& id : PlanTable::SplitLiteral(m->Skill.c_str(), '#')) {
+      EXPECT_FALSE(id.empty());
+      EXPECT_EQ(id.find_first_not_of("0123456789"), std::string::npos) << m->Skill;
+    }
+    for (const std::string* text : {&m->Name, &m->MoSound, &m->AtkSound, &m->DcSound, &m->Image}) {
+      EXPECT_FALSE(text->empty());
+    }
+    ++names[m->Name];
+  }
+  for (const auto& [name, count] : names) EXPECT_EQ(count, name == "经验使者" ? 2 : 1) << name;
 }
 
 TEST(WorldTables, SettledMonsterRows) {
