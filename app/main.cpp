@@ -1,7 +1,63 @@
-// The quorin client: sets up the engine, opens the first scene and runs the frame loop.
+// The quorin client: reads the settings, sets up the engine on the real clock, opens the first
+// scene "Update" and runs the frame loop while console commands arrive on standard input.
+// End of input (or "quit") ends the loop with exit code 0; bad settings end it with 2.
+#include <csignal>
+#include <filesystem>
 #include <iostream>
+#include <memory>
+#include <string>
 
-int main() {
-  std::cout << "quorin: engine not built yet\n";
-  return 0;
+#include "engine/core/console_input.h"
+#include "engine/core/console_presenter.h"
+#include "engine/core/engine.h"
+#include "engine/core/settings.h"
+
+namespace {
+
+// The first scene. The start-up loader is placed on it by the shell.
+void BuildUpdateScene(engine::Scene&) {}
+
+void OnSignal(int) {
+  if (engine::Engine* e = engine::Engine::Current()) e->Quit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::Settings settings = engine::Settings::Defaults();
+  auto file = engine::Settings::PathFromCommandLine(argc, argv);
+  if (file) {
+    std::string error;
+    if (!engine::Settings::Load(*file, settings, error)) {
+      std::cerr << "quorin: bad settings file " << error << '\n';
+      return 2;
+    }
+  }
+  engine::Settings::SetCurrent(settings);
+
+  engine::EngineOptions options;
+  options.clock = std::make_shared<engine::RealClock>();
+  options.wallClock = std::make_shared<engine::SystemWallClock>();
+  engine::Engine engine(options);
+  engine::ConsolePresenter presenter(std::cout, std::cerr);
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  std::error_code ec;
+  if (!file) engine::Debug::Log("settings: built-in defaults");
+  else if (!std::filesystem::exists(*file, ec)) engine::Debug::Log("settings: " + file->string() + " not found, built-in defaults");
+  else engine::Debug::Log("settings: " + file->string());
+
+  engine::SceneManager::RegisterScene("Update", BuildUpdateScene);
+  engine::SceneManager::LoadScene("Update");
+
+  auto input = std::make_unique<engine::ConsoleInput>(0);
+  engine.AddEndOfFrameHook([&] {
+    std::string line;
+    while (input->Poll(line)) presenter.Execute(line);
+    if (input->ended()) engine.Quit(0);
+  });
+  int code = engine.Run();
+  input.reset();
+  return code;
 }
