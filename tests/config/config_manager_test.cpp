@@ -17,6 +17,7 @@
 #include "tables/items/synthesis.h"
 #include "tables/skills/buff.h"
 #include "tables/skills/magic.h"
+#include "tables/skills/runes_skill.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ TEST(ConfigStore, ListLookupsGiveFreshListsAndNulloptWithoutTable) {
   EXPECT_TRUE(robots->empty());
   EXPECT_EQ(extendOfConfig::GetConfigById<PlanTable::PkRobot>(1), nullptr);
 
+  EXPECT_FALSE(ConfigManager::GetConfigList<PlanTable::RunesSkill>().has_value());
   EXPECT_FALSE(ConfigManager::GetConfigList<Unlisted>().has_value());
   EXPECT_EQ(extendOfConfig::GetConfigById<Unlisted>(1), nullptr);  // logged, no crash
 }
