@@ -1,0 +1,171 @@
+#include "foundation/host/task_helper.h"
+
+#include <cmath>
+#include <deque>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/core/debug.h"
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/core/time.h"
+
+namespace {
+
+struct RunnerState {
+  int64_t key = 0;
+  std::mutex queueMutex;
+  std::deque<std::function<void()>> updateTask;
+  std::mutex taskMutex;
+  std::map<int64_t, TaskHelper::Cell> roundTask;  // by id, so the pass visits in creation order
+  engine::Ref<TaskHelper> runner;  // the component that runs the pass (null once it is gone)
+};
+
+RunnerState& State() {
+  static RunnerState* s = new RunnerState();
+  return *s;
+}
+
+int64_t SecondsToMills(float seconds) { return std::llround(static_cast<double>(seconds) * 1000.0); }
+
+TaskHelper::Cell AddCell(TaskHelper::Cell cell) {
+  RunnerState& s = State();
+  cell->uid = ++s.key;
+  std::lock_guard lock(s.taskMutex);
+  s.roundTask.emplace(cell->uid, cell);
+  return cell;
+}
+
+void RemoveCell(int64_t uid) {
+  RunnerState& s = State();
+  std::lock_guard lock(s.taskMutex);
+  s.roundTask.erase(uid);
+}
+
+bool TakeAction(std::function<void()>& out) {
+  RunnerState& s = State();
+  std::lock_guard lock(s.queueMutex);
+  if (s.updateTask.empty()) return false;
+  out = std::move(s.updateTask.front());
+  s.updateTask.pop_front();
+  return true;
+}
+
+}  // namespace
+
+std::function<void()> TaskHelper::escapeAction;
+
+int64_t TaskHelper::NowMills() { return engine::Time::realtimeMicros() / 1000; }
+
+TaskHelper::Cell TaskHelper::NewTask(float waitMills, std::function<void()> call) {
+  auto cell = std::make_shared<GameTaskCell>();
+  if (call) cell->call = [c = std::move(call)](GameTaskCell&) { c(); };
+  cell->lastInvokeMills = NowMills() + std::llround(static_cast<double>(waitMills));
+  return AddCell(std::move(cell));
+}
+
+TaskHelper::Cell TaskHelper::NewRoundTask(float gap, std::function<void(GameTaskCell&)> call) {
+  auto cell = std::make_shared<GameTaskCell>();
+  cell->call = std::move(call);
+  cell->roundTask = true;
+  cell->invokeGap = gap / 1000.0f;
+  cell->lastInvokeMills = NowMills() + std::llround(static_cast<double>(gap));
+  return AddCell(std::move(cell));
+}
+
+void TaskHelper::NewTask(std::function<void()> call) {
+  RunnerState& s = State();
+  std::lock_guard lock(s.queueMutex);
+  s.updateTask.push_back(std::move(call));
+}
+
+void TaskHelper::FramePass() {
+  RunnerState& s = State();
+  // 1. Queued actions, including those queued while draining. No lock is held while one runs.
+  std::function<void()> action;
+  while (TakeAction(action)) {
+    if (!action) continue;
+    try {
+      action();
+    } catch (...) {
+      engine::Debug::LogException("TaskHelper: queued action", std::current_exception());
+    }
+  }
+  // 2. Timed tasks, over a snapshot: tasks added meanwhile wait for the next pass.
+  std::vector<Cell> snapshot;
+  {
+    std::lock_guard lock(s.taskMutex);
+    snapshot.reserve(s.roundTask.size());
+    for (auto& [uid, cell] : s.roundTask) snapshot.push_back(cell);
+  }
+  for (auto& cell : snapshot) {
+    if (cell->end) {
+      RemoveCell(cell->uid);
+      continue;
+    }
+    if (NowMills() < cell->lastInvokeMills) continue;
+    try {
+      if (cell->call) cell->call(*cell);
+    } catch (...) {
+      engine::Debug::LogException("TaskHelper: task " + std::to_string(cell->uid),
+                                  std::current_exception());
+    }
+    if (cell->roundTask)
+      cell->lastInvokeMills = NowMills() + SecondsToMills(cell->invokeGap);
+    else
+      RemoveCell(cell->uid);
+  }
+  // 3. The back key, sampled as held.
+  if (escapeAction && engine::Input::GetKey(engine::KeyCode::Escape)) {
+    auto escape = escapeAction;  // the action may replace itself
+    try {
+      escape();
+    } catch (...) {
+      engine::Debug::LogException("TaskHelper: back-key action", std::current_exception());
+    }
+  }
+}
+
+int TaskHelper::liveTaskCount() {
+  RunnerState& s = State();
+  std::lock_guard lock(s.taskMutex);
+  return static_cast<int>(s.roundTask.size());
+}
+
+int TaskHelper::queuedActionCount() {
+  RunnerState& s = State();
+  std::lock_guard lock(s.queueMutex);
+  return static_cast<int>(s.updateTask.size());
+}
+
+int64_t TaskHelper::lastTaskId() { return State().key; }
+
+void TaskHelper::ClearAll() {
+  RunnerState& s = State();
+  {
+    std::lock_guard lock(s.queueMutex);
+    s.updateTask.clear();
+  }
+  std::lock_guard lock(s.taskMutex);
+  s.roundTask.clear();
+}
+
+void TaskHelper::Awake() {
+  RunnerState& s = State();
+  if (s.runner && s.runner.get() != this) {
+    engine::Debug::LogWarning("TaskHelper: a runner exists already; this one stays idle");
+    return;
+  }
+  s.runner = this;
+  hookId_ = engine::Engine::Get().AddEndOfFrameHook([] { FramePass(); });
+}
+
+void TaskHelper::OnDestroy() {
+  RunnerState& s = State();
+  if (s.runner.get() != this) return;
+  s.runner = nullptr;
+  if (auto* e = engine::Engine::Current()) e->RemoveEndOfFrameHook(hookId_);
+}
