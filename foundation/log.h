@@ -1,0 +1,59 @@
+// Two switches over the engine log. Log is on and carries a few error lines; LoggerHelper is off,
+// so its operations do nothing. Nothing here writes files.
+#pragma once
+
+#include <exception>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "engine/core/debug.h"
+
+class Log {
+ public:
+  static inline bool show = true;
+
+  // Each value as an error entry of its own, in order, while the switch is on.
+  template <class... Values>
+  static void Errors(const Values&... values) {
+    if (!show) return;
+    (engine::Debug::LogError(Text(values)), ...);
+  }
+  // Further values, when a caller gives some, are written as entries of their own as well.
+  template <class Value, class... More>
+  static void Error(const Value& value, const More&... more) {
+    Errors(value, more...);
+  }
+
+ private:
+  template <class V>
+  static std::string Text(const V& v) {
+    if constexpr (std::is_convertible_v<const V&, std::string_view>) {
+      return std::string(std::string_view(v));
+    } else {
+      std::ostringstream out;
+      out << v;
+      return out.str();
+    }
+  }
+};
+
+class LoggerHelper {
+ public:
+  static inline bool show = false;
+
+  static void Error(std::string_view message) {
+    if (show) engine::Debug::LogError(message);
+  }
+  static void Debug(std::string_view message) {
+    if (show) engine::Debug::Log(message);
+  }
+  static void Warning(std::string_view message) {
+    if (show) engine::Debug::LogWarning(message);
+  }
+  static void Except(const std::exception& e, std::string_view path) {
+    if (!show) return;
+    engine::Debug::LogException(e);
+    engine::Debug::Log(path);
+  }
+};
