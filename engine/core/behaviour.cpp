@@ -69,6 +69,8 @@ void WaitForSecondsRealtime::await_suspend(detail::RoutineFrame h) const {
   h.promise().Wait([deadline] { return detail::RealTimeMicros() >= deadline; });
 }
 
+Behaviour::~Behaviour() = default;
+
 void Behaviour::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;

@@ -23,6 +23,7 @@ class Behaviour : public Component {
   // A copy keeps the enabled flag and starts its life afresh.
   Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
   Behaviour& operator=(const Behaviour&) { return *this; }
+  ~Behaviour() override;
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool value);

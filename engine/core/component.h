@@ -22,6 +22,7 @@ class Component : public Object {
   // A copy belongs to no object yet; the engine attaches it.
   Component(const Component& other) : Object(other) {}
   Component& operator=(const Component&) { return *this; }
+  ~Component() override;
 
   GameObject* gameObject() const { return gameObject_; }
   Transform* transform() const;

@@ -28,6 +28,18 @@ std::vector<Behaviour*> BehavioursOf(GameObject* go) {
   return out;
 }
 
+// The given clock, or a new manual one; manual points at it when it is manual.
+template <class Manual, class Base>
+std::shared_ptr<Base> GivenOrManual(std::shared_ptr<Base> given, Manual*& manual) {
+  if (!given) {
+    auto made = std::make_shared<Manual>();
+    manual = made.get();
+    return made;
+  }
+  manual = dynamic_cast<Manual*>(given.get());
+  return given;
+}
+
 void CollectTree(GameObject* go, std::vector<GameObject*>& out) {
   out.push_back(go);
   for (Transform* child : go->transform()->children()) CollectTree(child->gameObject(), out);
@@ -35,22 +47,8 @@ void CollectTree(GameObject* go, std::vector<GameObject*>& out) {
 }  // namespace
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
-  clock_ = options_.clock;
-  if (!clock_) {
-    auto manual = std::make_shared<ManualClock>();
-    manualClock_ = manual.get();
-    clock_ = manual;
-  } else {
-    manualClock_ = dynamic_cast<ManualClock*>(clock_.get());
-  }
-  wallClock_ = options_.wallClock;
-  if (!wallClock_) {
-    auto manual = std::make_shared<ManualWallClock>();
-    manualWallClock_ = manual.get();
-    wallClock_ = manual;
-  } else {
-    manualWallClock_ = dynamic_cast<ManualWallClock*>(wallClock_.get());
-  }
+  clock_ = GivenOrManual(options_.clock, manualClock_);
+  wallClock_ = GivenOrManual(options_.wallClock, manualWallClock_);
   input_ = std::make_unique<Input>();
   mainThread_ = std::this_thread::get_id();
   startMicros_ = clock_->NowMicros();

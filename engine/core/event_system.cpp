@@ -50,6 +50,15 @@ PointerEventData DataFor(GameObject* target) {
   e.position = {p.x, p.y};
   return e;
 }
+// One event of kind H on a usable target, with fresh pointer data.
+template <class H, class F>
+bool Single(GameObject* target, const char* what, const char* callback, F&& call) {
+  if (!Usable(target, what)) return false;
+  auto e = DataFor(target);
+  e.pointerPress = EventSystem::GetEventHandler<H>(target);
+  e.pointerDrag = e.pointerPress;
+  return Deliver<H>(target, callback, [&](H& h) { call(h, e); });
+}
 }  // namespace
 
 bool EventSystem::Receives(const Component* c) {
@@ -58,28 +67,20 @@ bool EventSystem::Receives(const Component* c) {
 }
 
 bool EventSystem::PointerDown(GameObject* target) {
-  if (!Usable(target, "PointerDown")) return false;
-  auto e = DataFor(target);
-  e.pointerPress = GetEventHandler<IPointerDownHandler>(target);
-  return Deliver<IPointerDownHandler>(target, "OnPointerDown", [&](auto& h) { h.OnPointerDown(e); });
+  return Single<IPointerDownHandler>(target, "PointerDown", "OnPointerDown", [](auto& h, auto& e) { h.OnPointerDown(e); });
 }
 
 bool EventSystem::PointerUp(GameObject* target) {
-  if (!Usable(target, "PointerUp")) return false;
-  auto e = DataFor(target);
-  return Deliver<IPointerUpHandler>(target, "OnPointerUp", [&](auto& h) { h.OnPointerUp(e); });
+  return Single<IPointerUpHandler>(target, "PointerUp", "OnPointerUp", [](auto& h, auto& e) { h.OnPointerUp(e); });
 }
 
 bool EventSystem::PointerEnter(GameObject* target) {
-  if (!Usable(target, "PointerEnter")) return false;
-  auto e = DataFor(target);
-  return Deliver<IPointerEnterHandler>(target, "OnPointerEnter", [&](auto& h) { h.OnPointerEnter(e); });
+  return Single<IPointerEnterHandler>(target, "PointerEnter", "OnPointerEnter",
+                                      [](auto& h, auto& e) { h.OnPointerEnter(e); });
 }
 
 bool EventSystem::PointerExit(GameObject* target) {
-  if (!Usable(target, "PointerExit")) return false;
-  auto e = DataFor(target);
-  return Deliver<IPointerExitHandler>(target, "OnPointerExit", [&](auto& h) { h.OnPointerExit(e); });
+  return Single<IPointerExitHandler>(target, "PointerExit", "OnPointerExit", [](auto& h, auto& e) { h.OnPointerExit(e); });
 }
 
 bool EventSystem::Click(GameObject* target) {
@@ -102,18 +103,14 @@ bool EventSystem::Click(std::string_view path) {
 }
 
 bool EventSystem::BeginDrag(GameObject* target) {
-  if (!Usable(target, "BeginDrag")) return false;
-  auto e = DataFor(target);
-  e.dragging = true;
-  e.pointerDrag = GetEventHandler<IBeginDragHandler>(target);
-  return Deliver<IBeginDragHandler>(target, "OnBeginDrag", [&](auto& h) { h.OnBeginDrag(e); });
+  return Single<IBeginDragHandler>(target, "BeginDrag", "OnBeginDrag", [](auto& h, auto& e) {
+    e.dragging = true;
+    h.OnBeginDrag(e);
+  });
 }
 
 bool EventSystem::EndDrag(GameObject* target) {
-  if (!Usable(target, "EndDrag")) return false;
-  auto e = DataFor(target);
-  e.pointerDrag = GetEventHandler<IEndDragHandler>(target);
-  return Deliver<IEndDragHandler>(target, "OnEndDrag", [&](auto& h) { h.OnEndDrag(e); });
+  return Single<IEndDragHandler>(target, "EndDrag", "OnEndDrag", [](auto& h, auto& e) { h.OnEndDrag(e); });
 }
 
 bool EventSystem::Drag(GameObject* target, Vector2 delta) {

@@ -17,6 +17,7 @@ std::string Component::TypeName() const {
 }
 
 GameObject::~GameObject() = default;
+Component::~Component() = default;
 
 GameObject* GameObject::Create(std::string name) { return Engine::Get().NewObject(std::move(name), false); }
 

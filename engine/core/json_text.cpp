@@ -17,7 +17,10 @@ bool Parse(std::string_view text, Json& out, std::string& error) {
     std::string what = e.what();
     // Drop the library's "[json.exception.parse_error.101] parse error at line 1, column 2: " prefix.
     size_t colon = what.find(": ", what.find("parse error"));
-    error = "line " + std::to_string(line) + ": " + (colon == std::string::npos ? what : what.substr(colon + 2));
+    std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
+    // The library quotes the text it read last; it may be a secret (a key in the settings).
+    if (size_t last = reason.find("; last read:"); last != std::string::npos) reason.erase(last);
+    error = "line " + std::to_string(line) + ": " + reason;
     return false;
   }
 }

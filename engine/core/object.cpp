@@ -14,4 +14,6 @@ std::string DemangleTypeName(const std::type_info& type) {
   return name;
 }
 
+Object::~Object() { life_->object = nullptr; }
+
 }  // namespace engine

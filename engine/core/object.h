@@ -17,7 +17,7 @@ class Object {
   // A copy is a new object with its own life.
   Object(const Object&) : life_(std::make_shared<Life>(Life{this})) {}
   Object& operator=(const Object&) { return *this; }
-  virtual ~Object() { life_->object = nullptr; }
+  virtual ~Object();
 
  private:
   struct Life {

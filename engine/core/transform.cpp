@@ -7,6 +7,8 @@
 
 namespace engine {
 
+Transform::~Transform() = default;
+
 Transform* Transform::root() {
   Transform* t = this;
   while (t->parent_) t = t->parent_;

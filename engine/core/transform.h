@@ -18,6 +18,7 @@ class Transform : public Component {
         localPosition(other.localPosition),
         localRotation(other.localRotation),
         localScale(other.localScale) {}
+  ~Transform() override;
 
   Vector3 localPosition;
   Quaternion localRotation;

@@ -40,6 +40,13 @@ struct Field : engine::MonoBehaviour, engine::ITextInputHandler {
   void OnSubmitText() override { ++submits; }
 };
 
+struct Dragger : engine::MonoBehaviour, engine::IBeginDragHandler, engine::IDragHandler, engine::IEndDragHandler {
+  std::string events;
+  void OnBeginDrag(engine::PointerEventData& e) override { events += e.dragging ? "B" : "b"; }
+  void OnDrag(engine::PointerEventData& e) override { events += "D" + std::to_string(static_cast<int>(e.delta.y)); }
+  void OnEndDrag(engine::PointerEventData&) override { events += "E"; }
+};
+
 struct Caption : engine::Component {
   std::string text;
 };
@@ -85,6 +92,13 @@ TEST_F(Ui, TypingReachesTheTextControlAndSubmits) {
   EXPECT_EQ(field->submits, 1);
   EXPECT_FALSE(h.Type("ROOT", "x"));
   EXPECT_FALSE(h.Logged("secret")) << "typed text is not logged";
+}
+
+TEST_F(Ui, DragRunsBeginDragAndEnd) {
+  auto* drag = button->AddComponent<Dragger>();
+  EXPECT_TRUE(EventSystem::Drag(label, {0, -30}));
+  EXPECT_EQ(drag->events, "BD-30E");
+  EXPECT_FALSE(EventSystem::Drag(root, {0, 1}));
 }
 
 TEST(Keys, PressIsDownForOneFrameAndHoldLastsUntilRelease) {

@@ -57,6 +57,7 @@ TEST(Settings, MalformedFilesNameTheFileAndTheLine) {
       {"{\"moduleSigningKey\": \"xyz\"}", "s.json:1: moduleSigningKey must be 64 hex digits"},
       {"{\"loginHost\": 5}", "s.json:1: loginHost must be a text"},
       {"{\"dataFolder\": \"\"}", "s.json:1: dataFolder must not be empty"},
+      {"{\"loginPort\": 1,\n\"cipherKey\": \"short", "s.json:2: "},
   };
   for (auto& c : cases) {
     Settings s;
