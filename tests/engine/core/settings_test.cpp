@@ -24,6 +24,7 @@ TEST(Settings, MissingFileGivesTheDefaults) {
   EXPECT_EQ(s.moduleSigningKey, "");
   EXPECT_FALSE(s.dataFolder.empty());
   EXPECT_TRUE(s.assetFolder.ends_with("StreamingAssets"));
+  EXPECT_EQ(Settings::Current().dataFolder, h.dataFolder().string()) << "the harness's own folder";
 }
 
 TEST(Settings, FileOverridesOnlyTheMembersItNames) {

@@ -23,10 +23,15 @@ Harness::Harness(HarnessOptions options) {
   engine_ = std::make_unique<engine::Engine>(std::move(eo));
   std::string pattern = (std::filesystem::temp_directory_path() / "quorin-test-XXXXXX").string();
   if (mkdtemp(pattern.data())) dataFolder_ = pattern;
+  savedSettings_ = engine::Settings::Current();
+  engine::Settings settings = savedSettings_;
+  if (!dataFolder_.empty()) settings.dataFolder = dataFolder_.string();
+  engine::Settings::SetCurrent(settings);
 }
 
 Harness::~Harness() {
   engine_.reset();
+  engine::Settings::SetCurrent(savedSettings_);
   engine::Debug::RemoveSink(sinkId_);
   engine::Notices::Unsubscribe(noticeId_);
   if (!dataFolder_.empty()) {

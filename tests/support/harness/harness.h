@@ -12,6 +12,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/engine.h"
 #include "engine/core/notices.h"
+#include "engine/core/settings.h"
 
 namespace harness {
 
@@ -40,7 +41,8 @@ class Harness {
   void Step(int64_t ms) { engine_->Step(ms); }
   void Frames(int n) { engine_->StepFrames(n); }
 
-  // A fresh folder under the system's temporary folder, removed with the harness.
+  // A fresh folder under the system's temporary folder, removed with the harness. The current
+  // settings name it as the data folder while the harness lives.
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
 
   // Captured log lines, oldest first.
@@ -71,6 +73,7 @@ class Harness {
  private:
   std::unique_ptr<engine::Engine> engine_;
   std::filesystem::path dataFolder_;
+  engine::Settings savedSettings_;
   int sinkId_ = 0;
   int noticeId_ = 0;
   std::vector<engine::Notice> notices_;
