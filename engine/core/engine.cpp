@@ -113,7 +113,9 @@ void Engine::Attach(GameObject* go, Component* c) {
   if (!b) return;
   b->listIndex_ = static_cast<int>(behaviours_.size());
   behaviours_.push_back(b);
-  if (go->activeInHierarchy_ && suspendWake_ == 0) WakeBehaviour(b);
+  if (!go->activeInHierarchy_) return;
+  if (suspendWake_ == 0) WakeBehaviour(b);
+  else activatedWhileSuspended_.push_back(go);
 }
 
 void Engine::WakeBehaviour(Behaviour* b) {
@@ -149,6 +151,7 @@ void Engine::PropagateActive(GameObject* go, bool parentActive) {
   if (now == go->activeInHierarchy_) return;
   go->activeInHierarchy_ = now;
   Ref<GameObject> alive(go);
+  if (suspendWake_ > 0 && now) activatedWhileSuspended_.push_back(go);
   if (suspendWake_ == 0 || !now) {
     for (Behaviour* b : BehavioursOf(go)) {
       if (!alive || go->activeInHierarchy_ != now) return;  // a callback changed it again
@@ -169,6 +172,17 @@ void Engine::PropagateActive(GameObject* go, bool parentActive) {
 }
 
 void Engine::Wake(GameObject* root) {
+  if (root) WakeTree(root);
+  if (suspendWake_ > 0) return;
+  while (!activatedWhileSuspended_.empty()) {
+    auto left = std::move(activatedWhileSuspended_);
+    activatedWhileSuspended_.clear();
+    for (auto& go : left)
+      if (go) WakeTree(go.get());
+  }
+}
+
+void Engine::WakeTree(GameObject* root) {
   Ref<GameObject> alive(root);
   if (!root->activeInHierarchy_) return;
   for (Behaviour* b : BehavioursOf(root)) {
@@ -179,7 +193,7 @@ void Engine::Wake(GameObject* root) {
   std::vector<Ref<GameObject>> children;
   for (Transform* t : root->transform()->children()) children.push_back(t->gameObject());
   for (auto& child : children)
-    if (child) Wake(child.get());
+    if (child) WakeTree(child.get());
 }
 
 void Engine::ForgetComponent(Component* c) {

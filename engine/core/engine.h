@@ -95,9 +95,11 @@ class Engine {
   Scene* dontDestroyScene() const { return dontDestroy_.get(); }
 
   // Building objects without waking them (templates, scene builders): while suspended, objects
-  // that become active do not run Awake/OnEnable; Wake runs them on an active tree afterwards.
+  // that become active do not run Awake/OnEnable; Wake runs them on an active tree afterwards,
+  // and (once no suspension is left) on anything else that became active meanwhile.
   void SuspendWake() { ++suspendWake_; }
   void ResumeWake() { --suspendWake_; }
+  // (root null: only the latter).
   void Wake(GameObject* root);
 
   // Exception from a callback: logged as "path: Type.Callback: what".
@@ -123,6 +125,7 @@ class Engine {
   void Attach(GameObject* go, Component* c);
   void RefreshActive(GameObject* go);
   void PropagateActive(GameObject* go, bool parentActive);
+  void WakeTree(GameObject* root);
   void WakeBehaviour(Behaviour* b);
   void EnableBehaviour(Behaviour* b);
   void DisableBehaviour(Behaviour* b);
@@ -174,6 +177,7 @@ class Engine {
   std::vector<Behaviour*> behaviours_;
   size_t deadBehaviourSlots_ = 0;
   std::vector<Ref<Behaviour>> pendingStarts_;
+  std::vector<Ref<GameObject>> activatedWhileSuspended_;
   std::vector<Ref<MonoBehaviour>> routineOwners_;
   std::vector<Ref<GameObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;

@@ -101,6 +101,7 @@ void Engine::LoadSceneNow(const std::string& name) {
   std::vector<Ref<GameObject>> roots(scene_->roots_.begin(), scene_->roots_.end());
   for (auto& root : roots)
     if (root) Wake(root.get());
+  Wake(nullptr);
   try {
     sceneLoaded_.Invoke(*scene_);
   } catch (...) {

@@ -93,6 +93,18 @@ TEST_F(Scenes, AsyncLoadCompletesOnALaterFrame) {
   EXPECT_TRUE(late);
 }
 
+TEST_F(Scenes, ComponentsABuilderAddsToSurvivorsWakeToo) {
+  GameObject* survivor = GameObject::Create("survivor");
+  engine::DontDestroyOnLoad(survivor);
+  SceneManager::RegisterScene("C", [&](engine::Scene&) {
+    auto* r = survivor->AddComponent<Recorder>();
+    r->log = &log;
+    r->id = "late";
+  });
+  SceneManager::LoadScene("C");
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"unloaded:Untitled", "late.Awake", "late.OnEnable", "loaded:C"}));
+}
+
 TEST_F(Scenes, UnknownSceneChangesNothing) {
   SceneManager::LoadScene("A");
   SceneManager::LoadScene("Nope");
