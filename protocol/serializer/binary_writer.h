@@ -150,12 +150,14 @@ class BinaryWriter {
     int count = 1;
     for (uint64_t rest = length >> 7; rest != 0 && count < 8; rest >>= 7) ++count;
     Reserve(static_cast<uint64_t>(count));
+    uint8_t* p = mBuffer.data() + mPosition;
     for (int i = 0; i < count; ++i) {
       uint8_t b = length & 0x7F;
       length >>= 7;
       bool more = i + 1 < count || length != 0;  // an 8th byte keeps bit 7 when bits are lost
-      mBuffer[mPosition++] = b | (more ? 0x80 : 0);
+      p[i] = b | (more ? 0x80 : 0);
     }
+    mPosition += static_cast<uint64_t>(count);
   }
 
  private:
@@ -172,11 +174,13 @@ class BinaryWriter {
   }
   void PutFixed(uint64_t value, int bytes) {
     Reserve(static_cast<uint64_t>(bytes));
+    uint8_t* p = mBuffer.data() + mPosition;  // a local pointer: byte stores would otherwise reload it
     if (mByteOrder == ByteOrder::BigEndian) {
-      for (int i = bytes - 1; i >= 0; --i) mBuffer[mPosition++] = static_cast<uint8_t>(value >> (8 * i));
+      for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
     } else {
-      for (int i = 0; i < bytes; ++i) mBuffer[mPosition++] = static_cast<uint8_t>(value >> (8 * i));
+      for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
     }
+    mPosition += static_cast<uint64_t>(bytes);
   }
   void PutBytes(const uint8_t* p, size_t n) {
     if (n == 0) return;

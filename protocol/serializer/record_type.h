@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -120,5 +121,16 @@ const RecordType& TypeOf() {
   };
   return type;
 }
+
+namespace Proto {
+
+// Unmarshal of a class known only at run time (for instance from the message registry): null for
+// the body 00, else a new record of `type`. Throws DecodeError as Unmarshal<T> does.
+inline std::shared_ptr<ISerializable> Unmarshal(const RecordType& type, std::span<const uint8_t> data) {
+  BinaryReader reader(data, ByteOrder::LittleEndian);
+  return reader.readStructWith(type.create);
+}
+
+}  // namespace Proto
 
 }  // namespace Serializer

@@ -18,8 +18,7 @@ namespace Proto = Serializer::Proto;
 // Reads `body` as a record of `type`, the way a connection does when it knows the class only by
 // its message id.
 std::shared_ptr<Serializer::ISerializable> Decode(const Serializer::RecordType& type, const Bytes& body) {
-  Serializer::BinaryReader reader(body);
-  return reader.readStructWith(type.create);
+  return Proto::Unmarshal(type, body);
 }
 
 TEST(Registry, ClassCountsPerNamespace) {
@@ -64,6 +63,8 @@ TEST(Registry, MessageIdsPerConnection) {
     EXPECT_EQ(e->request ? std::string(e->request->name) : "", c.request ? c.request : "") << c.id;
     EXPECT_EQ(e->reply ? std::string(e->reply->name) : "", c.reply ? c.reply : "") << c.id;
   }
+  // The two position records are distinct classes with one layout.
+  EXPECT_NE(r.FindRecord("WorldBattle::Position"), r.FindRecord("LogicSer::Position"));
   // Ids count per connection: the chat line id means nothing on the login connection.
   EXPECT_EQ(r.Find(Connection::Login, 520), nullptr);
   EXPECT_EQ(r.Find(Connection::Chat, 2000), nullptr);
@@ -80,6 +81,9 @@ TEST(Registry, EveryClassRoundTripsWithEveryFieldPresentAndAbsent) {
     ASSERT_TRUE(back);
     EXPECT_TRUE(type->equal(*back, *type->create()));
     Bytes body;
+    if (type->fieldCount == 0) {
+      EXPECT_EQ(Proto::Marshal(*type->create()), Bytes{0x01});
+    }
 
     // Every field present: all mask bits set, and the same values read back.
     for (uint64_t seed : {1u, 2u}) {

@@ -6,6 +6,7 @@
 
 #include "protocol/registry/registry.h"
 #include "protocol/serializer/proto.h"
+#include "protocol/serializer/record_type.h"
 
 namespace ProtocolFuzz {
 
@@ -20,8 +21,7 @@ const std::vector<const Serializer::RecordType*>& Types() { return Protocol::Reg
 
 std::shared_ptr<Serializer::ISerializable> Decode(const Serializer::RecordType& type,
                                                   std::span<const uint8_t> body) {
-  Serializer::BinaryReader reader(body);
-  return reader.readStructWith(type.create);
+  return Serializer::Proto::Unmarshal(type, body);
 }
 
 }  // namespace
