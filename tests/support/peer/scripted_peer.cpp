@@ -151,7 +151,7 @@ void ScriptedPeer::Record(Request request) {
   {
     std::lock_guard lock(mutex_);
     if (impl_->decoder && !request.decipherFailed && request.msgId != kHeartBeatId) {
-      request.record = impl_->decoder(request.msgId, request.body);
+      request.record = impl_->decoder(request.msgId, request.body, request.decodeError);
     }
     impl_->requests.push_back(request);
     if (auto it = impl_->rules.find(request.msgId); it != impl_->rules.end()) rule = it->second;

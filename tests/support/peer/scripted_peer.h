@@ -19,6 +19,10 @@
 #include <thread>
 #include <vector>
 
+namespace Serializer {
+class ISerializable;
+}
+
 namespace peer {
 
 using Bytes = std::vector<uint8_t>;
@@ -35,15 +39,19 @@ struct Request {
   int32_t msgId = 0;
   Bytes body;          // deciphered; empty for a frame without body
   bool decipherFailed = false;
-  // The decoded record when a decoder is set (ScriptedPeer::SetDecoder) and knows the id.
-  std::shared_ptr<void> record;
+  // With a decoder set (ScriptedPeer::SetDecoder): the decoded record, or null with the reason
+  // in decodeError (empty when the decoder knows no class for the id).
+  std::shared_ptr<Serializer::ISerializable> record;
+  std::string decodeError;
 };
 
 class ScriptedPeer {
  public:
   using Rule = std::function<void(ScriptedPeer&, const Request&)>;
-  // Turns a request's deciphered body into a record of the class its id stands for (or null).
-  using Decoder = std::function<std::shared_ptr<void>(int32_t msgId, const Bytes& body)>;
+  // Turns a request's deciphered body into a record of the class its id stands for; null, with
+  // the reason in error, when it cannot.
+  using Decoder = std::function<std::shared_ptr<Serializer::ISerializable>(
+      int32_t msgId, const Bytes& body, std::string& error)>;
 
   explicit ScriptedPeer(PeerOptions options = {});
   ~ScriptedPeer();
