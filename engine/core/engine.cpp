@@ -442,7 +442,17 @@ int Engine::Run() {
     if (manualClock_) manualClock_->AdvanceMicros(period);
   }
   DeliverQuit();
+  Shutdown();
   return exitCode_.load();
+}
+
+void Engine::Shutdown() {
+  for (Scene* s : LoadedScenes()) {
+    std::vector<Ref<GameObject>> roots(s->roots_.begin(), s->roots_.end());
+    for (auto& root : roots)
+      if (root) DestroyObjectNow(root.get());
+  }
+  ProcessDestroys();
 }
 
 void Engine::Quit(int exitCode) {

@@ -60,14 +60,17 @@ class Engine {
   int64_t frameLengthMillis() const { return options_.frameLengthMicros / 1000; }
   // Runs one frame at the clock's present time.
   void RunFrame();
-  // Real clock: runs frames at the target rate until Quit; then delivers OnApplicationQuit.
-  // Returns the exit code given to Quit.
+  // Real clock: runs frames at the target rate until Quit; then delivers OnApplicationQuit and
+  // shuts down. Returns the exit code given to Quit.
   int Run();
   // Ends Run after the current frame. Safe from any thread.
   void Quit(int exitCode = 0);
   bool quitRequested() const { return quit_.load(); }
   // OnApplicationQuit to every behaviour (Run does this itself).
   void DeliverQuit();
+  // Destroys every object of every scene now, with OnDisable and OnDestroy (Run does this after
+  // OnApplicationQuit). The destructor frees what is left without any callback.
+  void Shutdown();
 
   // Work run at the end of every frame, after LateUpdate and before the destroys. Exceptions
   // are logged and the next hook runs. Returns an id for RemoveEndOfFrameHook.

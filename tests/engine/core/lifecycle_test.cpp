@@ -217,6 +217,21 @@ TEST(Lifecycle, FocusPauseAndQuitReachActiveBehaviours) {
   EXPECT_EQ(log.calls, (std::vector<std::string>{"a.Focus:0", "a.Pause:1", "a.Focus:1", "a.Quit"}));
 }
 
+TEST(Lifecycle, RunEndsOnQuitWithQuitThenDestroyCallbacks) {
+  harness::Harness h;
+  CallLog log;
+  Recorder* r = Record(GameObject::Create("a"), log, "a");
+  engine::DontDestroyOnLoad(Record(GameObject::Create("keep"), log, "k")->gameObject());
+  r->onUpdate = [&](Recorder&) {
+    if (engine::Time::frameCount() == 3) h.engine().Quit(4);
+  };
+  EXPECT_EQ(h.engine().Run(), 4);
+  EXPECT_EQ(log.Count("a.Update"), 3);
+  EXPECT_EQ(std::vector<std::string>(log.calls.end() - 6, log.calls.end()),
+            (std::vector<std::string>{"a.Quit", "k.Quit", "a.OnDisable", "a.OnDestroy", "k.OnDisable", "k.OnDestroy"}));
+  EXPECT_EQ(h.engine().objectCount(), 0);
+}
+
 TEST(Lifecycle, EndOfFrameHooksRunAfterLateUpdateInOrder) {
   harness::Harness h;
   CallLog log;
