@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "engine/core/settings.h"
+
 namespace engine {
 
 namespace {
@@ -15,13 +17,13 @@ std::filesystem::path assetsOverride;
 std::filesystem::path Folders::PersistentDataPath() {
   std::lock_guard lock(folderMutex);
   if (!dataOverride.empty()) return dataOverride;
-  return "data";
+  return engine::Settings::Current().dataFolder;
 }
 
 std::filesystem::path Folders::StreamingAssetsPath() {
   std::lock_guard lock(folderMutex);
   if (!assetsOverride.empty()) return assetsOverride;
-  return "assets";
+  return engine::Settings::Current().assetFolder;
 }
 
 void Folders::SetPersistentDataPath(const std::filesystem::path& path) {

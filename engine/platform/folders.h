@@ -1,7 +1,8 @@
 #pragma once
 // The two folders of the application: the built-in asset folder (read-only, shipped with the
 // application) and the data folder (writable, survives restarts: preferences, protected store,
-// package cache). Both come from the settings unless a tool or test sets them explicitly.
+// package cache). Both come from the current settings (dataFolder, assetFolder) unless a tool or
+// test sets them explicitly.
 // Safe to call from any thread.
 
 #include <filesystem>

@@ -1,0 +1,54 @@
+// A choice among options. A click opens (or closes) the list; choosing an option sets the value,
+// closes the list and shows the option in the caption. onValueChanged is raised only when the
+// value really changes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_event.h"
+
+namespace engine {
+
+class Dropdown : public Selectable, public IPointerClickHandler {
+ public:
+  struct OptionData {
+    std::string text;
+    SpritePtr image;
+  };
+
+  UIEvent<int> onValueChanged;
+  Ref<Text> captionText;
+  Ref<Image> captionImage;
+  std::vector<OptionData> options;
+
+  int value() const { return value_; }
+  // Clamped to the options; 0 without options.
+  void SetValue(int v) { Set(v, true); }
+  void SetValueWithoutNotify(int v) { Set(v, false); }
+  void AddOptions(const std::vector<std::string>& texts);
+  void AddOptions(const std::vector<OptionData>& more);
+  void ClearOptions();
+  // Writes the chosen option into the caption.
+  void RefreshShownValue();
+
+  bool expanded() const { return expanded_; }
+  void Show();
+  void Hide() { expanded_ = false; }
+  // The player picks option `index` from the open list.
+  void ChooseOption(int index);
+
+  // Opens the list, or closes it when open.
+  void OnPointerClick(PointerEventData& e) override;
+  void Start() override { RefreshShownValue(); }
+
+ private:
+  void Set(int v, bool notify);
+  int value_ = 0;
+  bool expanded_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+// Base of the visible interface elements (Image, Text): a colour and whether the element
+// catches pointer actions (raycast target).
+#pragma once
+
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Graphic : public MonoBehaviour {
+ public:
+  Color color = Color::white();
+  bool raycastTarget = true;
+
+  RectTransform* rectTransform() const;
+  // The colour's alpha, the value fades work on.
+  float alpha() const { return color.a; }
+  void SetAlpha(float a) { color.a = a; }
+  // An active and enabled raycast target.
+  bool CatchesPointer() const { return raycastTarget && isActiveAndEnabled(); }
+};
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#include "engine/ui/input_blocker.h"
+
+#include <tuple>
+
+#include "engine/core/engine.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+namespace {
+
+bool IsAncestorOf(const GameObject* a, const GameObject* b) {
+  for (Transform* t = b->transform()->parent(); t; t = t->parent())
+    if (t->gameObject() == a) return true;
+  return false;
+}
+
+int SortingOrderOf(const GameObject* go) {
+  for (Transform* t = go->transform(); t; t = t->parent())
+    if (auto* c = t->gameObject()->GetComponent<Canvas>()) return c->EffectiveSortingOrder();
+  return 0;
+}
+
+bool BlocksRaycasts(const GameObject* go) {
+  for (Transform* t = go->transform(); t; t = t->parent())
+    for (auto* g : t->gameObject()->GetComponents<CanvasGroup>())
+      if (g->enabled() && !g->blocksRaycasts) return false;
+  return true;
+}
+
+bool CoversParent(const Graphic* g) {
+  auto* rt = g->rectTransform();
+  return rt && rt->anchorMin.x <= 0 && rt->anchorMin.y <= 0 && rt->anchorMax.x >= 1 && rt->anchorMax.y >= 1 &&
+         rt->sizeDelta.x >= 0 && rt->sizeDelta.y >= 0;
+}
+
+// Visits the active objects of the loaded scenes, depth first, numbering them in drawing order.
+template <class Fn>
+void VisitActive(Transform* t, int& index, Fn& fn) {
+  GameObject* go = t->gameObject();
+  if (!go->activeInHierarchy()) return;
+  fn(go, index++);
+  for (Transform* child : t->children()) VisitActive(child, index, fn);
+}
+
+}  // namespace
+
+GameObject* InputBlocker::BlockerOf(const GameObject* target) {
+  Engine* engine = Engine::Current();
+  if (!engine || !target || !target->activeInHierarchy()) return nullptr;
+  std::tuple<int, int> targetKey{SortingOrderOf(target), -1};
+  GameObject* blocker = nullptr;
+  std::tuple<int, int> blockerKey{0, 0};
+  auto visit = [&](GameObject* go, int index) {
+    if (go == target) {
+      std::get<1>(targetKey) = index;
+      return;
+    }
+    auto* g = go->GetComponent<Graphic>();
+    if (!g || !g->CatchesPointer() || !CoversParent(g)) return;
+    if (IsAncestorOf(go, target) || IsAncestorOf(target, go) || !BlocksRaycasts(go)) return;
+    std::tuple<int, int> key{SortingOrderOf(go), index};
+    if (!blocker || key > blockerKey) {
+      blocker = go;
+      blockerKey = key;
+    }
+  };
+  int index = 0;
+  for (Scene* scene : engine->LoadedScenes())
+    for (GameObject* root : scene->GetRootGameObjects()) VisitActive(root->transform(), index, visit);
+  if (!blocker || std::get<1>(targetKey) < 0) return nullptr;
+  return blockerKey > targetKey ? blocker : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+// Full-screen input blockers. A control covered by an active raycast-target graphic that is
+// stretched over its parent (anchors 0..1) and drawn above the control (a higher canvas sorting
+// order, or later in the tree at the same order) — the dark mask of a message box, an invisible
+// loading mask, a page over another page — does not react to pointer actions: on a phone the
+// touch would land on the blocker. Ancestors and descendants of the control never block it,
+// nor do graphics under a CanvasGroup that does not block raycasts.
+#pragma once
+
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+class InputBlocker {
+ public:
+  // The topmost blocker drawn above target, or null.
+  static GameObject* BlockerOf(const GameObject* target);
+  static bool IsBlocked(const GameObject* target) { return BlockerOf(target) != nullptr; }
+};
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+// A text input. The player's typing arrives through the injection: a click gives the focus,
+// typed text replaces the content as the keyboard's edit box does, submitting ends the edit
+// (ProcessTyping and DeactivateInputField do the same from code). The character limit counts
+// UTF-16 code units, as the phone's text engine does: most characters, Chinese included, count
+// one; characters beyond the basic plane count two and are never split. The content type
+// filters what may be typed and set. onValueChanged is raised only when the text really
+// changes; onEndEdit when the field loses the focus.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_event.h"
+
+namespace engine {
+
+class InputField : public Selectable, public IPointerClickHandler, public ITextInputHandler {
+ public:
+  enum class ContentType {
+    Standard, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress,
+    Password, Pin, Custom,
+  };
+  enum class LineType { SingleLine, MultiLineSubmit, MultiLineNewline };
+
+  UIEvent<const std::string&> onValueChanged;
+  UIEvent<const std::string&> onEndEdit;
+  // Shows the text (asterisks for Password and Pin).
+  Ref<Text> textComponent;
+  // Shown (enabled) while the text is empty.
+  Ref<Graphic> placeholder;
+  LineType lineType = LineType::SingleLine;
+  bool readOnly = false;
+
+  const std::string& text() const { return text_; }
+  // Sets the text as a program does: filtered by the content type, cut at the limit.
+  void SetText(std::string_view value) { SetTextInternal(value, true); }
+  void SetTextWithoutNotify(std::string_view value) { SetTextInternal(value, false); }
+
+  // 0: no limit.
+  int characterLimit() const { return characterLimit_; }
+  void SetCharacterLimit(int limit);
+  ContentType contentType() const { return contentType_; }
+  void SetContentType(ContentType type);
+
+  bool isFocused() const { return focused_; }
+  void ActivateInputField();
+  // Ends the edit: onEndEdit with the text.
+  void DeactivateInputField();
+  // Types at the end of the text, as the keyboard would; ignored without the focus or when
+  // read-only. A line break in a single-line field ends the edit instead.
+  void ProcessTyping(std::string_view typed);
+  // Deletes the last character.
+  void Backspace();
+
+  // UTF-16 code units of a UTF-8 text.
+  static int Utf16Length(std::string_view utf8);
+
+  void OnPointerClick(PointerEventData&) override { ActivateInputField(); }
+  // Typed text replaces the content (filtered, within the limit); the field takes the focus.
+  void OnTextInput(std::string_view typed) override;
+  void OnSubmitText() override { DeactivateInputField(); }
+  void Start() override { Refresh(); }
+  void OnDisable() override;
+
+ private:
+  void SetTextInternal(std::string_view value, bool notify);
+  // The allowed part of `typed` appended to `base` within the limit.
+  std::string Append(std::string base, std::string_view typed) const;
+  void Refresh();
+
+  std::string text_;
+  int characterLimit_ = 0;
+  ContentType contentType_ = ContentType::Standard;
+  bool focused_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+// A scroll view: a content rectangle moved inside a viewport. The normalized position is 0 at
+// the left / bottom end of the content and 1 at the right / top end (a content no larger than
+// the viewport reads 0 or 1 and cannot be moved by it). Moving the content, by a program
+// (normalized position, anchored position) or by a drag, raises onValueChanged with the
+// normalized position once, in the LateUpdate of the frame where the content moved or changed
+// size; linked scrollbars follow it then.
+#pragma once
+
+#include "engine/core/event_system.h"
+#include "engine/ui/scrollbar.h"
+#include "engine/ui/ui_event.h"
+
+namespace engine {
+
+class ScrollRect : public MonoBehaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+ public:
+  enum class MovementType { Unrestricted, Elastic, Clamped };
+
+  UIEvent<Vector2> onValueChanged;
+  Ref<RectTransform> content;
+  // Null: the scroll view's own rectangle.
+  Ref<RectTransform> viewport;
+  bool horizontal = true;
+  bool vertical = true;
+  MovementType movementType = MovementType::Elastic;
+  bool inertia = true;
+  float scrollSensitivity = 1;
+  Vector2 velocity;
+
+  Vector2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
+  void SetNormalizedPosition(Vector2 p);
+  float horizontalNormalizedPosition() const { return Normalized(0); }
+  float verticalNormalizedPosition() const { return Normalized(1); }
+  void SetHorizontalNormalizedPosition(float v) { SetNormalized(0, v); }
+  void SetVerticalNormalizedPosition(float v) { SetNormalized(1, v); }
+  void StopMovement() { velocity = {}; }
+
+  Scrollbar* horizontalScrollbar() const { return hbar_.get(); }
+  Scrollbar* verticalScrollbar() const { return vbar_.get(); }
+  // Links a scrollbar: moving it scrolls the view; scrolling moves it.
+  void SetHorizontalScrollbar(Scrollbar* bar) { Link(hbar_, hbarListener_, bar, 0); }
+  void SetVerticalScrollbar(Scrollbar* bar) { Link(vbar_, vbarListener_, bar, 1); }
+
+  void OnBeginDrag(PointerEventData&) override { StopMovement(); }
+  // The content follows the drag on the axes the view scrolls.
+  void OnDrag(PointerEventData& e) override;
+  void OnEndDrag(PointerEventData&) override {}
+  // A wheel or trackpad scroll by delta.
+  void OnScroll(Vector2 scrollDelta);
+
+  void OnEnable() override;
+  void LateUpdate() override;
+
+ private:
+  RectTransform* View() const;
+  // Minimum corner and size of the content and the view in the view's space, on one axis.
+  bool Bounds(int axis, float* contentMin, float* contentSize, float* viewMin, float* viewSize) const;
+  float Normalized(int axis) const;
+  void SetNormalized(int axis, float v);
+  void Move(Vector2 delta);
+  void Link(Ref<Scrollbar>& slot, int& listener, Scrollbar* bar, int axis);
+  void UpdateScrollbars();
+
+  Ref<Scrollbar> hbar_, vbar_;
+  int hbarListener_ = 0, vbarListener_ = 0;
+  Ref<RectTransform> prevContent_;
+  Vector3 prevPosition_;
+  Vector2 prevSize_;
+  bool updatingBars_ = false;
+};
+
+}  // namespace engine

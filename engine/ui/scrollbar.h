@@ -1,0 +1,37 @@
+// A scroll position from 0 to 1 with a handle of a relative size; optionally in steps.
+// onValueChanged is raised only when the value really changes.
+#pragma once
+
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_event.h"
+
+namespace engine {
+
+class Scrollbar : public Selectable, public IDragHandler {
+ public:
+  enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+
+  UIEvent<float> onValueChanged;
+  Direction direction = Direction::LeftToRight;
+  Ref<RectTransform> handleRect;
+
+  float value() const { return value_; }
+  void SetValue(float v) { Set(v, true); }
+  void SetValueWithoutNotify(float v) { Set(v, false); }
+  // The handle's length as a part of the bar, 0 to 1.
+  float size() const { return size_; }
+  void SetSize(float s);
+  // 0 or 1: continuous; n > 1: the value snaps to n evenly spaced steps.
+  int numberOfSteps() const { return steps_; }
+  void SetNumberOfSteps(int n);
+
+  void OnDrag(PointerEventData& e) override;
+
+ private:
+  void Set(float v, bool notify);
+  float value_ = 0;
+  float size_ = 0.2f;
+  int steps_ = 0;
+};
+
+}  // namespace engine

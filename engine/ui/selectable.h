@@ -1,0 +1,28 @@
+// Base of the controls the player operates: an interactable flag and the graphic that shows the
+// control. A control reacts only while it is active, enabled and interactable, while no
+// CanvasGroup above it switches interaction off, and while no input blocker covers it.
+#pragma once
+
+#include "engine/core/object.h"
+#include "engine/core/event_system.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+class Selectable : public MonoBehaviour {
+ public:
+  Ref<Graphic> targetGraphic;
+
+  bool interactable() const { return interactable_; }
+  void SetInteractable(bool value) { interactable_ = value; }
+  // Interactable here and in every CanvasGroup above.
+  bool IsInteractable() const;
+  bool IsActive() const { return isActiveAndEnabled(); }
+  // Active, interactable and not covered: the control would react to the player now.
+  bool Reacts() const;
+
+ private:
+  bool interactable_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+// A value between minValue and maxValue (whole numbers optionally). Setting the value clamps and
+// rounds it; onValueChanged is raised only when it really changes. A drag along the slider's
+// width (or height) moves the value in proportion.
+#pragma once
+
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_event.h"
+
+namespace engine {
+
+enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+
+class Slider : public Selectable, public IDragHandler {
+ public:
+  UIEvent<float> onValueChanged;
+  SliderDirection direction = SliderDirection::LeftToRight;
+  Ref<RectTransform> fillRect;
+  Ref<RectTransform> handleRect;
+
+  float value() const { return value_; }
+  void SetValue(float v) { Set(v, true); }
+  void SetValueWithoutNotify(float v) { Set(v, false); }
+  float normalizedValue() const;
+  void SetNormalizedValue(float n);
+
+  float minValue() const { return min_; }
+  float maxValue() const { return max_; }
+  bool wholeNumbers() const { return whole_; }
+  // Changing the range or the rounding re-clamps the value (raising the event when it moves).
+  void SetMinValue(float v);
+  void SetMaxValue(float v);
+  void SetWholeNumbers(bool v);
+
+  // A drag along the slider moves the value by the dragged part of its length.
+  void OnDrag(PointerEventData& e) override;
+
+ private:
+  void Set(float v, bool notify);
+  float value_ = 0;
+  float min_ = 0;
+  float max_ = 1;
+  bool whole_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,314 @@
+#include "engine/ui/ui_components.h"
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "engine/core/console_presenter.h"
+#include "engine/core/object_template.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/event_trigger.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+
+namespace engine {
+
+namespace {
+
+std::mutex resolverMutex;
+UiComponents::SpriteResolver spriteResolver;
+
+// An enumeration member by name; a name not in `names` fails the template.
+template <class E, size_t N>
+void ReadEnum(const TemplateFields& f, const char* key, const char* const (&names)[N], E& out) {
+  if (!f.Has(key)) return;
+  const std::string name = f.String(key);
+  for (size_t i = 0; i < N; ++i)
+    if (name == names[i]) {
+      out = static_cast<E>(i);
+      return;
+    }
+  f.context().Fail(std::string(key) + ": unknown value " + name);
+}
+
+// The transform at a reference path (see the header), or null.
+Transform* Resolve(GameObject* object, GameObject* root, std::string_view path) {
+  Transform* base = object->transform();
+  if (!path.empty() && path.front() == '/') {
+    base = root->transform();
+    path.remove_prefix(1);
+  }
+  while (base && path.substr(0, 2) == "..") {
+    base = base->parent();
+    path.remove_prefix(path.size() >= 3 && path[2] == '/' ? 3 : 2);
+  }
+  return base ? base->Find(path) : nullptr;
+}
+
+// Sets a reference field once the whole tree is built: the component T at the path.
+template <class C, class T, class M>
+void ReadRef(C& owner, const TemplateFields& f, const char* key, Ref<T> M::*member) {
+  if (!f.Has(key)) return;
+  const std::string path = f.String(key);
+  const auto& ctx = f.context();
+  const std::string where = ctx.templateName() + ": " + ctx.path() + ": " + key + ": ";
+  Ref<C> self(&owner);
+  GameObject* object = ctx.object();
+  GameObject* root = ctx.root();
+  ctx.Defer([self, path, where, object, root, member] {
+    Transform* t = Resolve(object, root, path);
+    T* target = t ? t->gameObject()->template GetComponent<T>() : nullptr;
+    if (!target) throw TemplateError(where + "nothing of the right kind at " + path);
+    if (self) static_cast<M&>(*self).*member = target;
+  });
+}
+
+void ReadInteractable(Selectable& s, const TemplateFields& f) {
+  if (f.Has("interactable")) s.SetInteractable(f.Bool("interactable"));
+}
+
+void ReadGraphic(Graphic& g, const TemplateFields& f) {
+  g.color = f.Colour("color", g.color);
+  g.raycastTarget = f.Bool("raycastTarget", g.raycastTarget);
+}
+
+const char* const kDirections[] = {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"};
+const char* const kAnchors[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                                "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+
+void ReadLayout(LayoutGroup& g, const TemplateFields& f) {
+  if (f.Has("padding")) {
+    const auto& p = f.json()["padding"];
+    if (!p.is_array() || p.size() != 4 || !p[0].is_number_integer() || !p[1].is_number_integer() ||
+        !p[2].is_number_integer() || !p[3].is_number_integer())
+      f.context().Fail("padding: expected [left, right, top, bottom]");
+    g.padding = {p[0].get<int>(), p[1].get<int>(), p[2].get<int>(), p[3].get<int>()};
+  }
+  ReadEnum(f, "childAlignment", kAnchors, g.childAlignment);
+}
+
+void RegisterAll() {
+  RegisterComponent<Canvas>("Canvas", [](Canvas& c, const TemplateFields& f) {
+    static const char* const modes[] = {"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"};
+    ReadEnum(f, "renderMode", modes, c.renderMode);
+    c.sortingOrder = f.Int("sortingOrder", c.sortingOrder);
+    c.overrideSorting = f.Bool("overrideSorting", c.overrideSorting);
+  });
+  RegisterComponent<CanvasGroup>("CanvasGroup", [](CanvasGroup& c, const TemplateFields& f) {
+    c.alpha = f.Float("alpha", c.alpha);
+    c.interactable = f.Bool("interactable", c.interactable);
+    c.blocksRaycasts = f.Bool("blocksRaycasts", c.blocksRaycasts);
+  });
+  RegisterComponent<CanvasScaler>("CanvasScaler", [](CanvasScaler& c, const TemplateFields& f) {
+    static const char* const modes[] = {"ConstantPixelSize", "ScaleWithScreenSize", "ConstantPhysicalSize"};
+    ReadEnum(f, "uiScaleMode", modes, c.uiScaleMode);
+    c.referenceResolution = f.Vec2("referenceResolution", c.referenceResolution);
+    c.matchWidthOrHeight = f.Float("matchWidthOrHeight", c.matchWidthOrHeight);
+  });
+  RegisterComponent<Image>("Image", [](Image& i, const TemplateFields& f) {
+    ReadGraphic(i, f);
+    if (f.Has("sprite")) {
+      const std::string name = f.String("sprite");
+      i.sprite = name.empty() ? nullptr : UiComponents::ResolveSprite(name);
+    }
+    static const char* const types[] = {"Simple", "Sliced", "Tiled", "Filled"};
+    static const char* const methods[] = {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"};
+    ReadEnum(f, "imageType", types, i.type);
+    ReadEnum(f, "fillMethod", methods, i.fillMethod);
+    i.SetFillAmount(f.Float("fillAmount", i.fillAmount()));
+    i.fillOrigin = f.Int("fillOrigin", i.fillOrigin);
+    i.fillClockwise = f.Bool("fillClockwise", i.fillClockwise);
+    i.preserveAspect = f.Bool("preserveAspect", i.preserveAspect);
+  });
+  RegisterComponent<Text>("Text", [](Text& t, const TemplateFields& f) {
+    ReadGraphic(t, f);
+    t.text = f.String("text", t.text);
+    t.fontSize = f.Int("fontSize", t.fontSize);
+    t.font = f.String("font", t.font);
+    ReadEnum(f, "alignment", kAnchors, t.alignment);
+    t.supportRichText = f.Bool("supportRichText", t.supportRichText);
+    t.lineSpacing = f.Float("lineSpacing", t.lineSpacing);
+  });
+  RegisterComponent<Button>("Button", [](Button& b, const TemplateFields& f) {
+    ReadInteractable(b, f);
+    ReadRef(b, f, "targetGraphic", &Button::targetGraphic);
+  });
+  RegisterComponent<Toggle>("Toggle", [](Toggle& t, const TemplateFields& f) {
+    ReadInteractable(t, f);
+    if (f.Has("isOn")) t.SetIsOnWithoutNotify(f.Bool("isOn"));
+    ReadRef(t, f, "graphic", &Toggle::graphic);
+    if (f.Has("group")) {
+      const std::string path = f.String("group");
+      const auto& ctx = f.context();
+      const std::string where = ctx.templateName() + ": " + ctx.path() + ": group: ";
+      Ref<Toggle> self(&t);
+      GameObject *object = ctx.object(), *root = ctx.root();
+      ctx.Defer([self, path, where, object, root] {
+        Transform* at = Resolve(object, root, path);
+        auto* group = at ? at->gameObject()->GetComponent<ToggleGroup>() : nullptr;
+        if (!group) throw TemplateError(where + "no ToggleGroup at " + path);
+        if (self) self->SetGroup(group);
+      });
+    }
+  });
+  RegisterComponent<ToggleGroup>("ToggleGroup", [](ToggleGroup& g, const TemplateFields& f) {
+    g.allowSwitchOff = f.Bool("allowSwitchOff", g.allowSwitchOff);
+  });
+  RegisterComponent<InputField>("InputField", [](InputField& i, const TemplateFields& f) {
+    ReadInteractable(i, f);
+    static const char* const types[] = {"Standard", "Autocorrected", "IntegerNumber", "DecimalNumber",
+                                        "Alphanumeric", "Name", "EmailAddress", "Password", "Pin", "Custom"};
+    static const char* const lines[] = {"SingleLine", "MultiLineSubmit", "MultiLineNewline"};
+    auto type = i.contentType();
+    ReadEnum(f, "contentType", types, type);
+    i.SetContentType(type);
+    ReadEnum(f, "lineType", lines, i.lineType);
+    i.SetCharacterLimit(f.Int("characterLimit", i.characterLimit()));
+    i.readOnly = f.Bool("readOnly", i.readOnly);
+    if (f.Has("text")) i.SetTextWithoutNotify(f.String("text"));
+    ReadRef(i, f, "textComponent", &InputField::textComponent);
+    ReadRef(i, f, "placeholder", &InputField::placeholder);
+  });
+  RegisterComponent<Slider>("Slider", [](Slider& s, const TemplateFields& f) {
+    ReadInteractable(s, f);
+    ReadEnum(f, "direction", kDirections, s.direction);
+    s.SetMinValue(f.Float("minValue", s.minValue()));
+    s.SetMaxValue(f.Float("maxValue", s.maxValue()));
+    s.SetWholeNumbers(f.Bool("wholeNumbers", s.wholeNumbers()));
+    s.SetValueWithoutNotify(f.Float("value", s.value()));
+    ReadRef(s, f, "fillRect", &Slider::fillRect);
+    ReadRef(s, f, "handleRect", &Slider::handleRect);
+  });
+  RegisterComponent<Scrollbar>("Scrollbar", [](Scrollbar& s, const TemplateFields& f) {
+    ReadInteractable(s, f);
+    ReadEnum(f, "direction", kDirections, s.direction);
+    s.SetSize(f.Float("size", s.size()));
+    s.SetNumberOfSteps(f.Int("numberOfSteps", s.numberOfSteps()));
+    s.SetValueWithoutNotify(f.Float("value", s.value()));
+    ReadRef(s, f, "handleRect", &Scrollbar::handleRect);
+  });
+  RegisterComponent<ScrollRect>("ScrollRect", [](ScrollRect& s, const TemplateFields& f) {
+    static const char* const moves[] = {"Unrestricted", "Elastic", "Clamped"};
+    ReadEnum(f, "movementType", moves, s.movementType);
+    s.horizontal = f.Bool("horizontal", s.horizontal);
+    s.vertical = f.Bool("vertical", s.vertical);
+    s.inertia = f.Bool("inertia", s.inertia);
+    s.scrollSensitivity = f.Float("scrollSensitivity", s.scrollSensitivity);
+    ReadRef(s, f, "content", &ScrollRect::content);
+    ReadRef(s, f, "viewport", &ScrollRect::viewport);
+    for (const char* key : {"horizontalScrollbar", "verticalScrollbar"}) {
+      if (!f.Has(key)) continue;
+      const std::string path = f.String(key);
+      const auto& ctx = f.context();
+      const std::string where = ctx.templateName() + ": " + ctx.path() + ": " + key + ": ";
+      const bool isVertical = key[0] == 'v';
+      Ref<ScrollRect> self(&s);
+      GameObject *object = ctx.object(), *root = ctx.root();
+      ctx.Defer([=] {
+        Transform* at = Resolve(object, root, path);
+        auto* bar = at ? at->gameObject()->GetComponent<Scrollbar>() : nullptr;
+        if (!bar) throw TemplateError(where + "no Scrollbar at " + path);
+        if (!self) return;
+        if (isVertical)
+          self->SetVerticalScrollbar(bar);
+        else
+          self->SetHorizontalScrollbar(bar);
+      });
+    }
+  });
+  RegisterComponent<Dropdown>("Dropdown", [](Dropdown& d, const TemplateFields& f) {
+    ReadInteractable(d, f);
+    if (f.Has("options")) {
+      d.options.clear();
+      d.AddOptions(f.Strings("options"));
+    }
+    d.SetValueWithoutNotify(f.Int("value", d.value()));
+    ReadRef(d, f, "captionText", &Dropdown::captionText);
+    ReadRef(d, f, "captionImage", &Dropdown::captionImage);
+  });
+  RegisterComponent<EventTrigger>("EventTrigger");
+  auto readLine = [](HorizontalOrVerticalLayoutGroup& g, const TemplateFields& f) {
+    ReadLayout(g, f);
+    g.spacing = f.Float("spacing", g.spacing);
+    g.childForceExpandWidth = f.Bool("childForceExpandWidth", g.childForceExpandWidth);
+    g.childForceExpandHeight = f.Bool("childForceExpandHeight", g.childForceExpandHeight);
+    g.childControlWidth = f.Bool("childControlWidth", g.childControlWidth);
+    g.childControlHeight = f.Bool("childControlHeight", g.childControlHeight);
+    g.reverseArrangement = f.Bool("reverseArrangement", g.reverseArrangement);
+  };
+  RegisterComponent<HorizontalLayoutGroup>(
+      "HorizontalLayoutGroup", [readLine](HorizontalLayoutGroup& g, const TemplateFields& f) { readLine(g, f); });
+  RegisterComponent<VerticalLayoutGroup>(
+      "VerticalLayoutGroup", [readLine](VerticalLayoutGroup& g, const TemplateFields& f) { readLine(g, f); });
+  RegisterComponent<GridLayoutGroup>("GridLayoutGroup", [](GridLayoutGroup& g, const TemplateFields& f) {
+    ReadLayout(g, f);
+    static const char* const corners[] = {"UpperLeft", "UpperRight", "LowerLeft", "LowerRight"};
+    static const char* const axes[] = {"Horizontal", "Vertical"};
+    static const char* const constraints[] = {"Flexible", "FixedColumnCount", "FixedRowCount"};
+    g.cellSize = f.Vec2("cellSize", g.cellSize);
+    g.spacing = f.Vec2("spacing", g.spacing);
+    ReadEnum(f, "startCorner", corners, g.startCorner);
+    ReadEnum(f, "startAxis", axes, g.startAxis);
+    ReadEnum(f, "constraint", constraints, g.constraint);
+    g.constraintCount = f.Int("constraintCount", g.constraintCount);
+  });
+  RegisterComponent<ContentSizeFitter>("ContentSizeFitter", [](ContentSizeFitter& c, const TemplateFields& f) {
+    static const char* const fits[] = {"Unconstrained", "MinSize", "PreferredSize"};
+    ReadEnum(f, "horizontalFit", fits, c.horizontalFit);
+    ReadEnum(f, "verticalFit", fits, c.verticalFit);
+  });
+  RegisterComponent<LayoutElement>("LayoutElement", [](LayoutElement& e, const TemplateFields& f) {
+    e.ignoreLayout = f.Bool("ignoreLayout", e.ignoreLayout);
+    e.minWidth = f.Float("minWidth", e.minWidth);
+    e.minHeight = f.Float("minHeight", e.minHeight);
+    e.preferredWidth = f.Float("preferredWidth", e.preferredWidth);
+    e.preferredHeight = f.Float("preferredHeight", e.preferredHeight);
+    e.flexibleWidth = f.Float("flexibleWidth", e.flexibleWidth);
+    e.flexibleHeight = f.Float("flexibleHeight", e.flexibleHeight);
+  });
+  auto readShadow = [](Shadow& s, const TemplateFields& f) {
+    s.effectColor = f.Colour("effectColor", s.effectColor);
+    s.effectDistance = f.Vec2("effectDistance", s.effectDistance);
+    s.useGraphicAlpha = f.Bool("useGraphicAlpha", s.useGraphicAlpha);
+  };
+  RegisterComponent<Shadow>("Shadow", readShadow);
+  RegisterComponent<Outline>("Outline", [readShadow](Outline& o, const TemplateFields& f) { readShadow(o, f); });
+}
+
+}  // namespace
+
+void UiComponents::Register() {
+  RegisterAll();
+  static std::once_flag readerOnce;
+  std::call_once(readerOnce, [] {
+    ConsolePresenter::AddTextReader([](const Component& c) -> std::optional<std::string> {
+      if (auto* t = dynamic_cast<const Text*>(&c)) return t->text;
+      return std::nullopt;
+    });
+  });
+}
+
+void UiComponents::SetSpriteResolver(SpriteResolver resolver) {
+  std::lock_guard lock(resolverMutex);
+  spriteResolver = std::move(resolver);
+}
+
+SpritePtr UiComponents::ResolveSprite(std::string_view name) {
+  SpriteResolver resolver;
+  {
+    std::lock_guard lock(resolverMutex);
+    resolver = spriteResolver;
+  }
+  if (resolver)
+    if (auto sprite = resolver(name)) return sprite;
+  return Sprite::Make(std::string(name));
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+// A list of actions that a control raises (onClick, onValueChanged, ...). Listeners run in the
+// order they were added; an exception from one is logged and the others still run, so a broken
+// page handler never stops the control or the frame loop. Main thread only.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/debug.h"
+
+namespace engine {
+
+template <class... Args>
+class UIEvent {
+ public:
+  using Listener = std::function<void(Args...)>;
+
+  // Returns an id for RemoveListener.
+  int AddListener(Listener listener) {
+    entries_.push_back({++lastId_, std::move(listener)});
+    return lastId_;
+  }
+  void RemoveListener(int id) {
+    for (auto& e : entries_)
+      if (e.id == id) e.listener = nullptr;
+  }
+  void RemoveAllListeners() {
+    for (auto& e : entries_) e.listener = nullptr;
+  }
+  int GetListenerCount() const {
+    int n = 0;
+    for (auto& e : entries_) n += e.listener ? 1 : 0;
+    return n;
+  }
+
+  void Invoke(Args... args) {
+    // Copy first: a listener may add, remove or replace listeners (or this whole event).
+    auto snapshot = entries_;
+    for (auto& e : snapshot) {
+      if (!e.listener) continue;
+      try {
+        e.listener(args...);
+      } catch (...) {
+        Debug::LogException("UI event listener", std::current_exception());
+      }
+    }
+    std::erase_if(entries_, [](const Entry& e) { return !e.listener; });
+  }
+
+ private:
+  struct Entry {
+    int id;
+    Listener listener;
+  };
+  std::vector<Entry> entries_;
+  int lastId_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#include "engine/core/console_presenter.h"
+#include "engine/core/object_template.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/toggle.h"
+#include "tests/engine/ui/ui_fixture.h"
+
+namespace {
+
+constexpr const char* kLoginTemplate = R"({
+  "name": "login",
+  "components": [{"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 3}],
+  "children": [
+    {"name": "tabs", "components": [{"type": "RectTransform"}, {"type": "ToggleGroup"},
+                                    {"type": "HorizontalLayoutGroup", "spacing": 5, "padding": [1, 2, 3, 4]}],
+     "children": [
+       {"name": "a", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "common_p/tab"},
+                                    {"type": "Toggle", "isOn": false, "group": ".."}]},
+       {"name": "b", "components": [{"type": "RectTransform"}, {"type": "Image"},
+                                    {"type": "Toggle", "isOn": true, "group": "/tabs"}]}]},
+    {"name": "pwd", "components": [{"type": "RectTransform"}, {"type": "Image", "imageType": "Filled", "fillAmount": 2},
+                                   {"type": "InputField", "contentType": "Password", "characterLimit": 16,
+                                    "textComponent": "Text"}],
+     "children": [{"name": "Text", "components": [{"type": "RectTransform"},
+                                                  {"type": "Text", "fontSize": 30, "alignment": "MiddleCenter"}]}]},
+    {"name": "title", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "<color=#00a0e9>账号</color>"}]},
+    {"name": "go", "components": [{"type": "RectTransform"}, {"type": "Button", "interactable": false}]}
+  ]})";
+
+TEST_F(UiTest, TemplatesCarryTheToolkitWithItsFields) {
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse("login", kLoginTemplate, &error);
+  ASSERT_TRUE(tpl) << error;
+  engine::GameObject* root = tpl->Instantiate(canvas_->transform(), &error);
+  ASSERT_TRUE(root) << error;
+  h_.Frames(1);
+
+  auto* a = root->transform()->Find("tabs/a")->gameObject();
+  auto* b = root->transform()->Find("tabs/b")->gameObject();
+  auto* group = root->transform()->Find("tabs")->gameObject()->GetComponent<engine::ToggleGroup>();
+  EXPECT_EQ(group->ActiveToggles(), std::vector<engine::Toggle*>{b->GetComponent<engine::Toggle>()});
+  EXPECT_EQ(a->GetComponent<engine::Image>()->spriteName(), "common_p/tab");
+  h_.Click("Canvas/login/tabs/a");
+  EXPECT_TRUE(a->GetComponent<engine::Toggle>()->isOn());
+  EXPECT_FALSE(b->GetComponent<engine::Toggle>()->isOn());
+
+  auto* layout = root->transform()->Find("tabs")->gameObject()->GetComponent<engine::HorizontalLayoutGroup>();
+  EXPECT_EQ(layout->spacing, 5);
+  EXPECT_EQ(layout->padding, (engine::RectOffset{1, 2, 3, 4}));
+
+  auto* pwd = root->transform()->Find("pwd")->gameObject();
+  EXPECT_EQ(pwd->GetComponent<engine::Image>()->fillAmount(), 1.0f);
+  EXPECT_EQ(pwd->GetComponent<engine::Image>()->type, engine::Image::Type::Filled);
+  auto* label = root->transform()->Find("pwd/Text")->gameObject()->GetComponent<engine::Text>();
+  EXPECT_EQ(label->alignment, engine::TextAnchor::MiddleCenter);
+  auto* title = root->transform()->Find("title")->gameObject()->GetComponent<engine::Text>();
+  EXPECT_EQ(title->plainText(), "账号");
+  EXPECT_NE(engine::ConsolePresenter::Tree("Canvas/login").find("<color=#00a0e9>账号</color>"), std::string::npos);
+  h_.Type("Canvas/login/pwd", "secret");
+  EXPECT_EQ(label->text, "******");
+
+  EXPECT_FALSE(root->transform()->Find("go")->gameObject()->GetComponent<engine::Button>()->interactable());
+}
+
+TEST_F(UiTest, BadToolkitFieldsNameTheTemplateAndNode) {
+  struct Case {
+    const char* json;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"name": "w", "components": [{"type": "Image", "imageType": "Wobbly"}]})", "w: w: imageType: unknown value Wobbly"},
+      {R"({"name": "w", "children": [{"name": "t", "components": [{"type": "Toggle", "group": "nowhere"}]}]})",
+       "w: w/t: group: no ToggleGroup at nowhere"},
+      {R"({"name": "w", "components": [{"type": "Button", "targetGraphic": "x"}]})",
+       "w: w: targetGraphic: nothing of the right kind at x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    std::string error;
+    auto tpl = engine::ObjectTemplate::Parse("w", c.json, &error);
+    ASSERT_TRUE(tpl) << error;
+    EXPECT_EQ(tpl->Instantiate(nullptr, &error), nullptr);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+TEST(TextTest, StripTagsKeepsWhatThePlayerReads) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"<color=#00a0e9>蓝</color>字", "蓝字"},
+      {"<size=30><b>大</b></size>", "大"},
+      {"a < b > c", "a < b > c"},
+      {"<unknown>x</unknown>", "<unknown>x</unknown>"},
+      {"<color=red>未闭合", "未闭合"},
+      {"<color", "<color"},
+  };
+  for (const auto& [rich, plain] : cases) EXPECT_EQ(engine::Text::StripTags(rich), plain) << rich;
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+// A harness with a canvas root "Canvas" and helpers to build controls under it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_components.h"
+#include "tests/support/harness/harness.h"
+
+class UiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::UiComponents::Register();
+    canvas_ = engine::GameObject::CreateUI("Canvas");
+    canvas_->AddComponent<engine::Canvas>();
+  }
+
+  // A child interface object of parent (the canvas when null) with an image, and a T.
+  template <class T>
+  T* Control(const std::string& name, engine::GameObject* parent = nullptr) {
+    auto* go = engine::GameObject::CreateUI(name);
+    go->transform()->SetParent((parent ? parent : canvas_)->transform(), false);
+    go->AddComponent<engine::Image>();
+    return go->AddComponent<T>();
+  }
+
+  // A full-screen image drawn above everything made so far (a mask).
+  engine::GameObject* Blocker(const std::string& name, int sortingOrder = 0) {
+    auto* go = engine::GameObject::CreateUI(name);
+    go->transform()->SetParent(canvas_->transform(), false);
+    auto* rt = dynamic_cast<engine::RectTransform*>(go->transform());
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    go->AddComponent<engine::Image>();
+    if (sortingOrder != 0) {
+      auto* c = go->AddComponent<engine::Canvas>();
+      c->overrideSorting = true;
+      c->sortingOrder = sortingOrder;
+    }
+    return go;
+  }
+
+  harness::Harness h_;
+  engine::GameObject* canvas_ = nullptr;
+};
