@@ -282,7 +282,7 @@ void Engine::ProcessDestroys() {
     for (auto& o : objects)
       if (o) DestroyObjectNow(o.get());
   }
-  if (deadBehaviourSlots_ > 0) {
+  if (deadBehaviourSlots_ > 0 && iterating_ == 0) {
     std::erase(behaviours_, nullptr);
     for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->listIndex_ = static_cast<int>(i);
     deadBehaviourSlots_ = 0;
@@ -334,20 +334,16 @@ void Engine::RunPendingStarts() {
 }
 
 template <class F>
-void Engine::ForEachStarted(const char* what, F&& call) {
-  size_t n = behaviours_.size();
+void Engine::ForEach(const char* what, bool startedOnly, F&& call) {
+  ++iterating_;
+  struct Done {
+    int& n;
+    ~Done() { --n; }
+  } done{iterating_};
+  size_t n = behaviours_.size();  // behaviours added meanwhile wait for the next pass
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (!b || !b->enabledState_ || !b->started_) continue;
-    Guarded(b, what, [&] { call(b); });
-  }
-}
-
-void Engine::ForEachActive(const char* what, const std::function<void(Behaviour*)>& call) {
-  size_t n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (!b || !b->enabledState_) continue;
+    if (!b || !b->enabledState_ || (startedOnly && !b->started_)) continue;
     Guarded(b, what, [&] { call(b); });
   }
 }
@@ -390,13 +386,13 @@ void Engine::RunFrame() {
     fixedTimeMicros_ += Time::kFixedStepMicros;
     inFixedStep_ = true;
     RunPendingStarts();
-    ForEachStarted("FixedUpdate", [](Behaviour* b) { b->FixedUpdate(); });
+    ForEach("FixedUpdate", true, [](Behaviour* b) { b->FixedUpdate(); });
     inFixedStep_ = false;
   }
   RunPendingStarts();
-  ForEachStarted("Update", [](Behaviour* b) { b->Update(); });
+  ForEach("Update", true, [](Behaviour* b) { b->Update(); });
   RunRoutines();
-  ForEachStarted("LateUpdate", [](Behaviour* b) { b->LateUpdate(); });
+  ForEach("LateUpdate", true, [](Behaviour* b) { b->LateUpdate(); });
   size_t hookCount = hooks_.size();
   for (size_t i = 0; i < hookCount && i < hooks_.size(); ++i) {
     auto fn = hooks_[i].fn;
@@ -461,16 +457,16 @@ void Engine::Quit(int exitCode) {
 }
 
 void Engine::DeliverQuit() {
-  ForEachActive("OnApplicationQuit", [](Behaviour* b) { b->OnApplicationQuit(); });
+  ForEach("OnApplicationQuit", false, [](Behaviour* b) { b->OnApplicationQuit(); });
 }
 
 void Engine::SetApplicationFocus(bool hasFocus) {
   focus_ = hasFocus;
-  ForEachActive("OnApplicationFocus", [hasFocus](Behaviour* b) { b->OnApplicationFocus(hasFocus); });
+  ForEach("OnApplicationFocus", false, [hasFocus](Behaviour* b) { b->OnApplicationFocus(hasFocus); });
 }
 
 void Engine::SetApplicationPause(bool paused) {
-  ForEachActive("OnApplicationPause", [paused](Behaviour* b) { b->OnApplicationPause(paused); });
+  ForEach("OnApplicationPause", false, [paused](Behaviour* b) { b->OnApplicationPause(paused); });
 }
 
 int Engine::AddEndOfFrameHook(std::function<void()> hook) {

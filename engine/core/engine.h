@@ -137,10 +137,10 @@ class Engine {
   void ForgetComponent(Component* c);
   void ProcessDestroys();
   void RunPendingStarts();
+  // Calls call on every enabled, active behaviour (started ones only when startedOnly).
   template <class F>
-  void ForEachStarted(const char* what, F&& call);
+  void ForEach(const char* what, bool startedOnly, F&& call);
   void RunRoutines();
-  void ForEachActive(const char* what, const std::function<void(Behaviour*)>& call);
   GameObject* CloneTree(const GameObject* original, Transform* parent);
   void RequestRoutineTicks(MonoBehaviour* m);
 
@@ -179,6 +179,7 @@ class Engine {
   std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
   std::vector<Behaviour*> behaviours_;
   size_t deadBehaviourSlots_ = 0;
+  int iterating_ = 0;  // behaviour passes running; the list is compacted only between them
   std::vector<Ref<Behaviour>> pendingStarts_;
   std::vector<Ref<GameObject>> activatedWhileSuspended_;
   std::vector<Ref<MonoBehaviour>> routineOwners_;
