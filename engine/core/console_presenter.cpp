@@ -64,6 +64,7 @@ ConsolePresenter::ConsolePresenter(std::ostream& out, std::ostream& log) : out_(
     log_.flush();
   });
   noticeId_ = Notices::Subscribe([this](const Notice& n) {
+    std::lock_guard lock(logMutex_);
     out_ << "[" << n.kind << "] " << n.text << '\n';
     out_.flush();
   });

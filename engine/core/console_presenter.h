@@ -44,7 +44,7 @@ class ConsolePresenter {
   };
   std::ostream& out_;
   std::ostream& log_;
-  std::mutex logMutex_;
+  std::mutex logMutex_;  // notices and log lines may come from any thread
   int sinkId_ = 0;
   int noticeId_ = 0;
   std::map<std::string, Entry, std::less<>> commands_;
