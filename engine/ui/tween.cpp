@@ -252,6 +252,10 @@ PunchTween::PunchTween(std::function<Vector3()> getter, std::function<void(Vecto
 void PunchTween::Begin() { start_ = getter_(); }
 
 void PunchTween::Apply(float e) {
+  if (e >= 1) {
+    setter_(start_);  // exactly where it began
+    return;
+  }
   size_t i = 0;
   while (i + 1 < ends_.size() && e > ends_[i]) ++i;
   const float from = i == 0 ? 0 : ends_[i - 1];

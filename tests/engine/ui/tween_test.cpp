@@ -1,0 +1,148 @@
+#include <cmath>
+
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/tween_shortcuts.h"
+#include "tests/engine/ui/ui_fixture.h"
+
+namespace {
+
+using engine::Ease;
+using engine::Tweens;
+using engine::Vector3;
+
+class TweenTest : public UiTest {};
+
+TEST_F(TweenTest, PunchScaleSwingsAndReturnsToItsStart) {
+  auto* go = engine::GameObject::CreateUI("btn");
+  go->transform()->localScale = {2, 2, 2};
+  bool done = false;
+  engine::DOPunchScale(go->transform(), {0.1f, 0.1f, 0.1f}, 0.5f, 10, 1)->OnComplete([&] { done = true; });
+  float largest = 0, smallest = 10;
+  for (int frame = 0; frame < 40 && !done; ++frame) {
+    h_.Frames(1);
+    largest = std::max(largest, go->transform()->localScale.x);
+    smallest = std::min(smallest, go->transform()->localScale.x);
+  }
+  EXPECT_TRUE(done);
+  EXPECT_EQ(go->transform()->localScale, (Vector3{2, 2, 2}));
+  EXPECT_GT(largest, 2.05f);   // swings out ...
+  EXPECT_LT(smallest, 1.99f);  // ... and back past the start
+  EXPECT_LE(largest, 2.1f + 1e-5f);
+  EXPECT_EQ(Tweens::Count(), 0);
+}
+
+TEST_F(TweenTest, ASequenceWithADelayFinishesOnTime) {
+  auto* go = engine::GameObject::CreateUI("panel");
+  std::vector<std::string> order;
+  auto seq = Tweens::NewSequence();
+  auto move = engine::DOLocalMove(go->transform(), {100, 0, 0}, 0.1f);
+  move->SetEase(Ease::Linear).OnComplete([&] { order.push_back("moved"); });
+  seq->AppendInterval(0.04f).Append(move).AppendCallback([&] { order.push_back("callback"); });
+  seq->SetDelay(0.06f).OnComplete([&] { order.push_back("sequence"); });
+  EXPECT_FLOAT_EQ(seq->FullDuration(), 0.2f);
+
+  h_.Step(100);  // 0.1 s: delay over, 0.04 s into the timeline: the move has just begun
+  EXPECT_FLOAT_EQ(go->transform()->localPosition.x, 0.0f);
+  h_.Step(60);   // 0.16 s: 60% of the move
+  EXPECT_NEAR(go->transform()->localPosition.x, 60.0f, 1e-3f);
+  EXPECT_TRUE(order.empty());
+  h_.Step(20);   // 0.18 s
+  EXPECT_TRUE(order.empty());
+  h_.Step(20);   // 0.2 s: the end, to the frame
+  EXPECT_EQ(order, (std::vector<std::string>{"moved", "callback", "sequence"}));
+  EXPECT_FLOAT_EQ(go->transform()->localPosition.x, 100.0f);
+  h_.Step(100);
+  EXPECT_EQ(order.size(), 3u);
+}
+
+TEST_F(TweenTest, KillingByTargetStopsItsCallbacks) {
+  auto* a = engine::GameObject::CreateUI("a");
+  auto* b = engine::GameObject::CreateUI("b");
+  int aUpdates = 0, aDone = 0, aKilled = 0, bDone = 0;
+  engine::DOScale(a->transform(), 3, 0.1f)->OnUpdate([&] { ++aUpdates; }).OnComplete([&] { ++aDone; }).OnKill([&] {
+    ++aKilled;
+  });
+  engine::DOScale(a->transform(), 2, 0.1f)->SetId("pulse");
+  engine::DOScale(b->transform(), 2, 0.1f)->OnComplete([&] { ++bDone; });
+  h_.Frames(2);
+  const int updatesBefore = aUpdates;
+  EXPECT_GT(updatesBefore, 0);
+  EXPECT_EQ(Tweens::Kill(a->transform()), 2);
+  h_.Frames(10);
+  EXPECT_EQ(aUpdates, updatesBefore);
+  EXPECT_EQ(aDone, 0);
+  EXPECT_EQ(aKilled, 1);
+  EXPECT_EQ(bDone, 1);
+  EXPECT_EQ(Tweens::KillById("pulse"), 0);  // already gone with its target's kill
+
+  // Killing with complete jumps to the end first; a destroyed target ends its tweens silently.
+  auto* c = engine::GameObject::CreateUI("c");
+  int cDone = 0;
+  engine::DOLocalMove(c->transform(), {5, 0, 0}, 1)->OnComplete([&] { ++cDone; });
+  Tweens::Kill(c->transform(), true);
+  EXPECT_EQ(c->transform()->localPosition.x, 5.0f);
+  EXPECT_EQ(cDone, 1);
+  engine::DOLocalMove(c->transform(), {9, 0, 0}, 1)->OnComplete([&] { ++cDone; });
+  engine::Destroy(c);
+  h_.Frames(60);
+  EXPECT_EQ(cDone, 1);
+  EXPECT_EQ(Tweens::Count(), 0);
+}
+
+TEST_F(TweenTest, LoopsPausesAndTheUsualTargets) {
+  auto* go = engine::GameObject::CreateUI("float");
+  auto* image = go->AddComponent<engine::Image>();
+  auto* label = go->AddComponent<engine::Text>();
+  auto yoyo = engine::DOLocalMoveAxis(go->transform(), 1, 10, 0.1f);
+  yoyo->SetEase(Ease::Linear).SetLoops(-1, engine::LoopType::Yoyo);
+  engine::DOFade(image, 0, 0.2f)->SetEase(Ease::Linear);
+  engine::DOFillAmount(image, 0.25f, 0.2f);
+  engine::DOCounter(label, 1200, 1500, 0.2f);
+  h_.Step(100);
+  EXPECT_FLOAT_EQ(go->transform()->localPosition.y, 10.0f);
+  h_.Step(100);
+  EXPECT_FLOAT_EQ(go->transform()->localPosition.y, 0.0f);  // back the way it came
+  EXPECT_FLOAT_EQ(image->color.a, 0.0f);
+  EXPECT_FLOAT_EQ(image->fillAmount(), 0.25f);
+  EXPECT_EQ(label->text, "1500");
+
+  Tweens::Pause(go->transform());  // paused while hidden, resumed where it was
+  h_.Step(40);
+  EXPECT_FLOAT_EQ(go->transform()->localPosition.y, 0.0f);
+  Tweens::Play(go->transform());
+  h_.Step(40);
+  EXPECT_NEAR(go->transform()->localPosition.y, 4.0f, 1e-4f);
+  EXPECT_TRUE(yoyo->IsPlaying());
+  EXPECT_EQ(yoyo->CompletedLoops(), 2);
+}
+
+TEST_F(TweenTest, ScrollPositionAndDelayedCalls) {
+  auto* view = Control<engine::ScrollRect>("list");
+  dynamic_cast<engine::RectTransform*>(view->transform())->sizeDelta = {100, 100};
+  auto* content = engine::GameObject::CreateUI("content");
+  content->transform()->SetParent(view->transform(), false);
+  dynamic_cast<engine::RectTransform*>(content->transform())->sizeDelta = {100, 500};
+  view->content = dynamic_cast<engine::RectTransform*>(content->transform());
+  engine::DOVerticalNormalizedPos(view, 1, 0.1f);
+  int called = 0;
+  Tweens::DelayedCall(0.1f, [&] { ++called; });
+  h_.Step(80);
+  EXPECT_EQ(called, 0);
+  h_.Step(20);
+  EXPECT_EQ(called, 1);
+  EXPECT_FLOAT_EQ(view->verticalNormalizedPosition(), 1.0f);
+}
+
+TEST(EaseTest, EveryEaseRunsFromZeroToOne) {
+  for (int e = 0; e <= static_cast<int>(Ease::InOutBounce); ++e) {
+    SCOPED_TRACE(e);
+    EXPECT_EQ(engine::EaseValue(static_cast<Ease>(e), 0), 0.0f);
+    EXPECT_EQ(engine::EaseValue(static_cast<Ease>(e), 1), 1.0f);
+    EXPECT_NEAR(engine::EaseValue(static_cast<Ease>(e), 0.999f), 1.0f, 0.05f);
+  }
+  EXPECT_FLOAT_EQ(engine::EaseValue(Ease::InOutExpo, 0.5f), 0.5f);
+  EXPECT_FLOAT_EQ(engine::EaseValue(Ease::Linear, 0.3f), 0.3f);
+  EXPECT_LT(engine::EaseValue(Ease::InBack, 0.2f), 0.0f);  // backs up before it goes
+}
+
+}  // namespace
