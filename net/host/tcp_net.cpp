@@ -50,6 +50,7 @@ struct TcpNet::Io {
   uint64_t generation = 0;
   std::deque<Write> writes;
   bool writing = false;
+  std::string where;  // "address:port" of the socket, for the log
   std::thread thread;
 };
 
@@ -175,13 +176,13 @@ void TcpNet::ConnectToServer(Action onConnected) {
       if (ec) return;
       io_->socket = std::move(socket);
       const uint64_t generation = ++io_->generation;
-      const std::string where = endPoint;
-      io_->socket->async_connect(target, [this, generation, where,
+      io_->where = endPoint;
+      io_->socket->async_connect(target, [this, generation,
                                           action = std::move(onConnected)](asio::error_code e) mutable {
         if (generation != io_->generation) return;
         if (e) {
           SetConnectError();
-          engine::Debug::Log("(" + where + ")连接失败");
+          engine::Debug::Log("(" + io_->where + ")连接失败");
           return;
         }
         asio::error_code ignored;
@@ -276,7 +277,23 @@ void TcpNet::SendDataToServer(std::span<const uint8_t> bytes) {
     if (!io_->writing) WriteNext(io_->generation);
   });
   const auto wait = std::chrono::milliseconds(sendTimeout.load());
-  if (result.wait_for(wait) != std::future_status::ready || !result.get()) SetConnectError();
+  if (result.wait_for(wait) == std::future_status::ready) {
+    if (!result.get()) SetConnectError();
+    return;
+  }
+  // The server takes no bytes: the socket counts as lost, so that a reconnect really reconnects.
+  SetConnectError();
+  asio::post(io_->context, [this, write] {
+    for (const Io::Write& w : io_->writes) {
+      if (w.bytes != write) continue;
+      connected_ = false;
+      asio::error_code ignored;
+      io_->socket->shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+      engine::Debug::LogError("TcpNet: a write to " + io_->where +
+                              " timed out; the connection is dropped");
+      return;
+    }
+  });
 }
 
 void TcpNet::WriteNext(uint64_t generation) {
@@ -325,8 +342,8 @@ void TcpNet::OnReceived(uint64_t generation, size_t index, size_t count, bool fa
   if (failed || count == 0) {
     // The server closed its side, or the socket failed: the receive loop ends here, and the
     // loss is reported at the next fixed step even if no step has yet seen the socket up.
-    engine::Debug::Log(why.empty() ? "TcpNet: " + endPoint + " closed the connection"
-                                   : "TcpNet: receive from " + endPoint + " failed: " + why);
+    engine::Debug::Log(why.empty() ? "TcpNet: " + io_->where + " closed the connection"
+                                   : "TcpNet: receive from " + io_->where + " failed: " + why);
     connected_ = false;
     SetConnectError();
     return;
@@ -348,7 +365,7 @@ std::optional<size_t> TcpNet::ReadBuffer(size_t total) {
           std::optional<std::vector<uint8_t>> plain = UtilsExtend::DecryptFromBytes(body, key, iv);
           if (!plain) {
             engine::Debug::LogError("TcpNet: message " + std::to_string(msgId) + " from " +
-                                    endPoint + " could not be deciphered; dropped");
+                                    io_->where + " could not be deciphered; dropped");
             return;
           }
           data = std::move(*plain);
@@ -365,7 +382,7 @@ std::optional<size_t> TcpNet::ReadBuffer(size_t total) {
   received_.clear();
   if (result.error == FrameSplitter::Error::None) return result.kept;
   engine::Debug::LogError("TcpNet: bad frame length " + std::to_string(result.length) + " from " +
-                          endPoint + "; the connection is dropped");
+                          io_->where + "; the connection is dropped");
   connected_ = false;
   SetConnectError();
   return std::nullopt;

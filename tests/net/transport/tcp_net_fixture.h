@@ -36,12 +36,14 @@ class TcpNetFixture : public ::testing::Test {
   void SetUp() override {
     // No heartbeat during a test unless the test asks for one.
     savedInterval_ = TcpNet::heartBeatInterval.load();
+    savedSendTimeout_ = TcpNet::sendTimeout.load();
     TcpNet::heartBeatInterval = 60000;
     owner = engine::GameObject::Create("NetOwner");
   }
   void TearDown() override {
     net.reset();
     TcpNet::heartBeatInterval = savedInterval_;
+    TcpNet::sendTimeout = savedSendTimeout_;
   }
 
   // Opens the connection and counts its connect and loss reports.
@@ -94,6 +96,7 @@ class TcpNetFixture : public ::testing::Test {
 
  private:
   int savedInterval_ = 15000;
+  int savedSendTimeout_ = 10000;
 };
 
 }  // namespace transport_test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <asio.hpp>
+
 #include <atomic>
 
 #include "engine/core/engine.h"
@@ -291,6 +293,38 @@ TEST_F(TcpNetTest, KeyAndIvComeFromTheSettings) {
   ASSERT_TRUE(matching.SendFrame(40, Bytes{1, 2}));
   ASSERT_TRUE(StepUntil([&] { return !got.empty(); }));
   EXPECT_EQ(got[0].data, (Bytes{1, 2}));
+}
+
+}  // namespace
+}  // namespace transport_test
+
+namespace transport_test {
+namespace {
+
+TEST_F(TcpNetTest, WriteThatCannotCompleteCountsAsALossAndReconnectReallyReconnects) {
+  // A server that accepts and never reads.
+  asio::io_context io;
+  asio::ip::tcp::acceptor deaf(io);
+  deaf.open(asio::ip::tcp::v4());
+  deaf.set_option(asio::socket_base::receive_buffer_size(4096));
+  deaf.bind({asio::ip::make_address("127.0.0.1"), 0});
+  deaf.listen();
+  asio::ip::tcp::socket held(io);
+  std::thread accept([&] { deaf.accept(held); });
+  TcpNet::sendTimeout = 100;
+  Open(deaf.local_endpoint().port());
+  ASSERT_TRUE(StepUntil([&] { return connects == 1; }));
+  accept.join();
+  const Bytes big = ScriptedPeer::RawFrame(4 + 65536, 31, Bytes(65536, 1));
+  for (int i = 0; i < 2000 && net->Connected(); ++i) net->SendDataToServer(big);
+  EXPECT_FALSE(net->Connected());
+  EXPECT_TRUE(h.Logged(LogType::Error, "timed out"));
+  ASSERT_TRUE(StepUntil([&] { return losses == 1; }));
+  // Reconnect does not take the stalled socket for a live one.
+  net->ChangeAddrPort(ScriptedPeer::address(), server.port());
+  int reconnects = 0;
+  net->Reconnect([&] { ++reconnects; });
+  ASSERT_TRUE(StepUntil([&] { return reconnects == 1; }));
 }
 
 }  // namespace
