@@ -11,6 +11,7 @@
 #include "engine/core/console_presenter.h"
 #include "engine/core/engine.h"
 #include "engine/core/settings.h"
+#include "engine/ui/ui_components.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   options.wallClock = std::make_shared<engine::SystemWallClock>();
   engine::Engine engine(options);
   engine::ConsolePresenter presenter(std::cout, std::cerr);
+  engine::UiComponents::Register();
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
