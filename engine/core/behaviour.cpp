@@ -50,6 +50,7 @@ int64_t RealTimeMicros() { return Time::realtimeMicros(); }
 }  // namespace detail
 
 void Coroutine::Awaiter::await_resume() {
+  if (!parent) return;  // an empty routine: nothing ran
   auto& p = parent.promise();
   std::exception_ptr error = p.child ? p.child.promise().error : nullptr;
   if (p.child) {
