@@ -3,12 +3,14 @@
 #include <vector>
 
 #include "net/host/frame_splitter.h"
+#include "tests/net/transport/transport_test_util.h"
 #include "tests/support/peer/scripted_peer.h"
 
 namespace {
 
 using peer::Bytes;
 using peer::ScriptedPeer;
+using transport_test::Concat;
 
 struct Got {
   int32_t id;
@@ -38,12 +40,6 @@ std::vector<Got> Feed(const Bytes& stream, const std::vector<size_t>& cuts, size
     from = to;
   }
   return got;
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
 }
 
 TEST(FrameSplitter, FrameCutAtEveryOffsetIsDeliveredOnce) {

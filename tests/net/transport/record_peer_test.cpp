@@ -11,18 +11,6 @@ namespace {
 
 using LoginSer::MsgId;
 
-// What the request facade puts on the wire for a record.
-template <class T>
-Bytes RecordFrame(int32_t msgId, const T& record, const TcpNet& net) {
-  const Bytes plain = Serializer::Proto::Marshal(record);
-  const Bytes body = *UtilsExtend::EncryptFromBytes(plain, net.key, net.iv);
-  Bytes frame = UtilsExtend::IntoBytesBigEnd(static_cast<int32_t>(4 + body.size()));
-  const Bytes id = UtilsExtend::IntoBytesBigEnd(msgId);
-  frame.insert(frame.end(), id.begin(), id.end());
-  frame.insert(frame.end(), body.begin(), body.end());
-  return frame;
-}
-
 using RecordPeerTest = TcpNetFixture;
 
 TEST_F(RecordPeerTest, RequestsAreRecordedAsRecordsAndAnsweredWithRecords) {
@@ -41,7 +29,7 @@ TEST_F(RecordPeerTest, RequestsAreRecordedAsRecordsAndAnsweredWithRecords) {
   LoginSer::ReqLoginToSer req;
   req.Account = "player1";
   req.Version = 3;
-  net->SendDataToServer(RecordFrame(id, req, *net));
+  net->SendDataToServer(ClientFrame(id, Serializer::Proto::Marshal(req)));
   ASSERT_TRUE(StepUntil([&] { return reply != nullptr; }));
   EXPECT_TRUE(reply->IdChecked);
 
@@ -70,9 +58,7 @@ TEST_F(RecordPeerTest, PushesAreRecordsAndUndecodableRequestsAreKeptWithTheReaso
   EXPECT_EQ(pushed->Level, 2);
 
   // A body that is no record of the request class: kept, with no record and a reason.
-  const Bytes junk = *UtilsExtend::EncryptFromBytes(Bytes{0x03, 0xFF}, net->key, net->iv);
-  Bytes frame = peer::ScriptedPeer::RawFrame(static_cast<int32_t>(4 + junk.size()), 2001, junk);
-  net->SendDataToServer(frame);
+  net->SendDataToServer(ClientFrame(2001, Bytes{0x03, 0xFF}));
   ASSERT_TRUE(server.WaitForMessages(1));
   const peer::Request got = server.Messages()[0];
   EXPECT_EQ(got.msgId, 2001);

@@ -73,6 +73,11 @@ class TcpNetFixture : public ::testing::Test {
     Open(server.port());
     return StepUntil([this] { return connects == 1; });
   }
+  // The frame a request facade puts on the wire: the body enciphered with the connection's key.
+  Bytes ClientFrame(int32_t msgId, const Bytes& plain) const {
+    return ScriptedPeer::Frame(msgId, plain, std::string(net->key.begin(), net->key.end()),
+                               std::string(net->iv.begin(), net->iv.end()));
+  }
   // Records every message of the id that reaches its handler.
   void Collect(int32_t msgId) {
     net->RegistFunc(msgId, [this, msgId](const std::vector<uint8_t>& data) {

@@ -15,19 +15,6 @@ namespace {
 
 using engine::LogType;
 
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-// The frame a request facade builds: header and enciphered body.
-Bytes ClientFrame(int32_t msgId, const Bytes& plain, const std::shared_ptr<TcpNet>& net) {
-  const Bytes body = *UtilsExtend::EncryptFromBytes(plain, net->key, net->iv);
-  return Concat({UtilsExtend::IntoBytesBigEnd(static_cast<int32_t>(4 + body.size())),
-                 UtilsExtend::IntoBytesBigEnd(msgId), body});
-}
-
 using TcpNetTest = TcpNetFixture;
 
 TEST_F(TcpNetTest, ConnectActionRunsBeforeTheFirstDispatchAndRequestsGetReplies) {
@@ -45,7 +32,7 @@ TEST_F(TcpNetTest, ConnectActionRunsBeforeTheFirstDispatchAndRequestsGetReplies)
   ASSERT_TRUE(server.WaitForConnections(1));
   std::this_thread::sleep_for(20ms);  // let the greeting land before the first step
   ASSERT_TRUE(StepUntil([&] { return order.size() == 2; }));
-  net->SendDataToServer(ClientFrame(2004, Bytes{0x01}, net));
+  net->SendDataToServer(ClientFrame(2004, Bytes{0x01}));
   ASSERT_TRUE(StepUntil([&] { return order.size() == 3; }));
   EXPECT_EQ(order, (std::vector<std::string>{"connected", "2005: 01 07", "2004: 01 08"}));
   ASSERT_EQ(server.Messages().size(), 1u);
@@ -227,7 +214,7 @@ TEST_F(TcpNetTest, FocusSendsOneHeartbeatOnlyWhileConnected) {
 TEST_F(TcpNetTest, FramesOfMainAndHeartbeatThreadsNeverInterleave) {
   TcpNet::heartBeatInterval = 1;
   ASSERT_TRUE(OpenAndConnect());
-  const Bytes big = ClientFrame(30, Bytes(60000, 0x3C), net);
+  const Bytes big = ClientFrame(30, Bytes(60000, 0x3C));
   constexpr int kFrames = 40;
   for (int i = 0; i < kFrames; ++i) net->SendDataToServer(big);
   ASSERT_TRUE(server.WaitForMessages(kFrames, 5000ms));
