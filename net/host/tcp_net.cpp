@@ -19,19 +19,18 @@ std::atomic<int> TcpNet::sendTimeout{10000};
 
 namespace {
 
-// Runs fn on the I/O thread and waits for it; runs it at once when already there.
+// Runs fn on the I/O thread and waits for it (at once when already there); an exception thrown
+// by fn reaches the caller and leaves the I/O thread running.
 template <class Fn>
 void RunOn(asio::io_context& io, Fn&& fn) {
   if (io.get_executor().running_in_this_thread()) {
     fn();
     return;
   }
-  std::promise<void> done;
-  asio::post(io, [&] {
-    fn();
-    done.set_value();
-  });
-  done.get_future().wait();
+  std::packaged_task<void()> task(std::forward<Fn>(fn));
+  std::future<void> done = task.get_future();
+  asio::post(io, [&task] { task(); });
+  done.get();
 }
 
 }  // namespace
@@ -110,7 +109,17 @@ void TcpNet::Updater::OnApplicationQuit() {
 // ---- TcpNet ----
 
 TcpNet::TcpNet() : buffer(bufferSize), io_(std::make_unique<Io>()) {
-  io_->thread = std::thread([io = io_.get()] { io->context.run(); });
+  io_->thread = std::thread([io = io_.get()] {
+    // A completion that throws is logged; the loop goes on until the connection ends.
+    for (;;) {
+      try {
+        io->context.run();
+        return;
+      } catch (const std::exception& e) {
+        engine::Debug::LogError(std::string("TcpNet: I/O thread: ") + e.what());
+      }
+    }
+  });
 }
 
 TcpNet::~TcpNet() {

@@ -91,6 +91,8 @@ class TcpNet : public std::enable_shared_from_this<TcpNet> {
   // Builds a connection to addr:port, starts its heartbeat thread, adds its dispatch component to
   // the node's object and begins connecting. onConnected runs on the main thread at the first
   // fixed step after the connect, before that step's dispatch. Key and IV come from the settings.
+  // Release the last handle on the main thread: the destructor closes the socket, destroys the
+  // dispatch component and joins the connection's threads.
   static std::shared_ptr<TcpNet> NewInstance(std::string addr, int port, engine::Transform* node,
                                              Action onConnected);
   ~TcpNet();
