@@ -272,24 +272,36 @@ TEST(ProtoReader, HeadersAndTrailingBytes) {
   EXPECT_EQ(s->Y, 2);
 }
 
-TEST(ProtoReader, Varints) {
+TEST(ProtoBody, Varints) {
   struct Case {
-    Bytes bytes;
     uint64_t value;
-    uint64_t consumed;
+    Bytes bytes;
   };
-  for (const Case& c : std::vector<Case>{{{0x7F}, 127, 1},
-                                         {{0x81, 0x01}, 129, 2},
-                                         {{0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x05}, 0, 8},
-                                         {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, (1ULL << 56) - 1, 8}}) {
+  for (const Case& c : std::vector<Case>{{0, {0x00}},
+                                         {1, {0x01}},
+                                         {127, {0x7F}},
+                                         {128, {0x80, 0x01}},
+                                         {300, {0xAC, 0x02}},
+                                         {16383, {0xFF, 0x7F}},
+                                         {16384, {0x80, 0x80, 0x01}},
+                                         {(1ULL << 56) - 1, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}}}) {
+    SCOPED_TRACE(c.value);
+    BinaryWriter w;
+    w.writeLength(c.value);
+    EXPECT_EQ(w.ToBytes(), c.bytes);
     BinaryReader r(c.bytes);
     EXPECT_EQ(r.readLength(), c.value);
-    EXPECT_EQ(r.Position(), c.consumed);
+    EXPECT_EQ(r.Remaining(), 0u);
   }
+  // 2^56 and more: eight bytes, all with bit 7 set; the reader stops after the 8th byte, takes
+  // the low 56 bits, and leaves the next byte for the next value.
   BinaryWriter w;
   w.writeLength(1ULL << 56);
-  w.writeLength(129);
-  EXPECT_EQ(w.ToBytes(), (Bytes{0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x81, 0x01}));
+  EXPECT_EQ(w.ToBytes(), Bytes(8, 0x80));
+  Bytes b = {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x05};
+  BinaryReader r(b);
+  EXPECT_EQ(r.readLength(), 0u);
+  EXPECT_EQ(r.GetUint8(), 0x05);
 }
 
 TEST(ProtoReader, RepeatedMapKeyReplacesInPlace) {
