@@ -484,23 +484,44 @@ std::vector<Scene*> Engine::LoadedScenes() const { return {activeScene_, dontDes
 
 // ---- static doors ----
 
-void Destroy(GameObject* object) {
-  if (!object || object->pendingDestroy_) return;
+void Engine::DestroyLater(GameObject* object) {
+  if (object->pendingDestroy_) return;
   object->pendingDestroy_ = true;
-  object->engine_->destroyObjects_.push_back(object);
+  destroyObjects_.push_back(object);
+}
+
+void Engine::KeepOnLoad(GameObject* object) {
+  if (object->transform()->parent()) {
+    Debug::LogWarning("DontDestroyOnLoad only works for root objects: " + object->Path());
+    return;
+  }
+  if (object->scene_ == dontDestroy_.get()) return;
+  RemoveRoot(object);
+  AddRoot(object, dontDestroy_.get());
+}
+
+GameObject* Engine::Copy(const GameObject* original, Transform* parent) {
+  SuspendWake();
+  GameObject* copy = CloneTree(original, parent);
+  ResumeWake();
+  Wake(copy);
+  return copy;
+}
+
+void Destroy(GameObject* object) {
+  if (object) Engine::OwnerOf(object)->DestroyLater(object);
 }
 
 void Destroy(Component* component) {
-  if (!component) return;
-  component->gameObject()->engine_->destroyComponents_.push_back(component);
+  if (component) Engine::OwnerOf(component->gameObject())->destroyComponents_.push_back(component);
 }
 
 void DestroyImmediate(GameObject* object) {
-  if (object) object->engine_->DestroyObjectNow(object);
+  if (object) Engine::OwnerOf(object)->DestroyObjectNow(object);
 }
 
 void DestroyImmediate(Component* component) {
-  if (component) component->gameObject()->engine_->DestroyComponentNow(component);
+  if (component) Engine::OwnerOf(component->gameObject())->DestroyComponentNow(component);
 }
 
 GameObject* Instantiate(const GameObject* original, Transform* parent) {
@@ -508,24 +529,11 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
     Debug::LogError("Instantiate: the object to copy is null");
     return nullptr;
   }
-  Engine* e = original->engine_;
-  e->SuspendWake();
-  GameObject* copy = e->CloneTree(original, parent);
-  e->ResumeWake();
-  e->Wake(copy);
-  return copy;
+  return Engine::OwnerOf(original)->Copy(original, parent);
 }
 
 void DontDestroyOnLoad(GameObject* object) {
-  if (!object) return;
-  if (object->transform()->parent()) {
-    Debug::LogWarning("DontDestroyOnLoad only works for root objects: " + object->Path());
-    return;
-  }
-  Engine* e = object->engine_;
-  if (object->scene_ == e->dontDestroy_.get()) return;
-  e->RemoveRoot(object);
-  e->AddRoot(object, e->dontDestroy_.get());
+  if (object) Engine::OwnerOf(object)->KeepOnLoad(object);
 }
 
 }  // namespace engine

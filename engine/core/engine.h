@@ -122,6 +122,10 @@ class Engine {
   friend GameObject* Instantiate(const GameObject*, Transform*);
   friend void DontDestroyOnLoad(GameObject*);
 
+  static Engine* OwnerOf(const GameObject* go) { return go->engine_; }
+  void DestroyLater(GameObject* go);
+  void KeepOnLoad(GameObject* go);
+  GameObject* Copy(const GameObject* original, Transform* parent);
   GameObject* NewObject(std::string name, bool rect);
   void AddRoot(GameObject* go, Scene* scene);
   void RemoveRoot(GameObject* go);

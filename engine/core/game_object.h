@@ -19,13 +19,6 @@ namespace engine {
 
 class Engine;
 class Scene;
-class GameObject;
-void Destroy(GameObject*);
-void Destroy(Component*);
-void DestroyImmediate(GameObject*);
-void DestroyImmediate(Component*);
-GameObject* Instantiate(const GameObject*, Transform*);
-void DontDestroyOnLoad(GameObject*);
 
 class GameObject : public Object {
  public:
@@ -86,12 +79,6 @@ class GameObject : public Object {
   friend class Engine;
   friend class Transform;
   friend class ObjectTemplate;
-  friend void Destroy(GameObject*);
-  friend void Destroy(Component*);
-  friend void DestroyImmediate(GameObject*);
-  friend void DestroyImmediate(Component*);
-  friend GameObject* Instantiate(const GameObject*, Transform*);
-  friend void DontDestroyOnLoad(GameObject*);
   explicit GameObject(std::string n) : name(std::move(n)) {}
   RectTransform* MakeRect();
   void VisitComponents(bool includeInactive, const std::function<bool(Component*)>& visit) const;
