@@ -1,0 +1,139 @@
+#include "shell/assets/asset_bundle_loader.h"
+
+#include <charconv>
+#include <memory>
+
+#include "engine/core/time.h"
+#include "shell/host/asset_bundle_cache.h"
+
+namespace ScriptHost {
+
+using engine::AssetBundleCache;
+using engine::AssetBundleRequest;
+using engine::Coroutine;
+using engine::NextFrame;
+
+namespace {
+
+std::string Refused(const std::string& name) { return "refused package name \"" + name + "\""; }
+
+}  // namespace
+
+std::string AssetBundleLoader::Join(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+Coroutine AssetBundleLoader::LoadAssetBundle(std::string folder, std::string name, engine::Hash128 hash, uint32_t crc,
+                                             BundleCallback callback) {
+  while (!AssetBundleCache::ready()) co_await NextFrame{};
+  if (!AssetBundleCache::IsSafeName(name)) {
+    if (callback) callback(Refused(name), nullptr);
+    co_return;
+  }
+  auto request = AssetBundleRequest::GetHashed(Join(folder, name), hash, crc, httpOptions);
+  DownloadCounters::downloadSize = 0;
+  request->Send();
+  bool afterWait = false;
+  float intervalStart = 0;
+  for (;;) {
+    const bool done = request->isDone();
+    if (done && !request->error().empty()) {
+      if (callback) callback(request->error(), nullptr);
+      co_return;
+    }
+    const auto received = static_cast<int64_t>(request->downloadedBytes());
+    if (afterWait && received != DownloadCounters::downloadSize) {
+      const float elapsed = engine::Time::realtimeSinceStartup() - intervalStart;
+      // A frame that took no measurable real time gives no speed; the bytes still count.
+      if (elapsed > 0)
+        DownloadCounters::downloadSpeed =
+            static_cast<int64_t>(static_cast<float>(received - DownloadCounters::downloadSize) / elapsed);
+      DownloadCounters::downloadSize = received;
+    }
+    if (done) {
+      if (received != DownloadCounters::downloadSize) DownloadCounters::downloadSize = received;
+      AssetBundleCache::ClearOtherCachedVersions(name, hash);
+      if (callback) callback(std::string(), request->assetBundle());
+      co_return;
+    }
+    intervalStart = engine::Time::realtimeSinceStartup();
+    afterWait = true;
+    co_await NextFrame{};
+  }
+}
+
+Coroutine AssetBundleLoader::LoadRequest(std::shared_ptr<AssetBundleRequest> request, BundleCallback callback) {
+  while (!AssetBundleCache::ready()) co_await NextFrame{};
+  request->Send();
+  while (!request->isDone()) co_await NextFrame{};
+  if (!request->error().empty()) {
+    if (callback) callback(request->error(), nullptr);
+  } else if (callback) {
+    callback(std::string(), request->assetBundle());
+  }
+}
+
+Coroutine AssetBundleLoader::LoadAssetBundle(std::string folder, std::string name, uint32_t crc,
+                                             BundleCallback callback) {
+  if (!AssetBundleCache::IsSafeName(name)) {
+    if (callback) callback(Refused(name), nullptr);
+    co_return;
+  }
+  co_await LoadRequest(AssetBundleRequest::GetPlain(Join(folder, name), crc, httpOptions), std::move(callback));
+}
+
+Coroutine AssetBundleLoader::LoadAssetBundle(std::string address, engine::CachedAssetBundle key, uint32_t crc,
+                                             BundleCallback callback) {
+  return LoadRequest(AssetBundleRequest::GetCached(std::move(address), key.name, key.hash, crc, httpOptions),
+                     std::move(callback));
+}
+
+Coroutine AssetBundleLoader::LoadAssetBundleManifest(std::string folder, BundleCallback callback) {
+  std::string trimmed = folder;
+  while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\')) trimmed.pop_back();
+  std::string name = AssetBundleRequest::NameOfAddress(trimmed);
+  if (size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+  return LoadAssetBundle(std::move(folder), std::move(name), 0u, std::move(callback));
+}
+
+Coroutine AssetBundleLoader::LoadAssetBundleSize(std::string address, SizeCallback callback) {
+  auto request = engine::HttpRequest::Head(std::move(address), httpOptions);
+  request->Send();
+  while (!request->isDone()) co_await NextFrame{};
+  const engine::HttpResponse& res = request->response();
+  if (!res.ok) {
+    if (callback) callback(res.error, -1);
+    co_return;
+  }
+  int64_t size = 0;
+  if (auto header = res.Header("CONTENT-LENGTH")) {
+    int64_t parsed = 0;
+    const char* end = header->data() + header->size();
+    auto [ptr, ec] = std::from_chars(header->data(), end, parsed);
+    if (ec == std::errc() && ptr == end) size = parsed;
+  }
+  if (callback) callback(std::string(), size);
+}
+
+Coroutine AssetBundleLoader::Get(std::string address, DataCallback callback) {
+  auto request = engine::HttpRequest::Get(std::move(address), httpOptions);
+  request->Send();
+  while (!request->isDone()) co_await NextFrame{};
+  const engine::HttpResponse& res = request->response();
+  if (!res.ok) {
+    if (callback) callback(res.error.empty() ? std::string("request failed") : res.error, std::nullopt);
+    co_return;
+  }
+  if (callback) callback(std::nullopt, res.body);
+}
+
+Coroutine AssetBundleLoader::LoadTextAsset(std::string address, DataCallback callback) {
+  return Get(std::move(address), std::move(callback));
+}
+
+Coroutine AssetBundleLoader::LoadByteAsset(std::string address, DataCallback callback) {
+  return Get(std::move(address), std::move(callback));
+}
+
+}  // namespace ScriptHost

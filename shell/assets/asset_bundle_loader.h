@@ -1,0 +1,72 @@
+// The shell's requests to the platform HTTP client: asset packages (hash-keyed, plain, and by
+// cache key), the package manifest, a size probe, texts and bytes. Each operation returns a
+// routine that the caller runs across frames; the routine calls its callback exactly once with
+// an error text and a result, and never repeats a failed request itself.
+//
+// Errors: success is no text (texts and bytes) or the empty text (packages, size probe); a
+// failure is the HTTP client's error text with no result (the size probe: -1).
+// Package names are joined to their folder; a name that would leave the folder ("/", "\",
+// "..", empty) is refused with an error before any request is made. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/core/coroutine.h"
+#include "engine/platform/http_client.h"
+#include "shell/host/asset_bundle.h"
+#include "shell/host/asset_bundle_request.h"
+#include "shell/host/hash128.h"
+
+namespace ScriptHost {
+
+// The download counters the update screen shows. Only the hash-keyed package request writes
+// downloadSpeed and downloadSize; curDataSize is set by the update protocol.
+struct DownloadCounters {
+  // Bytes per second over the last polling interval that brought new bytes; never reset.
+  static inline int64_t downloadSpeed = 0;
+  // Bytes received so far for the package being requested.
+  static inline int64_t downloadSize = 0;
+  // The manifest size of the package being downloaded.
+  static inline int64_t curDataSize = 0;
+};
+
+class AssetBundleLoader {
+ public:
+  using Error = std::optional<std::string>;
+  using BundleCallback = std::function<void(const Error&, engine::AssetBundlePtr)>;
+  using SizeCallback = std::function<void(const Error&, int64_t)>;
+  using DataCallback = std::function<void(const Error&, std::optional<std::string>)>;
+
+  // Options of every request made here; the platform's defaults unless changed.
+  static inline engine::HttpOptions httpOptions{};
+
+  // folder joined with name, served from the package cache under (name, hash) when kept there,
+  // else downloaded, checked and kept; measures the download speed; afterwards the cache holds
+  // no other version of the name.
+  static engine::Coroutine LoadAssetBundle(std::string folder, std::string name, engine::Hash128 hash, uint32_t crc,
+                                           BundleCallback callback);
+  // folder joined with name, never cached.
+  static engine::Coroutine LoadAssetBundle(std::string folder, std::string name, uint32_t crc, BundleCallback callback);
+  // The address unchanged, keyed in the package cache by the key.
+  static engine::Coroutine LoadAssetBundle(std::string address, engine::CachedAssetBundle key, uint32_t crc,
+                                           BundleCallback callback);
+  // The package named by the folder's last segment without its extension, inside the folder
+  // ("…/AssetBundles" loads "…/AssetBundles/AssetBundles"), without a CRC test.
+  static engine::Coroutine LoadAssetBundleManifest(std::string folder, BundleCallback callback);
+  // HEAD request; the size is the "Content-Length" header, 0 when absent or not a number.
+  static engine::Coroutine LoadAssetBundleSize(std::string address, SizeCallback callback);
+  static engine::Coroutine LoadTextAsset(std::string address, DataCallback callback);
+  static engine::Coroutine LoadByteAsset(std::string address, DataCallback callback);
+
+  // The platform's path join: a "/" between folder and name unless the folder ends with one.
+  static std::string Join(const std::string& folder, const std::string& name);
+
+ private:
+  static engine::Coroutine LoadRequest(std::shared_ptr<engine::AssetBundleRequest> request, BundleCallback callback);
+  static engine::Coroutine Get(std::string address, DataCallback callback);
+};
+
+}  // namespace ScriptHost

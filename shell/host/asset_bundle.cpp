@@ -1,0 +1,302 @@
+#include "shell/host/asset_bundle.h"
+
+#include <zip.h>
+
+#include <fstream>
+#include <optional>
+#include <set>
+
+#include "shell/host/asset_bundle_format.h"
+
+namespace engine {
+
+namespace {
+
+std::string ShortName(std::string_view path) {
+  size_t slash = path.find_last_of("/\\");
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// Owns an open archive for the time of one load.
+class ZipReader {
+ public:
+  ~ZipReader() {
+    if (archive_) zip_discard(archive_);
+  }
+
+  bool Open(std::string_view bytes, std::string* error) {
+    zip_error_t zerr;
+    zip_error_init(&zerr);
+    zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zerr);
+    if (src) {
+      archive_ = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+      if (!archive_) zip_source_free(src);
+    }
+    if (!archive_) *error = std::string("not a package: ") + zip_error_strerror(&zerr);
+    zip_error_fini(&zerr);
+    return archive_ != nullptr;
+  }
+
+  zip_int64_t entryCount() const { return zip_get_num_entries(archive_, 0); }
+
+  // The whole entry, checked against its stored size and CRC; nullopt with the reason.
+  std::optional<std::string> Read(const std::string& name, std::string* error) {
+    zip_int64_t index = zip_name_locate(archive_, name.c_str(), 0);
+    zip_stat_t st;
+    if (index < 0 || zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
+        !(st.valid & ZIP_STAT_SIZE)) {
+      *error = "missing entry " + name;
+      return std::nullopt;
+    }
+    if (st.size > AssetBundleFormat::kMaxEntryBytes) {
+      *error = "entry " + name + " too large";
+      return std::nullopt;
+    }
+    zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+    if (!file) {
+      *error = "cannot open entry " + name + ": " + zip_strerror(archive_);
+      return std::nullopt;
+    }
+    std::string data(static_cast<size_t>(st.size), '\0');
+    zip_uint64_t got = 0;
+    bool ok = true;
+    while (got < st.size) {
+      zip_int64_t n = zip_fread(file, data.data() + got, st.size - got);
+      if (n <= 0) {
+        ok = false;
+        break;
+      }
+      got += static_cast<zip_uint64_t>(n);
+    }
+    // A read past the end must find nothing more, and it checks the entry's CRC.
+    char extra;
+    if (ok && zip_fread(file, &extra, 1) != 0) ok = false;
+    if (zip_fclose(file) != 0) ok = false;
+    if (!ok) {
+      *error = "damaged entry " + name;
+      return std::nullopt;
+    }
+    return data;
+  }
+
+ private:
+  zip_t* archive_ = nullptr;
+};
+
+bool ReadSize(const nlohmann::json& j, Vector2* out) {
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+  *out = Vector2(j[0].get<float>(), j[1].get<float>());
+  return out->x >= 0 && out->y >= 0;
+}
+
+bool IsCellList(const nlohmann::json& j) {
+  if (!j.is_array()) return false;
+  for (const auto& c : j)
+    if (!c.is_array() || c.size() != 2 || !c[0].is_number_integer() || !c[1].is_number_integer()) return false;
+  return true;
+}
+
+// The asset of one entry; null with the reason.
+AssetPtr ParseAsset(const std::string& fullName, AssetKind kind, std::string data, std::string* error) {
+  const std::string name = ShortName(fullName);
+  if (kind == AssetKind::Text || kind == AssetKind::Bytes) return std::make_shared<TextAsset>(name, std::move(data));
+  if (kind == AssetKind::Template) {
+    auto tmpl = ObjectTemplate::Parse(name, data, error);
+    if (!tmpl) return nullptr;
+    return std::make_shared<TemplateAsset>(name, std::move(tmpl));
+  }
+  nlohmann::json j = nlohmann::json::parse(data, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    *error = fullName + ": not a JSON object";
+    return nullptr;
+  }
+  auto bad = [&](const char* what) {
+    *error = fullName + ": " + what;
+    return nullptr;
+  };
+  switch (kind) {
+    case AssetKind::Sprite: {
+      Vector2 size;
+      if (!ReadSize(j.value("size", nlohmann::json()), &size)) return bad("bad sprite size");
+      return std::make_shared<SpriteAsset>(name, Sprite::Make(fullName, size));
+    }
+    case AssetKind::Atlas: {
+      const auto& list = j.value("sprites", nlohmann::json());
+      if (!list.is_array()) return bad("atlas without a sprite list");
+      std::vector<std::shared_ptr<SpriteAsset>> sprites;
+      for (const auto& s : list) {
+        Vector2 size;
+        if (!s.is_object() || !s.contains("name") || !s["name"].is_string() ||
+            !ReadSize(s.value("size", nlohmann::json()), &size))
+          return bad("bad atlas sprite");
+        std::string entry = s["name"].get<std::string>();
+        sprites.push_back(std::make_shared<SpriteAsset>(entry, Sprite::Make(entry, size, fullName)));
+      }
+      return std::make_shared<SpriteAtlas>(name, std::move(sprites));
+    }
+    case AssetKind::Audio: {
+      if (!j.contains("length") || !j["length"].is_number() || j["length"].get<double>() < 0)
+        return bad("bad audio length");
+      return std::make_shared<AudioClip>(name, j["length"].get<float>());
+    }
+    case AssetKind::TileMap: {
+      Vector2 cell, origin;
+      if (!ReadSize(j.value("cellSize", nlohmann::json()), &cell)) return bad("bad tile map cell size");
+      const auto& o = j.value("origin", nlohmann::json());
+      if (!o.is_array() || o.size() != 2 || !o[0].is_number() || !o[1].is_number())
+        return bad("bad tile map origin");
+      if (!IsCellList(j.value("ground", nlohmann::json::array())) ||
+          !IsCellList(j.value("block", nlohmann::json::array())))
+        return bad("bad tile map cell list");
+      return std::make_shared<TileMapAsset>(name, std::move(j));
+    }
+    case AssetKind::Manifest: {
+      // Read again keeping the members' order: it is the packages' order.
+      nlohmann::ordered_json m = nlohmann::ordered_json::parse(data, nullptr, false);
+      const auto& all = m.value("AssetBundles", nlohmann::ordered_json());
+      if (!all.is_object()) return bad("manifest without AssetBundles");
+      std::vector<std::pair<std::string, std::vector<std::string>>> deps;
+      for (const auto& [package, info] : all.items()) {
+        std::vector<std::string> list;
+        const auto& d = info.is_object() ? info.value("Dependencies", nlohmann::ordered_json::array()) : nlohmann::ordered_json();
+        if (!d.is_array()) return bad("bad manifest dependencies");
+        for (const auto& n : d) {
+          if (!n.is_string()) return bad("bad manifest dependencies");
+          list.push_back(n.get<std::string>());
+        }
+        deps.emplace_back(package, std::move(list));
+      }
+      return std::make_shared<AssetBundleManifest>(name, std::move(deps));
+    }
+    default:
+      return bad("unknown kind");
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string_view bytes, std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  ZipReader zip;
+  if (!zip.Open(bytes, error)) return nullptr;
+  auto indexText = zip.Read(std::string(AssetBundleFormat::kIndexEntry), error);
+  if (!indexText) return nullptr;
+  nlohmann::json index = nlohmann::json::parse(*indexText, nullptr, false);
+  if (index.is_discarded() || !index.is_object() || index.value("format", 0) != AssetBundleFormat::kVersion ||
+      !index.contains("name") || !index["name"].is_string() || index["name"].get<std::string>().empty() ||
+      !index.contains("assets") || !index["assets"].is_array()) {
+    *error = "bad package index";
+    return nullptr;
+  }
+  const auto& list = index["assets"];
+  // The index and one entry per asset: a longer list than that is refused before anything
+  // is read.
+  if (list.size() > AssetBundleFormat::kMaxEntries ||
+      static_cast<zip_int64_t>(list.size()) + 1 > zip.entryCount()) {
+    *error = "package index lists more assets than the package holds";
+    return nullptr;
+  }
+  std::shared_ptr<AssetBundle> bundle(new AssetBundle());
+  bundle->name_ = index["name"].get<std::string>();
+  std::set<std::string> seen;
+  for (const auto& item : list) {
+    if (!item.is_object() || !item.contains("name") || !item["name"].is_string() || !item.contains("kind") ||
+        !item["kind"].is_string()) {
+      *error = bundle->name_ + ": bad index entry";
+      return nullptr;
+    }
+    std::string name = item["name"].get<std::string>();
+    auto kind = AssetBundleFormat::KindFromName(item["kind"].get<std::string>());
+    if (!kind) {
+      *error = bundle->name_ + ": " + name + ": unknown kind " + item["kind"].get<std::string>();
+      return nullptr;
+    }
+    if (!seen.insert(name).second) {
+      *error = bundle->name_ + ": " + name + " listed twice";
+      return nullptr;
+    }
+    auto data = zip.Read(name, error);
+    if (!data) {
+      *error = bundle->name_ + ": " + *error;
+      return nullptr;
+    }
+    AssetPtr asset = ParseAsset(name, *kind, std::move(*data), error);
+    if (!asset) {
+      *error = bundle->name_ + ": " + *error;
+      return nullptr;
+    }
+    bundle->entries_.push_back({std::move(name), std::move(asset)});
+  }
+  return bundle;
+}
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::path& path, std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot read " + path.string();
+    return nullptr;
+  }
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    *error = "cannot read " + path.string();
+    return nullptr;
+  }
+  return LoadFromMemory(bytes, error);
+}
+
+bool AssetBundle::Contains(std::string_view assetName) const {
+  if (unloaded_) return false;
+  for (const Entry& e : entries_)
+    if (e.name == assetName) return true;
+  return false;
+}
+
+std::vector<std::string> AssetBundle::GetAllAssetNames() const {
+  std::vector<std::string> out;
+  if (unloaded_) return out;
+  for (const Entry& e : entries_) out.push_back(e.name);
+  return out;
+}
+
+AssetPtr AssetBundle::LoadAsset(std::string_view assetName, AssetKindTest kind) const {
+  if (unloaded_) return nullptr;
+  for (const Entry& e : entries_)
+    if (e.name == assetName) return kind(e.asset.get()) ? e.asset : nullptr;
+  return nullptr;
+}
+
+namespace {
+
+void AppendWithSubAssets(const AssetPtr& asset, AssetKindTest kind, std::vector<AssetPtr>* out) {
+  if (kind(asset.get())) out->push_back(asset);
+  if (auto atlas = std::dynamic_pointer_cast<SpriteAtlas>(asset))
+    for (const auto& s : atlas->spriteAssets())
+      if (kind(s.get())) out->push_back(s);
+}
+
+}  // namespace
+
+std::vector<AssetPtr> AssetBundle::LoadAllAssets(AssetKindTest kind) const {
+  std::vector<AssetPtr> out;
+  if (unloaded_) return out;
+  for (const Entry& e : entries_) AppendWithSubAssets(e.asset, kind, &out);
+  return out;
+}
+
+std::vector<AssetPtr> AssetBundle::LoadAssetWithSubAssets(std::string_view assetName, AssetKindTest kind) const {
+  std::vector<AssetPtr> out;
+  if (unloaded_) return out;
+  for (const Entry& e : entries_)
+    if (e.name == assetName) AppendWithSubAssets(e.asset, kind, &out);
+  return out;
+}
+
+void AssetBundle::Unload(bool unloadAllLoadedObjects) {
+  unloaded_ = true;
+  if (unloadAllLoadedObjects) entries_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+// The layout of an asset package file, shared by the writer (the packer) and the reader.
+//
+// A package is a zip file. Its entry "index.json" names the package and lists its assets in a
+// stable order:
+//   {"format": 1, "name": "common_p",
+//    "assets": [{"name": "common_p/role", "kind": "atlas"}, ...]}
+// Every asset is one more entry whose entry name is the asset's full name (package segment
+// included, "common_p/role"). Entry contents by kind:
+//   template  an object template (JSON tree, see engine/core/object_template.h)
+//   sprite    {"size": [w, h]}
+//   atlas     {"sprites": [{"name": "p0", "size": [w, h]}, ...]}
+//   audio     {"length": seconds}
+//   text      the text, as stored
+//   bytes     the raw bytes
+//   tilemap   {"cellSize": [w, h], "origin": [x, y], "ground": [[x, y], ...], "block": [...]}
+//   manifest  {"AssetBundles": {"<package>": {"Dependencies": ["<package>", ...]}, ...}}
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+enum class AssetKind { Template, Sprite, Atlas, Audio, Text, Bytes, TileMap, Manifest };
+
+struct AssetBundleFormat {
+  static constexpr int kVersion = 1;
+  static constexpr std::string_view kIndexEntry = "index.json";
+  // Limits a reader enforces before it allocates: no package file may claim more.
+  static constexpr size_t kMaxEntries = 100000;
+  static constexpr uint64_t kMaxEntryBytes = 256u << 20;
+
+  static constexpr std::array<std::string_view, 8> kKindNames = {
+      "template", "sprite", "atlas", "audio", "text", "bytes", "tilemap", "manifest"};
+
+  static std::string_view KindName(AssetKind kind) { return kKindNames[static_cast<size_t>(kind)]; }
+  static std::optional<AssetKind> KindFromName(std::string_view name) {
+    for (size_t i = 0; i < kKindNames.size(); ++i)
+      if (kKindNames[i] == name) return static_cast<AssetKind>(i);
+    return std::nullopt;
+  }
+};
+
+}  // namespace engine

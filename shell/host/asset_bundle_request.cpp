@@ -1,0 +1,146 @@
+#include "shell/host/asset_bundle_request.h"
+
+#include "engine/core/debug.h"
+#include "shell/host/asset_bundle_cache.h"
+
+namespace engine {
+
+namespace {
+
+std::string Hex(uint32_t v) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string s(8, '0');
+  for (int i = 7; i >= 0; --i, v >>= 4) s[i] = kDigits[v & 15];
+  return s;
+}
+
+}  // namespace
+
+std::string AssetBundleRequest::NameOfAddress(std::string_view url) {
+  size_t q = url.find_first_of("?#");
+  if (q != std::string_view::npos) url = url.substr(0, q);
+  size_t slash = url.find_last_of("/\\");
+  return std::string(slash == std::string_view::npos ? url : url.substr(slash + 1));
+}
+
+std::shared_ptr<AssetBundleRequest> AssetBundleRequest::GetHashed(std::string url, Hash128 hash, uint32_t crc,
+                                                                  HttpOptions options) {
+  std::shared_ptr<AssetBundleRequest> r(new AssetBundleRequest());
+  r->cacheName_ = NameOfAddress(url);
+  r->url_ = std::move(url);
+  r->hash_ = hash;
+  r->crc_ = crc;
+  r->options_ = options;
+  return r;
+}
+
+std::shared_ptr<AssetBundleRequest> AssetBundleRequest::GetPlain(std::string url, uint32_t crc, HttpOptions options) {
+  std::shared_ptr<AssetBundleRequest> r(new AssetBundleRequest());
+  r->url_ = std::move(url);
+  r->crc_ = crc;
+  r->options_ = options;
+  return r;
+}
+
+std::shared_ptr<AssetBundleRequest> AssetBundleRequest::GetCached(std::string url, std::string cacheName,
+                                                                  Hash128 hash, uint32_t crc, HttpOptions options) {
+  std::shared_ptr<AssetBundleRequest> r(new AssetBundleRequest());
+  r->url_ = std::move(url);
+  r->cacheName_ = std::move(cacheName);
+  r->hash_ = hash;
+  r->crc_ = crc;
+  r->options_ = options;
+  return r;
+}
+
+void AssetBundleRequest::Fail(std::string error) {
+  error_ = std::move(error);
+  bundle_ = nullptr;
+  done_ = true;
+}
+
+void AssetBundleRequest::Send() {
+  if (sent_) {
+    Debug::LogError("package request for " + url_ + " was already sent");
+    return;
+  }
+  sent_ = true;
+  if (hash_) {
+    if (!AssetBundleCache::IsSafeName(cacheName_)) {
+      Fail("refused package name \"" + cacheName_ + "\"");
+      return;
+    }
+    if (!hash_->isValid()) {
+      Fail(cacheName_ + ": no package hash");
+      return;
+    }
+    if (AssetBundleCache::IsVersionCached(cacheName_, *hash_)) {
+      std::string why;
+      if (auto bytes = AssetBundleCache::Read(cacheName_, *hash_, &why)) {
+        if (crc_ == 0 || Crc32Of(*bytes) == crc_) {
+          if (auto bundle = AssetBundle::LoadFromMemory(*bytes, &why)) {
+            bundle_ = std::move(bundle);
+            fromCache_ = true;
+            done_ = true;
+            return;
+          }
+        } else {
+          why = "CRC does not match";
+        }
+        // The kept file is of no use: drop it and fetch the package again.
+        Debug::LogWarning("package cache: " + cacheName_ + " " + hash_->ToString() + ": " + why + "; fetching again");
+        AssetBundleCache::ClearAllCachedVersions(cacheName_);
+      }
+    }
+  }
+  http_ = HttpRequest::Get(url_, options_);
+  http_->Send();
+}
+
+void AssetBundleRequest::Finish() {
+  const HttpResponse& res = http_->response();
+  if (!res.ok) {
+    Fail(res.error.empty() ? "request failed" : res.error);
+    return;
+  }
+  const std::string& body = res.body;
+  if (crc_ != 0) {
+    uint32_t actual = Crc32Of(body);
+    if (actual != crc_) {
+      Fail("CRC Mismatch. Provided " + Hex(crc_) + ", calculated " + Hex(actual) + " from data for " + url_);
+      return;
+    }
+  }
+  if (hash_ && Hash128::Of(body) != *hash_) {
+    Fail("hash mismatch for " + url_ + ": expected " + hash_->ToString());
+    return;
+  }
+  std::string why;
+  auto bundle = AssetBundle::LoadFromMemory(body, &why);
+  if (!bundle) {
+    Fail("not a package: " + url_ + ": " + why);
+    return;
+  }
+  if (hash_) {
+    std::string storeError;
+    if (!AssetBundleCache::Store(cacheName_, *hash_, body, &storeError))
+      Debug::LogWarning("package cache: cannot keep " + cacheName_ + ": " + storeError);
+  }
+  bundle_ = std::move(bundle);
+  done_ = true;
+}
+
+bool AssetBundleRequest::isDone() {
+  if (done_) return true;
+  if (!http_ || !http_->isDone()) return false;
+  Finish();
+  return true;
+}
+
+uint64_t AssetBundleRequest::downloadedBytes() const { return http_ ? http_->downloadedBytes() : 0; }
+
+void AssetBundleRequest::Abort() {
+  if (http_) http_->Abort();
+}
+
+}  // namespace engine

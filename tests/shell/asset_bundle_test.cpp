@@ -1,0 +1,186 @@
+#include <zip.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/host/asset_bundle_format.h"
+#include "shell/host/hash128.h"
+#include "tests/shell/shell_fixture.h"
+
+using engine::AssetBundle;
+using engine::AssetKind;
+using namespace shelltest;
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(AssetBundleFormat, EveryKindRoundTripsUnderItsFullName) {
+  auto bundle = Package("mix_p", {
+      {"mix_p/ui/frame", AssetKind::Sprite, SpriteJson(40, 20)},
+      {"mix_p/role", AssetKind::Atlas, AtlasJson({"p0", "玩家自身"})},
+      {"mix_p/喝药", AssetKind::Audio, "{\"length\": 0.5}"},
+      {"mix_p/notes", AssetKind::Text, "第一行\n"},
+      {"mix_p/blob", AssetKind::Bytes, std::string("\0\1\2", 3)},
+      {"mix_p/map/town", AssetKind::TileMap,
+       R"({"cellSize": [1, 1], "origin": [0, 0], "ground": [[0, 0], [1, 0]], "block": [[1, 0]]})"},
+      {"mix_p/panel", AssetKind::Template, R"({"name": "panel", "children": [{"name": "title"}]})"},
+  });
+  ASSERT_TRUE(bundle);
+  EXPECT_EQ(bundle->name(), "mix_p");
+  EXPECT_EQ(bundle->GetAllAssetNames(),
+            (std::vector<std::string>{"mix_p/ui/frame", "mix_p/role", "mix_p/喝药", "mix_p/notes", "mix_p/blob",
+                                      "mix_p/map/town", "mix_p/panel"}));
+
+  auto sprite = bundle->LoadAsset<engine::SpriteAsset>("mix_p/ui/frame");
+  ASSERT_TRUE(sprite);
+  EXPECT_EQ(sprite->name(), "frame");
+  EXPECT_EQ(sprite->sprite->name, "mix_p/ui/frame");
+  EXPECT_EQ(sprite->sprite->size.x, 40);
+  auto atlas = bundle->LoadAsset<engine::SpriteAtlas>("mix_p/role");
+  ASSERT_TRUE(atlas);
+  EXPECT_EQ(atlas->spriteCount(), 2);
+  ASSERT_TRUE(atlas->GetSprite("玩家自身"));
+  EXPECT_EQ(atlas->GetSprite("玩家自身")->atlas, "mix_p/role");
+  EXPECT_FALSE(atlas->GetSprite("p9"));
+  EXPECT_FLOAT_EQ(bundle->LoadAsset<engine::AudioClip>("mix_p/喝药")->length, 0.5f);
+  EXPECT_EQ(bundle->LoadAsset<engine::TextAsset>("mix_p/notes")->text(), "第一行\n");
+  EXPECT_EQ(bundle->LoadAsset<engine::TextAsset>("mix_p/blob")->bytes, std::string("\0\1\2", 3));
+  EXPECT_EQ(bundle->LoadAsset<engine::TileMapAsset>("mix_p/map/town")->data["block"].size(), 1u);
+  auto panel = bundle->LoadAsset<engine::TemplateAsset>("mix_p/panel");
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->objectTemplate->tree()["children"][0]["name"], "title");
+
+  // Another kind or another name gives nothing; sub-assets are the atlas's sprites.
+  EXPECT_FALSE(bundle->LoadAsset<engine::AudioClip>("mix_p/notes"));
+  EXPECT_FALSE(bundle->LoadAsset("mix_p/missing"));
+  EXPECT_EQ(bundle->LoadAssetWithSubAssets("mix_p/role", engine::IsAssetOfKind<engine::SpriteAsset>).size(), 2u);
+  EXPECT_EQ(bundle->LoadAllAssets(engine::IsAssetOfKind<engine::SpriteAsset>).size(), 3u);
+
+  bundle->Unload(false);
+  EXPECT_FALSE(bundle->LoadAsset("mix_p/notes"));
+  EXPECT_TRUE(bundle->GetAllAssetNames().empty());
+}
+
+TEST(AssetBundleFormat, SameContentGivesTheSameBytes) {
+  std::vector<AssetSource> assets{{"a_p/x", AssetKind::Text, "x"}, {"a_p/y", AssetKind::Sprite, SpriteJson(1, 1)}};
+  EXPECT_EQ(PackageBytes("a_p", assets), PackageBytes("a_p", assets));
+}
+
+TEST(AssetBundleFormat, WriterRefusesBadInput) {
+  struct Case {
+    const char* what;
+    std::vector<AssetSource> assets;
+  };
+  const Case cases[] = {
+      {"duplicate", {{"a_p/x", AssetKind::Text, "1"}, {"a_p/x", AssetKind::Text, "2"}}},
+      {"empty name", {{"", AssetKind::Text, "1"}}},
+      {"index name", {{"index.json", AssetKind::Text, "1"}}},
+      {"bad json", {{"a_p/s", AssetKind::Sprite, "{size: }"}}},
+  };
+  for (const Case& c : cases) {
+    engine::AssetBundleWriter w("a_p");
+    for (const auto& a : c.assets) w.Add(a.name, a.kind, a.data);
+    std::string out, error;
+    EXPECT_FALSE(w.Build(&out, &error)) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+  }
+}
+
+// A zip with a hand-made "index.json" and the given entries, for packages the writer would
+// never make.
+std::string WithEntry(const std::string& indexText, const std::vector<AssetSource>& raw) {
+  zip_error_t zerr;
+  zip_error_init(&zerr);
+  zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &zerr);
+  zip_t* z = zip_open_from_source(target, ZIP_TRUNCATE, &zerr);
+  zip_source_keep(target);
+  zip_file_add(z, "index.json", zip_source_buffer(z, indexText.data(), indexText.size(), 0), 0);
+  for (const auto& a : raw) zip_file_add(z, a.name.c_str(), zip_source_buffer(z, a.data.data(), a.data.size(), 0), 0);
+  zip_close(z);
+  zip_source_open(target);
+  zip_source_seek(target, 0, SEEK_END);
+  std::string out(static_cast<size_t>(zip_source_tell(target)), '\0');
+  zip_source_seek(target, 0, SEEK_SET);
+  zip_source_read(target, out.data(), out.size());
+  zip_source_close(target);
+  zip_source_free(target);
+  return out;
+}
+
+TEST(AssetBundleFormat, DamagedOrMalformedPackagesDoNotLoad) {
+  const std::string good = PackageBytes("a_p", {{"a_p/x", AssetKind::Text, std::string(4000, 'x')}});
+  std::string flipped = good;
+  flipped[flipped.size() / 3] ^= 0x5a;
+  auto idx = [](const std::string& assets) { return R"({"format": 1, "name": "a_p", "assets": )" + assets + "}"; };
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"not a zip", "hello"},
+      {"cut short", good.substr(0, good.size() / 2)},
+      {"flipped byte", flipped},
+      {"index not json", WithEntry("{", {})},
+      {"index without name", WithEntry(R"({"format": 1, "assets": []})", {})},
+      {"wrong format", WithEntry(R"({"format": 9, "name": "a_p", "assets": []})", {})},
+      {"listed entry missing", WithEntry(idx(R"([{"name": "a_p/x", "kind": "text"}])"), {})},
+      {"unknown kind", WithEntry(idx(R"([{"name": "a_p/x", "kind": "mesh"}])"), {{"a_p/x", AssetKind::Text, "1"}})},
+      {"bad sprite", WithEntry(idx(R"([{"name": "a_p/x", "kind": "sprite"}])"), {{"a_p/x", AssetKind::Text, "{\"size\": [-1, 2]}"}})},
+      {"bad tile map", WithEntry(idx(R"([{"name": "a_p/x", "kind": "tilemap"}])"), {{"a_p/x", AssetKind::Text, "{\"cellSize\": [1, 1], \"origin\": [0, 0], \"ground\": [[0]]}"}})},
+      {"listed twice", WithEntry(idx(R"([{"name": "a_p/x", "kind": "text"}, {"name": "a_p/x", "kind": "text"}])"), {{"a_p/x", AssetKind::Text, "1"}, {"a_p/y", AssetKind::Text, "1"}})},
+      {"more assets than entries", WithEntry(idx(R"([{"name": "a_p/x", "kind": "text"}, {"name": "a_p/y", "kind": "text"}])"), {{"a_p/x", AssetKind::Text, "1"}})},
+  };
+  ASSERT_TRUE(AssetBundle::LoadFromMemory(good));
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(AssetBundle::LoadFromMemory(c.bytes, &error)) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+  }
+}
+
+TEST(AssetBundleFormat, ManifestListsDependenciesDeepestFirst) {
+  auto bundle = Package("AssetBundles", {{"AssetBundleManifest", AssetKind::Manifest, R"({"AssetBundles": {
+      "a_p": {"Dependencies": ["b_p", "c_p"]}, "b_p": {"Dependencies": ["c_p", "d_p"]},
+      "c_p": {"Dependencies": []}, "d_p": {"Dependencies": ["a_p"]}}})"}});
+  auto manifest = bundle->LoadAsset<engine::AssetBundleManifest>("AssetBundleManifest");
+  ASSERT_TRUE(manifest);
+  EXPECT_EQ(manifest->GetAllDependencies("a_p"), (std::vector<std::string>{"c_p", "d_p", "b_p"}));
+  EXPECT_EQ(manifest->GetAllDependencies("c_p"), std::vector<std::string>{});
+  EXPECT_EQ(manifest->GetAllAssetBundles().size(), 4u);
+}
+
+// The build's packages: the manifest describes every file exactly, and each one loads.
+TEST(BuiltinPackages, ManifestMatchesEveryPackageFile) {
+  auto manifest = nlohmann::ordered_json::parse(ReadFile(BuiltinAssets() / "UpdateManifest.txt"));
+  EXPECT_GE(manifest["Version"].get<int>(), 1);
+  std::vector<std::string> order;
+  for (const auto& [name, item] : manifest["Items"].items()) {
+    order.push_back(name);
+    const std::string bytes = ReadFile(BuiltinAssets() / "AssetBundles" / name);
+    EXPECT_EQ(item["Name"], name);
+    EXPECT_EQ(item["Hash"], engine::Hash128::Of(bytes).ToString()) << name;
+    EXPECT_EQ(item["CRC"].get<uint32_t>(), engine::Crc32Of(bytes)) << name;
+    EXPECT_EQ(item["Size"].get<int64_t>(), static_cast<int64_t>(bytes.size())) << name;
+    std::string error;
+    auto bundle = AssetBundle::LoadFromMemory(bytes, &error);
+    ASSERT_TRUE(bundle) << name << ": " << error;
+    EXPECT_EQ(bundle->name(), name);
+    for (const auto& asset : bundle->GetAllAssetNames()) EXPECT_EQ(asset.rfind(name + "/", 0), 0u) << asset;
+  }
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(order.front(), "prefab_p") << "load order of packages.json";
+  auto deps = AssetBundle::LoadFromFile(BuiltinAssets() / "AssetBundles" / "AssetBundles");
+  ASSERT_TRUE(deps);
+  auto m = deps->LoadAsset<engine::AssetBundleManifest>("AssetBundleManifest");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->GetAllAssetBundles(), order);
+  EXPECT_EQ(m->GetAllDependencies("prefab_p"), (std::vector<std::string>{"common_p", "etc_p"}));
+}
+
+}  // namespace
