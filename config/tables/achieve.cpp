@@ -1,8 +1,10 @@
 #include "config/rows/achieve.h"
+#include "config/tables/achieve_rows.h"
 #include "config/tables/cells.h"
 #include "config/tables/world_tables.h"
 
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 namespace PlanTable {
@@ -61,23 +63,15 @@ constexpr Ladder kLadders[] = {
      "无尽之地试炼层数达到{Count}", {}},
 };
 
-// Steps whose titles and rewards are settled; the others are still to be written.
-struct SettledStep {
-  int32_t id;
-  const char* name;
-  const char* rewardItem;
-  const char* rewardAttribute;
-};
-constexpr SettledStep kSettled[] = {
-    {1, "老大我同你混", "", "7#5"},
-    {2, "初露锋芒", "1#10000", "14#1"},
-    {19, "遇见尸王[1]", "429#3", "1#10|2#10"},
-    {77, "死得其所", "429#5|637#1", "5#2|6#1"},
-    {90, "迪拜王子", "606#1", "14#1"},
-    {151, "试炼王者", "916#1", "14#5|7#5"},
-};
-
 constexpr std::size_t kRows = 142;
+
+// The step data of an id; a ladder step without its entry is a build error.
+const AchieveRows::AchieveStep& StepOf(int32_t id) {
+  for (std::size_t i = 0; i < AchieveRows::kAchieveStepCount; ++i) {
+    if (AchieveRows::kAchieveSteps[i].id == id) return AchieveRows::kAchieveSteps[i];
+  }
+  throw std::logic_error("Achieve: no step data for id " + std::to_string(id));
+}
 
 std::string CompleteDesc(const Ladder& ladder, int step) {
   if (ladder.completeDesc == nullptr) return ladder.fixedDescs[step];
@@ -99,13 +93,13 @@ void BuildAchieve(TableMap& map) {
       row.Type = ladder.type;
       row.Count = ladder.counts[step];
       row.CompleteDesc = CompleteDesc(ladder, step);
-      for (const SettledStep& s : kSettled) {
-        if (s.id == row.Id) {
-          row.AchieveName = s.name;
-          row.RewardItem = Cells(s.rewardItem);
-          row.RewardAttribute = Cells(s.rewardAttribute);
-        }
-      }
+      const AchieveRows::AchieveStep& s = StepOf(row.Id);
+      row.NeedLevel = s.needLevel;
+      row.AchieveName = s.name;
+      row.AchieveDesc = s.desc;
+      row.RewardItem = Cells(s.rewardItem);
+      row.RewardAttribute = Cells(s.rewardAttribute);
+      row.AchieveIcon = s.icon;
       table.Add(std::move(row));
     }
   }
