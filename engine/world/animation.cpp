@@ -1,0 +1,127 @@
+#include "engine/world/animation.h"
+
+#include <algorithm>
+
+#include "engine/core/debug.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+namespace {
+
+std::map<std::type_index, std::map<std::string, AnimationEvents::Invoker, std::less<>>>& Methods() {
+  static std::map<std::type_index, std::map<std::string, AnimationEvents::Invoker, std::less<>>> methods;
+  return methods;
+}
+
+// Fires the clip's events with from < time <= to (from <= time when inclusive).
+void FireBetween(GameObject& object, const AnimationClip& clip, float from, float to, bool inclusive) {
+  // Copy: a handler may change the clip's events.
+  const auto events = clip.events();
+  for (const auto& e : events) {
+    const bool after = inclusive ? e.time >= from : e.time > from;
+    if (after && e.time <= to && !AnimationEvents::Dispatch(object, e))
+      Debug::LogWarning("animation event " + e.functionName + " of clip " + clip.name + " on " + object.Path() +
+                        " has no receiver");
+  }
+}
+
+}  // namespace
+
+void AnimationClip::AddEvent(AnimationEvent e) {
+  auto at = std::upper_bound(events_.begin(), events_.end(), e.time,
+                             [](float t, const AnimationEvent& x) { return t < x.time; });
+  events_.insert(at, std::move(e));
+}
+
+void AnimationEvents::Add(std::type_index type, std::string name, Invoker invoker) {
+  Methods()[type][std::move(name)] = std::move(invoker);
+}
+
+bool AnimationEvents::Dispatch(GameObject& object, const AnimationEvent& e) {
+  bool received = false;
+  for (Component* c : object.GetComponents()) {
+    auto type = Methods().find(typeid(*c));
+    if (type == Methods().end()) continue;
+    auto method = type->second.find(e.functionName);
+    if (method == type->second.end()) continue;
+    received = true;
+    try {
+      method->second(*c, e);
+    } catch (...) {
+      Debug::LogException("animation event " + e.functionName, std::current_exception());
+    }
+  }
+  return received;
+}
+
+void Animation::AddClip(AnimationClipPtr c) {
+  if (c) clips_[c->name] = std::move(c);
+}
+
+AnimationClipPtr Animation::GetClip(std::string_view name) const {
+  auto it = clips_.find(name);
+  if (it != clips_.end()) return it->second;
+  return clip && clip->name == name ? clip : nullptr;
+}
+
+bool Animation::Play() {
+  if (!clip) return false;
+  playing_ = clip;
+  time_ = 0;
+  fresh_ = true;
+  return true;
+}
+
+bool Animation::Play(std::string_view name) {
+  auto c = GetClip(name);
+  if (!c) {
+    Debug::LogWarning("animation " + std::string(name) + " not found on " + gameObject()->Path());
+    return false;
+  }
+  playing_ = std::move(c);
+  time_ = 0;
+  fresh_ = true;
+  return true;
+}
+
+void Animation::Stop() {
+  playing_ = nullptr;
+  time_ = 0;
+}
+
+void Animation::OnEnable() {
+  if (playAutomatically && clip && !playing_) Play();
+}
+
+void Animation::Update() {
+  if (!playing_) return;
+  AnimationClipPtr c = playing_;  // handlers may stop or switch the animation
+  float from = time_;
+  float to = time_ + Time::deltaTime();
+  bool inclusive = fresh_;
+  fresh_ = false;
+  const float length = std::max(c->length, 0.0f);
+  if (c->wrapMode == AnimationClip::WrapMode::Loop && length > 0) {
+    while (to >= length && playing_ == c) {
+      FireBetween(*gameObject(), *c, from, length, inclusive);
+      to -= length;
+      from = 0;
+      inclusive = false;
+      // The next run starts at 0: its events at 0 fire with it.
+      if (playing_ == c) FireBetween(*gameObject(), *c, 0, 0, true);
+    }
+    if (playing_ == c) {
+      FireBetween(*gameObject(), *c, from, to, inclusive);
+      time_ = to;
+    }
+    return;
+  }
+  to = std::min(to, length);
+  FireBetween(*gameObject(), *c, from, to, inclusive);
+  if (playing_ != c) return;
+  time_ = to;
+  if (to >= length) Stop();
+}
+
+}  // namespace engine

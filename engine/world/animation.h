@@ -1,0 +1,89 @@
+// Animation clips with named events. An Animation component plays a clip on its object in game
+// time; when the clip's time passes an event, the method of that name is called on every
+// component of the object that registered it (AnimationEvents::Register), as the engine calls
+// a method by name. An event nobody receives is logged as a warning.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+
+namespace engine {
+
+struct AnimationEvent {
+  float time = 0;  // seconds into the clip
+  std::string functionName;
+  std::string stringParameter;
+  float floatParameter = 0;
+  int intParameter = 0;
+};
+
+class AnimationClip {
+ public:
+  enum class WrapMode { Once, Loop };
+
+  std::string name;
+  float length = 1;
+  float frameRate = 60;
+  WrapMode wrapMode = WrapMode::Once;
+
+  // Kept in time order (events at equal times in the order added).
+  void AddEvent(AnimationEvent e);
+  const std::vector<AnimationEvent>& events() const { return events_; }
+  void ClearEvents() { events_.clear(); }
+
+ private:
+  std::vector<AnimationEvent> events_;
+};
+using AnimationClipPtr = std::shared_ptr<AnimationClip>;
+
+class AnimationEvents {
+ public:
+  using Invoker = std::function<void(Component&, const AnimationEvent&)>;
+
+  template <class T>
+  static void Register(std::string name, void (T::*method)()) {
+    Add(typeid(T), std::move(name), [method](Component& c, const AnimationEvent&) { (static_cast<T&>(c).*method)(); });
+  }
+  template <class T>
+  static void Register(std::string name, void (T::*method)(const AnimationEvent&)) {
+    Add(typeid(T), std::move(name),
+        [method](Component& c, const AnimationEvent& e) { (static_cast<T&>(c).*method)(e); });
+  }
+  static void Add(std::type_index type, std::string name, Invoker invoker);
+  // Calls the event's method on every component of object that has one; false when none has.
+  static bool Dispatch(GameObject& object, const AnimationEvent& e);
+};
+
+class Animation : public MonoBehaviour {
+ public:
+  AnimationClipPtr clip;  // the default clip
+  bool playAutomatically = true;
+
+  void AddClip(AnimationClipPtr c);
+  AnimationClipPtr GetClip(std::string_view name) const;
+  // Plays the default clip, or the named one; false when there is none.
+  bool Play();
+  bool Play(std::string_view name);
+  void Stop();
+  bool isPlaying() const { return playing_ != nullptr; }
+  bool IsPlaying(std::string_view name) const { return playing_ && playing_->name == name; }
+  float time() const { return time_; }
+
+  void OnEnable() override;
+  void Update() override;
+
+ private:
+  std::map<std::string, AnimationClipPtr, std::less<>> clips_;
+  AnimationClipPtr playing_;
+  float time_ = 0;
+  bool fresh_ = false;  // events at time 0 still due
+};
+
+}  // namespace engine

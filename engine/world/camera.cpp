@@ -1,0 +1,125 @@
+#include "engine/world/camera.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/engine.h"
+#include "engine/world/screen.h"
+
+namespace engine {
+
+namespace {
+
+std::atomic<int> screenWidth{1080};
+std::atomic<int> screenHeight{1920};
+
+template <class T, class Fn>
+void ForEachActive(Fn fn) {
+  Engine* engine = Engine::Current();
+  if (!engine) return;
+  for (Scene* scene : engine->LoadedScenes())
+    for (GameObject* root : scene->GetRootGameObjects())
+      for (T* c : root->GetComponentsInChildren<T>())
+        if (c->isActiveAndEnabled() && !fn(c)) return;
+}
+
+}  // namespace
+
+int Screen::width() { return screenWidth.load(); }
+int Screen::height() { return screenHeight.load(); }
+void Screen::SetResolution(int width, int height) {
+  screenWidth = std::max(1, width);
+  screenHeight = std::max(1, height);
+}
+
+Camera* Camera::main() {
+  Camera* tagged = nullptr;
+  Camera* first = nullptr;
+  ForEachActive<Camera>([&](Camera* c) {
+    if (!first) first = c;
+    if (c->CompareTag("MainCamera")) {
+      tagged = c;
+      return false;
+    }
+    return true;
+  });
+  return tagged ? tagged : first;
+}
+
+float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
+int Camera::pixelWidth() const { return Screen::width(); }
+int Camera::pixelHeight() const { return Screen::height(); }
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+  const Vector3 p = transform()->position();
+  const float h = 2 * orthographicSize, w = h * aspect();
+  return {(world.x - p.x) / w + 0.5f, (world.y - p.y) / h + 0.5f, world.z - p.z};
+}
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
+  const Vector3 p = transform()->position();
+  const float h = 2 * orthographicSize, w = h * aspect();
+  return {p.x + (viewport.x - 0.5f) * w, p.y + (viewport.y - 0.5f) * h, p.z + viewport.z};
+}
+
+Vector3 Camera::ScreenToViewportPoint(Vector3 s) const {
+  return {s.x / static_cast<float>(pixelWidth()), s.y / static_cast<float>(pixelHeight()), s.z};
+}
+
+Vector3 Camera::ViewportToScreenPoint(Vector3 v) const {
+  return {v.x * static_cast<float>(pixelWidth()), v.y * static_cast<float>(pixelHeight()), v.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+
+Ray Camera::ScreenPointToRay(Vector3 screen) const {
+  screen.z = nearClipPlane;
+  return {ScreenToWorldPoint(screen), {0, 0, 1}};
+}
+
+void Collider::Bounds(Vector3* min, Vector3* max) const {
+  const Vector3 c = transform()->TransformPoint(center);
+  const Vector3 s = Vector3::Scale(size, transform()->lossyScale());
+  const Vector3 half{std::abs(s.x) / 2, std::abs(s.y) / 2, std::abs(s.z) / 2};
+  *min = c - half;
+  *max = c + half;
+}
+
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
+  bool found = false;
+  ForEachActive<Collider>([&](Collider* c) {
+    Vector3 lo, hi;
+    c->Bounds(&lo, &hi);
+    // Slab test on each axis.
+    float t0 = 0, t1 = maxDistance;
+    const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+    const float d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+    const float mn[3] = {lo.x, lo.y, lo.z}, mx[3] = {hi.x, hi.y, hi.z};
+    for (int i = 0; i < 3; ++i) {
+      if (d[i] == 0) {
+        if (o[i] < mn[i] || o[i] > mx[i]) return true;
+        continue;
+      }
+      float a = (mn[i] - o[i]) / d[i], b = (mx[i] - o[i]) / d[i];
+      if (a > b) std::swap(a, b);
+      t0 = std::max(t0, a);
+      t1 = std::min(t1, b);
+      if (t0 > t1) return true;
+    }
+    if (!found || t0 < hit.distance) {
+      found = true;
+      hit = {ray.GetPoint(t0), t0, c};
+    }
+    return true;
+  });
+  return found;
+}
+
+bool Physics::RaycastTagged(const Ray& ray, std::string_view tag, RaycastHit& hit, float maxDistance) {
+  return Raycast(ray, hit, maxDistance) && hit.collider->CompareTag(tag);
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+// An orthographic camera looking along +z: it shows orthographicSize world units above and below
+// its position, and as many times the aspect (screen width / height) to each side. Conversions
+// between world, viewport (0..1 across the view) and screen points (pixels, origin bottom-left)
+// ignore the camera's rotation. Camera::main() is the first active, enabled camera tagged
+// "MainCamera" (else the first active, enabled camera).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+struct Ray {
+  Vector3 origin;
+  Vector3 direction{0, 0, 1};
+  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+class Collider;
+
+struct RaycastHit {
+  Vector3 point;
+  float distance = 0;
+  Collider* collider = nullptr;
+};
+
+class Camera : public Behaviour {
+ public:
+  bool orthographic = true;
+  float orthographicSize = 5;
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000;
+  float depth = 0;
+  Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+
+  static Camera* main();
+
+  float aspect() const;
+  int pixelWidth() const;
+  int pixelHeight() const;
+
+  Vector3 WorldToViewportPoint(Vector3 world) const;
+  Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+  Vector3 WorldToScreenPoint(Vector3 world) const;
+  // screen.z is the distance in front of the camera.
+  Vector3 ScreenToWorldPoint(Vector3 screen) const;
+  Vector3 ScreenToViewportPoint(Vector3 screen) const;
+  Vector3 ViewportToScreenPoint(Vector3 viewport) const;
+  // A ray from the near plane through the screen point, along the view.
+  Ray ScreenPointToRay(Vector3 screen) const;
+};
+
+// A box collider: centre and size in the object's local units, axis-aligned in the world (the
+// object's rotation is ignored).
+class Collider : public Behaviour {
+ public:
+  Vector3 center;
+  Vector3 size{1, 1, 1};
+  bool isTrigger = false;
+  // The world box.
+  void Bounds(Vector3* min, Vector3* max) const;
+};
+
+class BoxCollider : public Collider {};
+
+class Physics {
+ public:
+  // The nearest active, enabled collider the ray hits within maxDistance.
+  static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = 1e30f);
+  // The same, true only when the nearest collider's object carries `tag`.
+  static bool RaycastTagged(const Ray& ray, std::string_view tag, RaycastHit& hit, float maxDistance = 1e30f);
+};
+
+}  // namespace engine

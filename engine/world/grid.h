@@ -1,0 +1,73 @@
+// Grids and tile maps of the battle maps. A Grid gives the cell size; each Tilemap on a child
+// object of the grid is one named layer ("ground", "block") holding tiles by cell. Cell (x, y)
+// covers the local rectangle from (x, y) × cell size to (x + 1, y + 1) × cell size of its
+// tile map's transform; its centre is half a cell further.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+#include "engine/ui/sprite.h"
+
+namespace engine {
+
+struct Vector3Int {
+  int x = 0, y = 0, z = 0;
+  friend constexpr bool operator==(Vector3Int, Vector3Int) = default;
+  friend constexpr auto operator<=>(Vector3Int a, Vector3Int b) = default;
+};
+
+class Grid : public Behaviour {
+ public:
+  Vector3 cellSize{1, 1, 0};
+  Vector3 cellGap{0, 0, 0};
+
+  // In the local space of the layout's transform.
+  Vector3 CellToLocal(Vector3Int cell) const;
+  Vector3Int LocalToCell(Vector3 local) const;
+  Vector3 GetCellCenterLocal(Vector3Int cell) const;
+};
+
+// A tile: its name and the sprite it shows.
+struct Tile {
+  std::string name;
+  SpritePtr sprite;
+  static std::shared_ptr<const Tile> Make(std::string name, SpritePtr sprite = nullptr) {
+    return std::make_shared<const Tile>(Tile{std::move(name), std::move(sprite)});
+  }
+};
+using TilePtr = std::shared_ptr<const Tile>;
+
+class Tilemap : public Behaviour {
+ public:
+  Color color = Color::white();
+
+  // The grid of the layer: on this object or a parent (a default one without).
+  const Grid& layoutGrid() const;
+
+  bool HasTile(Vector3Int cell) const { return tiles_.count(cell) > 0; }
+  TilePtr GetTile(Vector3Int cell) const;
+  SpritePtr GetSprite(Vector3Int cell) const;
+  // A null tile removes the cell's tile.
+  void SetTile(Vector3Int cell, TilePtr tile);
+  void ClearAllTiles() { tiles_.clear(); }
+  int GetUsedTilesCount() const { return static_cast<int>(tiles_.size()); }
+  const std::map<Vector3Int, TilePtr>& tiles() const { return tiles_; }
+  // The smallest and largest cells holding tiles (both zero when empty).
+  void CellBounds(Vector3Int* min, Vector3Int* max) const;
+
+  Vector3Int WorldToCell(Vector3 world) const;
+  Vector3 CellToWorld(Vector3Int cell) const;
+  Vector3 GetCellCenterWorld(Vector3Int cell) const;
+  // In this tile map's local space.
+  Vector3 GetCellCenterLocal(Vector3Int cell) const;
+  Vector3Int LocalToCell(Vector3 local) const { return layoutGrid().LocalToCell(local); }
+
+ private:
+  std::map<Vector3Int, TilePtr> tiles_;
+};
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+// A sprite drawn in the world (effects, role figures on world objects).
+#pragma once
+
+#include <string>
+
+#include "engine/core/behaviour.h"
+#include "engine/ui/sprite.h"
+
+namespace engine {
+
+class SpriteRenderer : public Behaviour {
+ public:
+  SpritePtr sprite;
+  Color color = Color::white();
+  int sortingOrder = 0;
+  std::string sortingLayerName = "Default";
+  bool flipX = false;
+  bool flipY = false;
+
+  std::string spriteName() const { return sprite ? sprite->name : std::string(); }
+};
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#include "engine/world/world_components.h"
+
+#include <mutex>
+
+#include "engine/core/object_template.h"
+#include "engine/ui/ui_components.h"
+#include "engine/world/animation.h"
+#include "engine/world/camera.h"
+#include "engine/world/grid.h"
+#include "engine/world/particle_system.h"
+#include "engine/world/sprite_renderer.h"
+#include "engine/world/tile_map_asset.h"
+
+namespace engine {
+
+namespace {
+std::mutex clipMutex;
+WorldComponents::ClipResolver clipResolver;
+}  // namespace
+
+void WorldComponents::Register() {
+  RegisterComponent<Camera>("Camera", [](Camera& c, const TemplateFields& f) {
+    c.orthographic = f.Bool("orthographic", c.orthographic);
+    c.orthographicSize = f.Float("orthographicSize", c.orthographicSize);
+    c.nearClipPlane = f.Float("nearClipPlane", c.nearClipPlane);
+    c.farClipPlane = f.Float("farClipPlane", c.farClipPlane);
+    c.depth = f.Float("depth", c.depth);
+    c.backgroundColor = f.Colour("backgroundColor", c.backgroundColor);
+  });
+  RegisterComponent<BoxCollider>("BoxCollider", [](BoxCollider& c, const TemplateFields& f) {
+    c.center = f.Vec3("center", c.center);
+    c.size = f.Vec3("size", c.size);
+    c.isTrigger = f.Bool("isTrigger", c.isTrigger);
+  });
+  RegisterComponent<Grid>("Grid", [](Grid& g, const TemplateFields& f) {
+    g.cellSize = f.Vec3("cellSize", g.cellSize);
+    g.cellGap = f.Vec3("cellGap", g.cellGap);
+  });
+  RegisterComponent<Tilemap>("Tilemap", [](Tilemap& t, const TemplateFields& f) {
+    t.color = f.Colour("color", t.color);
+    if (!f.Has("cells")) return;
+    std::vector<TileMapData::Cell> cells;
+    std::string error;
+    if (!TileMapAsset::ReadCells(f.json()["cells"], t.gameObject()->name, cells, error)) f.context().Fail("cells: " + error);
+    TileMapAsset::Fill(t, cells);
+  });
+  RegisterComponent<AudioSource>("AudioSource", [](AudioSource& a, const TemplateFields& f) {
+    if (f.Has("clip")) {
+      const std::string name = f.String("clip");
+      a.clip = name.empty() ? nullptr : ResolveClip(name);
+    }
+    a.SetVolume(f.Float("volume", a.volume()));
+    a.loop = f.Bool("loop", a.loop);
+    a.mute = f.Bool("mute", a.mute);
+    a.playOnAwake = f.Bool("playOnAwake", a.playOnAwake);
+    a.pitch = f.Float("pitch", a.pitch);
+  });
+  RegisterComponent<AudioSourcePool>("AudioSourcePool");
+  RegisterComponent<Animation>("Animation", [](Animation& a, const TemplateFields& f) {
+    a.playAutomatically = f.Bool("playAutomatically", a.playAutomatically);
+  });
+  RegisterComponent<ParticleSystem>("ParticleSystem", [](ParticleSystem& p, const TemplateFields& f) {
+    p.duration = f.Float("duration", p.duration);
+    p.startDelay = f.Float("startDelay", p.startDelay);
+    p.loop = f.Bool("loop", p.loop);
+    p.playOnAwake = f.Bool("playOnAwake", p.playOnAwake);
+  });
+  RegisterComponent<SpriteRenderer>("SpriteRenderer", [](SpriteRenderer& s, const TemplateFields& f) {
+    if (f.Has("sprite")) {
+      const std::string name = f.String("sprite");
+      s.sprite = name.empty() ? nullptr : UiComponents::ResolveSprite(name);
+    }
+    s.color = f.Colour("color", s.color);
+    s.sortingOrder = f.Int("sortingOrder", s.sortingOrder);
+    s.sortingLayerName = f.String("sortingLayerName", s.sortingLayerName);
+    s.flipX = f.Bool("flipX", s.flipX);
+    s.flipY = f.Bool("flipY", s.flipY);
+  });
+}
+
+void WorldComponents::SetClipResolver(ClipResolver resolver) {
+  std::lock_guard lock(clipMutex);
+  clipResolver = std::move(resolver);
+}
+
+AudioClipPtr WorldComponents::ResolveClip(std::string_view name) {
+  ClipResolver resolver;
+  {
+    std::lock_guard lock(clipMutex);
+    resolver = clipResolver;
+  }
+  if (resolver)
+    if (auto c = resolver(name)) return c;
+  return AudioClip::Make(std::string(name), 0);
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+// Registers the world components by name with the template registry. Call once at start-up;
+// calling again is harmless.
+//
+// Fields (JSON names as the members; every Behaviour also takes "enabled"):
+//   Camera: orthographic, orthographicSize, nearClipPlane, farClipPlane, depth, backgroundColor
+//   BoxCollider: center, size, isTrigger
+//   Grid: cellSize, cellGap            Tilemap: color, cells ([[x, y] or [x, y, tile], ...])
+//   AudioSource: clip (a name), volume, loop, mute, playOnAwake, pitch      AudioSourcePool: none
+//   Animation: playAutomatically       ParticleSystem: duration, startDelay, loop, playOnAwake
+//   SpriteRenderer: sprite, color, sortingOrder, sortingLayerName, flipX, flipY
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "engine/world/audio_source.h"
+
+namespace engine {
+
+class WorldComponents {
+ public:
+  using ClipResolver = std::function<AudioClipPtr(std::string_view name)>;
+
+  static void Register();
+  // Turns "clip" names of templates into clips (the asset cache sets it); without one a clip of
+  // that name and length 0 is made.
+  static void SetClipResolver(ClipResolver resolver);
+  static AudioClipPtr ResolveClip(std::string_view name);
+};
+
+}  // namespace engine

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/object_template.h"
+#include "engine/world/animation.h"
+#include "engine/world/audio_source.h"
+#include "engine/world/camera.h"
+#include "engine/world/grid.h"
+#include "engine/world/particle_system.h"
+#include "engine/world/screen.h"
+#include "engine/world/tile_map_asset.h"
+#include "engine/world/world_components.h"
+#include "tests/support/harness/harness.h"
+
+namespace {
+
+using engine::Vector3;
+using engine::Vector3Int;
+
+class WorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::WorldComponents::Register();
+    engine::Screen::SetResolution(1080, 1920);
+    engine::AudioSource::ClearHistory();
+  }
+  harness::Harness h_;
+};
+
+constexpr const char* kMap = R"({"cellSize": [0.5, 0.5], "origin": [-2, 1],
+  "ground": [[0, 0], [1, 0], [-1, -1, "sand"]], "block": [[1, 0]]})";
+
+TEST_F(WorldTest, ATileMapAssetBuildsGroundAndBlockLayers) {
+  std::string error;
+  auto data = engine::TileMapAsset::Parse("map_1", kMap, &error);
+  ASSERT_TRUE(data) << error;
+  auto* map = engine::TileMapAsset::Build(*data, "map_1");
+  auto* ground = map->transform()->Find("ground")->gameObject()->GetComponent<engine::Tilemap>();
+  auto* block = map->transform()->Find("block")->gameObject()->GetComponent<engine::Tilemap>();
+  ASSERT_TRUE(ground && block);
+  EXPECT_EQ(ground->GetUsedTilesCount(), 3);
+  EXPECT_TRUE(block->HasTile({1, 0, 0}));
+  EXPECT_FALSE(block->HasTile({0, 0, 0}));
+  EXPECT_EQ(ground->GetTile({-1, -1, 0})->name, "sand");
+  EXPECT_EQ(ground->GetTile({0, 0, 0})->name, "ground");
+
+  // Cell (1, 0) spans x -1.5..-1 and y 1..1.5 in the world.
+  EXPECT_EQ(ground->GetCellCenterWorld({1, 0, 0}), (Vector3{-1.25f, 1.25f, 0}));
+  EXPECT_EQ(ground->GetCellCenterLocal({1, 0, 0}), (Vector3{0.75f, 0.25f, 0}));
+  const std::pair<Vector3, Vector3Int> cells[] = {
+      {{-1.25f, 1.25f, 0}, {1, 0, 0}}, {{-2, 1, 0}, {0, 0, 0}},      {{-2.01f, 0.99f, 0}, {-1, -1, 0}},
+      {{-1.5f, 1.5f, 0}, {1, 1, 0}},   {{-3.1f, 0.2f, 0}, {-3, -2, 0}},
+  };
+  for (const auto& [world, cell] : cells) {
+    EXPECT_EQ(ground->WorldToCell(world), cell) << world.x << "," << world.y;
+    EXPECT_EQ(ground->WorldToCell(ground->GetCellCenterWorld(cell)), cell);
+  }
+}
+
+TEST_F(WorldTest, MalformedTileMapsNameWhatIsWrong) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"ground": [[0, 0], [1]]})", "m: ground[1]: expected [x, y] or [x, y, tile]"},
+      {R"({"block": [[0, 0.5]]})", "m: block[0]: expected [x, y] or [x, y, tile]"},
+      {R"({"cellSize": "big"})", "m: cellSize: expected [x, y]"},
+      {R"({"ground": {}})", "m: ground: expected a list of cells"},
+      {R"([1, 2])", "m: expected an object"},
+      {"{\n\"ground\": [", "m: line 2"},
+  };
+  for (const auto& [text, message] : cases) {
+    std::string error;
+    EXPECT_FALSE(engine::TileMapAsset::Parse("m", text, &error)) << text;
+    EXPECT_EQ(error.rfind(message, 0), 0u) << error;
+  }
+}
+
+TEST_F(WorldTest, TheCameraConvertsAndCastsRaysByTag) {
+  auto* camObject = engine::GameObject::Create("Main Camera");
+  camObject->tag = "MainCamera";
+  auto* cam = camObject->AddComponent<engine::Camera>();
+  camObject->transform()->localPosition = {10, 5, -3};
+  cam->orthographicSize = 5;  // 10 units high, 5.625 wide on a 1080 × 1920 screen
+  ASSERT_EQ(engine::Camera::main(), cam);
+
+  EXPECT_EQ(cam->WorldToScreenPoint({10, 5, 0}), (Vector3{540, 960, 3}));
+  const Vector3 corner = cam->ScreenToWorldPoint({0, 1920, 3});
+  EXPECT_NEAR(corner.x, 10 - 2.8125f, 1e-4f);
+  EXPECT_NEAR(corner.y, 10, 1e-4f);
+  EXPECT_NEAR(corner.z, 0, 1e-4f);
+  const Vector3 edge = cam->WorldToViewportPoint({10 + 2.8125f, 5, 0});
+  EXPECT_NEAR(edge.x, 1.0f, 1e-6f);
+
+  auto* ground = engine::GameObject::Create("eventLayer");
+  ground->tag = "Ground";
+  ground->AddComponent<engine::BoxCollider>()->size = {100, 100, 1};
+  auto* front = engine::GameObject::Create("front");
+  front->tag = "Untagged";
+  front->transform()->localPosition = {11, 5, -1};
+  front->AddComponent<engine::BoxCollider>();
+  h_.Frames(1);
+
+  engine::RaycastHit hit;
+  const auto centre = cam->ScreenPointToRay({540, 960, 0});
+  EXPECT_TRUE(engine::Physics::RaycastTagged(centre, "Ground", hit));  // the ground under the centre ...
+  const auto right = cam->ScreenPointToRay(cam->WorldToScreenPoint({11, 5, 0}));
+  ASSERT_TRUE(engine::Physics::Raycast(right, hit));
+  EXPECT_EQ(hit.collider->gameObject(), front);  // ... the nearest box wins
+  EXPECT_FALSE(engine::Physics::RaycastTagged(right, "Ground", hit));
+  front->SetActive(false);
+  ASSERT_TRUE(engine::Physics::RaycastTagged(right, "Ground", hit));
+  EXPECT_NEAR(hit.point.z, -0.5f, 1e-4f);
+  EXPECT_NEAR(hit.point.x, 11, 1e-4f);
+}
+
+TEST_F(WorldTest, AudioSourcesPlayForTheirClipsLength) {
+  auto* carrier = engine::GameObject::Create("BtnClickSoundObj");
+  auto* pool = carrier->AddComponent<engine::AudioSourcePool>();
+  auto click = engine::AudioClip::Make("etc_p/click", 0.1f);
+  auto* first = pool->GetFree();
+  first->clip = click;
+  first->Play();
+  auto* second = pool->GetFree();  // the first still plays
+  EXPECT_NE(second, first);
+  second->clip = click;
+  second->SetVolume(0.3f);
+  second->Play();
+  h_.Step(100);
+  EXPECT_FALSE(first->isPlaying());
+  EXPECT_EQ(pool->GetFree(), first);  // finished sources are reused
+  EXPECT_EQ(pool->sources().size(), 2u);
+
+  auto* map = carrier->AddComponent<engine::AudioSource>();
+  map->clip = engine::AudioClip::Make("PVP地图", 0.5f);
+  map->loop = true;
+  map->PlayDelayed(1);
+  h_.Step(2000);
+  EXPECT_TRUE(map->isPlaying());
+  map->Stop();
+  EXPECT_FALSE(map->isPlaying());
+
+  const auto& played = engine::AudioSource::History();
+  ASSERT_EQ(played.size(), 3u);
+  EXPECT_EQ(played[1].clip, "etc_p/click");
+  EXPECT_FLOAT_EQ(played[1].volume, 0.3f);
+  EXPECT_TRUE(played[2].loop);
+  EXPECT_EQ(played[2].object, "BtnClickSoundObj");
+}
+
+struct Helper : engine::MonoBehaviour {
+  int calls = 0;
+  std::string last;
+  void Call() { ++calls; }
+  void Hit(const engine::AnimationEvent& e) { last = e.stringParameter; }
+};
+
+TEST_F(WorldTest, AnimationEventsCallMethodsByName) {
+  engine::AnimationEvents::Register<Helper>("Call", &Helper::Call);
+  engine::AnimationEvents::Register<Helper>("Hit", &Helper::Hit);
+  auto clip = std::make_shared<engine::AnimationClip>();
+  clip->name = "attack";
+  clip->length = 0.5f;
+  clip->AddEvent({0.25f, "Call", ""});
+  clip->AddEvent({0.1f, "Hit", "spark"});
+  clip->AddEvent({0.3f, "Missing", ""});
+  EXPECT_EQ(clip->events().front().functionName, "Hit");
+
+  auto* go = engine::GameObject::Create("role");
+  auto* helper = go->AddComponent<Helper>();
+  auto* anim = go->AddComponent<engine::Animation>();
+  anim->AddClip(clip);
+  ASSERT_TRUE(anim->Play("attack"));
+  h_.Step(240);
+  EXPECT_EQ(helper->last, "spark");
+  EXPECT_EQ(helper->calls, 0);
+  h_.Step(20);
+  EXPECT_EQ(helper->calls, 1);
+  h_.Step(1000);
+  EXPECT_FALSE(anim->isPlaying());
+  EXPECT_EQ(helper->calls, 1);
+  EXPECT_TRUE(h_.Logged(engine::LogType::Warning, "Missing"));
+
+  clip->wrapMode = engine::AnimationClip::WrapMode::Loop;
+  anim->Play("attack");
+  h_.Step(1500);  // three runs
+  EXPECT_EQ(helper->calls, 4);
+}
+
+TEST_F(WorldTest, ParticleSystemsPlayForTheirDuration) {
+  auto* go = engine::GameObject::Create("effect");
+  go->SetActive(false);
+  auto* ps = go->AddComponent<engine::ParticleSystem>();
+  ps->loop = false;
+  ps->duration = 0.3f;
+  go->SetActive(true);  // plays on awake
+  EXPECT_TRUE(ps->isPlaying());
+  h_.Step(280);
+  EXPECT_TRUE(ps->isPlaying());
+  h_.Step(20);
+  EXPECT_FALSE(ps->isPlaying());
+  ps->startDelay = 0.1f;
+  ps->Play();
+  h_.Step(200);
+  EXPECT_TRUE(ps->isPlaying());
+  h_.Step(200);
+  EXPECT_FALSE(ps->isPlaying());
+}
+
+TEST_F(WorldTest, TemplatesCarryWorldComponents) {
+  engine::WorldComponents::SetClipResolver([](std::string_view name) {
+    return engine::AudioClip::Make(std::string(name), 2.5f);
+  });
+  const char* text = R"({"name": "map", "components": [{"type": "Grid", "cellSize": [1, 1]}],
+    "children": [{"name": "ground", "components": [{"type": "Tilemap", "cells": [[0, 0], [0, -1]]}]},
+                 {"name": "sound", "components": [{"type": "AudioSource", "clip": "喝药", "playOnAwake": false}]}]})";
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse("map", text, &error);
+  ASSERT_TRUE(tpl) << error;
+  auto* map = tpl->Instantiate(nullptr, &error);
+  ASSERT_TRUE(map) << error;
+  auto* ground = map->transform()->Find("ground")->gameObject()->GetComponent<engine::Tilemap>();
+  EXPECT_TRUE(ground->HasTile({0, -1, 0}));
+  auto* sound = map->transform()->Find("sound")->gameObject()->GetComponent<engine::AudioSource>();
+  EXPECT_EQ(sound->clip->length, 2.5f);
+  EXPECT_FALSE(sound->isPlaying());
+  engine::WorldComponents::SetClipResolver({});
+
+  auto bad = engine::ObjectTemplate::Parse(
+      "bad", R"({"name": "m", "components": [{"type": "Tilemap", "cells": [[1]]}]})", &error);
+  ASSERT_TRUE(bad);
+  EXPECT_EQ(bad->Instantiate(nullptr, &error), nullptr);
+  EXPECT_NE(error.find("bad: m: cells: m[0]"), std::string::npos) << error;
+}
+
+}  // namespace
