@@ -25,6 +25,18 @@ bool Deliver(GameObject* target, const char* what, F&& call) {
   return true;
 }
 
+EventSystem::HitFilter& Filter() {
+  static EventSystem::HitFilter f;
+  return f;
+}
+
+// The object a touch aimed at target lands on.
+GameObject* Hit(GameObject* target) {
+  if (!Filter()) return target;
+  GameObject* hit = Filter()(target);
+  return hit ? hit : target;
+}
+
 bool Usable(GameObject* target, const char* what) {
   if (!target) {
     Debug::LogWarning(std::string(what) + ": no such object");
@@ -54,6 +66,7 @@ PointerEventData DataFor(GameObject* target) {
 template <class H, class F>
 bool Single(GameObject* target, const char* what, const char* callback, F&& call) {
   if (!Usable(target, what)) return false;
+  target = Hit(target);
   auto e = DataFor(target);
   e.pointerPress = EventSystem::GetEventHandler<H>(target);
   e.pointerDrag = e.pointerPress;
@@ -83,8 +96,11 @@ bool EventSystem::PointerExit(GameObject* target) {
   return Single<IPointerExitHandler>(target, "PointerExit", "OnPointerExit", [](auto& h, auto& e) { h.OnPointerExit(e); });
 }
 
+void EventSystem::SetHitFilter(HitFilter filter) { Filter() = std::move(filter); }
+
 bool EventSystem::Click(GameObject* target) {
   if (!Usable(target, "Click")) return false;
+  target = Hit(target);
   Ref<GameObject> alive(target);
   auto e = DataFor(target);
   e.pointerPress = GetEventHandler<IPointerClickHandler>(target);
@@ -115,6 +131,7 @@ bool EventSystem::EndDrag(GameObject* target) {
 
 bool EventSystem::Drag(GameObject* target, Vector2 delta) {
   if (!Usable(target, "Drag")) return false;
+  target = Hit(target);
   Ref<GameObject> alive(target);
   bool any = BeginDrag(target);
   if (!alive) return any;

@@ -4,6 +4,7 @@
 // there to every such handler, as the engine's event system does.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -85,6 +86,11 @@ class EventSystem {
   // Types text into the text control at or above target, then submits it when submit is set.
   static bool Type(GameObject* target, std::string_view text, bool submit = true);
   static bool Type(std::string_view path, std::string_view text, bool submit = true);
+
+  // Where a touch aimed at target lands: the toolkit sets this so that a control covered by a
+  // mask or a page gives the touch to what covers it. Null (the default): on target itself.
+  using HitFilter = std::function<GameObject*(GameObject* target)>;
+  static void SetHitFilter(HitFilter filter);
 
   // The first object at or above target with an active, enabled handler H; null when none.
   template <class H>

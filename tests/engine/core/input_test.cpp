@@ -83,6 +83,18 @@ TEST_F(Ui, ClickIsRefusedForInactiveOrDisabledOrMissingTargets) {
   EXPECT_EQ(tap->events, "");
 }
 
+TEST_F(Ui, HitFilterGivesTheTouchToWhatCoversTheTarget) {
+  GameObject* mask = GameObject::Create("Mask");
+  auto* cover = mask->AddComponent<Tappable>();
+  EventSystem::SetHitFilter([&](GameObject* target) { return target == label ? mask : nullptr; });
+  EXPECT_TRUE(h.Click("ROOT/Button/Label"));
+  EXPECT_TRUE(h.Click("ROOT/Button"));
+  EventSystem::SetHitFilter(nullptr);
+  EXPECT_EQ(cover->events, "DUC");
+  EXPECT_EQ(cover->pressedRaw, mask);
+  EXPECT_EQ(tap->events, "DUC");
+}
+
 TEST_F(Ui, TypingReachesTheTextControlAndSubmits) {
   auto* field = label->AddComponent<Field>();
   EXPECT_TRUE(h.Type("ROOT/Button/Label", "secret", false));
