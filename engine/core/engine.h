@@ -27,8 +27,6 @@
 
 namespace engine {
 
-class Input;
-
 struct EngineOptions {
   // Null: a ManualClock, driven by Step.
   std::shared_ptr<IClock> clock;
@@ -99,10 +97,10 @@ class Engine {
 
   // Building objects without waking them (templates, scene builders): while suspended, objects
   // that become active do not run Awake/OnEnable; Wake runs them on an active tree afterwards,
-  // and (once no suspension is left) on anything else that became active meanwhile.
+  // and (once no suspension is left) on anything else that became active meanwhile (root
+  // null: only that).
   void SuspendWake() { ++suspendWake_; }
   void ResumeWake() { --suspendWake_; }
-  // (root null: only the latter).
   void Wake(GameObject* root);
 
   // Exception from a callback: logged as "path: Type.Callback: what".
