@@ -1,0 +1,87 @@
+#include "foundation/host/utils_extend_lookup.h"
+
+#include <stdexcept>
+
+#include "engine/core/scene.h"
+
+namespace UtilsExtend {
+
+engine::GameObject* GetRootObjInScene(std::string_view name) {
+  engine::Scene* scene = engine::SceneManager::GetActiveScene();
+  if (!scene) return nullptr;
+  for (engine::GameObject* root : scene->GetRootGameObjects())
+    if (root->name == name) return root;
+  return nullptr;
+}
+
+void AllChild(engine::Transform* parent, const std::function<bool(engine::Transform*)>& func) {
+  if (!func) return;
+  for (int i = 0; i < parent->childCount(); ++i)
+    if (!func(parent->GetChild(i))) return;
+}
+
+int CloseAllChild(engine::Transform* partent, bool destory) {
+  // A copy of the list: deactivating runs callbacks that may reorder the children.
+  std::vector<engine::Transform*> children = partent->children();
+  for (engine::Transform* child : children) {
+    if (destory) engine::Destroy(child->gameObject());
+    else child->gameObject()->SetActive(false);
+  }
+  return partent->childCount();
+}
+
+namespace {
+// The walk of one level; false when an answer at this level was false.
+void Walk(engine::Transform* father, const std::function<bool(engine::Transform*)>& action, bool* last) {
+  for (int i = 0; i < father->childCount(); ++i) {
+    engine::Transform* child = father->GetChild(i);
+    if (child->childCount() > 0) Walk(child, action, last);
+    bool answer = action(child);
+    if (last) *last = answer;
+    if (!answer) return;
+  }
+}
+}  // namespace
+
+void FindAllChild(engine::Transform* father, const std::function<bool(engine::Transform*)>& action) {
+  if (action) Walk(father, action, nullptr);
+}
+
+void FindAllChild(engine::GameObject* father, const std::function<bool(engine::Transform*)>& action) {
+  FindAllChild(father->transform(), action);
+}
+
+void GetAllChildInScene(const std::function<bool(engine::Transform*)>& call) {
+  engine::Scene* scene = engine::SceneManager::GetActiveScene();
+  if (!scene || !call) return;
+  std::vector<engine::GameObject*> roots = scene->GetRootGameObjects();
+  for (engine::GameObject* root : roots) {
+    bool last = false;
+    Walk(root->transform(), call, &last);
+    if (!last) return;
+  }
+}
+
+int ReloadViewListWithOldChild(engine::Transform* content, int index, engine::Transform* prefab,
+                               const std::function<void(engine::Transform*)>& dosomething) {
+  int count = index == 0 ? CloseAllChild(content, false) : content->childCount();
+  engine::Transform* row;
+  if (index < count) {
+    row = content->GetChild(index);
+    row->gameObject()->SetActive(true);
+  } else {
+    row = engine::Instantiate(prefab->gameObject(), content)->transform();
+  }
+  if (dosomething) dosomething(row);
+  return index + 1;
+}
+
+int ReloadViewListWithOldChild(engine::Transform* content, int index,
+                               const std::function<void(engine::Transform*)>& dosomething) {
+  if (content->childCount() == 0)
+    throw std::out_of_range("ReloadViewListWithOldChild: " + content->gameObject()->Path() +
+                            " has no row template");
+  return ReloadViewListWithOldChild(content, index, content->GetChild(0), dosomething);
+}
+
+}  // namespace UtilsExtend

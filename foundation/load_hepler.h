@@ -1,0 +1,9 @@
+// A placeholder that switches its own object off when it starts (its first active frame).
+#pragma once
+
+#include "engine/core/behaviour.h"
+
+class LoadHepler : public engine::MonoBehaviour {
+ public:
+  void Start() override { gameObject()->SetActive(false); }
+};

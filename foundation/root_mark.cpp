@@ -1,0 +1,25 @@
+#include "foundation/root_mark.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/debug.h"
+
+void RootMark::Awake() { rect = dynamic_cast<engine::RectTransform*>(transform()); }
+
+void RootMark::FlashPosition() {
+  if (!rect) rect = dynamic_cast<engine::RectTransform*>(transform());
+  if (!rect) {
+    engine::Debug::LogError("RootMark on " + gameObject()->Path() + " has no rectangle");
+    return;
+  }
+  engine::Vector2 d = endPoint - startPoint;
+  float distance = d.magnitude();
+  rect->sizeDelta = {distance * 100, 12};
+  // The midpoint: start plus the unit vector times half the length (no direction at length 0).
+  engine::Vector2 mid = distance > 0 ? startPoint + d * (1 / distance) * (distance * 100 / 200) : startPoint;
+  rect->localPosition = {mid.x, mid.y, 0};
+  float degrees = std::atan2(d.y, d.x) * 180 / std::numbers::pi_v<float>;
+  rect->localRotation = engine::Quaternion::Euler(0, 0, degrees);
+  if (rect->childCount() > 0) rect->GetChild(0)->localRotation = engine::Quaternion::Euler(0, 0, -degrees);
+}

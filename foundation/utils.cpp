@@ -1,0 +1,42 @@
+#include "foundation/utils.h"
+
+#include "engine/ui/button.h"
+#include "foundation/host/utils_extend_lookup.h"
+#include "foundation/shell_hooks.h"
+
+namespace Utils {
+
+namespace detail {
+void LogMissingChild(const engine::Transform* transform, std::string_view path) {
+  engine::Debug::LogError(std::string(path) + " of parent " + transform->gameObject()->name +
+                          " not found in root,please check for child Path");
+}
+}  // namespace detail
+
+engine::Transform* Find(engine::GameObject* obj, std::string_view path) { return obj->transform()->Find(path); }
+
+engine::GameObject* GetCanvas() { return UtilsExtend::GetRootObjInScene("Canvas"); }
+
+engine::Component* OnPress(engine::Transform* obj, std::function<void()> call, int gap) {
+  if (!ShellHooks::onPress) {
+    engine::Debug::LogError("long press on " + obj->gameObject()->Path() + ": no long-press button available");
+    return nullptr;
+  }
+  return ShellHooks::onPress(obj, std::move(call), gap);
+}
+
+void ButtonUnset(engine::Transform* obj) {
+  if (auto* button = obj->gameObject()->GetComponent<engine::Button>()) engine::Destroy(button);
+}
+
+}  // namespace Utils
+
+engine::SpritePtr ShellHooks::LoadSprite(std::string_view path) {
+  if (loadSprite) return loadSprite(path);
+  return engine::Sprite::Make(std::string(path));
+}
+
+engine::AudioClipPtr ShellHooks::LoadClip(std::string_view path) {
+  if (loadClip) return loadClip(path);
+  return engine::AudioClip::Make(std::string(path), 0);
+}
