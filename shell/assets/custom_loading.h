@@ -30,12 +30,12 @@ template <class TItem, class TResult>
 class CustomLoading {
  public:
   using Handler = ScriptHost::OnHandle<TItem, TResult>;
-  using Counter = std::function<int64_t()>;
+  using SizeCounter = std::function<int64_t()>;
 
   struct QueueItem {
     TItem value;
     Handler OnHandle;
-    Counter Counter;
+    SizeCounter Counter;
   };
 
   std::function<void(const TItem&, const TResult&, LoadingItem&)> OnUpdate;
@@ -44,7 +44,7 @@ class CustomLoading {
   // With the number of jobs still waiting, when cancelled.
   std::function<void(int64_t)> OnCancel;
 
-  void AddItem(TItem item, Handler handler, Counter counter) {
+  void AddItem(TItem item, Handler handler, SizeCounter counter) {
     mQueue.push_back(QueueItem{std::move(item), std::move(handler), std::move(counter)});
   }
   size_t Count() const { return mQueue.size(); }
@@ -107,7 +107,7 @@ class FixedLoading {
   decltype(mCustomLoading.OnCancel)& OnCancel{mCustomLoading.OnCancel};
 
   // A job with the handler set now; setting OnHandle later does not change it.
-  void AddItem(TItem item, typename CustomLoading<TItem, TResult>::Counter counter) {
+  void AddItem(TItem item, typename CustomLoading<TItem, TResult>::SizeCounter counter) {
     mCustomLoading.AddItem(std::move(item), OnHandle, std::move(counter));
   }
   engine::Coroutine Handle() { co_await mCustomLoading.Handle(); }
