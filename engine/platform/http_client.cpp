@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/core/debug.h"
+#include "engine/core/engine.h"
 #include "engine/platform/atomic_file.h"
 
 namespace engine {
@@ -315,6 +316,19 @@ HttpWorker& TheWorker() {
   return worker;
 }
 
+// Hooks Pump to the end of the frames of the current engine, once per engine.
+void HookPump() {
+  static Engine* hooked = nullptr;
+  static std::weak_ptr<int> alive;
+  Engine* engine = Engine::Current();
+  if (!engine || !engine->IsMainThread()) return;
+  if (engine == hooked && !alive.expired()) return;
+  auto token = std::make_shared<int>(0);
+  alive = token;
+  hooked = engine;
+  engine->AddEndOfFrameHook([token] { HttpClient::Pump(); });
+}
+
 template <class Fn>
 void RunGuarded(const std::string& url, Fn&& fn) {
   try {
@@ -339,6 +353,7 @@ void HttpRequest::Send() {
     done_.store(true, std::memory_order_release);
     return;
   }
+  HookPump();
   TheWorker().Add(std::move(self));
 }
 

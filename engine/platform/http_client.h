@@ -4,7 +4,8 @@
 // A request is made with HttpRequest::Get or ::Head and either
 //  - sent (Send): the transfer runs on the client's worker thread; the main thread polls
 //    isDone() / downloadedBytes() once per frame, or sets callbacks that HttpClient::Pump runs
-//    on the main thread (the engine calls Pump once per frame), or
+//    on the main thread (a Send on the main thread hooks Pump to the end of every frame of the
+//    current Engine; without an engine the caller pumps), or
 //  - performed (Perform): the transfer runs to its end on the calling thread (tools).
 // Nothing is thrown: every failure ends the request with ok == false and an error text.
 //

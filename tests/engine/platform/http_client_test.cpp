@@ -6,6 +6,7 @@
 
 #include "engine/platform/http_client.h"
 #include "tests/engine/platform/platform_fixture.h"
+#include "tests/support/harness/harness.h"
 
 using engine::HttpClient;
 using engine::HttpRequest;
@@ -91,6 +92,18 @@ TEST_F(HttpClientTest, GetDeliversOnThePumpWithProgress) {
   EXPECT_FLOAT_EQ(req->downloadProgress(), 1.0f);
   HttpClient::Pump();
   EXPECT_EQ(completions, 1);
+}
+
+TEST_F(HttpClientTest, TheEngineDeliversResultsAtTheEndOfAFrame) {
+  harness::Harness h;
+  auto req = HttpRequest::Get(Url("/text"));
+  std::string body;
+  req->SetOnComplete([&](const HttpResponse& r) { body = r.body; });
+  req->Send();
+  for (int i = 0; i < 500 && !req->isDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_TRUE(body.empty());  // never on the worker thread
+  h.Frames(1);
+  EXPECT_EQ(body, "登录 ok");
 }
 
 TEST_F(HttpClientTest, OutcomesOfSynchronousRequests) {

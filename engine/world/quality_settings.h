@@ -1,0 +1,16 @@
+// The display quality level and the frame-rate target the game asks for (kept as data: the
+// headless engine draws nothing; the console and tests read them). -1 is the platform's default
+// frame rate.
+#pragma once
+
+namespace engine {
+
+class QualitySettings {
+ public:
+  static int GetQualityLevel();
+  static void SetQualityLevel(int level);
+  static int targetFrameRate();
+  static void SetTargetFrameRate(int fps);
+};
+
+}  // namespace engine
