@@ -1,0 +1,169 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/event_system.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/world/audio_source.h"
+#include "engine/world/screen.h"
+#include "foundation/extend.h"
+#include "foundation/shell_hooks.h"
+#include "foundation/utils.h"
+#include "tests/support/harness/harness.h"
+
+namespace {
+
+using engine::GameObject;
+
+class ExtendTest : public ::testing::Test {
+ protected:
+  ExtendTest() {
+    ShellHooks::loadClip = [](std::string_view path) { return engine::AudioClip::Make(std::string(path), 1.0f); };
+    ShellHooks::loadSprite = [this](std::string_view path) {
+      loads.push_back(std::string(path));
+      return engine::Sprite::Make(std::string(path), {40, 30});
+    };
+    root = GameObject::CreateUI("ROOT");
+    button = UiChild(root, "okBtn");
+  }
+  ~ExtendTest() override {
+    ShellHooks::loadClip = nullptr;
+    ShellHooks::loadSprite = nullptr;
+    ShellHooks::showMask = nullptr;
+    ShellHooks::endMask = nullptr;
+  }
+  static GameObject* UiChild(GameObject* parent, const char* name) {
+    GameObject* go = GameObject::CreateUI(name);
+    go->transform()->SetParent(parent->transform(), false);
+    return go;
+  }
+  int ClickSources() {
+    engine::Transform* carrier = root->transform()->Find("BtnClickSoundObj");
+    return carrier ? static_cast<int>(carrier->gameObject()->GetComponents<engine::AudioSource>().size()) : 0;
+  }
+  harness::Harness h;
+  std::vector<std::string> loads;
+  GameObject* root = nullptr;
+  GameObject* button = nullptr;
+};
+
+TEST_F(ExtendTest, RebindingReplacesTheActionAndAnEmptyOneDisables) {
+  std::vector<std::string> runs;
+  Extend::Btn(button->transform(), [&] { runs.push_back("first"); });
+  Extend::Btn(button->transform(), [&] { runs.push_back("second"); });
+  engine::EventSystem::Click(button);
+  EXPECT_EQ(runs, (std::vector<std::string>{"second"}));
+
+  Extend::ButtonEvent(button, nullptr);
+  engine::EventSystem::Click(button);
+  EXPECT_EQ(runs.size(), 1u);
+  Extend::ButtonEvent(button, [&] { runs.push_back("third"); });
+  engine::EventSystem::Click(button);
+  EXPECT_EQ(runs, (std::vector<std::string>{"second", "third"}));
+
+  Utils::ButtonUnset(button->transform());
+  h.Frames(1);
+  EXPECT_EQ(button->GetComponent<engine::Button>(), nullptr);
+}
+
+TEST_F(ExtendTest, PunchedClickRunsOnceAfterThePunch) {
+  int runs = 0;
+  button->transform()->localScale = {2, 2, 2};
+  Extend::Btn(button->transform(), [&] { ++runs; }, true);
+  engine::EventSystem::Click(button);
+  EXPECT_EQ(runs, 0);
+  h.Frames(1);
+  engine::EventSystem::Click(button);  // ignored during the punch
+  h.Frames(3);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(button->transform()->localScale, (engine::Vector3{2, 2, 2}));
+  EXPECT_TRUE(button->GetComponent<engine::Button>()->enabled());
+}
+
+TEST_F(ExtendTest, OverlappingClicksAddClickSoundSourcesAndLaterOnesReuseThem) {
+  Extend::Btn(button->transform(), [] {});
+  engine::EventSystem::Click(button);
+  engine::EventSystem::Click(button);
+  EXPECT_EQ(ClickSources(), 2);
+  h.Step(1200);  // both one-second clicks have ended
+  engine::EventSystem::Click(button);
+  EXPECT_EQ(ClickSources(), 2);
+  // Another hierarchy gets its own carrier.
+  GameObject* other = GameObject::CreateUI("OTHER");
+  Extend::Btn(other->transform(), [] {});
+  engine::EventSystem::Click(other);
+  EXPECT_NE(other->transform()->Find("BtnClickSoundObj"), nullptr);
+}
+
+TEST_F(ExtendTest, RedDotSitsNearTheCornerAndIsReused) {
+  auto* parent = static_cast<engine::RectTransform*>(button->transform());
+  parent->sizeDelta = {200, 100};
+  button->SetActive(false);
+  Extend::SetOnRedDot(parent);
+  EXPECT_EQ(parent->childCount(), 0);
+  button->SetActive(true);
+  Extend::SetOnRedDot(parent);
+  ASSERT_EQ(parent->childCount(), 1);
+  auto* dot = static_cast<engine::RectTransform*>(parent->GetChild(0));
+  EXPECT_EQ(dot->gameObject()->name, "red dot of this parent");
+  EXPECT_NEAR(dot->localPosition.x, 83.333f, 1e-3);
+  EXPECT_NEAR(dot->localPosition.y, 33.333f, 1e-3);
+  EXPECT_EQ(dot->sizeDelta, (engine::Vector2{25, 25}));
+  EXPECT_EQ(dot->gameObject()->GetComponent<engine::Image>()->spriteName(), "etc_p/red");
+
+  Extend::SetRedDotOff(parent);
+  EXPECT_FALSE(dot->gameObject()->activeSelf());
+  Extend::SetOnRedDot(parent, engine::Sprite::Make("other"));
+  EXPECT_EQ(parent->childCount(), 1);
+  EXPECT_TRUE(dot->gameObject()->activeSelf());
+  EXPECT_EQ(dot->gameObject()->GetComponent<engine::Image>()->spriteName(), "etc_p/red");
+}
+
+TEST_F(ExtendTest, LockMarkIsMadeEvenUnderAnInactiveParent) {
+  button->SetActive(false);
+  Extend::SetOnLock(button->transform());
+  engine::Transform* mark = button->transform()->Find("locked Mark of this node");
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(static_cast<engine::RectTransform*>(mark)->sizeDelta, (engine::Vector2{40, 30}));  // native size
+  Extend::SetLockOff(button->transform());
+  EXPECT_FALSE(mark->gameObject()->activeSelf());
+  Extend::SetOnLock(button->transform());
+  EXPECT_TRUE(mark->gameObject()->activeSelf());
+  EXPECT_EQ(button->transform()->childCount(), 1);
+  EXPECT_EQ(loads, (std::vector<std::string>{"etc_p/locked"}));  // loaded once
+}
+
+TEST_F(ExtendTest, PanelSlidesReturnToTheirFirstHome) {
+  engine::Screen::SetResolution(1080, 1920);
+  int masks = 0, ends = 0, done = 0;
+  ShellHooks::showMask = [&](float seconds) {
+    EXPECT_EQ(seconds, 2);
+    ++masks;
+  };
+  ShellHooks::endMask = [&] { ++ends; };
+  engine::Transform* panel = button->transform();
+  panel->localPosition = {10, 20, 0};
+
+  auto cut = Extend::UIAnimation(panel, 0.2f, true);
+  h.Step(100);
+  cut->Kill();  // stopped half way out
+  EXPECT_NE(panel->localPosition, (engine::Vector3{10, 20, 0}));
+
+  Extend::UIAnimation(panel, 0.2f, false, [&] { ++done; });
+  EXPECT_EQ(panel->localPosition, (engine::Vector3{10, 20 + 1920, 0}));
+  h.Step(300);
+  EXPECT_EQ(panel->localPosition, (engine::Vector3{10, 20, 0}));
+  EXPECT_EQ(done, 1);
+
+  Extend::UIAnimation(panel, 0.2f, true, [&] { ++done; });
+  h.Step(300);
+  EXPECT_EQ(panel->localPosition, (engine::Vector3{10, 20, 0}));  // back home for the next showing
+  EXPECT_EQ(done, 2);
+  EXPECT_EQ(masks, 3);
+  EXPECT_EQ(ends, 2);
+}
+
+}  // namespace
