@@ -30,18 +30,22 @@ constexpr TaskBlock kBlockData[kBlocks] = {
     {{20, 35, 50, 70}, {"819#10", "820#5", "821#2", "822#1"}},
 };
 
-// Task texts settled so far; the other rows' texts are still to be written.
-struct TaskText {
-  int32_t id;
-  const char* text;
-};
-constexpr TaskText kTexts[] = {
-    {17, "击杀怪物1万只"},
-    {21, "持续在线1500分钟"},
-    {33, "通过交易所上架5件商品"},
-    {37, "通过交易所购买3件商品"},
-    {41, "本周累计通过交易所上架30件商品"},
-    {48, "本周累计通过交易所购买70件商品"},
+// The task texts in id order, four tiers per block; each names its tier's count.
+constexpr const char* kTexts[kBlocks * kTiers] = {
+    "击杀怪物1000只", "击杀怪物2000只", "击杀怪物5000只", "击杀怪物1万只",
+    "持续在线60分钟", "持续在线120分钟", "持续在线300分钟", "持续在线600分钟",
+    "获得金币1万", "获得金币5万", "获得金币10万", "获得金币50万",
+    "获得经验100万", "获得经验500万", "获得经验1000万", "获得经验2000万",
+    "击杀怪物1万只", "击杀怪物2万只", "击杀怪物5万只", "击杀怪物10万只",
+    "持续在线1500分钟", "持续在线3000分钟", "持续在线4500分钟", "持续在线7000分钟",
+    "获得金币500万", "获得金币1000万", "获得金币2000万", "获得金币5000万",
+    "获得经验5000万", "获得经验1亿", "获得经验2亿", "获得经验5亿",
+    "通过交易所上架5件商品", "通过交易所上架10件商品", "通过交易所上架15件商品", "通过交易所上架20件商品",
+    "通过交易所购买3件商品", "通过交易所购买6件商品", "通过交易所购买9件商品", "通过交易所购买12件商品",
+    "本周累计通过交易所上架30件商品", "本周累计通过交易所上架60件商品",
+    "本周累计通过交易所上架90件商品", "本周累计通过交易所上架120件商品",
+    "本周累计通过交易所购买20件商品", "本周累计通过交易所购买35件商品",
+    "本周累计通过交易所购买50件商品", "本周累计通过交易所购买70件商品",
 };
 
 bool Weekly(int32_t block) { return (block >= 4 && block <= 7) || block >= 10; }
@@ -72,9 +76,7 @@ void BuildTask(TableMap& map) {
     row.Sign = tier + 1;
     row.TaskRequire = Requirement(block);
     row.RequireCount = kBlockData[block].requireCount[tier];
-    for (const TaskText& t : kTexts) {
-      if (t.id == id) row.TaskDes = t.text;
-    }
+    row.TaskDes = kTexts[id - 1];
     row.RewardItem = {kBlockData[block].rewards[tier]};
     table.Add(std::move(row));
   }
