@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/name_resolver.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -22,8 +23,10 @@ namespace engine {
 
 namespace {
 
-std::mutex resolverMutex;
-UiComponents::SpriteResolver spriteResolver;
+NameResolver<Sprite>& Sprites() {
+  static NameResolver<Sprite> sprites([](std::string_view name) { return Sprite::Make(std::string(name)); });
+  return sprites;
+}
 
 // An enumeration member by name; a name not in `names` fails the template.
 template <class E, size_t N>
@@ -52,22 +55,28 @@ Transform* Resolve(GameObject* object, GameObject* root, std::string_view path) 
   return base ? base->Find(path) : nullptr;
 }
 
-// Sets a reference field once the whole tree is built: the component T at the path.
-template <class C, class T, class M>
-void ReadRef(C& owner, const TemplateFields& f, const char* key, Ref<T> M::*member) {
+// Once the whole tree is built, hands the component T at the path of field `key` to link.
+template <class T, class C, class Link>
+void ReadLink(C& owner, const TemplateFields& f, const char* key, const char* missing, Link link) {
   if (!f.Has(key)) return;
   const std::string path = f.String(key);
   const auto& ctx = f.context();
-  const std::string where = ctx.templateName() + ": " + ctx.path() + ": " + key + ": ";
+  const std::string where = ctx.templateName() + ": " + ctx.path() + ": " + key + ": " + missing + " at " + path;
   Ref<C> self(&owner);
   GameObject* object = ctx.object();
   GameObject* root = ctx.root();
-  ctx.Defer([self, path, where, object, root, member] {
+  ctx.Defer([self, path, where, object, root, link] {
     Transform* t = Resolve(object, root, path);
     T* target = t ? t->gameObject()->template GetComponent<T>() : nullptr;
-    if (!target) throw TemplateError(where + "nothing of the right kind at " + path);
-    if (self) static_cast<M&>(*self).*member = target;
+    if (!target) throw TemplateError(where);
+    if (self) link(*self, target);
   });
+}
+
+// A reference field: the component T at the path.
+template <class C, class T, class M>
+void ReadRef(C& owner, const TemplateFields& f, const char* key, Ref<T> M::*member) {
+  ReadLink<T>(owner, f, key, "nothing of the right kind", [member](C& c, T* t) { static_cast<M&>(c).*member = t; });
 }
 
 void ReadInteractable(Selectable& s, const TemplateFields& f) {
@@ -144,19 +153,7 @@ void RegisterAll() {
     ReadInteractable(t, f);
     if (f.Has("isOn")) t.SetIsOnWithoutNotify(f.Bool("isOn"));
     ReadRef(t, f, "graphic", &Toggle::graphic);
-    if (f.Has("group")) {
-      const std::string path = f.String("group");
-      const auto& ctx = f.context();
-      const std::string where = ctx.templateName() + ": " + ctx.path() + ": group: ";
-      Ref<Toggle> self(&t);
-      GameObject *object = ctx.object(), *root = ctx.root();
-      ctx.Defer([self, path, where, object, root] {
-        Transform* at = Resolve(object, root, path);
-        auto* group = at ? at->gameObject()->GetComponent<ToggleGroup>() : nullptr;
-        if (!group) throw TemplateError(where + "no ToggleGroup at " + path);
-        if (self) self->SetGroup(group);
-      });
-    }
+    ReadLink<ToggleGroup>(t, f, "group", "no ToggleGroup", [](Toggle& x, ToggleGroup* g) { x.SetGroup(g); });
   });
   RegisterComponent<ToggleGroup>("ToggleGroup", [](ToggleGroup& g, const TemplateFields& f) {
     g.allowSwitchOff = f.Bool("allowSwitchOff", g.allowSwitchOff);
@@ -203,25 +200,10 @@ void RegisterAll() {
     s.scrollSensitivity = f.Float("scrollSensitivity", s.scrollSensitivity);
     ReadRef(s, f, "content", &ScrollRect::content);
     ReadRef(s, f, "viewport", &ScrollRect::viewport);
-    for (const char* key : {"horizontalScrollbar", "verticalScrollbar"}) {
-      if (!f.Has(key)) continue;
-      const std::string path = f.String(key);
-      const auto& ctx = f.context();
-      const std::string where = ctx.templateName() + ": " + ctx.path() + ": " + key + ": ";
-      const bool isVertical = key[0] == 'v';
-      Ref<ScrollRect> self(&s);
-      GameObject *object = ctx.object(), *root = ctx.root();
-      ctx.Defer([=] {
-        Transform* at = Resolve(object, root, path);
-        auto* bar = at ? at->gameObject()->GetComponent<Scrollbar>() : nullptr;
-        if (!bar) throw TemplateError(where + "no Scrollbar at " + path);
-        if (!self) return;
-        if (isVertical)
-          self->SetVerticalScrollbar(bar);
-        else
-          self->SetHorizontalScrollbar(bar);
-      });
-    }
+    ReadLink<Scrollbar>(s, f, "horizontalScrollbar", "no Scrollbar",
+                        [](ScrollRect& x, Scrollbar* b) { x.SetHorizontalScrollbar(b); });
+    ReadLink<Scrollbar>(s, f, "verticalScrollbar", "no Scrollbar",
+                        [](ScrollRect& x, Scrollbar* b) { x.SetVerticalScrollbar(b); });
   });
   RegisterComponent<Dropdown>("Dropdown", [](Dropdown& d, const TemplateFields& f) {
     ReadInteractable(d, f);
@@ -295,20 +277,8 @@ void UiComponents::Register() {
   });
 }
 
-void UiComponents::SetSpriteResolver(SpriteResolver resolver) {
-  std::lock_guard lock(resolverMutex);
-  spriteResolver = std::move(resolver);
-}
+void UiComponents::SetSpriteResolver(SpriteResolver resolver) { Sprites().Set(std::move(resolver)); }
 
-SpritePtr UiComponents::ResolveSprite(std::string_view name) {
-  SpriteResolver resolver;
-  {
-    std::lock_guard lock(resolverMutex);
-    resolver = spriteResolver;
-  }
-  if (resolver)
-    if (auto sprite = resolver(name)) return sprite;
-  return Sprite::Make(std::string(name));
-}
+SpritePtr UiComponents::ResolveSprite(std::string_view name) { return Sprites().Resolve(name); }
 
 }  // namespace engine

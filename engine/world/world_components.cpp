@@ -1,8 +1,8 @@
 #include "engine/world/world_components.h"
 
-#include <mutex>
 
 #include "engine/core/object_template.h"
+#include "engine/ui/name_resolver.h"
 #include "engine/ui/ui_components.h"
 #include "engine/world/animation.h"
 #include "engine/world/camera.h"
@@ -14,8 +14,10 @@
 namespace engine {
 
 namespace {
-std::mutex clipMutex;
-WorldComponents::ClipResolver clipResolver;
+NameResolver<AudioClip>& Clips() {
+  static NameResolver<AudioClip> clips([](std::string_view name) { return AudioClip::Make(std::string(name), 0); });
+  return clips;
+}
 }  // namespace
 
 void WorldComponents::Register() {
@@ -78,20 +80,8 @@ void WorldComponents::Register() {
   });
 }
 
-void WorldComponents::SetClipResolver(ClipResolver resolver) {
-  std::lock_guard lock(clipMutex);
-  clipResolver = std::move(resolver);
-}
+void WorldComponents::SetClipResolver(ClipResolver resolver) { Clips().Set(std::move(resolver)); }
 
-AudioClipPtr WorldComponents::ResolveClip(std::string_view name) {
-  ClipResolver resolver;
-  {
-    std::lock_guard lock(clipMutex);
-    resolver = clipResolver;
-  }
-  if (resolver)
-    if (auto c = resolver(name)) return c;
-  return AudioClip::Make(std::string(name), 0);
-}
+AudioClipPtr WorldComponents::ResolveClip(std::string_view name) { return Clips().Resolve(name); }
 
 }  // namespace engine

@@ -1,53 +1,20 @@
 #include "net/host/player_cache.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <mutex>
-
-#include "engine/core/debug.h"
-#include "engine/platform/folders.h"
-#include "engine/platform/player_prefs.h"
-#include "engine/platform/protected_store.h"
+#include "tests/engine/platform/platform_fixture.h"
 
 namespace {
 
 using engine::PlayerPrefs;
 using OptText = std::optional<std::string>;
 
-class PlayerCacheTest : public ::testing::Test {
+class PlayerCacheTest : public PlatformTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quorin-cache-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    engine::Folders::SetPersistentDataPath(dir_);
-    PlayerPrefs::Open({});
-    engine::ProtectedStore::Close();
-    sink_ = engine::Debug::AddSink([this](engine::LogType type, std::string_view line) {
-      std::lock_guard lock(mutex_);
-      if (type == engine::LogType::Error) errors_.emplace_back(line);
-    });
-  }
-  void TearDown() override {
-    engine::Debug::RemoveSink(sink_);
-    PlayerPrefs::Close();
-    engine::Folders::SetPersistentDataPath({});
-    std::filesystem::remove_all(dir_);
-  }
   // A restart of the application: both stores are opened again from their files.
   void Restart() {
     PlayerPrefs::Close();
     engine::ProtectedStore::Close();
   }
-
-  std::filesystem::path dir_;
-  std::vector<std::string> errors_;
-
- private:
-  int sink_ = 0;
-  std::mutex mutex_;
+  int Errors() { return CountLogs(engine::LogType::Error, ""); }
 };
 
 TEST_F(PlayerCacheTest, StoredFormsAreOneMemberEnvelopes) {
@@ -120,7 +87,7 @@ TEST_F(PlayerCacheTest, TypedReadsConvertOrFallBackToTheDefault) {
   using Ints = std::optional<std::vector<int32_t>>;
   EXPECT_EQ(PlayerCache::RestoreInDevice<Ints>("list"), (std::vector<int32_t>{1, 2, 3}));
   EXPECT_EQ(PlayerCache::RestoreInDevice<Ints>("textWord"), std::nullopt);
-  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(Errors(), 0);
 }
 
 TEST_F(PlayerCacheTest, TextThatIsNotAnEnvelopeReadsAsDefaultAndIsLogged) {
@@ -128,8 +95,8 @@ TEST_F(PlayerCacheTest, TextThatIsNotAnEnvelopeReadsAsDefaultAndIsLogged) {
   PlayerPrefs::SetString("array", "[1]");
   EXPECT_EQ(PlayerCache::RestoreInDevice<int32_t>("broken"), 0);
   EXPECT_EQ(PlayerCache::RestoreInDevice<OptText>("array"), std::nullopt);
-  ASSERT_EQ(errors_.size(), 2u);
-  EXPECT_NE(errors_[0].find("not json {"), std::string::npos);
+  EXPECT_EQ(Errors(), 2);
+  EXPECT_EQ(CountLogs(engine::LogType::Error, "not json {"), 1);
   // A member without "Data" leaves the value null.
   PlayerPrefs::SetString("other", R"({"Value":5})");
   EXPECT_EQ(PlayerCache::RestoreInDevice<int32_t>("other"), 0);
@@ -144,11 +111,7 @@ TEST_F(PlayerCacheTest, ThePasswordLivesOnlyInTheProtectedStore) {
   EXPECT_TRUE(PlayerCache::HasKey("userPwd"));
   EXPECT_FALSE(PlayerPrefs::HasKey("userPwd"));
   EXPECT_EQ(PlayerCache::RestoreInDevice<OptText>("userPwd"), password);
-  std::string everything;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(dir_)) {
-    std::ifstream in(e.path(), std::ios::binary);
-    everything.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  const std::string everything = AllBytes();
   EXPECT_NE(everything.find("player1"), std::string::npos);  // the prefs file was read
   EXPECT_EQ(everything.find(password), std::string::npos);
 
