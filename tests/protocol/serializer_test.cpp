@@ -267,6 +267,7 @@ TEST(ProtoReader, HeadersAndTrailingBytes) {
   auto s = Proto::Unmarshal<MoveStick>(Bytes{0x02, 4, 0, 0, 0});
   ASSERT_TRUE(s);
   EXPECT_EQ(s->X, 4);
+  EXPECT_EQ(s->Y, 0);  // beyond the mask's highest bit: absent
   // Mask bits past the last field are ignored; bytes after the record are never read.
   s = Proto::Unmarshal<MoveStick>(Bytes{0x0F, 1, 0, 0, 0, 2, 0, 0, 0, 0xEE, 0xEE});
   EXPECT_EQ(s->Y, 2);
