@@ -1,0 +1,224 @@
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/event_system.h"
+#include "engine/ui/clipboard.h"
+#include "engine/ui/image.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/scrollbar.h"
+#include "engine/ui/text.h"
+#include "engine/world/camera.h"
+#include "engine/world/grid.h"
+#include "engine/world/particle_system.h"
+#include "engine/world/screen.h"
+#include "foundation/host/utils_extend_names.h"
+#include "foundation/host/utils_extend_ui.h"
+#include "tests/support/harness/harness.h"
+
+namespace {
+
+using namespace UtilsExtend;
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+
+struct Cell {
+  int x = 0, y = 0;
+  friend bool operator==(Cell, Cell) = default;
+};
+
+class UiFunctionsTest : public ::testing::Test {
+ protected:
+  harness::Harness h;
+};
+
+TEST_F(UiFunctionsTest, OnePointerEntryPerKind) {
+  GameObject* node = GameObject::CreateUI("slot");
+  EXPECT_EQ(EventCancel(node->transform(), engine::EventTriggerType::Drop), node->transform());
+  EXPECT_EQ(node->GetComponent<engine::EventTrigger>(), nullptr);
+
+  std::vector<std::string> calls;
+  OnEvent(node, engine::EventTriggerType::PointerDown, [&](engine::PointerEventData&) { calls.push_back("first"); });
+  OnEvent(node, engine::EventTriggerType::PointerUp, [&](engine::PointerEventData&) { calls.push_back("up"); });
+  OnEvent(node, engine::EventTriggerType::PointerDown, [&](engine::PointerEventData&) { calls.push_back("second"); });
+  auto* trigger = node->GetComponent<engine::EventTrigger>();
+  EXPECT_EQ(trigger->triggers.size(), 2u);
+  EXPECT_EQ(trigger->CountOf(engine::EventTriggerType::PointerDown), 1);
+  engine::EventSystem::PointerDown(node);
+  EXPECT_EQ(calls, (std::vector<std::string>{"second"}));
+
+  EventCancel(node->transform(), engine::EventTriggerType::PointerDown);
+  EXPECT_EQ(trigger->triggers.size(), 1u);
+  EventCancel(node->transform());
+  EXPECT_TRUE(trigger->triggers.empty());
+}
+
+TEST_F(UiFunctionsTest, NeighboursAnglesAndCurves) {
+  auto around = EightRound(Cell{5, 5}, 1);
+  EXPECT_EQ(around, (std::vector<Cell>{{5, 4}, {5, 6}, {6, 4}, {6, 5}, {6, 6}, {4, 6}, {4, 4}, {4, 5}}));
+  auto floats = EightRound(Vector2{0.5f, 0.5f}, 0.5f);
+  EXPECT_EQ(floats[7], (Vector2{0, 0.5f}));
+
+  EXPECT_NEAR(AngleByVector({0, 0}, {1, 1}).eulerAngles().z, 45, 1e-3);
+
+  Vector3 a{0, 2, 0}, b{10, 2, 4};
+  EXPECT_EQ(Parabola(a, b, 3, 0), a);
+  EXPECT_EQ(Parabola(a, b, 3, 1), b);
+  Vector3 top = Parabola(a, b, 3, 0.5f);
+  EXPECT_EQ(top, (Vector3{5, 5, 2}));
+  EXPECT_EQ(Parabola(Vector2{0, 0}, Vector2{4, 0}, 2, 0.5f), (Vector2{2, 2}));
+
+  SeedRandom(3);
+  auto curve = DrawCurve({0, 1, 0}, {4, 3, 0}, 10);
+  ASSERT_EQ(curve.size(), 10u);
+  EXPECT_EQ(curve.back(), (Vector3{4, 3, 0}));
+  EXPECT_NE(curve.front(), (Vector3{0, 1, 0}));  // the start itself is left out
+  EXPECT_TRUE(DrawCurve({}, {1, 1, 0}, 0).empty());
+  EXPECT_EQ(CalculateCubicBezierPoint(0.5f, {0, 0, 0}, {2, 4, 0}, {4, 0, 0}), (Vector3{2, 2, 0}));
+}
+
+TEST_F(UiFunctionsTest, CameraGeometry) {
+  engine::Screen::SetResolution(1080, 1920);
+  GameObject* camObj = GameObject::Create("Main Camera");
+  camObj->tag = "MainCamera";
+  camObj->transform()->localPosition = {0, 0, -10};
+  auto* cam = camObj->AddComponent<engine::Camera>();
+  cam->orthographicSize = 5;  // 2.8125 to each side at this aspect
+  GameObject* thing = GameObject::Create("thing");
+  struct Case {
+    Vector3 at;
+    bool inside;
+  } cases[] = {{{0, 0, 0}, true}, {{2.8125f, 0, 0}, false}, {{0, 5, 0}, false}, {{0, 4.99f, 0}, true},
+               {{-3, 0, 0}, false}};
+  for (const Case& c : cases) {
+    thing->transform()->localPosition = c.at;
+    EXPECT_EQ(CheckIsInCarmera(thing->transform()), c.inside) << c.at.x << "," << c.at.y;
+  }
+
+  // A world point to a screen point and back lands where it started.
+  thing->transform()->localPosition = {1, 2, 0};
+  Vector3 back = ObjPositonToUILocalPosition(thing->transform());
+  EXPECT_NEAR(back.x, 1, 1e-4);
+  EXPECT_NEAR(back.y, 2, 1e-4);
+
+  GameObject* grid = GameObject::Create("grid");
+  grid->AddComponent<engine::Grid>();
+  GameObject* layer = GameObject::Create("ground");
+  layer->transform()->SetParent(grid->transform(), false);
+  auto* map = layer->AddComponent<engine::Tilemap>();
+  EXPECT_EQ(GetCellCenterWorld(map, 2, 3, 0), (Vector3{2.5f, 3.5f, 0}));
+}
+
+TEST_F(UiFunctionsTest, NumberTweensStartFromTheLabel) {
+  GameObject* go = GameObject::CreateUI("gold");
+  auto* label = go->AddComponent<engine::Text>();
+  label->text = "1,200";
+  NumTo(label, int64_t{1500}, 0.1f)->SetEase(engine::Ease::Linear);
+  h.Frames(1);
+  EXPECT_EQ(label->text, "1,260");  // a fifth of the way from 1200, not from 0
+  h.Step(200);
+  EXPECT_EQ(label->text, "1,500");
+
+  label->text = "gold";
+  NumTo(label, int64_t{10}, 0.1f)->SetEase(engine::Ease::Linear);
+  h.Frames(1);
+  EXPECT_EQ(label->text, "2");
+  h.Step(200);
+
+  label->text = "1.5";
+  NumTo(label, 1.5f, 0.1f);
+  EXPECT_FALSE(engine::Tweens::IsTweening(label));  // already there
+  NumTo(label, 2.0, 0.1f);
+  h.Step(200);
+  EXPECT_EQ(label->text, "2");
+  label->text = "abc";
+  EXPECT_THROW(NumTo(label, 2.0f, 0.1f), std::invalid_argument);
+}
+
+TEST_F(UiFunctionsTest, ScrollBarsAndTimers) {
+  GameObject* view = GameObject::CreateUI("view");
+  static_cast<engine::RectTransform*>(view->transform())->sizeDelta = {100, 100};
+  GameObject* content = GameObject::CreateUI("content");
+  content->transform()->SetParent(view->transform(), false);
+  auto* contentRect = static_cast<engine::RectTransform*>(content->transform());
+  contentRect->sizeDelta = {100, 500};
+  auto* scroll = view->AddComponent<engine::ScrollRect>();
+  scroll->content = contentRect;
+  scroll->SetVerticalNormalizedPosition(0);
+  ScrollToY(scroll, 0, 0.1f);
+  h.Step(200);
+  EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1, 1e-4);  // 0 is the top
+
+  GameObject* barObj = GameObject::CreateUI("bar");
+  auto* bar = barObj->AddComponent<engine::Scrollbar>();
+  GameObject* handle = GameObject::CreateUI("handle");
+  handle->transform()->SetParent(barObj->transform(), false);
+  auto* image = handle->AddComponent<engine::Image>();
+  image->type = engine::Image::Type::Filled;
+  bar->handleRect = static_cast<engine::RectTransform*>(handle->transform());
+  SizeTo(bar, 0.25f, 0.1f);
+  h.Step(200);
+  EXPECT_EQ(bar->size(), 1);
+  EXPECT_NEAR(image->fillAmount(), 0.25f, 1e-5);
+  image->type = engine::Image::Type::Simple;
+  SizeTo(bar, 0.5f, 0.1f);
+  EXPECT_TRUE(engine::Tweens::IsTweening(bar));
+  h.Step(200);
+  EXPECT_NEAR(bar->size(), 0.5f, 1e-5);
+
+  GameObject* holder = GameObject::Create("holder");
+  int steps = 0, done = 0;
+  WaitForSeconds(holder->transform(), 0.1f)->OnUpdate([&] { ++steps; }).OnComplete([&] { ++done; });
+  h.Step(40);
+  engine::Tweens::Kill(holder->transform());
+  h.Step(200);
+  EXPECT_GT(steps, 0);
+  EXPECT_EQ(done, 0);
+}
+
+TEST_F(UiFunctionsTest, ClipsParticlesSpritesAndClipboard) {
+  auto clip = std::make_shared<engine::AnimationClip>();
+  clip->length = 2;
+  EXPECT_FALSE(AddClipsEvent(clip, "Call", 0.5f).has_value());  // a clip without events
+  engine::AnimationEvent hit;
+  hit.time = 1;
+  hit.functionName = "Hit";
+  clip->AddEvent(hit);
+  auto same = AddClipsEvent(clip, "Call", 0.5f);
+  ASSERT_TRUE(same.has_value());
+  EXPECT_EQ(clip->events().size(), 1u);  // one stands at 1 s already
+  EXPECT_TRUE(AddClipsEvent(clip, "Call", 0.25f).has_value());
+  EXPECT_EQ(clip->events().size(), 2u);
+  EXPECT_FALSE(AddClipsEvent(clip, "", 0.75f).has_value());
+
+  GameObject* effect = GameObject::Create("effect");
+  EXPECT_EQ(GetParticleSystemPlayLongMills(effect->transform()), 1000);
+  GameObject* a = GameObject::Create("a");
+  a->transform()->SetParent(effect->transform(), false);
+  a->AddComponent<engine::ParticleSystem>()->duration = 0;
+  GameObject* b = GameObject::Create("b");
+  b->transform()->SetParent(effect->transform(), false);
+  b->AddComponent<engine::ParticleSystem>()->duration = 1.2345f;
+  EXPECT_EQ(GetParticleSystemPlayLongMills(effect->transform()), 1234);
+
+  std::vector<engine::SpritePtr> atlas{engine::Sprite::Make("a"), engine::Sprite::Make("b"), engine::Sprite::Make("a")};
+  auto named = AllSprite(atlas, "a");
+  ASSERT_EQ(named.size(), 3u);
+  EXPECT_EQ(named[0], atlas[0]);
+  EXPECT_EQ(named[1], atlas[2]);
+  EXPECT_EQ(named[2], nullptr);
+  EXPECT_EQ(AllSprite(atlas, ""), atlas);
+
+  CopyToClibord("room 42");
+  EXPECT_EQ(engine::Clipboard::GetText(), "room 42");
+  int mobile = 0, editor = 0;
+  SwitchPlatformFunction([&] { ++mobile; }, [&] { ++editor; });
+  EXPECT_EQ(mobile + editor * 10, 1);
+}
+
+}  // namespace
