@@ -14,6 +14,7 @@ namespace {
 
 std::mutex idMutex;
 std::string cachedId;
+std::filesystem::path cachedPath;
 
 bool IsId(const std::string& text) {
   return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
@@ -25,8 +26,9 @@ bool IsId(const std::string& text) {
 
 std::string DeviceInfo::deviceUniqueIdentifier() {
   std::lock_guard lock(idMutex);
-  if (!cachedId.empty()) return cachedId;
   const auto path = Folders::PersistentDataPath() / kIdFileName;
+  if (!cachedId.empty() && path == cachedPath) return cachedId;
+  cachedPath = path;
   if (auto stored = AtomicFile::Read(path)) {
     if (IsId(*stored)) return cachedId = *stored;
     Debug::LogWarning("device id in " + path.string() + " is malformed; making a new one");

@@ -83,8 +83,10 @@ struct Store {
   }
 
   bool EnsureOpen() {
-    if (db) return true;
     const auto target = TargetFile();
+    if (db && target == openFile) return true;
+    // The data folder changed (new settings): the store follows it.
+    CloseLocked();
     std::error_code ec;
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
     int code = SQLITE_OK;

@@ -33,8 +33,9 @@ class PlayerPrefs {
   // Writes are durable at once; kept for callers that expect an explicit save.
   static void Save() {}
 
-  // Opens the store at `file` (closing any open one). Without an explicit Open the store opens
-  // by itself at Folders::PersistentDataPath()/kFileName on first use.
+  // Opens the store at `file` (closing any open one). Without an explicit file the store opens
+  // by itself at Folders::PersistentDataPath()/kFileName on first use, and again there when the
+  // data folder changes.
   static bool Open(const std::filesystem::path& file);
   // Closes the store; the next use opens it again (a test reopens the store this way).
   static void Close();

@@ -35,6 +35,17 @@ TEST_F(PlayerPrefsTest, ValuesSurviveAReopen) {
   EXPECT_TRUE(PlayerPrefs::HasKey("nul"));
 }
 
+TEST_F(PlayerPrefsTest, TheStoreFollowsTheDataFolder) {
+  PlayerPrefs::SetString("Version", "1");
+  const auto other = dir_ / "other";
+  engine::Folders::SetPersistentDataPath(other);
+  EXPECT_FALSE(PlayerPrefs::HasKey("Version"));
+  PlayerPrefs::SetString("Version", "2");
+  EXPECT_EQ(PlayerPrefs::FilePath(), other / PlayerPrefs::kFileName);
+  engine::Folders::SetPersistentDataPath(dir_);
+  EXPECT_EQ(PlayerPrefs::GetString("Version"), "1");
+}
+
 // A process killed right after a set still finds the value on the next start.
 TEST_F(PlayerPrefsTest, ASetIsDurableWithoutClosing) {
   PlayerPrefs::SetString("before", "old");
