@@ -44,7 +44,10 @@ TEST(AchieveTable, EveryStepHasItsTitleRewardsAndBonus) {
     EXPECT_LE(a->RewardItem.size(), 2u);
     for (const std::string& cell : a->RewardItem) {
       ASSERT_TRUE(CountCell(cell)) << cell;
-      EXPECT_NE(extendOfConfig::GetConfigById<PlanTable::Item>(std::stoi(Before(cell))), nullptr) << cell;
+      const auto* item = extendOfConfig::GetConfigById<PlanTable::Item>(std::stoi(Before(cell)));
+      ASSERT_NE(item, nullptr) << cell;
+      // The reward text names each item with its count.
+      EXPECT_NE(a->AchieveDesc.find(item->Name + "*" + After(cell)), std::string::npos) << a->AchieveDesc;
     }
     Strings bonus;
     for (const std::string& cell : a->RewardAttribute) {
