@@ -22,6 +22,7 @@ struct RunnerState {
   std::mutex taskMutex;
   std::map<int64_t, TaskHelper::Cell> roundTask;  // by id, so the pass visits in creation order
   engine::Ref<TaskHelper> runner;  // the component that runs the pass (null once it is gone)
+  std::vector<engine::Ref<engine::AudioSource>> sourceList;  // the audio-source pool, in creation order
 };
 
 RunnerState& State() {
@@ -127,6 +128,29 @@ void TaskHelper::FramePass() {
       engine::Debug::LogException("TaskHelper: back-key action", std::current_exception());
     }
   }
+}
+
+engine::AudioSource* TaskHelper::GetAudioSource() {
+  RunnerState& s = State();
+  engine::AudioSource* source = nullptr;
+  for (auto& ref : s.sourceList) {
+    if (ref && !ref->isPlaying()) {
+      source = ref.get();
+      break;
+    }
+  }
+  if (!source) {
+    if (!s.runner) {
+      engine::Debug::LogError("TaskHelper: no runner to carry audio sources");
+      return nullptr;
+    }
+    std::erase_if(s.sourceList, [](const auto& ref) { return !ref; });
+    source = s.runner->gameObject()->AddComponent<engine::AudioSource>();
+    s.sourceList.emplace_back(source);
+  }
+  source->playOnAwake = false;
+  source->loop = false;
+  return source;
 }
 
 int TaskHelper::liveTaskCount() {

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "engine/core/behaviour.h"
+#include "engine/world/audio_source.h"
 
 class TaskHelper : public engine::MonoBehaviour {
  public:
@@ -46,6 +47,11 @@ class TaskHelper : public engine::MonoBehaviour {
   // Queues `call` for the next pass. Safe from any thread; the action runs once on the main
   // thread. An action queued while the queue is being drained runs in the same drain.
   static void NewTask(std::function<void()> call);
+
+  // The first pooled audio source that is not playing, else a new one on the runner's object
+  // (null, with a logged error, while no runner exists). Play-on-awake and looping are off; the
+  // caller sets the clip and plays it.
+  static engine::AudioSource* GetAudioSource();
 
   // Run every frame while the back key (Escape) is held; its owner throttles it.
   static std::function<void()> escapeAction;

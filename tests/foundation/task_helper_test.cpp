@@ -1,5 +1,6 @@
 #include "foundation/host/task_helper.h"
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <string>
@@ -140,6 +141,29 @@ TEST_F(TaskHelperTest, BackKeyActionRunsEveryFrameWhileHeld) {
   engine::Input::ReleaseKey(engine::KeyCode::Escape);
   h.Frames(3);
   EXPECT_EQ(runs, 10);
+}
+
+TEST_F(TaskHelperTest, AudioSourcesAreReusedOnceTheyFinish) {
+  auto clip = engine::AudioClip::Make("hit", 1.0f);
+  std::vector<engine::AudioSource*> playing;
+  for (int i = 0; i < 3; ++i) {
+    engine::AudioSource* s = TaskHelper::GetAudioSource();
+    ASSERT_NE(s, nullptr);
+    s->clip = clip;
+    s->loop = true;  // switched off again when the source is handed out next time
+    s->Play();
+    playing.push_back(s);
+  }
+  engine::AudioSource* fourth = TaskHelper::GetAudioSource();
+  EXPECT_EQ(std::count(playing.begin(), playing.end(), fourth), 0);  // all three busy: a new one
+  EXPECT_EQ(TaskHelper::GetAudioSource(), fourth);                   // never started: free
+  fourth->clip = clip;
+  fourth->Play();
+  playing[1]->Stop();
+  engine::AudioSource* reused = TaskHelper::GetAudioSource();
+  EXPECT_EQ(reused, playing[1]);
+  EXPECT_FALSE(reused->loop);
+  EXPECT_FALSE(reused->playOnAwake);
 }
 
 TEST_F(TaskHelperTest, DaysOfUptimeKeepMillisecondTiming) {
