@@ -222,3 +222,33 @@ TEST_F(UiFunctionsTest, ClipsParticlesSpritesAndClipboard) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiFunctionsTest, PointerPositionAndRangeThroughTheMainCamera) {
+  engine::Screen::SetResolution(1000, 1000);
+  GameObject* camObj = GameObject::Create("Main Camera");
+  camObj->tag = "MainCamera";
+  camObj->transform()->localPosition = {0, 0, -10};
+  camObj->AddComponent<engine::Camera>()->orthographicSize = 5;  // 100 pixels per unit
+
+  GameObject* panel = GameObject::CreateUI("panel");
+  panel->transform()->localPosition = {100, 50, 0};
+  PointerState::position = {600, 700};
+  EXPECT_EQ(CurClickPosition(panel->transform(), false), (Vector2{500, 650}));
+  Vector2 world = CurClickPosition(panel->transform(), true);  // world (1, 2) in the panel's space
+  EXPECT_NEAR(world.x, -99, 1e-3);
+  EXPECT_NEAR(world.y, -48, 1e-3);
+
+  // Two 100 × 100 nodes are in range while their screen points lie within √(100² + 100²).
+  GameObject* a = GameObject::CreateUI("a");
+  GameObject* b = GameObject::CreateUI("b");
+  auto* ra = static_cast<engine::RectTransform*>(a->transform());
+  auto* rb = static_cast<engine::RectTransform*>(b->transform());
+  rb->localPosition = {1.4f, 0, 0};  // 140 pixels
+  EXPECT_TRUE(CheckInRange(ra, rb));
+  rb->localPosition = {1.0f, 1.1f, 0};  // about 148.7 pixels
+  EXPECT_FALSE(CheckInRange(ra, rb));
+}
+
+}  // namespace
