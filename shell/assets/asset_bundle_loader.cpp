@@ -17,6 +17,12 @@ namespace {
 
 std::string Refused(const std::string& name) { return "refused package name \"" + name + "\""; }
 
+// Sends the request and waits until it has ended.
+Coroutine Perform(std::shared_ptr<engine::HttpRequest> request) {
+  request->Send();
+  while (!request->isDone()) co_await NextFrame{};
+}
+
 }  // namespace
 
 std::string AssetBundleLoader::Join(const std::string& folder, const std::string& name) {
@@ -99,11 +105,10 @@ Coroutine AssetBundleLoader::LoadAssetBundleManifest(std::string folder, BundleC
 
 Coroutine AssetBundleLoader::LoadAssetBundleSize(std::string address, SizeCallback callback) {
   auto request = engine::HttpRequest::Head(std::move(address), httpOptions);
-  request->Send();
-  while (!request->isDone()) co_await NextFrame{};
+  co_await Perform(request);
   const engine::HttpResponse& res = request->response();
   if (!res.ok) {
-    if (callback) callback(res.error, -1);
+    if (callback) callback(res.error.empty() ? std::string("request failed") : res.error, -1);
     co_return;
   }
   int64_t size = 0;
@@ -118,8 +123,7 @@ Coroutine AssetBundleLoader::LoadAssetBundleSize(std::string address, SizeCallba
 
 Coroutine AssetBundleLoader::Get(std::string address, DataCallback callback) {
   auto request = engine::HttpRequest::Get(std::move(address), httpOptions);
-  request->Send();
-  while (!request->isDone()) co_await NextFrame{};
+  co_await Perform(request);
   const engine::HttpResponse& res = request->response();
   if (!res.ok) {
     if (callback) callback(res.error.empty() ? std::string("request failed") : res.error, std::nullopt);

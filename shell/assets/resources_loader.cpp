@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "config/config_manager.h"
+#include "engine/ui/ui_components.h"
+#include "engine/world/world_components.h"
 #include "tables/items/item.h"
 
 namespace ScriptHost {
@@ -119,9 +121,12 @@ engine::SpritePtr ResourcesLoader::LoadItemImg(int32_t itemId) {
   return LoadAtlasSprite(std::string(kItemAtlas), row->Looks);
 }
 
-ResourcesLoader::Ptr<engine::AudioClip> ResourcesLoader::GetSound(
-    const std::string& shortPath, const std::function<void(Ptr<engine::AudioClip>)>& callback) {
-  return Load<engine::AudioClip>(std::string(kSoundRoot) + shortPath, callback, true);
+engine::AudioClipPtr ResourcesLoader::GetSound(const std::string& shortPath,
+                                               const std::function<void(engine::AudioClipPtr)>& callback) {
+  std::function<void(Ptr<engine::AudioClipAsset>)> call;
+  if (callback) call = [&callback](Ptr<engine::AudioClipAsset> a) { callback(a ? a->clip : nullptr); };
+  auto asset = Load<engine::AudioClipAsset>(std::string(kSoundRoot) + shortPath, call, true);
+  return asset ? asset->clip : nullptr;
 }
 
 std::shared_ptr<engine::ObjectTemplate> ResourcesLoader::LoadPrefab(const std::string& shortPath) {
@@ -144,6 +149,17 @@ std::shared_ptr<engine::ObjectTemplate> ResourcesLoader::LoadPrefab(
   }
   if (callback) callback(prefab->objectTemplate);
   return prefab->objectTemplate;
+}
+
+void ResourcesLoader::InstallResolvers() {
+  engine::UiComponents::SetSpriteResolver([](std::string_view name) -> engine::SpritePtr {
+    if (auto asset = Load<engine::SpriteAsset>(std::string(name))) return asset->sprite;
+    return engine::Sprite::Make(std::string(name));
+  });
+  engine::WorldComponents::SetClipResolver([](std::string_view name) -> engine::AudioClipPtr {
+    if (auto asset = Load<engine::AudioClipAsset>(std::string(name))) return asset->clip;
+    return engine::AudioClip::Make(std::string(name), 0);
+  });
 }
 
 std::shared_ptr<engine::ObjectTemplate> ResourcesLoader::getItemSlotPrefab() {

@@ -113,8 +113,9 @@ class ResourcesLoader {
   static engine::SpritePtr GetRoleFrameImage(std::string_view spriteName);
   // The sprite named by the item row's Looks in the item atlas; null without a row.
   static engine::SpritePtr LoadItemImg(int32_t itemId);
-  static Ptr<engine::AudioClip> GetSound(const std::string& shortPath,
-                                         const std::function<void(Ptr<engine::AudioClip>)>& callback = {});
+  // The clip "sound_p/" + short path; the callback gets it when found.
+  static engine::AudioClipPtr GetSound(const std::string& shortPath,
+                                       const std::function<void(engine::AudioClipPtr)>& callback = {});
   // The object template "prefab_p/" + short path; null with an error when missing.
   static std::shared_ptr<engine::ObjectTemplate> LoadPrefab(const std::string& shortPath);
   // The same with a callback (given the template, or null when missing, with a warning).
@@ -122,6 +123,10 @@ class ResourcesLoader {
       const std::string& shortPath, const std::function<void(std::shared_ptr<engine::ObjectTemplate>)>& callback,
       bool store);
   static std::shared_ptr<engine::ObjectTemplate> getItemSlotPrefab();
+
+  // Makes the "sprite" and "clip" names of object templates resolve through this cache, as
+  // full package paths; a name it cannot find keeps a bare sprite or clip of that name.
+  static void InstallResolvers();
 
   // The decimal digits of a name, in order, read as one number (0 without digits; a number
   // beyond the 32-bit range counts as the largest one).

@@ -12,6 +12,8 @@
 #include "engine/core/object.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/sprite.h"
+#include "engine/world/audio_source.h"
+#include "engine/world/tile_map_asset.h"
 
 namespace engine {
 
@@ -64,10 +66,11 @@ class SpriteAtlas : public Asset {
   std::vector<std::shared_ptr<SpriteAsset>> sprites_;
 };
 
-class AudioClip : public Asset {
+// A sound clip; the engine clip is named by the asset's short name.
+class AudioClipAsset : public Asset {
  public:
-  AudioClip(std::string name, float lengthSeconds) : Asset(std::move(name)), length(lengthSeconds) {}
-  float length;
+  AudioClipAsset(std::string name, AudioClipPtr c) : Asset(std::move(name)), clip(std::move(c)) {}
+  AudioClipPtr clip;
 };
 
 // Text or raw bytes.
@@ -78,11 +81,11 @@ class TextAsset : public Asset {
   std::string bytes;
 };
 
-// A tile map as the JSON map asset: cell size, origin and the "ground" and "block" cell lists.
-class TileMapAsset : public Asset {
+// A tile map read from the JSON map asset (engine/world/tile_map_asset.h).
+class TileMapDataAsset : public Asset {
  public:
-  TileMapAsset(std::string name, nlohmann::json map) : Asset(std::move(name)), data(std::move(map)) {}
-  nlohmann::json data;
+  TileMapDataAsset(std::string name, TileMapData map) : Asset(std::move(name)), data(std::move(map)) {}
+  TileMapData data;
 };
 
 // The package manifest: which packages each package depends on.

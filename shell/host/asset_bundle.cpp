@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <optional>
-#include <set>
 
 #include "shell/host/asset_bundle_format.h"
 
@@ -89,13 +88,6 @@ bool ReadSize(const nlohmann::json& j, Vector2* out) {
   return out->x >= 0 && out->y >= 0;
 }
 
-bool IsCellList(const nlohmann::json& j) {
-  if (!j.is_array()) return false;
-  for (const auto& c : j)
-    if (!c.is_array() || c.size() != 2 || !c[0].is_number_integer() || !c[1].is_number_integer()) return false;
-  return true;
-}
-
 // The asset of one entry; null with the reason.
 AssetPtr ParseAsset(const std::string& fullName, AssetKind kind, std::string data, std::string* error) {
   const std::string name = ShortName(fullName);
@@ -137,18 +129,12 @@ AssetPtr ParseAsset(const std::string& fullName, AssetKind kind, std::string dat
     case AssetKind::Audio: {
       if (!j.contains("length") || !j["length"].is_number() || j["length"].get<double>() < 0)
         return bad("bad audio length");
-      return std::make_shared<AudioClip>(name, j["length"].get<float>());
+      return std::make_shared<AudioClipAsset>(name, AudioClip::Make(name, j["length"].get<float>()));
     }
     case AssetKind::TileMap: {
-      Vector2 cell, origin;
-      if (!ReadSize(j.value("cellSize", nlohmann::json()), &cell)) return bad("bad tile map cell size");
-      const auto& o = j.value("origin", nlohmann::json());
-      if (!o.is_array() || o.size() != 2 || !o[0].is_number() || !o[1].is_number())
-        return bad("bad tile map origin");
-      if (!IsCellList(j.value("ground", nlohmann::json::array())) ||
-          !IsCellList(j.value("block", nlohmann::json::array())))
-        return bad("bad tile map cell list");
-      return std::make_shared<TileMapAsset>(name, std::move(j));
+      auto map = TileMapAsset::Parse(fullName, data, error);
+      if (!map) return nullptr;
+      return std::make_shared<TileMapDataAsset>(name, std::move(*map));
     }
     case AssetKind::Manifest: {
       // Read again keeping the members' order: it is the packages' order.
@@ -199,7 +185,6 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string_view bytes,
   }
   std::shared_ptr<AssetBundle> bundle(new AssetBundle());
   bundle->name_ = index["name"].get<std::string>();
-  std::set<std::string> seen;
   for (const auto& item : list) {
     if (!item.is_object() || !item.contains("name") || !item["name"].is_string() || !item.contains("kind") ||
         !item["kind"].is_string()) {
@@ -212,7 +197,8 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string_view bytes,
       *error = bundle->name_ + ": " + name + ": unknown kind " + item["kind"].get<std::string>();
       return nullptr;
     }
-    if (!seen.insert(name).second) {
+    std::string key = AssetBundleFormat::LookupKey(name);
+    if (bundle->byKey_.count(key)) {
       *error = bundle->name_ + ": " + name + " listed twice";
       return nullptr;
     }
@@ -226,6 +212,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string_view bytes,
       *error = bundle->name_ + ": " + *error;
       return nullptr;
     }
+    bundle->byKey_.emplace(std::move(key), bundle->entries_.size());
     bundle->entries_.push_back({std::move(name), std::move(asset)});
   }
   return bundle;
@@ -247,12 +234,13 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::pa
   return LoadFromMemory(bytes, error);
 }
 
-bool AssetBundle::Contains(std::string_view assetName) const {
-  if (unloaded_) return false;
-  for (const Entry& e : entries_)
-    if (e.name == assetName) return true;
-  return false;
+const AssetBundle::Entry* AssetBundle::Find(std::string_view assetName) const {
+  if (unloaded_) return nullptr;
+  auto it = byKey_.find(AssetBundleFormat::LookupKey(assetName));
+  return it == byKey_.end() ? nullptr : &entries_[it->second];
 }
+
+bool AssetBundle::Contains(std::string_view assetName) const { return Find(assetName) != nullptr; }
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
   std::vector<std::string> out;
@@ -262,10 +250,8 @@ std::vector<std::string> AssetBundle::GetAllAssetNames() const {
 }
 
 AssetPtr AssetBundle::LoadAsset(std::string_view assetName, AssetKindTest kind) const {
-  if (unloaded_) return nullptr;
-  for (const Entry& e : entries_)
-    if (e.name == assetName) return kind(e.asset.get()) ? e.asset : nullptr;
-  return nullptr;
+  const Entry* e = Find(assetName);
+  return e && kind(e->asset.get()) ? e->asset : nullptr;
 }
 
 namespace {
@@ -288,15 +274,16 @@ std::vector<AssetPtr> AssetBundle::LoadAllAssets(AssetKindTest kind) const {
 
 std::vector<AssetPtr> AssetBundle::LoadAssetWithSubAssets(std::string_view assetName, AssetKindTest kind) const {
   std::vector<AssetPtr> out;
-  if (unloaded_) return out;
-  for (const Entry& e : entries_)
-    if (e.name == assetName) AppendWithSubAssets(e.asset, kind, &out);
+  if (const Entry* e = Find(assetName)) AppendWithSubAssets(e->asset, kind, &out);
   return out;
 }
 
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {
   unloaded_ = true;
-  if (unloadAllLoadedObjects) entries_.clear();
+  if (unloadAllLoadedObjects) {
+    entries_.clear();
+    byKey_.clear();
+  }
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "shell/host/asset.h"
@@ -26,6 +27,7 @@ class AssetBundle {
   // Unloaded packages answer every load with nothing.
   bool isUnloaded() const { return unloaded_; }
 
+  // Asset names are matched in any ASCII case, with "\" for "/".
   bool Contains(std::string_view assetName) const;
   // The full names of all assets, in the package's order.
   std::vector<std::string> GetAllAssetNames() const;
@@ -53,8 +55,10 @@ class AssetBundle {
     AssetPtr asset;
   };
   AssetBundle() = default;
+  const Entry* Find(std::string_view assetName) const;
   std::string name_;
   std::vector<Entry> entries_;
+  std::unordered_map<std::string, size_t> byKey_;
   bool unloaded_ = false;
 };
 

@@ -12,12 +12,15 @@
 //   audio     {"length": seconds}
 //   text      the text, as stored
 //   bytes     the raw bytes
-//   tilemap   {"cellSize": [w, h], "origin": [x, y], "ground": [[x, y], ...], "block": [...]}
+//   tilemap   the JSON map asset of engine/world/tile_map_asset.h
 //   manifest  {"AssetBundles": {"<package>": {"Dependencies": ["<package>", ...]}, ...}}
+// Asset names are looked up as the engine does: ASCII letters in any case, and "\" for "/".
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -33,6 +36,16 @@ struct AssetBundleFormat {
 
   static constexpr std::array<std::string_view, 8> kKindNames = {
       "template", "sprite", "atlas", "audio", "text", "bytes", "tilemap", "manifest"};
+
+  // The form under which a name is looked up; two assets of one package may not share it.
+  static std::string LookupKey(std::string_view name) {
+    std::string key(name);
+    for (char& c : key) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c == '\\') c = '/';
+    }
+    return key;
+  }
 
   static std::string_view KindName(AssetKind kind) { return kKindNames[static_cast<size_t>(kind)]; }
   static std::optional<AssetKind> KindFromName(std::string_view name) {

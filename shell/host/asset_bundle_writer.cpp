@@ -64,7 +64,7 @@ bool AssetBundleWriter::Build(std::string* out, std::string* error) const {
       *error = name_ + ": bad asset name \"" + e.name + "\"";
       return false;
     }
-    if (!seen.insert(e.name).second) {
+    if (!seen.insert(AssetBundleFormat::LookupKey(e.name)).second) {
       *error = name_ + ": asset " + e.name + " added twice";
       return false;
     }

@@ -47,16 +47,17 @@ TEST(AssetBundleFormat, EveryKindRoundTripsUnderItsFullName) {
   ASSERT_TRUE(atlas->GetSprite("玩家自身"));
   EXPECT_EQ(atlas->GetSprite("玩家自身")->atlas, "mix_p/role");
   EXPECT_FALSE(atlas->GetSprite("p9"));
-  EXPECT_FLOAT_EQ(bundle->LoadAsset<engine::AudioClip>("mix_p/喝药")->length, 0.5f);
+  EXPECT_FLOAT_EQ(bundle->LoadAsset<engine::AudioClipAsset>("mix_p/喝药")->clip->length, 0.5f);
+  EXPECT_EQ(bundle->LoadAsset<engine::AudioClipAsset>("mix_p/喝药")->clip->name, "喝药");
   EXPECT_EQ(bundle->LoadAsset<engine::TextAsset>("mix_p/notes")->text(), "第一行\n");
   EXPECT_EQ(bundle->LoadAsset<engine::TextAsset>("mix_p/blob")->bytes, std::string("\0\1\2", 3));
-  EXPECT_EQ(bundle->LoadAsset<engine::TileMapAsset>("mix_p/map/town")->data["block"].size(), 1u);
+  EXPECT_EQ(bundle->LoadAsset<engine::TileMapDataAsset>("mix_p/map/town")->data.block.size(), 1u);
   auto panel = bundle->LoadAsset<engine::TemplateAsset>("mix_p/panel");
   ASSERT_TRUE(panel);
   EXPECT_EQ(panel->objectTemplate->tree()["children"][0]["name"], "title");
 
   // Another kind or another name gives nothing; sub-assets are the atlas's sprites.
-  EXPECT_FALSE(bundle->LoadAsset<engine::AudioClip>("mix_p/notes"));
+  EXPECT_FALSE(bundle->LoadAsset<engine::AudioClipAsset>("mix_p/notes"));
   EXPECT_FALSE(bundle->LoadAsset("mix_p/missing"));
   EXPECT_EQ(bundle->LoadAssetWithSubAssets("mix_p/role", engine::IsAssetOfKind<engine::SpriteAsset>).size(), 2u);
   EXPECT_EQ(bundle->LoadAllAssets(engine::IsAssetOfKind<engine::SpriteAsset>).size(), 3u);
@@ -78,6 +79,7 @@ TEST(AssetBundleFormat, WriterRefusesBadInput) {
   };
   const Case cases[] = {
       {"duplicate", {{"a_p/x", AssetKind::Text, "1"}, {"a_p/x", AssetKind::Text, "2"}}},
+      {"duplicate in another case", {{"a_p/X", AssetKind::Text, "1"}, {"A_P\\x", AssetKind::Text, "2"}}},
       {"empty name", {{"", AssetKind::Text, "1"}}},
       {"index name", {{"index.json", AssetKind::Text, "1"}}},
       {"bad json", {{"a_p/s", AssetKind::Sprite, "{size: }"}}},

@@ -25,11 +25,13 @@ TEST_F(Registry, PackageSegmentIsLowerCasedAndBackslashCountsAsSlash) {
   EXPECT_EQ(HUResources::GetPackageName("animation_p"), "animation_p");
   EXPECT_EQ(HUResources::GetPackageName(""), "");
   EXPECT_EQ(HUResources::ParsePath("ANIMATION_P/a/1"), anim);
-  // The asset is asked for under the path as written: the package's own names are lower case.
-  EXPECT_TRUE(HUResources::Load<engine::SpriteAsset>("animation_p/a/1"));
-  EXPECT_FALSE(HUResources::Load("ANIMATION_P/a/1"));
+  // The package is then asked for the path as written, and answers it as the lower-case one.
+  auto sprite = HUResources::Load<engine::SpriteAsset>("animation_p/a/1");
+  ASSERT_TRUE(sprite);
+  EXPECT_EQ(HUResources::Load("ANIMATION_P\\a/1"), sprite);
+  EXPECT_FALSE(HUResources::Load("animation_p/a/9"));
   EXPECT_EQ(h.ErrorCount(), 0) << "a missing asset in a registered package is not logged";
-  EXPECT_FALSE(HUResources::Load<engine::AudioClip>("animation_p/a/1")) << "another kind";
+  EXPECT_FALSE(HUResources::Load<engine::AudioClipAsset>("animation_p/a/1")) << "another kind";
 }
 
 TEST_F(Registry, MissingPackageAndEmptyPathLogTheirErrors) {
@@ -112,7 +114,7 @@ TEST_F(Registry, BuiltPackagesResolveByPath) {
   auto role = HUResources::Load<engine::SpriteAtlas>("common_p/role");
   ASSERT_TRUE(role);
   for (const char* s : {"p0", "mon5", "玩家自身"}) EXPECT_TRUE(role->GetSprite(s)) << s;
-  EXPECT_TRUE(HUResources::Load<engine::AudioClip>("sound_p/喝药"));
+  EXPECT_TRUE(HUResources::Load<engine::AudioClipAsset>("sound_p/喝药"));
   EXPECT_TRUE(HUResources::Load<engine::TemplateAsset>("prefab_p/hotupdate"));
   EXPECT_TRUE(HUResources::Load<engine::TemplateAsset>("prefab_p/item/itemSlot"));
 }

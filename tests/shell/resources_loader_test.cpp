@@ -1,3 +1,7 @@
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_components.h"
+#include "engine/world/world_components.h"
 #include "shell/assets/resources_loader.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -56,7 +60,7 @@ TEST_F(AssetCache, LoadCachesByPathAndChecksTheKind) {
   EXPECT_EQ(ResourcesLoader::Load<engine::SpriteAsset>("rl_load_p/icon"), icon) << "kept after the package left";
 
   // A cached path asked for as another kind: null, and the callback still runs with null.
-  auto clip = ResourcesLoader::Load<engine::AudioClip>("rl_load_p/icon", [&](auto c) { calls += c ? 100 : 10; });
+  auto clip = ResourcesLoader::Load<engine::AudioClipAsset>("rl_load_p/icon", [&](auto c) { calls += c ? 100 : 10; });
   EXPECT_FALSE(clip);
   EXPECT_EQ(calls, 11);
   EXPECT_EQ(ResourcesLoader::LoadAll<engine::SpriteAsset>("rl_load_p/icon"), nullptr) << "a single, not an array";
@@ -81,7 +85,7 @@ TEST_F(AssetCache, LoadAllSortsCachesAndRefusesOtherUses) {
   // "rl_all_p/empty/x" sorts before the path, so only the frames come.
   EXPECT_EQ(names, (std::vector<std::string>{"1", "2", "3", "10", "11", "12"}));
   EXPECT_EQ(ResourcesLoader::LoadAll<engine::SpriteAsset>("rl_all_p/fx"), sorted) << "cached";
-  EXPECT_FALSE(ResourcesLoader::LoadAll<engine::AudioClip>("rl_all_p/fx")) << "cached as another kind";
+  EXPECT_FALSE(ResourcesLoader::LoadAll<engine::AudioClipAsset>("rl_all_p/fx")) << "cached as another kind";
   EXPECT_FALSE(ResourcesLoader::Load<engine::SpriteAsset>("rl_all_p/fx")) << "an array, not a single";
 
   // An existing path whose answer is empty: warning and null; false for the callback form.
@@ -131,7 +135,7 @@ TEST_F(AssetCache, ShortFormsReachTheBuiltPackages) {
   EXPECT_TRUE(ResourcesLoader::LoadPrefab("hotupdate"));
   EXPECT_TRUE(ResourcesLoader::GetSound("喝药"));
   EXPECT_TRUE(ResourcesLoader::GetSound("skill/普攻"));
-  EXPECT_TRUE(ResourcesLoader::Load<engine::AudioClip>("etc_p/click"));
+  EXPECT_TRUE(ResourcesLoader::Load<engine::AudioClipAsset>("etc_p/click"));
   EXPECT_TRUE(ResourcesLoader::Load<engine::SpriteAsset>("common_p/skillIcon/empty"));
   ASSERT_TRUE(ResourcesLoader::GetRoleFrameImage("玩家自身"));
   EXPECT_EQ(ResourcesLoader::GetRoleFrameImage("mon5")->atlas, "common_p/role");
@@ -145,6 +149,38 @@ TEST_F(AssetCache, ShortFormsReachTheBuiltPackages) {
   ASSERT_TRUE(item);
   EXPECT_EQ(item->atlas, "item_p/item");
   EXPECT_FALSE(ResourcesLoader::LoadItemImg(-12345));
+}
+
+}  // namespace
+
+namespace {
+
+// The real templates build with the toolkit, and their sprite names resolve through the cache.
+TEST_F(AssetCache, BuiltTemplatesInstantiateWithSpritesFromTheCache) {
+  engine::UiComponents::Register();
+  engine::WorldComponents::Register();
+  ResourcesLoader::InstallResolvers();
+  for (const char* name : {"prefab_p", "common_p"})
+    HUResources::AddAssetBundle(engine::AssetBundle::LoadFromFile(BuiltinAssets() / "AssetBundles" / name));
+
+  std::string error;
+  engine::GameObject* screen = ResourcesLoader::LoadPrefab("hotupdate")->Instantiate(nullptr, &error);
+  ASSERT_TRUE(screen) << error;
+  for (const char* path : {"pgsDownloader/val", "pgsDownloader/txtProgress", "pgsDownloader/txtSpeed", "Dialog/btnOk",
+                           "Dialog/btnCancel"})
+    EXPECT_TRUE(screen->transform()->Find(path)) << path;
+  EXPECT_TRUE(screen->transform()->Find("pgsDownloader/val")->gameObject()->GetComponent<engine::Image>());
+  EXPECT_TRUE(screen->transform()->Find("Dialog/btnOk")->gameObject()->GetComponent<engine::Button>());
+  EXPECT_FALSE(screen->transform()->Find("Dialog")->gameObject()->activeSelf());
+
+  engine::GameObject* slot = ResourcesLoader::getItemSlotPrefab()->Instantiate(nullptr, &error);
+  ASSERT_TRUE(slot) << error;
+  for (const char* path : {"item", "count", "lvUp", "bg", "check", "name", "takeMark"})
+    EXPECT_TRUE(slot->transform()->Find(path)) << path;
+  auto* bg = slot->transform()->Find("bg")->gameObject()->GetComponent<engine::Image>();
+  ASSERT_TRUE(bg && bg->sprite);
+  EXPECT_EQ(bg->sprite->name, "common_p/itemImg/0");
+  EXPECT_EQ(bg->sprite->size.x, 90) << "the packed sprite, not a bare name";
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/folders.h"
-#include "engine/platform/http_client.h"
 #include "shell/assets/hu_resources.h"
 #include "shell/host/asset_bundle.h"
 #include "shell/host/asset_bundle_writer.h"
@@ -65,12 +64,10 @@ class ShellTest : public ::testing::Test {
   void SetUp() override {
     engine::Folders::SetPersistentDataPath(h.dataFolder());
     ScriptHost::HUResources::RemoveAllAssetBundle(false);
-    pumpHook_ = h.engine().AddEndOfFrameHook([] { engine::HttpClient::Pump(); });
     runner_ = engine::GameObject::Create("runner")->AddComponent<Runner>();
   }
   void TearDown() override {
     ScriptHost::HUResources::RemoveAllAssetBundle(false);
-    h.engine().RemoveEndOfFrameHook(pumpHook_);
     engine::Folders::SetPersistentDataPath({});
   }
 
@@ -87,9 +84,6 @@ class ShellTest : public ::testing::Test {
 
   harness::Harness h;
   Runner* runner_ = nullptr;
-
- private:
-  int pumpHook_ = 0;
 };
 
 }  // namespace shelltest
