@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <ranges>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -59,6 +60,13 @@ engine::TweenPtr UIAnimation(engine::Transform* transform, float timeLong, bool 
 AnimationHelper* AddAnimationEvent(engine::GameObject* obj, engine::AnimationClipPtr clips, std::function<void()> a);
 
 namespace detail {
+template <class F>
+struct IsFunction : std::false_type {};
+template <class R, class... A>
+struct IsFunction<std::function<R(A...)>> : std::true_type {};
+// Visitors that can be empty: function objects of the library and function pointers.
+template <class F>
+constexpr bool kMaybeEmpty = IsFunction<F>::value || std::is_pointer_v<F>;
 template <class F, class... A>
 bool Visit(F& f, A&&... args) {
   if constexpr (std::is_void_v<std::invoke_result_t<F&, A...>>) {
@@ -84,27 +92,16 @@ void EachIndexed(Seq& seq, F& visitor) {
 
 // Visits a list or an array in index order until the visitor returns false (a visitor with an
 // int first parameter also gets the index; one returning nothing visits everything). A null
-// visitor does nothing.
-template <class T, class A, class F>
-void Each(std::vector<T, A>& list, F visitor) {
-  if constexpr (std::is_constructible_v<bool, F&>)
+// visitor, or a null list, does nothing.
+template <class Seq, class F>
+  requires std::ranges::random_access_range<Seq> && std::ranges::sized_range<Seq>
+void Each(Seq& list, F visitor) {
+  if constexpr (detail::kMaybeEmpty<F>)
     if (!static_cast<bool>(visitor)) return;
   detail::EachIndexed(list, visitor);
 }
-template <class T, class A, class F>
-void Each(const std::vector<T, A>& list, F visitor) {
-  if constexpr (std::is_constructible_v<bool, F&>)
-    if (!static_cast<bool>(visitor)) return;
-  detail::EachIndexed(list, visitor);
-}
-template <class T, size_t N, class F>
-void Each(std::array<T, N>& array, F visitor) {
-  if constexpr (std::is_constructible_v<bool, F&>)
-    if (!static_cast<bool>(visitor)) return;
-  detail::EachIndexed(array, visitor);
-}
-template <class T, class A, class F>
-void Each(const std::vector<T, A>* list, F visitor) {
+template <class Seq, class F>
+void Each(Seq* list, F visitor) {
   if (list) Each(*list, std::move(visitor));
 }
 
@@ -113,7 +110,7 @@ void Each(const std::vector<T, A>* list, F visitor) {
 template <class Map, class F>
   requires requires(Map m) { typename Map::mapped_type; m.find(m.begin()->first); }
 void Each(Map& map, F visitor) {
-  if constexpr (std::is_constructible_v<bool, F&>)
+  if constexpr (detail::kMaybeEmpty<F>)
     if (!static_cast<bool>(visitor)) return;
   std::vector<typename Map::key_type> keys;
   keys.reserve(map.size());

@@ -15,6 +15,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "foundation/host/utils_extend.h"
 #include "foundation/host/utils_extend_json.h"
 
 // The member names of an enumeration for StringConvertToEnum: specialise with a static
@@ -24,12 +25,13 @@ struct EnumNames;
 
 namespace Utils {
 
-inline constexpr int64_t OneMinSec = 60;
-inline constexpr int64_t OneHourSec = 3600;
-inline constexpr int64_t OneDaySec = 86400;
-inline constexpr int64_t OneMinMills = 60000;
-inline constexpr int64_t OneHourMills = 3600000;
-inline constexpr int64_t OneDayMills = 86400000;
+// The time constants, the same as UtilsExtend's.
+using UtilsExtend::OneDayMills;
+using UtilsExtend::OneDaySec;
+using UtilsExtend::OneHourMills;
+using UtilsExtend::OneHourSec;
+using UtilsExtend::OneMinMills;
+using UtilsExtend::OneMinSec;
 
 namespace detail {
 void LogMissingChild(const engine::Transform* transform, std::string_view path);
