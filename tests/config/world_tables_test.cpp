@@ -98,8 +98,11 @@ TEST(WorldTables, SizesAndIdRanges) {
       {"MeryNumber", Range(1, 6)},     {"Xiyongbing", Range(1, 4)},
       {"Furnace", Range(1, 10)},       {"TujianShow", Range(1, 168)},
       {"GameTown", Range(1, 8)},       {"Pagoda", Range(1, 90)},
-      // Only the settled rows of the bestiary so far, in ascending id.
-      {"Monster", {1, 2, 144, 195, 309, 320, 322, 328, 339, 350, 374}},
+      {"Monster", [] {
+         std::vector<int32_t> ids = Range(1, 198);
+         for (auto part : {Range(300, 391), Range(396, 461)}) ids.insert(ids.end(), part.begin(), part.end());
+         return ids;
+       }()},
       {"Achieve", [] {
          std::vector<int32_t> ids = Range(1, 18);
          for (auto part : {Range(109, 109), Range(19, 42), Range(110, 123), Range(43, 105),
