@@ -29,7 +29,7 @@ function(quorin_add_library name)
   if(A_HALF STREQUAL "logic")
     set_target_properties(q_${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
                                               VISIBILITY_INLINES_HIDDEN ON)
-    target_compile_options(q_${name} PRIVATE -fno-gnu-unique)
+    target_compile_options(q_${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
     set_property(GLOBAL APPEND PROPERTY QUORIN_LOGIC_LIBS q_${name})
   elseif(A_HALF STREQUAL "host")
     set_property(GLOBAL APPEND PROPERTY QUORIN_HOST_LIBS q_${name})
