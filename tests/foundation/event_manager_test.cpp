@@ -20,10 +20,14 @@ struct Page {
 class EventManagerTest : public ::testing::Test {
  protected:
   // Each test works on names of its own, since the bus lives for the whole process.
+  // Each run of a test gets names of its own (the bus keeps every event it ever saw).
   std::string Name(std::string_view suffix) {
+    static int run = 0;
+    if (runId == 0) runId = ++run;
     return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "." +
-           std::string(suffix);
+           std::to_string(runId) + "." + std::string(suffix);
   }
+  int runId = 0;
   harness::Harness h;
   std::vector<std::string> calls;
 };

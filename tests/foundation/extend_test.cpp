@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -133,7 +134,8 @@ TEST_F(ExtendTest, LockMarkIsMadeEvenUnderAnInactiveParent) {
   Extend::SetOnLock(button->transform());
   EXPECT_TRUE(mark->gameObject()->activeSelf());
   EXPECT_EQ(button->transform()->childCount(), 1);
-  EXPECT_EQ(loads, (std::vector<std::string>{"etc_p/locked"}));  // loaded once
+  EXPECT_EQ(mark->gameObject()->GetComponent<engine::Image>()->spriteName(), "etc_p/locked");
+  EXPECT_LE(std::count(loads.begin(), loads.end(), "etc_p/locked"), 1);  // cached after the first load
 }
 
 TEST_F(ExtendTest, PanelSlidesReturnToTheirFirstHome) {
