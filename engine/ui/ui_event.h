@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,16 @@ template <class... Args>
 class UIEvent {
  public:
   using Listener = std::function<void(Args...)>;
+
+  UIEvent() = default;
+  // A copy has the same listeners and a life of its own.
+  UIEvent(const UIEvent& other) : entries_(other.entries_), lastId_(other.lastId_) {}
+  UIEvent& operator=(const UIEvent& other) {
+    entries_ = other.entries_;
+    lastId_ = other.lastId_;
+    return *this;
+  }
+  ~UIEvent() { *alive_ = false; }
 
   // Returns an id for RemoveListener.
   int AddListener(Listener listener) {
@@ -37,8 +48,10 @@ class UIEvent {
   }
 
   void Invoke(Args... args) {
-    // Copy first: a listener may add, remove or replace listeners (or this whole event).
+    // Copy first: a listener may add, remove or replace listeners, or destroy the control that
+    // owns this event.
     auto snapshot = entries_;
+    auto alive = alive_;
     for (auto& e : snapshot) {
       if (!e.listener) continue;
       try {
@@ -47,7 +60,7 @@ class UIEvent {
         Debug::LogException("UI event listener", std::current_exception());
       }
     }
-    std::erase_if(entries_, [](const Entry& e) { return !e.listener; });
+    if (*alive) std::erase_if(entries_, [](const Entry& e) { return !e.listener; });
   }
 
  private:
@@ -57,6 +70,7 @@ class UIEvent {
   };
   std::vector<Entry> entries_;
   int lastId_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace engine

@@ -48,6 +48,19 @@ TEST_F(UiTest, AClickReachesOnlyAButtonThatReacts) {
   ok->onClick = engine::UIEvent<>();  // a new click event drops every earlier listener
   h_.Click("Canvas/page/ok");
   EXPECT_EQ(okClicks, 2);
+
+  // A handler may destroy its own button, even at once; the later handlers still run.
+  ok->onClick.AddListener([ok] { engine::Destroy(ok->gameObject()); });
+  ok->onClick.AddListener([&] { ++okClicks; });
+  h_.Click("Canvas/page/ok");
+  h_.Frames(1);
+  EXPECT_EQ(okClicks, 3);
+  EXPECT_EQ(engine::GameObject::FindByPath("Canvas/page/ok"), nullptr);
+  auto* now = Control<engine::Button>("now");
+  now->onClick.AddListener([now] { engine::DestroyImmediate(now->gameObject()); });
+  now->onClick.AddListener([&] { ++okClicks; });
+  now->onClick.Invoke();
+  EXPECT_EQ(okClicks, 4);
 }
 
 TEST_F(UiTest, AFullScreenBlockerAboveStopsClicksBelowIt) {
