@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/ui/input_blocker.h"
+
 namespace engine {
 
 RectTransform* ScrollRect::View() const {
@@ -51,7 +53,7 @@ void ScrollRect::Move(Vector2 delta) {
 }
 
 void ScrollRect::OnDrag(PointerEventData& data) {
-  if (!isActiveAndEnabled()) return;
+  if (!isActiveAndEnabled() || InputBlocker::IsBlocked(gameObject())) return;
   Move({horizontal ? data.delta.x : 0, vertical ? data.delta.y : 0});
 }
 

@@ -3,7 +3,8 @@
 // the viewport reads 0 or 1 and cannot be moved by it). Moving the content, by a program
 // (normalized position, anchored position) or by a drag, raises onValueChanged with the
 // normalized position once, in the LateUpdate of the frame where the content moved or changed
-// size; linked scrollbars follow it then.
+// size; linked scrollbars follow it then. A drag on a view covered by an input blocker does
+// nothing (see input_blocker.h).
 #pragma once
 
 #include "engine/core/event_system.h"
