@@ -16,6 +16,16 @@ bool Selectable::IsInteractable() const {
   return true;
 }
 
+namespace {
+Ref<GameObject>& Selected() {
+  static Ref<GameObject> selected;
+  return selected;
+}
+}  // namespace
+
+GameObject* Selectable::currentSelectedGameObject() { return Selected().get(); }
+void Selectable::SetSelectedGameObject(GameObject* object) { Selected() = object; }
+
 bool Selectable::Reacts() const {
   return IsActive() && IsInteractable() && !InputBlocker::IsBlocked(gameObject());
 }

@@ -9,8 +9,13 @@
 
 namespace engine {
 
-class Selectable : public MonoBehaviour {
+class Selectable : public MonoBehaviour, public IPointerDownHandler {
  public:
+  // The object of the control the player pressed last (null once it is destroyed), as the
+  // event system's selection.
+  static GameObject* currentSelectedGameObject();
+  static void SetSelectedGameObject(GameObject* object);
+
   Ref<Graphic> targetGraphic;
 
   bool interactable() const { return interactable_; }
@@ -20,6 +25,11 @@ class Selectable : public MonoBehaviour {
   bool IsActive() const { return isActiveAndEnabled(); }
   // Active, interactable and not covered: the control would react to the player now.
   bool Reacts() const;
+
+  // A press selects the control.
+  void OnPointerDown(PointerEventData&) override {
+    if (Reacts()) SetSelectedGameObject(gameObject());
+  }
 
  private:
   bool interactable_ = true;

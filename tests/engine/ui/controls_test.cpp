@@ -24,6 +24,7 @@ TEST_F(UiTest, AClickReachesOnlyAButtonThatReacts) {
 
   EXPECT_TRUE(h_.Click("Canvas/page/ok"));
   EXPECT_EQ(okClicks, 2);  // the throwing listener is logged, the others run
+  EXPECT_EQ(engine::Selectable::currentSelectedGameObject(), ok->gameObject());
   EXPECT_TRUE(h_.Logged(engine::LogType::Exception, "page handler bug") ||
               h_.Logged(engine::LogType::Error, "page handler bug"));
 
