@@ -47,10 +47,11 @@ class ZipReader {
       *error = "missing entry " + name;
       return std::nullopt;
     }
-    if (st.size > AssetBundleFormat::kMaxEntryBytes) {
+    if (st.size > AssetBundleFormat::kMaxEntryBytes || st.size > AssetBundleFormat::kMaxPackageBytes - total_) {
       *error = "entry " + name + " too large";
       return std::nullopt;
     }
+    total_ += st.size;
     zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
     if (!file) {
       *error = "cannot open entry " + name + ": " + zip_strerror(archive_);
@@ -80,6 +81,7 @@ class ZipReader {
 
  private:
   zip_t* archive_ = nullptr;
+  uint64_t total_ = 0;  // bytes of the entries read so far
 };
 
 bool ReadSize(const nlohmann::json& j, Vector2* out) {

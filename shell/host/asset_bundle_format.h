@@ -33,6 +33,7 @@ struct AssetBundleFormat {
   // Limits a reader enforces before it allocates: no package file may claim more.
   static constexpr size_t kMaxEntries = 100000;
   static constexpr uint64_t kMaxEntryBytes = 256u << 20;
+  static constexpr uint64_t kMaxPackageBytes = uint64_t{1} << 30;  // all entries together
 
   static constexpr std::array<std::string_view, 8> kKindNames = {
       "template", "sprite", "atlas", "audio", "text", "bytes", "tilemap", "manifest"};
