@@ -184,7 +184,11 @@ void TaskHelper::Awake() {
     return;
   }
   s.runner = this;
-  hookId_ = engine::Engine::Get().AddEndOfFrameHook([] { FramePass(); });
+  // Like a per-frame update, the pass runs while the component is active and enabled.
+  hookId_ = engine::Engine::Get().AddEndOfFrameHook([] {
+    RunnerState& state = State();
+    if (state.runner && state.runner->isActiveAndEnabled()) FramePass();
+  });
 }
 
 void TaskHelper::OnDestroy() {

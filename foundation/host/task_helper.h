@@ -9,8 +9,9 @@
 // created during the pass (by a task's callback) is first considered at the next pass.
 //
 // All state is class-level, so tasks can be created before the component exists; they run once
-// a TaskHelper component (or a direct call of FramePass) runs the pass. Only NewTask(action) may
-// be called from other threads; everything else belongs to the main thread.
+// a TaskHelper component (while active and enabled, or a direct call of FramePass) runs the
+// pass. Only NewTask(action) may be called from other threads; everything else belongs to the
+// main thread.
 #pragma once
 
 #include <cstdint>
