@@ -69,10 +69,12 @@ class TcpNetFixture : public ::testing::Test {
       std::this_thread::sleep_for(2ms);
     }
   }
-  bool OpenAndConnect() {
-    Open(server.port());
-    return StepUntil([this] { return connects == 1; });
+  // Opens a connection to the peer and waits until both sides have seen it.
+  bool OpenAndConnect(ScriptedPeer& to) {
+    Open(to.port());
+    return StepUntil([this] { return connects == 1; }) && to.WaitForConnections(1);
   }
+  bool OpenAndConnect() { return OpenAndConnect(server); }
   // The frame a request facade puts on the wire: the body enciphered with the connection's key.
   Bytes ClientFrame(int32_t msgId, const Bytes& plain) const {
     return ScriptedPeer::Frame(msgId, plain, std::string(net->key.begin(), net->key.end()),
