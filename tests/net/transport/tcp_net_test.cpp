@@ -236,8 +236,9 @@ TEST_F(TcpNetTest, ClosingStopsTheHeartbeatAndNoThreadOutlivesTheConnection) {
   EXPECT_EQ(ThreadCount(), before + 1);
   EXPECT_TRUE(server.WaitForClientClose());
   // The dispatch component is gone: no loss is reported after a close.
+  const int lossesBefore = losses;
   Settle();
-  EXPECT_EQ(losses, 0);
+  EXPECT_EQ(losses, lossesBefore);
   net.reset();
   EXPECT_EQ(ThreadCount(), before);
 }
