@@ -11,7 +11,9 @@ ReceiveData::Ptr ReceiveData::GetOne() {
 }
 
 void ReceiveData::Return(Ptr record) {
-  if (record) queue().Enqueue(std::move(record));
+  if (!record) return;
+  record->data = {};  // a free record holds no body
+  queue().Enqueue(std::move(record));
 }
 
 size_t ReceiveData::PoolCount() { return queue().Count(); }
