@@ -115,6 +115,7 @@ TEST_F(TcpNetTest, BodyThatFailsToDecipherIsDroppedNotHandedOver) {
 
 TEST_F(TcpNetTest, HandlerErrorEndsTheStepAndTheRestFollowsNextStep) {
   ASSERT_TRUE(OpenAndConnect());
+  const size_t pooled = TcpNet::ReceiveData::PoolCount();
   net->RegistFunc(3, [](const std::vector<uint8_t>&) { throw std::runtime_error("handler broke"); });
   Collect(4);
   ASSERT_TRUE(server.SendRaw(Concat({server.Frame(3, Bytes{1}), server.Frame(4, Bytes{1})})));
@@ -122,6 +123,8 @@ TEST_F(TcpNetTest, HandlerErrorEndsTheStepAndTheRestFollowsNextStep) {
   EXPECT_TRUE(got.empty());
   h.Step(20);
   EXPECT_EQ(got.size(), 1u);
+  // Both records went back to the pool, the one whose handler threw too.
+  EXPECT_EQ(TcpNet::ReceiveData::PoolCount(), std::max<size_t>(pooled, 2));
 }
 
 TEST_F(TcpNetTest, BadLengthsReportOneLossAndDropTheStream) {
