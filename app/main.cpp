@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/settings.h"
 #include "engine/ui/ui_components.h"
+#include "engine/world/world_components.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   engine::Engine engine(options);
   engine::ConsolePresenter presenter(std::cout, std::cerr);
   engine::UiComponents::Register();
+  engine::WorldComponents::Register();
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 

@@ -13,7 +13,15 @@ template <class H, class F>
 bool Deliver(GameObject* target, const char* what, F&& call) {
   GameObject* go = EventSystem::GetEventHandler<H>(target);
   if (!go) return false;
-  for (Component* c : go->GetComponents()) {
+  // A handler may destroy its own object or a sibling component at once: hold weak handles and
+  // skip whatever has died since the walk began.
+  Ref<GameObject> alive(go);
+  std::vector<Ref<Component>> components;
+  for (Component* c : go->GetComponents()) components.emplace_back(c);
+  for (const Ref<Component>& ref : components) {
+    if (!alive) break;
+    Component* c = ref.get();
+    if (!c) continue;
     auto* h = dynamic_cast<H*>(c);
     if (!h || !EventSystem::Receives(c)) continue;
     try {

@@ -83,6 +83,20 @@ TEST_F(Ui, ClickIsRefusedForInactiveOrDisabledOrMissingTargets) {
   EXPECT_EQ(tap->events, "");
 }
 
+// A close button that tears its page down at once, with a second handler on the same object.
+struct SelfDestroyer : engine::MonoBehaviour, engine::IPointerClickHandler {
+  void OnPointerClick(engine::PointerEventData&) override { engine::DestroyImmediate(gameObject()); }
+};
+
+TEST_F(Ui, ClickHandlerThatDestroysItsObjectAtOnceEndsTheDelivery) {
+  GameObject* page = GameObject::Create("Page");
+  page->AddComponent<SelfDestroyer>();
+  page->AddComponent<Tappable>();
+  engine::Ref<GameObject> alive(page);
+  EventSystem::Click(page);
+  EXPECT_FALSE(alive);
+}
+
 TEST_F(Ui, HitFilterGivesTheTouchToWhatCoversTheTarget) {
   GameObject* mask = GameObject::Create("Mask");
   auto* cover = mask->AddComponent<Tappable>();
