@@ -86,7 +86,10 @@ Coroutine AssetBundleLoader::LoadAssetBundle(std::string folder, std::string nam
     if (callback) callback(Refused(name), nullptr);
     co_return;
   }
-  co_await LoadRequest(AssetBundleRequest::GetPlain(Join(folder, name), crc, httpOptions), std::move(callback));
+  // Built before the co_await: g++ 12 mishandles non-trivial temporaries inside one.
+  auto request = AssetBundleRequest::GetPlain(Join(folder, name), crc, httpOptions);
+  Coroutine routine = LoadRequest(request, std::move(callback));
+  co_await std::move(routine);
 }
 
 Coroutine AssetBundleLoader::LoadAssetBundle(std::string address, engine::CachedAssetBundle key, uint32_t crc,

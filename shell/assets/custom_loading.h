@@ -63,7 +63,10 @@ class CustomLoading {
       // Shared, so that a handler calling back late finds its slot alive.
       auto result = std::make_shared<TResult>();
       if (job.OnHandle) {
-        co_await job.OnHandle(job.value, [result](TResult r) { *result = std::move(r); });
+        // Built before the co_await: g++ 12 mishandles non-trivial temporaries inside one.
+        std::function<void(TResult)> store = [result](TResult r) { *result = std::move(r); };
+        engine::Coroutine routine = job.OnHandle(job.value, store);
+        co_await std::move(routine);
       } else {
         co_await engine::NextFrame{};
       }

@@ -93,7 +93,8 @@ TEST_F(LoadingQueue, JobAddedDuringTheRunIsRunWithoutCompletion) {
   Record(q);
   q.AddItem("a", [&](std::string item, std::function<void(Result)> done) -> engine::Coroutine {
     q.AddItem("late", Job, [] { return 5; });
-    co_await Job(item, done);
+    engine::Coroutine job = Job(item, done);
+    co_await std::move(job);
   }, [] { return 1; });
   ASSERT_TRUE(Run(q.Handle()));
   EXPECT_EQ(reports, (std::vector<Report>{{"a", "a!", 0, 1, 1, 1}, {"late", "late!", 1, 1, 5, 1}}));
