@@ -19,8 +19,8 @@ class Packer : public ShellTest {
     fs::create_directories((src / rel).parent_path());
     std::ofstream(src / rel) << text;
   }
-  int Pack() {
-    std::string cmd = std::string(QUORIN_PACKER) + " '" + src.string() + "' '" + out.string() + "' 2>/dev/null";
+  int Pack(const std::string& extra = "") {
+    std::string cmd = std::string(QUORIN_PACKER) + " '" + src.string() + "' '" + out.string() + "' " + extra + " 2>/dev/null";
     return std::system(cmd.c_str());
   }
   void Packages(const std::string& list) { File("packages.json", R"({"Version": 3, "Packages": )" + list + "}"); }
@@ -50,6 +50,16 @@ TEST_F(Packer, PacksFoldersInListedOrderWithDependencies) {
   ASSERT_TRUE(deps);
   EXPECT_EQ(deps->LoadAsset<engine::AssetBundleManifest>("AssetBundleManifest")->GetAllDependencies("b_p"),
             std::vector<std::string>{"a_p"});
+
+  // A file of the build joins a listed package, which then needs no source folder.
+  std::ofstream(h.dataFolder() / "module.so") << "module bytes";
+  Packages(R"([{"Name": "scripts_p"}, {"Name": "b_p", "Dependencies": ["a_p"]}, {"Name": "a_p"}])");
+  ASSERT_EQ(Pack("--add 'scripts_p/scripts=" + (h.dataFolder() / "module.so").string() + "'"), 0);
+  auto scripts = engine::AssetBundle::LoadFromFile(out / "AssetBundles" / "scripts_p");
+  ASSERT_TRUE(scripts);
+  EXPECT_EQ(scripts->LoadAsset<engine::TextAsset>("scripts_p/scripts")->bytes, "module bytes");
+  EXPECT_NE(Pack("--add 'other_p/x=" + (h.dataFolder() / "module.so").string() + "'"), 0) << "unlisted package";
+  EXPECT_NE(Pack("--add 'scripts_p/scripts=" + (h.dataFolder() / "none").string() + "'"), 0) << "missing file";
 
   // A package dropped from the list leaves the output.
   Packages(R"([{"Name": "a_p"}])");

@@ -1,6 +1,10 @@
 // Packs the asset sources into the application's built-in asset folder.
 //
-//   quorin_packer <assets source folder> <output folder>
+//   quorin_packer <assets source folder> <output folder> [--add <asset name>=<file>]...
+//
+// --add puts a file made by the build (the logic module, its signature) into a package as a
+// bytes asset; the package is the asset name's first segment and must be listed. A listed
+// package needs a source folder unless --add gives it assets.
 //
 // The source folder holds "packages.json" and one folder per package:
 //   {"Version": 1,
@@ -112,14 +116,29 @@ bool ReadPackages(const fs::path& src, int* version, std::vector<PackageSource>*
   return true;
 }
 
-bool PackFolder(const fs::path& src, const std::string& name, std::string* bytes) {
+struct AddedFile {
+  std::string asset;
+  fs::path file;
+};
+
+bool PackFolder(const fs::path& src, const std::string& name, const std::vector<AddedFile>& added,
+                std::string* bytes) {
   fs::path folder = src / name;
-  if (!fs::is_directory(folder)) return Fail("no folder for package " + name);
+  const bool hasAdded = std::any_of(added.begin(), added.end(),
+                                    [&](const AddedFile& a) { return a.asset.rfind(name + "/", 0) == 0; });
+  if (!fs::is_directory(folder) && !hasAdded) return Fail("no folder for package " + name);
   std::vector<fs::path> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file()) files.push_back(entry.path());
+  if (fs::is_directory(folder))
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      if (entry.is_regular_file()) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   AssetBundleWriter writer(name);
+  for (const AddedFile& a : added) {
+    if (a.asset.rfind(name + "/", 0) != 0) continue;
+    auto data = ReadFile(a.file);
+    if (!data) return Fail("cannot read " + a.file.string());
+    writer.Add(a.asset, AssetKind::Bytes, std::move(*data));
+  }
   for (const fs::path& file : files) {
     auto kind = KindOfExtension(file.extension().string());
     if (!kind) return Fail(file.string() + ": unknown asset kind " + file.extension().string());
@@ -137,8 +156,19 @@ bool PackFolder(const fs::path& src, const std::string& name, std::string* bytes
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: quorin_packer <assets source folder> <output folder>\n";
+  std::vector<AddedFile> added;
+  bool usage = argc < 3;
+  for (int i = 3; !usage && i < argc; i += 2) {
+    std::string spec = i + 1 < argc ? argv[i + 1] : "";
+    size_t eq = spec.find('=');
+    if (std::string(argv[i]) != "--add" || eq == std::string::npos || eq == 0 || eq + 1 == spec.size()) {
+      usage = true;
+      break;
+    }
+    added.push_back({spec.substr(0, eq), spec.substr(eq + 1)});
+  }
+  if (usage) {
+    std::cerr << "usage: quorin_packer <assets source folder> <output folder> [--add <asset name>=<file>]...\n";
     return 2;
   }
   const fs::path src = argv[1];
@@ -146,6 +176,12 @@ int main(int argc, char** argv) {
   int version = 0;
   std::vector<PackageSource> packages;
   if (!ReadPackages(src, &version, &packages)) return 1;
+  for (const AddedFile& a : added) {
+    const std::string package = a.asset.substr(0, a.asset.find('/'));
+    if (std::none_of(packages.begin(), packages.end(), [&](const PackageSource& p) { return p.name == package; }) ||
+        a.asset.size() <= package.size() + 1)
+      return Fail("--add " + a.asset + ": not an asset of a listed package"), 1;
+  }
 
   nlohmann::ordered_json manifest;
   manifest["Version"] = version;
@@ -155,7 +191,7 @@ int main(int argc, char** argv) {
   std::set<std::string> written;
   for (const PackageSource& p : packages) {
     std::string bytes;
-    if (!PackFolder(src, p.name, &bytes)) return 1;
+    if (!PackFolder(src, p.name, added, &bytes)) return 1;
     if (!WriteIfChanged(out / "AssetBundles" / p.name, bytes)) return Fail("cannot write package " + p.name), 1;
     written.insert(p.name);
     manifest["Items"][p.name] = {{"Name", p.name},
