@@ -27,6 +27,10 @@ TEST(Registry, ClassCountsPerNamespace) {
   EXPECT_EQ(r.CountInNamespace("LoginSer"), 16u);
   EXPECT_EQ(r.CountInNamespace("Chat"), 9u);
   EXPECT_EQ(r.CountInNamespace("WorldBattle"), 17u);
+  EXPECT_EQ(r.Records().size(), 325u);
+  size_t withoutFields = 0;
+  for (const Serializer::RecordType* type : r.Records()) withoutFields += type->fieldCount == 0;
+  EXPECT_EQ(withoutFields, 78u);
   for (const char* shared : {"AccountInfo", "Item", "Attribute", "Package", "SimpleItem", "Position", "AdTime",
                              "AutoSell", "FashionInfo", "SkillInfo", "PosSkill", "MineRoleData", "HeroData",
                              "EquipSlotStrength"})
@@ -80,6 +84,11 @@ TEST(Registry, EveryClassRoundTripsWithEveryFieldPresentAndAbsent) {
     auto back = Decode(*type, Bytes{0x01});
     ASSERT_TRUE(back);
     EXPECT_TRUE(type->equal(*back, *type->create()));
+    // A null text is sent (as count 0) and reads back empty, which is then absent: a second pass
+    // over the all-absent record must give the one-byte body again.
+    back = Decode(*type, Proto::Marshal(*back));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(Proto::Marshal(*back), Bytes{0x01});
     Bytes body;
     if (type->fieldCount == 0) {
       EXPECT_EQ(Proto::Marshal(*type->create()), Bytes{0x01});

@@ -137,6 +137,11 @@ TEST(ProtoBody, ExamplesAreByteExactAndReadBack) {
       {"nested all absent", reply(Cell(0, 0), 5), {0x07, 0x01, 0x05, 0, 0, 0}},
       {"nested null", reply(nullptr, 5), {0x05, 0x05, 0, 0, 0}},
       {"no fields", std::make_shared<Empty>(), {0x01}},
+      {"collections empty, text empty", [] {
+         auto m = std::make_shared<Mixed>();
+         m->Tail = "";
+         return m;
+       }(), {0x01}},
       {"null record", nullptr, {0x00}},
   };
   for (const auto& c : cases) {
@@ -217,6 +222,10 @@ TEST(ProtoBody, AccountInfoHeaders) {
   a.SdkName = a.ServerName = a.GuildName = "";  // a null text would be sent
   Bytes body = Proto::Marshal(a);
   EXPECT_EQ(body[0], 0x13);
+  // An empty guild name is not sent and arrives null.
+  auto role = Proto::Unmarshal<LogicSer::AccountInfo>(body);
+  EXPECT_EQ(role->Name, "n");
+  EXPECT_TRUE(role->GuildName.IsNull());
 
   LogicSer::AccountInfo full;
   Serializer::TypeOf<LogicSer::AccountInfo>().fill(full, 7);
@@ -282,6 +291,7 @@ TEST(ProtoBody, Varints) {
                                          {1, {0x01}},
                                          {127, {0x7F}},
                                          {128, {0x80, 0x01}},
+                                         {129, {0x81, 0x01}},
                                          {300, {0xAC, 0x02}},
                                          {16383, {0xFF, 0x7F}},
                                          {16384, {0x80, 0x80, 0x01}},
@@ -378,6 +388,11 @@ TEST(ProtoReader, ByteOrderAndRawReads) {
   Bytes b = {0x01, 0x02};
   EXPECT_EQ(BinaryReader(b, ByteOrder::BigEndian).GetUint16(), 258);
   EXPECT_EQ(BinaryReader(b, ByteOrder::LittleEndian).GetUint16(), 513);
+  Bytes ones = {0xFF, 0xFF};
+  BinaryReader signedReader(ones);
+  int16_t minusOne = 0;
+  signedReader.ReadRaw(minusOne);  // signed kinds take their unsigned twin's bits
+  EXPECT_EQ(minusOne, -1);
   Bytes three = {1, 2, 3};
   BinaryReader r(three);
   BinaryReader copy = r.Backup();
