@@ -21,8 +21,9 @@ void Guarded(const Component* c, const char* what, F&& f) {
   }
 }
 
-std::vector<Behaviour*> BehavioursOf(GameObject* go) {
-  std::vector<Behaviour*> out;
+// Weak handles: a callback may destroy a sibling component while the caller walks the list.
+std::vector<Ref<Behaviour>> BehavioursOf(GameObject* go) {
+  std::vector<Ref<Behaviour>> out;
   for (Component* c : go->GetComponents())
     if (auto* b = dynamic_cast<Behaviour*>(c)) out.push_back(b);
   return out;
@@ -153,9 +154,10 @@ void Engine::PropagateActive(GameObject* go, bool parentActive) {
   Ref<GameObject> alive(go);
   if (suspendWake_ > 0 && now) activatedWhileSuspended_.push_back(go);
   if (suspendWake_ == 0 || !now) {
-    for (Behaviour* b : BehavioursOf(go)) {
+    for (const Ref<Behaviour>& keep : BehavioursOf(go)) {
       if (!alive || go->activeInHierarchy_ != now) return;  // a callback changed it again
-      Ref<Behaviour> keep(b);
+      Behaviour* b = keep.get();
+      if (!b) continue;
       if (now) {
         WakeBehaviour(b);
       } else {
@@ -185,8 +187,10 @@ void Engine::Wake(GameObject* root) {
 void Engine::WakeTree(GameObject* root) {
   Ref<GameObject> alive(root);
   if (!root->activeInHierarchy_) return;
-  for (Behaviour* b : BehavioursOf(root)) {
+  for (const Ref<Behaviour>& keep : BehavioursOf(root)) {
     if (!alive || !root->activeInHierarchy_) return;
+    Behaviour* b = keep.get();
+    if (!b) continue;
     if (!b->awoken_ || (b->enabled_ && !b->enabledState_)) WakeBehaviour(b);
   }
   if (!alive) return;
@@ -214,8 +218,9 @@ void Engine::DestroyObjectNow(GameObject* go) {
   for (GameObject* o : tree) o->destroying_ = true;
   for (auto& o : refs) {
     if (!o) continue;
-    for (Behaviour* b : BehavioursOf(o.get())) {
-      Ref<Behaviour> keep(b);
+    for (const Ref<Behaviour>& keep : BehavioursOf(o.get())) {
+      Behaviour* b = keep.get();
+      if (!b) continue;
       if (auto* m = dynamic_cast<MonoBehaviour*>(b)) m->StopAllCoroutines();
       if (keep) DisableBehaviour(b);
     }
@@ -223,8 +228,9 @@ void Engine::DestroyObjectNow(GameObject* go) {
   }
   for (auto& o : refs) {
     if (!o) continue;
-    for (Behaviour* b : BehavioursOf(o.get())) {
-      if (b->awoken_ && !b->destroyCalled_) {
+    for (const Ref<Behaviour>& keep : BehavioursOf(o.get())) {
+      Behaviour* b = keep.get();
+      if (b && b->awoken_ && !b->destroyCalled_) {
         b->destroyCalled_ = true;
         Guarded(b, "OnDestroy", [&] { b->OnDestroy(); });
       }

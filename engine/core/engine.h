@@ -200,6 +200,8 @@ class Engine {
   Scene* activeScene_ = nullptr;
   std::unique_ptr<Scene> dontDestroy_;
   std::vector<PendingLoad> pendingLoads_;
+  bool loadingScene_ = false;
+  static constexpr int kUnloadRounds = 8;
   Event<const Scene&> sceneUnloaded_;
   Event<const Scene&> sceneLoaded_;
 };

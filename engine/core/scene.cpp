@@ -38,7 +38,8 @@ void SceneManager::LoadScene(std::string_view name) {
     Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded: no scene of that name");
     return;
   }
-  if (e.inFrame_) e.RequestLoad(std::string(name), nullptr, 0);
+  // A load asked for while another one runs (from a callback of its unload or wake) follows it.
+  if (e.inFrame_ || e.loadingScene_) e.RequestLoad(std::string(name), nullptr, 0);
   else e.LoadSceneNow(std::string(name));
 }
 
@@ -75,15 +76,26 @@ void Engine::LoadSceneNow(const std::string& name) {
   auto it = sceneBuilders_.find(name);
   if (it == sceneBuilders_.end()) return;
   SceneManager::Builder builder = it->second;  // the builder may register scenes
-  // Unload: every root of the active scene is destroyed now.
+  loadingScene_ = true;
+  // Unload: every root of the active scene is destroyed now. Objects that callbacks of the
+  // unload create land in the old scene and go with it in the next round.
   std::unique_ptr<Scene> old = std::move(scene_);
-  for (GameObject* root : std::vector<GameObject*>(old->roots_)) {
-    if (objects_.contains(root)) DestroyObjectNow(root);
-  }
-  ProcessDestroys();
-  old->loaded_ = false;
   scene_ = std::make_unique<Scene>();
   scene_->name_ = name;
+  for (int round = 0; !old->roots_.empty(); ++round) {
+    if (round == kUnloadRounds) {
+      Debug::LogError("Unloading scene " + old->name_ + ": objects keep being created; " +
+                      std::to_string(old->roots_.size()) + " move to " + name);
+      for (GameObject* root : std::vector<GameObject*>(old->roots_)) AddRoot(root, scene_.get());
+      old->roots_.clear();
+      break;
+    }
+    for (GameObject* root : std::vector<GameObject*>(old->roots_)) {
+      if (objects_.contains(root)) DestroyObjectNow(root);
+    }
+    ProcessDestroys();
+  }
+  old->loaded_ = false;
   activeScene_ = scene_.get();
   try {
     sceneUnloaded_.Invoke(*old);
@@ -107,6 +119,8 @@ void Engine::LoadSceneNow(const std::string& name) {
   } catch (...) {
     Debug::LogException("sceneLoaded listener", std::current_exception());
   }
+  loadingScene_ = false;
+  if (!inFrame_) ProcessSceneLoads();
 }
 
 }  // namespace engine
