@@ -1,5 +1,6 @@
 #include "foundation/host/task_helper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <exception>
@@ -30,7 +31,14 @@ RunnerState& State() {
   return *s;
 }
 
-int64_t SecondsToMills(float seconds) { return std::llround(static_cast<double>(seconds) * 1000.0); }
+// The runner-clock time `delayMills` from now. A delay too large for the clock stays in the
+// future (a "never" delay must not wrap round to the past), and a delay that is not a number
+// is none: the task is due at once.
+int64_t DueAt(int64_t now, double delayMills) {
+  if (std::isnan(delayMills)) return now;
+  constexpr double kFar = 4e18;  // far beyond any uptime, and no overflow when added to it
+  return now + std::llround(std::clamp(delayMills, -kFar, kFar));
+}
 
 TaskHelper::Cell AddCell(TaskHelper::Cell cell) {
   RunnerState& s = State();
@@ -64,7 +72,7 @@ int64_t TaskHelper::NowMills() { return engine::Time::realtimeMicros() / 1000; }
 TaskHelper::Cell TaskHelper::NewTask(float waitMills, std::function<void()> call) {
   auto cell = std::make_shared<GameTaskCell>();
   if (call) cell->call = [c = std::move(call)](GameTaskCell&) { c(); };
-  cell->lastInvokeMills = NowMills() + std::llround(static_cast<double>(waitMills));
+  cell->lastInvokeMills = DueAt(NowMills(), waitMills);
   return AddCell(std::move(cell));
 }
 
@@ -73,7 +81,7 @@ TaskHelper::Cell TaskHelper::NewRoundTask(float gap, std::function<void(GameTask
   cell->call = std::move(call);
   cell->roundTask = true;
   cell->invokeGap = gap / 1000.0f;
-  cell->lastInvokeMills = NowMills() + std::llround(static_cast<double>(gap));
+  cell->lastInvokeMills = DueAt(NowMills(), gap);
   return AddCell(std::move(cell));
 }
 
@@ -115,7 +123,7 @@ void TaskHelper::FramePass() {
                                   std::current_exception());
     }
     if (cell->roundTask)
-      cell->lastInvokeMills = NowMills() + SecondsToMills(cell->invokeGap);
+      cell->lastInvokeMills = DueAt(NowMills(), static_cast<double>(cell->invokeGap) * 1000.0);
     else
       RemoveCell(cell->uid);
   }

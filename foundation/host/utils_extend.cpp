@@ -1,10 +1,12 @@
 #include "foundation/host/utils_extend.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <stdexcept>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -201,7 +203,38 @@ std::string NumSplit(std::string_view text) {
 
 std::string DotLeft(double text, int leftDot) {
   if (text == 0) return "0";
-  return fmt::format("{:.{}f}", text, leftDot > 0 ? leftDot : 0);
+  if (!std::isfinite(text)) return fmt::format("{}", text);
+  const int decimals = leftDot > 0 ? leftDot : 0;
+  // The display format works on the value's 15 significant digits and rounds them half away
+  // from zero: 0.125 gives 0.13 and 1.005 (stored as 1.00499999...) gives 1.01.
+  const std::string sci = fmt::format("{:.14e}", std::fabs(text));  // d.dddddddddddddde±x
+  const std::string digits = sci.substr(0, 1) + sci.substr(2, 14);
+  const int exponent = std::stoi(sci.substr(sci.find('e') + 1));
+  // |text| = digits × 10^(exponent − 14); keep digits × 10^(exponent − 14 + decimals), rounded.
+  const int shift = exponent - 14 + decimals;
+  std::string whole;
+  bool roundUp = false;
+  if (shift >= 0) {
+    whole = digits + std::string(static_cast<size_t>(shift), '0');
+  } else {
+    const size_t cut = static_cast<size_t>(-shift);
+    if (cut <= digits.size()) {
+      whole = digits.substr(0, digits.size() - cut);
+      roundUp = digits[digits.size() - cut] >= '5';
+    }
+  }
+  if (roundUp) {
+    size_t i = whole.size();
+    while (i > 0 && whole[i - 1] == '9') whole[--i] = '0';
+    if (i == 0) whole.insert(whole.begin(), '1');
+    else ++whole[i - 1];
+  }
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+  const bool zero = whole.empty();
+  if (whole.size() < static_cast<size_t>(decimals) + 1)
+    whole.insert(0, static_cast<size_t>(decimals) + 1 - whole.size(), '0');
+  if (decimals > 0) whole.insert(whole.size() - static_cast<size_t>(decimals), ".");
+  return text < 0 && !zero ? "-" + whole : whole;
 }
 
 std::string NumNagtive(int64_t num, std::string_view plus, std::string_view nagtive) {

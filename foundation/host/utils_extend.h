@@ -63,7 +63,9 @@ inline std::string NumSplit(int text) { return NumSplit(static_cast<int64_t>(tex
 std::string NumSplit(std::string_view text);
 inline std::string NumSplit(const char* text) { return NumSplit(std::string_view(text)); }
 inline std::string NumSplit(const std::string& text) { return NumSplit(std::string_view(text)); }
-// Exactly leftDot decimals (trailing zeros kept); 0 gives "0".
+// Exactly leftDot decimals (trailing zeros kept), rounded as the display format rounds: the
+// value's 15 significant digits, half away from zero (2.5 with no decimals gives 3). 0 gives "0";
+// a value that rounds to zero has no minus sign.
 std::string DotLeft(double text, int leftDot);
 // `nagtive` before a negative number, else `plus`, then the number's own decimal text.
 std::string NumNagtive(int64_t num, std::string_view plus, std::string_view nagtive);

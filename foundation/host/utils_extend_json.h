@@ -45,6 +45,9 @@ bool IsNull(const T& v) {
 // A shortened copy of an input for a log line: the input may hold a password or an identity
 // number, so at most the first 64 bytes (whole characters) are shown.
 std::string LogSample(std::string_view text);
+// A JSON text for a log line: the content of every string value replaced by "***" (keys stay,
+// so the line still shows where the text broke), then shortened like LogSample.
+std::string RedactedJson(std::string_view json);
 void LogDecodeFailure(std::string_view what, std::string_view json);
 // The reader's conversion, also to an optional or shared value (null JSON gives the empty one).
 template <class T>
@@ -84,7 +87,8 @@ std::string ToJson(const T& obj) {
 }
 
 // The JSON reader's conversion of json to T; on failure an error line (the failure, then the
-// start of the text) and the empty value of T. A text target takes a JSON string's value, and
+// start of the text with its string values masked: it may hold an account, a password or an
+// identity number) and the empty value of T. A text target takes a JSON string's value, and
 // any other text as it stands, so that what ToJson wrote as plain text reads back the same.
 template <class T>
 T DecodeJson(std::string_view json) {

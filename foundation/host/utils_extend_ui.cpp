@@ -12,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/scrollbar.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/tween_shortcuts.h"
 #include "engine/world/camera.h"
@@ -116,7 +117,7 @@ engine::Vector2 CurClickPosition(engine::Transform* parent, bool worldCamera) {
   return {local.x, local.y};
 }
 
-engine::GameObject* GetClickObj() { return PointerState::selected.get(); }
+engine::GameObject* GetClickObj() { return engine::Selectable::currentSelectedGameObject(); }
 
 bool ObjCastRayPosition(engine::Transform* transform, std::string_view tag) {
   engine::Camera* cam = MainCamera();

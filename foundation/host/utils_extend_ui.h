@@ -41,16 +41,16 @@ engine::Transform* EventCancel(engine::Transform* obj);
 engine::Transform* EventCancel(engine::Transform* obj, engine::EventTriggerType tp);
 
 // The pointer as the player last touched the screen: its screen position (pixels from the
-// bottom-left) and the object the event system selected. The engine's event system reports
-// neither, so whoever injects pointer input sets them here.
+// bottom-left). The engine's event system does not report it, so whoever injects pointer input
+// sets it here.
 struct PointerState {
   static inline engine::Vector2 position;
-  static inline engine::Ref<engine::GameObject> selected;
 };
 
 // The pointer's screen position (through the main camera into world space with worldCamera),
 // in parent's local space.
 engine::Vector2 CurClickPosition(engine::Transform* parent, bool worldCamera);
+// The object the event system has selected: the control the player pressed last.
 engine::GameObject* GetClickObj();
 // Casts a ray from the main camera through the pointer; on a collider tagged `tag` the node is
 // put at the hit point raised by 0.1 on y. False when nothing was hit.

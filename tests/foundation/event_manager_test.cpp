@@ -50,6 +50,23 @@ TEST_F(EventManagerTest, SameOwnerAndOperationIsOneListener) {
   EXPECT_EQ(calls, (std::vector<std::string>{"a.other", "b", "a"}));
 }
 
+int freeCalls = 0;
+void FreeListener() { ++freeCalls; }
+void OtherFreeListener() { freeCalls += 10; }
+
+TEST_F(EventManagerTest, FreeFunctionsAreListenersByTheirFunction) {
+  const std::string ev = Name("ev");
+  freeCalls = 0;
+  EventManager::Add(ev, FreeListener);
+  EventManager::Add(ev, EventListener(&FreeListener));  // made separately, equal
+  EventManager::Add(ev, OtherFreeListener);
+  EventManager::Invoke(ev);
+  EXPECT_EQ(freeCalls, 11);
+  EventManager::Remove(ev, FreeListener);
+  EventManager::Invoke(ev);
+  EXPECT_EQ(freeCalls, 21);
+}
+
 TEST_F(EventManagerTest, FreeNamesMeetMemberNamesAndAreCaseSensitive) {
   Page a{&calls, "member"}, b{&calls, "lower"};
   EventManager::Add(EventManager::EType::LevelUp, {&a, &Page::Redraw});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -217,6 +218,36 @@ TEST_F(TaskHelperTest, ActionQueuedWhileDrainingRunsInTheSameDrain) {
   });
   h.Frames(1);
   EXPECT_EQ(frameOfSecond, 1);
+
+  // Queued after the drain (from a timed task of the same pass): the next frame.
+  int frameOfLate = -1;
+  TaskHelper::NewTask(0, [&] {
+    std::thread([&] { TaskHelper::NewTask([&] { frameOfLate = engine::Time::frameCount(); }); }).join();
+  });
+  h.Frames(1);
+  EXPECT_EQ(frameOfLate, -1);
+  h.Frames(1);
+  EXPECT_EQ(frameOfLate, 3);
+}
+
+TEST_F(TaskHelperTest, DelaysAtTheEdgesOfTheClock) {
+  struct Case {
+    float delay;
+    bool runsAtOnce;
+  } cases[] = {
+      {std::numeric_limits<float>::max(), false},  // "never" must not wrap round to the past
+      {std::numeric_limits<float>::infinity(), false},
+      {std::numeric_limits<float>::quiet_NaN(), true},
+      {-500, true},
+      {0, true},
+  };
+  std::vector<int> runs(std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) TaskHelper::NewTask(cases[i].delay, [&runs, i] { ++runs[i]; });
+  auto round = TaskHelper::NewRoundTask(20, [](TaskHelper::GameTaskCell& c) { c.invokeGap = 1e30f; });
+  h.Frames(5);
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(runs[i], cases[i].runsAtOnce ? 1 : 0) << i;
+  EXPECT_GT(round->lastInvokeMills, TaskHelper::NowMills() + (int64_t{1} << 40));  // ran once, then far away
+  EXPECT_EQ(TaskHelper::liveTaskCount(), 3);
 }
 
 }  // namespace

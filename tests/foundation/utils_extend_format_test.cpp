@@ -88,21 +88,37 @@ TEST(FormatTest, NumberTexts) {
   EXPECT_EQ(NumStringDotLeft("12.3", 5), "12.3");
   EXPECT_EQ(NumStringDotLeft("123", 1), "123");
 
-  EXPECT_EQ(NumSplit(1234567), "1,234,567");
-  EXPECT_EQ(NumSplit(-1234), "-1,234");
-  EXPECT_EQ(NumSplit(999), "999");
-  EXPECT_EQ(NumSplit(0), "0");
-  EXPECT_EQ(NumSplit(INT64_MIN), "-9,223,372,036,854,775,808");
-  EXPECT_EQ(NumSplit("0"), "");
-  EXPECT_EQ(NumSplit(""), "");
-  EXPECT_EQ(NumSplit(" 1234567 "), "1,234,567");
+  struct SplitCase {
+    int64_t n;
+    const char* text;
+  } splits[] = {
+      {1234567, "1,234,567"}, {-1234, "-1,234"}, {999, "999"},   {1000, "1,000"},
+      {-999, "-999"},         {0, "0"},          {100000, "100,000"},
+      {INT64_MIN, "-9,223,372,036,854,775,808"},
+  };
+  for (const SplitCase& c : splits) EXPECT_EQ(NumSplit(c.n), c.text) << c.n;
+  EXPECT_EQ(NumSplit(1234567), NumSplit(int64_t{1234567}));
+  // The text form: 0 writes nothing there.
+  struct TextCase {
+    const char* in;
+    const char* out;
+  } texts[] = {{"0", ""}, {"", ""}, {" 1234567 ", "1,234,567"}, {"-1234", "-1,234"}, {"2147483647", "2,147,483,647"}};
+  for (const TextCase& c : texts) EXPECT_EQ(NumSplit(c.in), c.out) << c.in;
   EXPECT_THROW(NumSplit("12a"), std::invalid_argument);
   EXPECT_THROW(NumSplit("2147483648"), std::out_of_range);
 
-  EXPECT_EQ(DotLeft(0, 2), "0");
-  EXPECT_EQ(DotLeft(1.5, 2), "1.50");
-  EXPECT_EQ(DotLeft(0.125, 2), "0.12");  // 0.125 is exact: the platform rounds it to even
-  EXPECT_EQ(DotLeft(2.5, 0), "2");
+  // Rounded on the 15 significant digits, half away from zero.
+  struct DotCase {
+    double value;
+    int decimals;
+    const char* text;
+  } dots[] = {
+      {0, 2, "0"},          {1.5, 2, "1.50"},     {0.125, 2, "0.13"},         {2.5, 0, "3"},
+      {-1.5, 0, "-2"},      {1.005, 2, "1.01"},   {9.995, 2, "10.00"},        {0.001, 2, "0.00"},
+      {-0.001, 2, "0.00"},  {0.005, 2, "0.01"},   {123456.789, 1, "123456.8"}, {-12.344, 2, "-12.34"},
+      {1e20, 2, "100000000000000000000.00"},      {3, -1, "3"},
+  };
+  for (const DotCase& c : dots) EXPECT_EQ(DotLeft(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
 
   EXPECT_EQ(NumNagtive(-5, "+", ""), "-5");
   EXPECT_EQ(NumNagtive(5, "+", ""), "+5");

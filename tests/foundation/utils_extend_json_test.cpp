@@ -62,6 +62,24 @@ TEST(JsonTest, DecodeFailureLogsOnceAndGivesTheEmptyValue) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].find(std::string(100, 'p')), std::string::npos);
 
+  // Short inputs too: string values are masked, in the text and in the reader's description,
+  // while keys stay to show where the text broke.
+  const char* secrets[] = {
+      R"({"Name":"hunter2","Level":"x"})",  // a value of the wrong type
+      R"({"Name":"hunter2)",                // cut short inside the value
+      R"({"Name":"hunter2" "Level":1})",    // a missing comma after it
+      R"(["a\"hunter2")",                // an escaped quote inside the value
+  };
+  for (const char* text : secrets) {
+    h.ClearLogs();
+    DecodeJson<Record>(text);
+    errors = h.LogTexts(engine::LogType::Error);
+    ASSERT_EQ(errors.size(), 1u) << text;
+    EXPECT_EQ(errors[0].find("hunter2"), std::string::npos) << errors[0];
+  }
+  EXPECT_TRUE(errors[0].ends_with(R"(["***")"));
+  EXPECT_EQ(detail::RedactedJson(R"({"Name":"x", "Id" : "110101199001011234"})"), R"({"Name":"***", "Id" : "***"})");
+
   // What ToJson wrote as plain text reads back unchanged.
   EXPECT_EQ(DecodeJson<std::string>(ToJson(std::string("abc"))), "abc");
   EXPECT_EQ(DecodeJson<std::string>("\"quoted\""), "quoted");

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -30,8 +31,24 @@ TEST(NamesTest, NameListsKeepTheirShape) {
   for (auto e : secondName) (Chars(e) == 1 ? one : two) += 1;
   EXPECT_EQ(one, 390);
   EXPECT_EQ(two, 10);
-  EXPECT_EQ(secondName.front(), "伟");
-  EXPECT_EQ(secondName.back(), "晁阳");
+  const char* men[] = {"伟", "刚", "勇", "毅", "俊", "峰", "强", "军", "平", "保"};
+  for (size_t i = 0; i < std::size(men); ++i) EXPECT_EQ(secondName[i], men[i]) << i;
+  // The run of phrase fragments that ends the list, in order.
+  const char* tail[] = {"儿", "翠", "烟", "小", "轩", "权", "力", "王", "至善", "留", "风", "水", "蓝", "西",
+                        "管", "凯撒", "大家", "多", "久", "圣,", "诞", "节", "卡", "上", "课", "考", "试", "单",
+                        "卡", "秋水", "胜", "成", "者", "为", "败", "寇", "涓", "细", "流", "莫人", "莫愁", "峰",
+                        "封", "凤", "锋", "丰", "三丰", "斯", "丝润", "皇", "荒", "晃", "凰", "源", "晁阳"};
+  const size_t from = secondName.size() - std::size(tail);
+  for (size_t i = 0; i < std::size(tail); ++i) EXPECT_EQ(secondName[from + i], tail[i]) << from + i;
+  const char* women[] = {"秀", "娟", "英", "华", "慧", "巧", "美", "娜", "静"};
+  auto firstWoman = std::find(secondName.begin(), secondName.end(), "秀");
+  ASSERT_NE(firstWoman, secondName.end());
+  for (size_t i = 0; i < std::size(women); ++i) EXPECT_EQ(firstWoman[i], women[i]) << i;
+  // The surnames of two characters stand split, in the primer's order.
+  auto wanqi = std::find(firName.begin(), firName.end(), "俟");
+  ASSERT_NE(wanqi, firName.end());
+  const char* split[] = {"万", "俟", "司", "马", "上", "官", "欧", "阳"};
+  for (size_t i = 0; i < std::size(split); ++i) EXPECT_EQ(wanqi[static_cast<long>(i) - 1], split[i]) << i;
   // Only these items occur twice.
   std::multiset<std::string_view> given(secondName.begin(), secondName.end());
   std::set<std::string_view> twice;

@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/event_system.h"
+#include "engine/ui/button.h"
 #include "engine/ui/clipboard.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_rect.h"
@@ -80,6 +81,19 @@ TEST_F(UiFunctionsTest, NeighboursAnglesAndCurves) {
   EXPECT_NE(curve.front(), (Vector3{0, 1, 0}));  // the start itself is left out
   EXPECT_TRUE(DrawCurve({}, {1, 1, 0}, 0).empty());
   EXPECT_EQ(CalculateCubicBezierPoint(0.5f, {0, 0, 0}, {2, 4, 0}, {4, 0, 0}), (Vector3{2, 2, 0}));
+
+  // A flight from where the object stood when asked, 100 above the line half way, exactly at
+  // the end point when done.
+  GameObject* flyer = GameObject::Create("flyer");
+  flyer->transform()->SetPosition({0, 0, 0});
+  DoParabola(flyer->transform(), {10, 0, 0}, 0.2f);
+  flyer->transform()->SetPosition({3, 3, 3});  // moved after the call: the start stays
+  h.Step(100);
+  Vector3 half = flyer->transform()->position();
+  EXPECT_NEAR(half.x, 5, 0.6);
+  EXPECT_NEAR(half.y, 4 * 100 * (0.5f - 0.25f), 5);
+  h.Step(200);
+  EXPECT_EQ(flyer->transform()->position(), (Vector3{10, 0, 0}));
 }
 
 TEST_F(UiFunctionsTest, CameraGeometry) {
@@ -239,6 +253,12 @@ TEST_F(UiFunctionsTest, PointerPositionAndRangeThroughTheMainCamera) {
   Vector2 world = CurClickPosition(panel->transform(), true);  // world (1, 2) in the panel's space
   EXPECT_NEAR(world.x, -99, 1e-3);
   EXPECT_NEAR(world.y, -48, 1e-3);
+
+  // The pressed control is the selected object.
+  GameObject* pressed = GameObject::CreateUI("pressed");
+  pressed->AddComponent<engine::Button>();
+  engine::EventSystem::Click(pressed);
+  EXPECT_EQ(GetClickObj(), pressed);
 
   // Two 100 × 100 nodes are in range while their screen points lie within √(100² + 100²).
   GameObject* a = GameObject::CreateUI("a");
