@@ -14,11 +14,14 @@ std::map<std::type_index, std::map<std::string, AnimationEvents::Invoker, std::l
   return methods;
 }
 
-// Fires the clip's events with from < time <= to (from <= time when inclusive).
+// Fires the clip's events with from < time <= to (from <= time when inclusive). Stops when a
+// handler destroys the object.
 void FireBetween(GameObject& object, const AnimationClip& clip, float from, float to, bool inclusive) {
   // Copy: a handler may change the clip's events.
   const auto events = clip.events();
+  Ref<GameObject> alive(&object);
   for (const auto& e : events) {
+    if (!alive) return;
     const bool after = inclusive ? e.time >= from : e.time > from;
     if (after && e.time <= to && !AnimationEvents::Dispatch(object, e))
       Debug::LogWarning("animation event " + e.functionName + " of clip " + clip.name + " on " + object.Path() +
@@ -40,7 +43,14 @@ void AnimationEvents::Add(std::type_index type, std::string name, Invoker invoke
 
 bool AnimationEvents::Dispatch(GameObject& object, const AnimationEvent& e) {
   bool received = false;
-  for (Component* c : object.GetComponents()) {
+  // Weak handles: a handler may destroy a sibling component or the object at once.
+  Ref<GameObject> alive(&object);
+  const std::vector<Component*> present = object.GetComponents();
+  std::vector<Ref<Component>> components(present.begin(), present.end());
+  for (const Ref<Component>& ref : components) {
+    if (!alive) break;
+    Component* c = ref.get();
+    if (!c) continue;
     auto type = Methods().find(typeid(*c));
     if (type == Methods().end()) continue;
     auto method = type->second.find(e.functionName);
@@ -97,6 +107,7 @@ void Animation::OnEnable() {
 void Animation::Update() {
   if (!playing_) return;
   AnimationClipPtr c = playing_;  // handlers may stop or switch the animation
+  Ref<Animation> self(this);      // or destroy it
   float from = time_;
   float to = time_ + Time::deltaTime();
   bool inclusive = fresh_;
@@ -105,21 +116,23 @@ void Animation::Update() {
   if (c->wrapMode == AnimationClip::WrapMode::Loop && length > 0) {
     while (to >= length && playing_ == c) {
       FireBetween(*gameObject(), *c, from, length, inclusive);
+      if (!self) return;
       to -= length;
       from = 0;
       inclusive = false;
       // The next run starts at 0: its events at 0 fire with it.
       if (playing_ == c) FireBetween(*gameObject(), *c, 0, 0, true);
+      if (!self) return;
     }
     if (playing_ == c) {
       FireBetween(*gameObject(), *c, from, to, inclusive);
-      time_ = to;
+      if (self) time_ = to;
     }
     return;
   }
   to = std::min(to, length);
   FireBetween(*gameObject(), *c, from, to, inclusive);
-  if (playing_ != c) return;
+  if (!self || playing_ != c) return;
   time_ = to;
   if (to >= length) Stop();
 }

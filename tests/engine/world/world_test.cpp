@@ -183,6 +183,39 @@ TEST_F(WorldTest, AnimationEventsCallMethodsByName) {
   EXPECT_EQ(helper->calls, 4);
 }
 
+struct Remover : engine::MonoBehaviour {
+  int calls = 0;
+  void Gone() {
+    ++calls;
+    engine::DestroyImmediate(gameObject());
+  }
+};
+
+// An effect removes itself from its last event; later events of the same step and of the
+// same loop must not reach it.
+TEST_F(WorldTest, AnAnimationEventMayDestroyItsObjectAtOnce) {
+  engine::AnimationEvents::Register<Remover>("Gone", &Remover::Gone);
+  auto clip = std::make_shared<engine::AnimationClip>();
+  clip->name = "hit";
+  clip->length = 0.01f;
+  clip->wrapMode = engine::AnimationClip::WrapMode::Loop;
+  clip->AddEvent({0.0f, "Gone", ""});
+  clip->AddEvent({0.005f, "Gone", ""});
+  auto* go = engine::GameObject::Create("effect");
+  go->SetActive(false);
+  auto* first = go->AddComponent<Remover>();
+  go->AddComponent<Remover>();
+  auto* anim = go->AddComponent<engine::Animation>();
+  anim->AddClip(clip);
+  anim->Play("hit");
+  go->SetActive(true);
+  engine::Ref<Remover> r(first);
+  h_.Frames(1);
+  EXPECT_FALSE(r);
+  EXPECT_EQ(h_.engine().objectCount(), 0);
+  h_.Frames(1);
+}
+
 TEST_F(WorldTest, ParticleSystemsPlayForTheirDuration) {
   auto* go = engine::GameObject::Create("effect");
   go->SetActive(false);
