@@ -35,6 +35,9 @@ inline constexpr const char* clickSoundObjName = "BtnClickSoundObj";
 // at once, or with needAnimation after a 0.05 s punch of the scale during which the button is
 // off (further clicks are ignored) and after which the scale is restored.
 void AddBtnEvent(engine::GameObject* btnTans, std::function<void()> event_, bool needAnimation);
+inline void AddBtnEvent(engine::Transform* btnTans, std::function<void()> event_, bool needAnimation) {
+  AddBtnEvent(btnTans->gameObject(), std::move(event_), needAnimation);
+}
 inline void Btn(engine::Transform* obj, std::function<void()> action, bool needAnimation = false) {
   AddBtnEvent(obj->gameObject(), std::move(action), needAnimation);
 }

@@ -1,6 +1,7 @@
 #include "foundation/host/utils_extend_lookup.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "engine/core/scene.h"
 
@@ -70,6 +71,9 @@ int ReloadViewListWithOldChild(engine::Transform* content, int index, engine::Tr
     row = content->GetChild(index);
     row->gameObject()->SetActive(true);
   } else {
+    if (!prefab)
+      throw std::invalid_argument("ReloadViewListWithOldChild: no row template for row " + std::to_string(index) +
+                                  " of " + content->gameObject()->Path());
     row = engine::Instantiate(prefab->gameObject(), content)->transform();
   }
   if (dosomething) dosomething(row);

@@ -40,7 +40,8 @@ void GetAllChildInScene(const std::function<bool(engine::Transform*)>& call);
 // Row reuse under a list node: at index 0 every child is deactivated first; child `index` is
 // reused and activated when there is one, otherwise a copy of the template is placed under
 // content (keeping its local placement and its own active state); dosomething gets the row.
-// Returns index + 1 for the next call.
+// Returns index + 1 for the next call. A new row without a template throws
+// std::invalid_argument.
 int ReloadViewListWithOldChild(engine::Transform* content, int index, engine::Transform* prefab,
                                const std::function<void(engine::Transform*)>& dosomething);
 // The same with content's first child as the template; throws std::out_of_range when content

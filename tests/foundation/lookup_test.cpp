@@ -97,6 +97,10 @@ TEST_F(LookupTest, ListRowsAreReused) {
   for (Transform* row : list->transform()->children()) EXPECT_TRUE(row->gameObject()->activeSelf());
   EXPECT_THROW(UtilsExtend::ReloadViewListWithOldChild(GameObject::Create("empty")->transform(), 0, nullptr),
                std::out_of_range);
+  // Rows that exist are reused without a template; a new one needs it.
+  EXPECT_EQ(UtilsExtend::ReloadViewListWithOldChild(list->transform(), 0, nullptr, nullptr), 1);
+  EXPECT_THROW(UtilsExtend::ReloadViewListWithOldChild(list->transform(), 4, nullptr, nullptr), std::invalid_argument);
+  EXPECT_EQ(list->transform()->childCount(), 4);
 
   // Destroyed children are still counted until the end of the frame.
   EXPECT_EQ(UtilsExtend::CloseAllChild(content->transform(), true), 5);

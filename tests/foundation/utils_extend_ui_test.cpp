@@ -254,6 +254,21 @@ TEST_F(UiFunctionsTest, PointerPositionAndRangeThroughTheMainCamera) {
   EXPECT_NEAR(world.x, -99, 1e-3);
   EXPECT_NEAR(world.y, -48, 1e-3);
 
+  // A ray through the pointer puts the node on a collider of the tag, 0.1 above the hit.
+  GameObject* ground = GameObject::Create("ground");
+  ground->tag = "Ground";
+  ground->AddComponent<engine::BoxCollider>();
+  GameObject* marker = GameObject::Create("marker");
+  marker->transform()->SetPosition({7, 7, 7});
+  PointerState::position = {500, 500};
+  EXPECT_FALSE(ObjCastRayPosition(marker->transform(), "Wall"));
+  EXPECT_EQ(marker->transform()->position(), (Vector3{7, 7, 7}));
+  EXPECT_TRUE(ObjCastRayPosition(marker->transform(), "Ground"));
+  Vector3 placed = marker->transform()->position();
+  EXPECT_NEAR(placed.x, 0, 1e-4);
+  EXPECT_NEAR(placed.y, 0.1f, 1e-4);
+  EXPECT_NEAR(placed.z, -0.5f, 1e-4);
+
   // The pressed control is the selected object.
   GameObject* pressed = GameObject::CreateUI("pressed");
   pressed->AddComponent<engine::Button>();
