@@ -476,6 +476,90 @@ TEST(WorldTables, TowerFloors) {
   EXPECT_EQ(Row<PlanTable::Pagoda>(46).Attribute[2], "1#1100");
 }
 
+// The floor rules, floor by floor over the whole tower: names, hit-point steps, bonus, drop group
+// and reward cells.
+TEST(WorldTables, TowerRulesOverEveryFloor) {
+  const char* const base[30] = {"稻草人", "多角虫", "森林雪人", "雪人王", "半兽统领", "沃玛狼王",
+                                "骷髅精灵", "尸王", "邪恶钳虫", "触龙神", "牛魔王", "白野猪",
+                                "石墓尸王", "邪恶蝎蛇", "沃玛教主", "祖玛教主", "黄泉教主", "双头金刚",
+                                "双头血魔", "赤月恶魔", "幻境恶魔", "白野猪王", "尸霸", "虹魔教主",
+                                "万年尸妖", "魔龙树妖", "狂暴尸霸", "重装使者", "魔龙教主", "火龙王"};
+  struct Band {
+    int32_t last, step;
+  };
+  const Band hpSteps[] = {{3, 3000},       {11, 4000},      {15, 7000},      {16, 9000},
+                          {20, 10000},     {25, 20000},     {35, 30000},     {36, 80000},
+                          {40, 100000},    {50, 200000},    {60, 500000},    {70, 1000000},
+                          {76, 2000000},   {80, 5000000},   {85, 10000000},  {90, 20000000}};
+  const Band bonusSteps[] = {{6, 0},   {11, 5},  {16, 10}, {21, 15},
+                             {26, 20}, {31, 30}, {36, 40}, {46, 50}, {90, 100}};
+  auto stepOf = [](const auto& bands, int32_t n) {
+    for (const Band& b : bands) {
+      if (n <= b.last) return b.step;
+    }
+    return 0;
+  };
+  const std::map<int32_t, Strings> extra = {
+      {1, {"816#1", "826#1"}},  {5, {"816#1", "826#1"}},  {10, {"816#2", "826#1"}}, {15, {"817#1", "826#1"}},
+      {20, {"816#2", "826#1"}}, {25, {"816#2", "826#1"}}, {30, {"817#1", "826#1"}}, {35, {"816#3", "827#1"}},
+      {40, {"817#1", "827#1"}}, {45, {"817#2", "827#1"}}, {50, {"818#1", "827#1"}}, {55, {"817#2", "827#1"}},
+      {60, {"817#2", "827#1"}}, {65, {"818#1", "827#1"}}, {70, {"817#2", "828#1"}}, {75, {"818#2", "828#1"}},
+      {80, {"818#2", "828#1"}}, {85, {"818#2", "828#1"}}, {90, {"818#2", "828#1"}}};
+  auto cell = [](int32_t item, int64_t count) { return std::to_string(item) + "#" + std::to_string(count); };
+
+  auto floors = All<PlanTable::Pagoda>();
+  ASSERT_EQ(floors.size(), 90u);
+  int64_t hp = 5000;
+  int64_t bonus = 0;
+  for (int32_t n = 1; n <= 90; ++n) {
+    const PlanTable::Pagoda& f = *floors[n - 1];
+    SCOPED_TRACE(n);
+    ASSERT_EQ(f.Id, n);
+    if (n > 1) hp += stepOf(hpSteps, n);
+    if (n > 6) bonus += stepOf(bonusSteps, n);
+
+    std::string name = n <= 30 ? base[n - 1] : n <= 60 ? std::string("暗之") + base[n - 31]
+                                                       : std::string("变异") + base[n - 61];
+    if (n == 52) name = "变异稻草人";
+    EXPECT_EQ(f.MonName, name);
+    EXPECT_EQ(f.MonHp, hp);
+
+    int32_t a = 0, b = 0;
+    if (n <= 49) {
+      a = n / 2, b = (n + 1) / 2;
+    } else if (n <= 60) {
+      a = 2 * (n / 2) - 24, b = n - 24;
+    } else {
+      a = 36 + 3 * (n - 60) / 2, b = 36 + (3 * (n - 60) + 1) / 2;
+    }
+    Strings attribute = {cell(3, a), cell(4, b)};
+    if (n >= 7) {
+      attribute.push_back(cell(1, bonus));
+      attribute.push_back(cell(2, bonus));
+    }
+    EXPECT_EQ(f.Attribute, attribute);
+
+    const int32_t group = n <= 14 ? 1 : n <= 30 ? 2 : n <= 45 ? 3 : n <= 60 ? 4 : n <= 75 ? 5 : 6;
+    EXPECT_EQ(f.Dropped, "爬塔" + std::to_string(group));
+
+    Strings dropped = {cell(823 + (n - 1) / 30, (n - 1) % 30 / 2 + 1),
+                       cell(n <= 29 ? 819 : n <= 60 ? 820 : 821, 1), cell(55, b),
+                       cell(431, n <= 15 ? 5 * n + 5 : n <= 30 ? 80 + 10 * (n - 15) : 230 + 20 * (n - 30))};
+    if (n <= 15) {
+      dropped.push_back(cell(1, 10000 * n));
+    } else if (n <= 31) {
+      dropped.push_back(cell(1, 150000 + 50000 * (n - 15)));
+    } else {
+      dropped.push_back(cell(72, (n - 1) / 15 - 1));
+    }
+    auto more = extra.find(n);
+    if (more != extra.end()) dropped.insert(dropped.end(), more->second.begin(), more->second.end());
+    EXPECT_EQ(f.Dropped1, dropped);
+  }
+  EXPECT_EQ(hp, 200000000);
+  EXPECT_EQ(bonus, 5500);
+}
+
 // EXP2 is Exp times the share of the id's range, rounded down; -1: the row holds its own value.
 int64_t Exp2Of(int32_t id, int64_t exp) {
   struct Share {
