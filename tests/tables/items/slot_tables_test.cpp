@@ -46,6 +46,23 @@ TEST(EquipSlotStrengthTable, ProgressionOverFiftyLevels) {
   }
   for (int32_t l = 13; l <= 50; ++l) EXPECT_EQ(Level(l)->NeedGold - Level(l - 1)->NeedGold, 500000) << l;
   for (int32_t l = 2; l <= 50; ++l) EXPECT_GE(Level(l)->Attribute, Level(l - 1)->Attribute) << l;
+
+  // The rules of every level: ore 5 per level, the percent in three bands, attack rising on
+  // alternate levels and, from level 7, hit points and mana 5 per level.
+  const int64_t firstGold[] = {5000, 10000, 20000, 40000, 80000, 120000, 160000, 200000, 300000, 500000, 700000};
+  for (int32_t l = 1; l <= 50; ++l) {
+    const EquipSlotStrength* r = Level(l);
+    ASSERT_NE(r, nullptr) << l;
+    EXPECT_EQ(r->NeedGold, l <= 11 ? firstGold[l - 1] : 500000 * int64_t(l - 9)) << l;
+    EXPECT_EQ(r->Item, "431#" + std::to_string(5 * l)) << l;
+    EXPECT_EQ(r->Attribute, l <= 9 ? (l + 2) / 3 : l <= 21 ? l / 2 - 1 : l - 12) << l;
+    Texts reward = {"3#" + std::to_string(l / 2), "4#" + std::to_string((l + 1) / 2)};
+    if (l >= 7) {
+      reward.push_back("1#" + std::to_string(5 * (l - 6)));
+      reward.push_back("2#" + std::to_string(5 * (l - 6)));
+    }
+    EXPECT_EQ(r->RewardAttribute, reward) << l;
+  }
   EXPECT_EQ(Level(0), nullptr);
   EXPECT_EQ(Level(51), nullptr);
 }
