@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_set>
 
 #include "engine/core/debug.h"
 #include "engine/core/input.h"
@@ -14,10 +15,11 @@ Engine* g_current = nullptr;
 
 template <class F>
 void Guarded(const Component* c, const char* what, F&& f) {
+  Ref<const Component> alive(c);  // the callback may destroy its own component, then throw
   try {
     f();
   } catch (...) {
-    Engine::LogCallbackError(c, what, std::current_exception());
+    Engine::LogCallbackError(alive.get(), what, std::current_exception());
   }
 }
 
@@ -295,7 +297,8 @@ void Engine::ProcessDestroys() {
   }
 }
 
-GameObject* Engine::CloneTree(const GameObject* original, Transform* parent) {
+GameObject* Engine::CloneTree(const GameObject* original, Transform* parent,
+                              std::unordered_set<const GameObject*>& made) {
   GameObject* copy = NewObject(original->name, false);
   copy->tag = original->tag;
   copy->layer = original->layer;
@@ -320,7 +323,11 @@ GameObject* Engine::CloneTree(const GameObject* original, Transform* parent) {
     }
     copy->AddComponent(src->cloner_(*src), src->cloner_);
   }
-  for (Transform* child : original->transform()->children()) CloneTree(child->gameObject(), copy->transform());
+  made.insert(copy);
+  // Copying an object under itself (or under one of its children) must not copy the copy.
+  const std::vector<Transform*> children = original->transform()->children();
+  for (Transform* child : children)
+    if (!made.contains(child->gameObject())) CloneTree(child->gameObject(), copy->transform(), made);
   return copy;
 }
 
@@ -508,7 +515,8 @@ void Engine::KeepOnLoad(GameObject* object) {
 
 GameObject* Engine::Copy(const GameObject* original, Transform* parent) {
   SuspendWake();
-  GameObject* copy = CloneTree(original, parent);
+  std::unordered_set<const GameObject*> made;
+  GameObject* copy = CloneTree(original, parent, made);
   ResumeWake();
   Wake(copy);
   return copy;

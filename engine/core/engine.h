@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -143,7 +144,8 @@ class Engine {
   template <class F>
   void ForEach(const char* what, bool startedOnly, F&& call);
   void RunRoutines();
-  GameObject* CloneTree(const GameObject* original, Transform* parent);
+  GameObject* CloneTree(const GameObject* original, Transform* parent,
+                        std::unordered_set<const GameObject*>& made);
   void RequestRoutineTicks(MonoBehaviour* m);
 
   struct PendingLoad {

@@ -27,7 +27,7 @@ bool Deliver(GameObject* target, const char* what, F&& call) {
     try {
       call(*h);
     } catch (...) {
-      Engine::LogCallbackError(c, what, std::current_exception());
+      Engine::LogCallbackError(ref.get(), what, std::current_exception());  // c may be gone
     }
   }
   return true;

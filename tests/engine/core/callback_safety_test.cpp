@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -17,8 +18,9 @@ namespace {
 // A behaviour that runs a given action from one of its callbacks.
 class Hooked : public engine::MonoBehaviour {
  public:
-  std::function<void()> onEnable, onDisable, onDestroy;
+  std::function<void()> onEnable, onDisable, onDestroy, onUpdate;
   void OnEnable() override { Run(onEnable); }
+  void Update() override { Run(onUpdate); }
   void OnDisable() override { Run(onDisable); }
   void OnDestroy() override { Run(onDestroy); }
 
@@ -119,5 +121,42 @@ TEST(SceneUnload, LoadAskedForWhileAnotherLoadRunsFollowsIt) {
   EXPECT_EQ(log.calls, (std::vector<std::string>{"unloaded:Untitled", "loaded:B", "unloaded:B", "loaded:A"}));
   EXPECT_EQ(SceneManager::GetActiveScene()->name(), "A");
 }
+
+TEST(CallbackErrors, ABehaviourThatDestroysItselfAndThenThrowsIsLogged) {
+  harness::Harness h;
+  GameObject* go = GameObject::Create("doomed");
+  go->AddComponent<Hooked>()->onUpdate = [go] {
+    engine::DestroyImmediate(go);
+    throw std::runtime_error("after the end");
+  };
+  h.Frames(2);
+  EXPECT_TRUE(h.Logged(engine::LogType::Exception, "after the end"));
+}
+
+struct CopyUnderCase {
+  const char* name;
+  const char* parentPath;  // where the copy of "a" goes, from the root "a"
+};
+
+class CopyUnderItself : public testing::TestWithParam<CopyUnderCase> {};
+
+TEST_P(CopyUnderItself, CopiesTheTreeAsItWasBefore) {
+  harness::Harness h;
+  GameObject* a = GameObject::Create("a");
+  GameObject::Create("b")->transform()->SetParent(a->transform());
+  GameObject* parent = h.Find(GetParam().parentPath);
+  ASSERT_NE(parent, nullptr);
+  int before = h.engine().objectCount();
+  GameObject* copy = engine::Instantiate(a, parent->transform());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(h.engine().objectCount(), before + 2);
+  ASSERT_EQ(copy->transform()->childCount(), 1);
+  EXPECT_EQ(copy->transform()->GetChild(0)->gameObject()->name, "b");
+  EXPECT_EQ(copy->transform()->GetChild(0)->childCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parents, CopyUnderItself,
+                         testing::Values(CopyUnderCase{"Itself", "a"}, CopyUnderCase{"ItsChild", "a/b"}),
+                         [](const testing::TestParamInfo<CopyUnderCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
