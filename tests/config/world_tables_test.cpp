@@ -1,6 +1,7 @@
 // The world tables as built: sizes, telling rows, and every rule that holds over a whole table.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -128,6 +129,12 @@ TEST(WorldTables, LevelTableGrowthRules) {
     if (n > 1) { EXPECT_GE(r->upNeed, levels[n - 2]->upNeed); }
     if (n >= 70) { EXPECT_EQ(r->upNeed, 993200000000LL); }
     if (n <= 24) { EXPECT_EQ(r->Mp, r->Hp * 12 / 10); }
+    if (n >= 24) {
+      EXPECT_EQ(r->Hp, static_cast<int32_t>(std::floor(295 * std::pow(1.08, n - 24))));
+      EXPECT_EQ(r->Mp, static_cast<int32_t>(std::floor(354 * std::pow(1.08, n - 24))));
+    }
+    EXPECT_EQ(r->Monkill, n <= 5 ? std::string("1级怪")
+                                 : std::to_string(n <= 50 ? 5 * ((n - 1) / 5) : 50) + "级怪");
     EXPECT_EQ(r->MinAtk, 2 + (n + 2) / 5);
     EXPECT_EQ(r->MinMtk, r->MinAtk);
     EXPECT_EQ(r->MinDtk, r->MinAtk);
