@@ -117,12 +117,13 @@ void InputField::ProcessTyping(std::string_view typed) {
   if (!focused_ || readOnly || !Reacts()) return;
   size_t brk = lineType == LineType::MultiLineNewline ? std::string_view::npos : typed.find_first_of("\r\n");
   std::string next = Append(text_, typed.substr(0, brk));
+  Ref<InputField> self(this);  // a change listener may destroy the field
   if (next != text_) {
     text_ = std::move(next);
     Refresh();
     onValueChanged.Invoke(text_);
   }
-  if (brk != std::string_view::npos) DeactivateInputField();
+  if (self && brk != std::string_view::npos) DeactivateInputField();
 }
 
 void InputField::Backspace() {

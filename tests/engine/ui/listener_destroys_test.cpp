@@ -1,0 +1,39 @@
+// Listeners that destroy their own control at once, in the middle of the control's work.
+#include "engine/core/event_system.h"
+#include "engine/ui/event_trigger.h"
+#include "engine/ui/input_field.h"
+#include "tests/engine/ui/ui_fixture.h"
+
+namespace {
+
+TEST_F(UiTest, AnEventTriggerEntryMayDestroyItsObject) {
+  auto* trigger = Control<engine::EventTrigger>("close");
+  int later = 0;
+  for (int i = 0; i < 2; ++i) {
+    engine::EventTrigger::Entry e;
+    e.eventID = engine::EventTriggerType::PointerClick;
+    e.callback.AddListener([&later, i, go = trigger->gameObject()](engine::PointerEventData&) {
+      if (i == 0) engine::DestroyImmediate(go);
+      else ++later;
+    });
+    trigger->triggers.push_back(std::move(e));
+  }
+  engine::Ref<engine::GameObject> alive(trigger->gameObject());
+  h_.Click("Canvas/close");
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(later, 0);
+}
+
+TEST_F(UiTest, AnInputFieldMayBeDestroyedByItsChangeListener) {
+  auto* field = Control<engine::InputField>("name");
+  int ended = 0;
+  field->onValueChanged.AddListener([go = field->gameObject()](const std::string&) { engine::DestroyImmediate(go); });
+  field->onEndEdit.AddListener([&ended](const std::string&) { ++ended; });
+  engine::Ref<engine::GameObject> alive(field->gameObject());
+  field->ActivateInputField();
+  field->ProcessTyping("abc\n");  // the line break ends the edit after the change
+  EXPECT_FALSE(alive);
+  EXPECT_LE(ended, 1);
+}
+
+}  // namespace
