@@ -81,6 +81,48 @@ TEST(WeaponRuneTable, GroupsRepeatTheRunesWithTheirOwnWeights) {
   EXPECT_EQ(buffGroups, (std::set<int32_t>{9, 21, 27}));
 }
 
+// Every rune of the first group by its kind: name, skill, buff and the damage and cooldown series
+// of its nine levels (the other two groups repeat these, checked above).
+TEST(WeaponRuneTable, KindsFixNameSkillBuffAndSeries) {
+  const int32_t damageMin[4][9] = {{5, 5, 10, 10, 15, 20, 25, 30, 35},
+                                   {5, 10, 15, 20, 25, 30, 35, 40, 45},
+                                   {5, 10, 15, 20, 25, 30, 40, 50, 60},
+                                   {5, 10, 15, 20, 25, 30, 35, 40, 45}};
+  const int32_t damageMax[4][9] = {{5, 10, 15, 20, 25, 30, 35, 40, 50},
+                                   {15, 20, 25, 30, 35, 40, 50, 60, 80},
+                                   {20, 25, 30, 35, 40, 50, 60, 80, 100},
+                                   {10, 15, 20, 25, 30, 35, 40, 50, 60}};
+  const int32_t cooldown[3][9] = {{0, 0, 0, 0, 200, 600, 1000, 1400, 1800},
+                                  {0, 0, 0, 0, 200, 250, 300, 400, 600},
+                                  {0, 0, 0, 0, 500, 800, 1200, 1600, 2200}};
+  enum { A, B, C, D };
+  enum { X, Y, Z };
+  struct Kind {
+    const char* name;
+    int32_t skill, buff, damage, cd;
+  };
+  const Kind kinds[17] = {{"闪雷", 17, 0, A, X},  {"万钧", 29, 0, A, X},  {"龙啸", 24, 0, A, Y},
+                          {"炎刃", 19, 0, B, Z},  {"炎爆", 25, 0, C, Y},  {"玄冰", 16, 0, A, Z},
+                          {"天灾", 21, 21, C, Y}, {"血怒", 26, 0, A, Z},  {"斩劈", 20, 0, C, Y},
+                          {"地刺", 23, 0, C, Z},  {"毒魔", 27, 27, D, Y}, {"毁灭", 28, 0, B, Z},
+                          {"炙热", 9, 9, A, Y},   {"剑气", 13, 0, A, Z},  {"枯骨", 10, 0, A, Z},
+                          {"灵珠", 15, 0, B, Y},  {"虎啸", 22, 0, C, Z}};
+  const char* const numerals[9] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
+  for (int32_t kind = 0; kind < 17; ++kind) {
+    const Kind& k = kinds[kind];
+    for (int32_t level = 1; level <= 9; ++level) {
+      const WeaponRune& r = Rune(9 * kind + level);
+      SCOPED_TRACE(r.Id);
+      EXPECT_EQ(r.Name, std::string(numerals[level - 1]) + "级" + k.name);
+      EXPECT_EQ(r.SkillId, k.skill);
+      EXPECT_EQ(r.BuffId, k.buff);
+      EXPECT_EQ(r.DmgMin, damageMin[k.damage][level - 1]);
+      EXPECT_EQ(r.DmgMax, damageMax[k.damage][level - 1]);
+      EXPECT_EQ(r.Cd, cooldown[k.cd][level - 1]);
+    }
+  }
+}
+
 // A rune names the skill by the first row of its group, "1" removed.
 TEST(WeaponRuneTable, SkillsAreGroupsOfTwelveLevels) {
   std::map<int32_t, std::string> shown;
