@@ -169,6 +169,25 @@ TEST(WorldTables, LevelTableGrowthRules) {
   }
   EXPECT_EQ(extendOfConfig::GetConfigById<PlanTable::LvCnf>(0), nullptr);
   EXPECT_EQ(extendOfConfig::GetConfigById<PlanTable::LvCnf>(100), nullptr);
+
+  // Experience to the next level on levels 1 to 69 (70 to 99 are checked above), and the hit
+  // points of levels 1 to 24, from which the growth starts.
+  const int64_t upNeed[69] = {
+      200, 800, 1600, 2000, 4000, 8000, 20000,
+      50000, 100000, 200000, 300000, 420000, 600000, 720000,
+      840000, 960000, 1080000, 1200000, 1800000, 2200000, 2600000,
+      3000000, 3400000, 3800000, 4200000, 4600000, 5000000, 5400000,
+      5800000, 6200000, 7600000, 9000000, 10400000, 20800000, 31200000,
+      41600000, 60000000, 78400000, 96800000, 115200000, 230800000, 346400000,
+      462000000, 577600000, 693200000, 753200001, 813200002, 873200003, 933200004,
+      993200005, 1053200006, 1400000000, 2000000000, 4000000000LL, 6000000000LL, 8000000000LL,
+      13000000000LL, 23200000000LL, 43200000000LL, 63200000000LL, 83200000000LL, 123200000000LL, 243200000000LL,
+      393200000000LL, 493200000000LL, 593200000000LL, 693200000000LL, 793200000000LL, 893200000000LL,
+  };
+  const int32_t hp[24] = {19,  24,  30,  37,  44,  52,  60,  69,  79,  89,  100, 111,
+                          123, 136, 149, 163, 177, 192, 208, 224, 241, 258, 276, 295};
+  for (int32_t n = 1; n <= 69; ++n) EXPECT_EQ(levels[n - 1]->upNeed, upNeed[n - 1]) << n;
+  for (int32_t n = 1; n <= 24; ++n) EXPECT_EQ(levels[n - 1]->Hp, hp[n - 1]) << n;
 }
 
 TEST(WorldTables, RebirthTableRules) {
@@ -214,6 +233,19 @@ TEST(WorldTables, HeroTablesFollowTheLevelTable) {
   EXPECT_EQ(Row<PlanTable::Mercenary>(1).upNeed, 100);
   EXPECT_EQ(Row<PlanTable::Mercenary>(60).upNeed, 1975000000LL);
   EXPECT_EQ(Row<PlanTable::Mercenary>(61).upNeed, 999999999999LL);
+  const int64_t heroUpNeed[61] = {
+      100, 400, 800, 1000, 2000, 4000, 10000, 25000,
+      50000, 100000, 120000, 140000, 160000, 180000, 210000, 240000,
+      270000, 300000, 320000, 350000, 370000, 400000, 425000, 475000,
+      525000, 575000, 625000, 675000, 725000, 775000, 830000, 890000,
+      1000000, 1300000, 1950000, 2600000, 3750000, 4900000, 6050000, 7200000,
+      7212500, 10825000, 14437500, 18050000, 21662500, 23537500, 25412500, 27287500,
+      29162500, 31037500, 32912500, 43750000, 62500000, 125000000, 187500000, 250000000,
+      406250000, 725000000, 1350000000, 1975000000, 999999999999LL,
+  };
+  auto heroes = All<PlanTable::Mercenary>();
+  ASSERT_EQ(heroes.size(), 61u);
+  for (int32_t n = 1; n <= 61; ++n) EXPECT_EQ(heroes[n - 1]->upNeed, heroUpNeed[n - 1]) << n;
 
   EXPECT_EQ(Row<PlanTable::MeryNumber>(3).Attribute, 15);
   EXPECT_EQ(Row<PlanTable::MeryNumber>(6).NeedRebirth, 25);
