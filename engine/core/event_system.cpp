@@ -3,6 +3,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/debug.h"
 #include "engine/core/engine.h"
+#include "engine/core/input.h"
 
 namespace engine {
 
@@ -106,11 +107,19 @@ bool EventSystem::PointerExit(GameObject* target) {
 
 void EventSystem::SetHitFilter(HitFilter filter) { Filter() = std::move(filter); }
 
-bool EventSystem::Click(GameObject* target) {
+bool EventSystem::Click(GameObject* target) { return ClickOn(target, std::nullopt); }
+
+bool EventSystem::Click(GameObject* target, Vector2 screenPosition) { return ClickOn(target, screenPosition); }
+
+bool EventSystem::ClickOn(GameObject* target, std::optional<Vector2> screenPosition) {
   if (!Usable(target, "Click")) return false;
   target = Hit(target);
   Ref<GameObject> alive(target);
   auto e = DataFor(target);
+  if (screenPosition) {
+    e.position = *screenPosition;
+    Input::SetPointerPosition(*screenPosition);
+  }
   e.pointerPress = GetEventHandler<IPointerClickHandler>(target);
   Deliver<IPointerDownHandler>(target, "OnPointerDown", [&](auto& h) { h.OnPointerDown(e); });
   if (!alive || !target->activeInHierarchy()) return false;

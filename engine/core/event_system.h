@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,10 @@ class EventSystem {
   // Pointer down, up and click on target, as a tap. False (and a logged warning) when the target
   // is missing or inactive, or nothing at or above it takes a click.
   static bool Click(GameObject* target);
+  // A tap on target at a screen position (pixels from the bottom-left): the events carry it as
+  // their position and Input::mousePosition reads it from then on. Without a position the
+  // events carry the target's world position.
+  static bool Click(GameObject* target, Vector2 screenPosition);
   // The same for the active object at a path from a root ("ROOT/login/Button").
   static bool Click(std::string_view path);
   static bool PointerDown(GameObject* target);
@@ -98,6 +103,9 @@ class EventSystem {
   // Whether a component takes events: a behaviour must be active and enabled, any other
   // component needs an active object.
   static bool Receives(const Component* c);
+
+ private:
+  static bool ClickOn(GameObject* target, std::optional<Vector2> screenPosition);
 };
 
 template <class H>

@@ -37,6 +37,14 @@ void Input::ReleaseKey(KeyCode key) {
   if (Input* in = Current()) in->queued_.push_back({key, false, 0});
 }
 
+Vector3 Input::mousePosition() {
+  Input* in = Current();
+  return in ? Vector3{in->pointer_.x, in->pointer_.y, 0} : Vector3{};
+}
+void Input::SetPointerPosition(Vector2 screen) {
+  if (Input* in = Current()) in->pointer_ = screen;
+}
+
 void Input::BeginFrame() {
   down_.clear();
   up_.clear();

@@ -5,6 +5,8 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/math.h"
+
 namespace engine {
 
 enum class KeyCode {
@@ -35,6 +37,11 @@ class Input {
   static void HoldKey(KeyCode key);
   static void ReleaseKey(KeyCode key);
 
+  // Screen position of the pointer (the first touch), in pixels from the bottom-left; z is 0.
+  // Injected taps set it (EventSystem::Click at a position); it stays until the next one.
+  static Vector3 mousePosition();
+  static void SetPointerPosition(Vector2 screen);
+
   // Applies the injected changes; the engine calls it at the start of each frame.
   void BeginFrame();
 
@@ -46,6 +53,7 @@ class Input {
   };
   std::set<KeyCode> held_, down_, up_;
   std::vector<Change> queued_;
+  Vector2 pointer_;
 };
 
 }  // namespace engine

@@ -78,6 +78,7 @@ float AudioSource::time() const {
   const int64_t now = paused_ ? pausedAt_ : Time::timeMicros();
   const int64_t in = std::max<int64_t>(0, now - startMicros_);
   const int64_t len = Micros(clip->length);
+  if (len <= 0) return 0;
   return static_cast<float>((loop ? in % len : std::min(in, len)) / 1e6);
 }
 

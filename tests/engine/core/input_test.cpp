@@ -29,8 +29,10 @@ struct Tappable : engine::MonoBehaviour, engine::IPointerDownHandler, engine::IP
   void OnPointerClick(engine::PointerEventData& e) override {
     events += "C";
     pressedRaw = e.rawPointerPress;
+    clickedAt = e.position;
   }
   GameObject* pressedRaw = nullptr;
+  engine::Vector2 clickedAt;
 };
 
 struct Field : engine::MonoBehaviour, engine::ITextInputHandler {
@@ -67,6 +69,14 @@ TEST_F(Ui, ClickBubblesToTheFirstHandlerAbove) {
   EXPECT_TRUE(h.Click("ROOT/Button/Label"));
   EXPECT_EQ(tap->events, "DUC");
   EXPECT_EQ(tap->pressedRaw, label);
+}
+
+TEST_F(Ui, ClickAtAScreenPointCarriesItToTheHandlersAndTheInput) {
+  EXPECT_TRUE(EventSystem::Click(label, engine::Vector2{320, 480}));
+  EXPECT_EQ(tap->clickedAt, (engine::Vector2{320, 480}));
+  EXPECT_EQ(Input::mousePosition(), (engine::Vector3{320, 480, 0}));
+  EXPECT_TRUE(EventSystem::Click(label));  // a plain tap leaves the pointer where it was
+  EXPECT_EQ(Input::mousePosition(), (engine::Vector3{320, 480, 0}));
 }
 
 TEST_F(Ui, ClickIsRefusedForInactiveOrDisabledOrMissingTargets) {

@@ -136,12 +136,20 @@ TEST_F(WorldTest, AudioSourcesPlayForTheirClipsLength) {
   map->Stop();
   EXPECT_FALSE(map->isPlaying());
 
+
   const auto& played = engine::AudioSource::History();
   ASSERT_EQ(played.size(), 3u);
   EXPECT_EQ(played[1].clip, "etc_p/click");
   EXPECT_FLOAT_EQ(played[1].volume, 0.3f);
   EXPECT_TRUE(played[2].loop);
   EXPECT_EQ(played[2].object, "BtnClickSoundObj");
+
+  // A looping clip shorter than the clock's step has no position to report.
+  map->clip = engine::AudioClip::Make("tick", 1e-7f);
+  map->Play();
+  h_.Step(20);
+  EXPECT_EQ(map->time(), 0.0f);
+  map->Stop();
 }
 
 struct Helper : engine::MonoBehaviour {
