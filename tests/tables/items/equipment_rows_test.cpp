@@ -95,6 +95,110 @@ TEST(EquipmentRows, WarSeriesColumnsByStep) {
   EXPECT_EQ(It(335)->StdMode, 62);
 }
 
+// The per-step columns and the stat progression on every row of the nine 战神 chains.
+TEST(EquipmentRows, WarSeriesEveryStep) {
+  struct Step {
+    int32_t needLevel, price, sellmin, drop, wash;
+  };
+  const Step steps[19] = {{38, 250, 500, 5, 6},      {38, 330, 800, 5, 6},      {39, 650, 1000, 5, 6},
+                          {39, 880, 1500, 5, 6},     {40, 1250, 2000, 5, 6},    {40, 1450, 2500, 5, 6},
+                          {41, 1900, 3000, 7, 8},    {41, 2450, 4000, 7, 8},    {42, 2850, 5000, 7, 8},
+                          {42, 3300, 8000, 7, 8},    {43, 3800, 10000, 7, 8},   {43, 4200, 15000, 7, 8},
+                          {44, 4900, 20000, 7, 8},   {44, 5300, 30000, 7, 8},   {45, 5800, 40000, 7, 8},
+                          {45, 6250, 50000, 7, 8},   {46, 6450, 80000, 7, 8},   {46, 7000, 100000, 7, 8},
+                          {47, 7500, 150000, 7, 8}};
+  struct Chain {
+    int32_t first, rows;
+    int32_t base[4];    // Ac, Ac2, Dc, Dc2 of step 2
+    int32_t factor[4];  // percent; 0: the column stays 0
+  };
+  const Chain chains[9] = {{185, 18, {5, 6, 2, 3}, {110, 108, 114, 114}},
+                           {203, 18, {6, 14, 3, 4}, {110, 108, 114, 114}},
+                           {221, 19, {0, 0, 10, 35}, {0, 0, 114, 114}},
+                           {240, 19, {4, 8, 6, 14}, {114, 114, 114, 114}},
+                           {259, 18, {1, 2, 5, 15}, {114, 114, 114, 114}},
+                           {277, 18, {1, 3, 4, 7}, {114, 114, 114, 114}},
+                           {295, 18, {1, 2, 3, 12}, {114, 114, 114, 114}},
+                           {313, 18, {2, 3, 3, 5}, {120, 120, 120, 120}},
+                           {331, 18, {3, 3, 3, 5}, {120, 120, 120, 120}}};
+  for (const Chain& c : chains) {
+    const std::string baseName = It(c.first + 2)->Name;
+    for (int32_t s = 0; s < c.rows; ++s) {
+      const Item* r = It(c.first + s);
+      ASSERT_NE(r, nullptr) << c.first + s;
+      SCOPED_TRACE(r->Id);
+      EXPECT_EQ(r->NeedLevel, steps[s].needLevel);
+      EXPECT_EQ(r->NeedLevel, 38 + s / 2);
+      EXPECT_EQ(r->Price, steps[s].price);
+      EXPECT_EQ(r->Sellmin, steps[s].sellmin);
+      EXPECT_EQ(r->DropRareValue, steps[s].drop);
+      EXPECT_EQ(r->WashRareValue, steps[s].wash);
+      EXPECT_EQ(r->DurMax, 10000);
+      EXPECT_EQ(r->ReincLevel, 0);
+      EXPECT_EQ(r->Hp, r->Mp);
+      if (s < 3) continue;
+      EXPECT_EQ(r->Name, baseName + "+" + std::to_string(s - 2));
+      const int32_t stats[4] = {r->Ac, r->Ac2, r->Dc, r->Dc2};
+      for (int32_t j = 0; j < 4; ++j) {
+        int32_t want = c.factor[j] == 0 ? 0 : GrowStat(c.base[j], c.factor[j], s - 2);
+        if (r->Id == 192 && j == 0) want = 7;  // 战神头盔+5 keeps the Ac of +4
+        EXPECT_EQ(stats[j], want) << j;
+      }
+    }
+  }
+}
+
+// Every tier of the nine rebirth kinds: the columns by tier and the stat progression from tier 1.
+TEST(EquipmentRows, RebirthSeriesEveryTier) {
+  const int32_t needLevel[12] = {35, 36, 37, 38, 39, 40, 42, 44, 46, 49, 51, 54};
+  const int32_t reinc[12] = {1, 3, 5, 7, 10, 13, 15, 17, 19, 21, 23, 25};
+  const int32_t acList[12] = {5, 6, 6, 7, 7, 8, 9, 10, 11, 12, 14, 15};
+  const char* const prefix[12] = {"潘月", "武神", "恶魔", "亡灵", "龙魂", "月灵",
+                                  "雷魔", "武王", "至尊", "血煞", "战吼", "天神"};
+  struct Kind {
+    int32_t first;
+    const char* suffix;
+    int32_t stdMode, laterStdMode, hpBase, hpStep;
+    int32_t base[4];
+    int32_t factor[4];  // percent; 0: the column stays 0; -1: the Ac list
+  };
+  const Kind kinds[9] = {{707, "头盔", 15, 15, 110, 30, {5, 9, 5, 8}, {-1, 108, 114, 114}},
+                         {719, "战甲", 10, 10, 110, 30, {13, 15, 5, 8}, {110, 108, 114, 114}},
+                         {731, "之刃", 5, 5, 50, 20, {0, 0, 20, 55}, {0, 0, 114, 114}},
+                         {743, "勋章", 30, 30, 40, 10, {5, 9, 8, 15}, {-1, 108, 114, 114}},
+                         {755, "项链", 19, 19, 40, 10, {5, 9, 7, 15}, {-1, 108, 114, 114}},
+                         {767, "手镯", 26, 26, 40, 10, {2, 4, 6, 12}, {114, 114, 114, 114}},
+                         {779, "戒指", 22, 22, 40, 10, {1, 3, 8, 16}, {114, 114, 114, 114}},
+                         {791, "腰带", 54, 64, 110, 30, {5, 10, 5, 10}, {120, 120, 120, 120}},
+                         {803, "之靴", 52, 62, 110, 30, {5, 10, 5, 10}, {120, 120, 120, 120}}};
+  for (int32_t k = 0; k < 9; ++k) {
+    const Kind& kind = kinds[k];
+    for (int32_t t = 1; t <= 12; ++t) {
+      const Item* r = It(kind.first + t - 1);
+      ASSERT_NE(r, nullptr) << kind.first + t - 1;
+      SCOPED_TRACE(r->Id);
+      EXPECT_EQ(r->Name, std::string(prefix[t - 1]) + kind.suffix);
+      EXPECT_EQ(r->StdMode, t == 1 ? kind.stdMode : kind.laterStdMode);
+      EXPECT_EQ(r->NeedLevel, needLevel[t - 1]);
+      EXPECT_EQ(r->ReincLevel, reinc[t - 1]);
+      EXPECT_EQ(r->Price, 330 + 20 * (t - 1));
+      EXPECT_EQ(r->Sellmin, 5000 * (1 + (t - 1) / 3));
+      EXPECT_EQ(r->DropRareValue, 18 + 2 * t);
+      EXPECT_EQ(r->WashRareValue, 19 + 2 * t);
+      EXPECT_EQ(r->DurMax, 10000);
+      EXPECT_EQ(r->Hp, kind.hpBase + kind.hpStep * (t - 1));
+      EXPECT_EQ(r->Mp, r->Hp);
+      EXPECT_EQ(r->Looks, "8" + std::to_string(k) + (t < 10 ? "0" : "") + std::to_string(t));
+      const int32_t stats[4] = {r->Ac, r->Ac2, r->Dc, r->Dc2};
+      for (int32_t j = 0; j < 4; ++j) {
+        const int32_t f = kind.factor[j];
+        const int32_t want = f == -1 ? acList[t - 1] : f == 0 ? 0 : GrowStat(kind.base[j], f, t - 1);
+        EXPECT_EQ(stats[j], want) << j;
+      }
+    }
+  }
+}
+
 TEST(EquipmentRows, CombineTextsMarkChainTops) {
   const std::string combine = "三件同样的装备可以在玩法内合成更高等级装备";
   const std::string top = "该装备已经合成到最高等级。";
