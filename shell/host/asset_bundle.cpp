@@ -171,7 +171,8 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string_view bytes,
   auto indexText = zip.Read(std::string(AssetBundleFormat::kIndexEntry), error);
   if (!indexText) return nullptr;
   nlohmann::json index = nlohmann::json::parse(*indexText, nullptr, false);
-  if (index.is_discarded() || !index.is_object() || index.value("format", 0) != AssetBundleFormat::kVersion ||
+  if (index.is_discarded() || !index.is_object() || !index.contains("format") ||
+      !index["format"].is_number_integer() || index["format"].get<int64_t>() != AssetBundleFormat::kVersion ||
       !index.contains("name") || !index["name"].is_string() || index["name"].get<std::string>().empty() ||
       !index.contains("assets") || !index["assets"].is_array()) {
     *error = "bad package index";

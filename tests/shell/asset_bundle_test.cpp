@@ -137,6 +137,12 @@ TEST(AssetBundleFormat, DamagedOrMalformedPackagesDoNotLoad) {
       {"bad tile map", WithEntry(idx(R"([{"name": "a_p/x", "kind": "tilemap"}])"), {{"a_p/x", AssetKind::Text, "{\"cellSize\": [1, 1], \"origin\": [0, 0], \"ground\": [[0]]}"}})},
       {"listed twice", WithEntry(idx(R"([{"name": "a_p/x", "kind": "text"}, {"name": "a_p/x", "kind": "text"}])"), {{"a_p/x", AssetKind::Text, "1"}, {"a_p/y", AssetKind::Text, "1"}})},
       {"more assets than entries", WithEntry(idx(R"([{"name": "a_p/x", "kind": "text"}, {"name": "a_p/y", "kind": "text"}])"), {{"a_p/x", AssetKind::Text, "1"}})},
+      // Members of the wrong JSON type are refused, never thrown at the loader's caller.
+      {"format not a number", WithEntry(R"({"format": "1", "name": "a_p", "assets": []})", {})},
+      {"template fields of the wrong type", WithEntry(idx(R"([{"name": "a_p/x", "kind": "template"}])"), {{"a_p/x", AssetKind::Text, R"({"name": "x", "tag": 5, "active": "yes", "components": [{"type": 5}], "children": [5]})"}})},
+      {"tile map fields of the wrong type", WithEntry(idx(R"([{"name": "a_p/x", "kind": "tilemap"}])"), {{"a_p/x", AssetKind::Text, R"({"cellSize": "a", "origin": {}, "ground": 1, "block": "b"})"}})},
+      {"manifest entry of the wrong type", WithEntry(idx(R"([{"name": "a_p/x", "kind": "manifest"}])"), {{"a_p/x", AssetKind::Text, R"({"AssetBundles": {"b_p": 5, "c_p": {"Dependencies": 5}}})"}})},
+      {"audio length of the wrong type", WithEntry(idx(R"([{"name": "a_p/x", "kind": "audio"}])"), {{"a_p/x", AssetKind::Text, R"({"length": "1"})"}})},
   };
   ASSERT_TRUE(AssetBundle::LoadFromMemory(good));
   for (const Case& c : cases) {
