@@ -108,7 +108,8 @@ Coroutine AssetBundleLoader::LoadAssetBundleManifest(std::string folder, BundleC
 
 Coroutine AssetBundleLoader::LoadAssetBundleSize(std::string address, SizeCallback callback) {
   auto request = engine::HttpRequest::Head(std::move(address), httpOptions);
-  co_await Perform(request);
+  Coroutine transfer = Perform(request);  // built before the co_await (g++ 12)
+  co_await std::move(transfer);
   const engine::HttpResponse& res = request->response();
   if (!res.ok) {
     if (callback) callback(res.error.empty() ? std::string("request failed") : res.error, -1);
@@ -126,7 +127,8 @@ Coroutine AssetBundleLoader::LoadAssetBundleSize(std::string address, SizeCallba
 
 Coroutine AssetBundleLoader::Get(std::string address, DataCallback callback) {
   auto request = engine::HttpRequest::Get(std::move(address), httpOptions);
-  co_await Perform(request);
+  Coroutine transfer = Perform(request);  // built before the co_await (g++ 12)
+  co_await std::move(transfer);
   const engine::HttpResponse& res = request->response();
   if (!res.ok) {
     if (callback) callback(res.error.empty() ? std::string("request failed") : res.error, std::nullopt);

@@ -113,7 +113,10 @@ class FixedLoading {
   void AddItem(TItem item, typename CustomLoading<TItem, TResult>::SizeCounter counter) {
     mCustomLoading.AddItem(std::move(item), OnHandle, std::move(counter));
   }
-  engine::Coroutine Handle() { co_await mCustomLoading.Handle(); }
+  engine::Coroutine Handle() {
+    engine::Coroutine inner = mCustomLoading.Handle();  // built before the co_await (g++ 12)
+    co_await std::move(inner);
+  }
   void Cancel() { mCustomLoading.Cancel(); }
 };
 
