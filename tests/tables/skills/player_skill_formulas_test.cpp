@@ -1,5 +1,6 @@
-// The mana cost, damage, cooldown and buff of every level of the thirty player skills, from the
-// formulas of each skill: one row of formula cells per skill, evaluated for the levels 1 to 12.
+// The numbers of every level of the thirty player skills (mana cost, damage, cooldown, buff,
+// synergy cells, training and level-up costs), from the formulas of each skill: one row of
+// formula cells per skill, evaluated for the levels 1 to 12.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -163,6 +164,154 @@ TEST(PlayerSkillFormulas, BuffOfEveryLevel) {
       const std::string want = std::to_string(m->Id) + "#" + std::to_string(Evaluate(b.chance, k)) + "#" +
                                std::to_string(Evaluate(b.duration, k)) + "#" + std::to_string(b.kind);
       EXPECT_EQ(m->BuffInfo, std::vector<std::string>{want}) << m->MagName;
+    }
+  }
+}
+
+// "a;b;c" split at the separator.
+std::vector<std::string> Parts(const std::string& text, char separator) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start)) {
+    out.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+  out.push_back(text.substr(start));
+  return out;
+}
+
+// Cells "<key>=<formula>" joined by ";" give "<key>#<value>".
+std::vector<std::string> KeyedCells(const std::string& spec, int32_t k) {
+  std::vector<std::string> out;
+  if (spec.empty()) return out;
+  for (const std::string& cell : Parts(spec, ';')) {
+    const size_t eq = cell.find('=');
+    out.push_back(cell.substr(0, eq) + "#" + std::to_string(Evaluate(cell.substr(eq + 1), k)));
+  }
+  return out;
+}
+
+TEST(PlayerSkillFormulas, SynergyCellsOfEveryLevel) {
+  // DamgeSkillUp as "groups;minimum;maximum"; BuffSkillHurt as "group=value;...";
+  // SummonSkillUp as "group#attribute=value;...".
+  struct Synergy {
+    const char* damage;
+    const char* buffHurt;
+    const char* summon;
+  };
+  const Synergy synergies[30] = {
+      {"5,9;5k;5k+2", "", ""},  // 1 火球术
+      {"26;7k+3;10k+2", "27=10k+2", ""},  // 2 施毒术
+      {"4,13;7k+3;10k+2", "", ""},  // 3 攻杀剑术
+      {"20,13;7k+3;10k+2", "", ""},  // 4 刺杀剑术
+      {"", "9=13k-1;21=18k-8", ""},  // 5 爆裂火焰
+      {"", "", "10#5=k+4;10#6=3k+4;15#5=k+4;15#6=3k+4"},  // 6 幽灵盾
+      {"", "", "10#5=k+4;10#6=3k+4;15#5=k+4;15#6=3k+4"},  // 7 神圣战甲术
+      {"17,24;9k+1;13k-1", "", ""},  // 8 雷电术
+      {"25;9k+1;13k-1", "21=13k-1", ""},  // 9 火墙
+      {"", "", "15#3=12k;15#4=14k+1;22#3=12k;22#4=14k+1"},  // 10 召唤骷髅
+      {"16,17;9k+1;13k-1", "", ""},  // 11 魔法盾
+      {"8,17;9k+1;13k-1", "", ""},  // 12 瞬息移动
+      {"23,28;9k+1;13k-1", "", ""},  // 13 半月弯刀
+      {"", "", "15#7=k+4;15#18=3k+4;22#7=k+4;22#18=3k+4"},  // 14 治愈术
+      {"26;12k;14k+1", "", "22#3=12k;22#4=14k+1"},  // 15 召唤神兽
+      {"17,26;19k-2;23k-1", "", ""},  // 16 冰咆哮
+      {"24,29;19k-2;23k-1", "", ""},  // 17 群体雷电术
+      {"19,20;38k-21;46k-24", "", ""},  // 18 护身真气
+      {"20,29;38k-21;46k-24", "", ""},  // 19 烈火剑法
+      {"29,19;19k-2;23k-1", "", ""},  // 20 逐日剑法
+      {"19,25;23k+1;29k+3", "", ""},  // 21 流星火雨
+      {"26;23k+1;29k+3", "27=29k+3", ""},  // 22 召唤白虎
+      {"28,29;23k+1;29k+3", "", ""},  // 23 彻地钉
+      {"17,29;23k+1;29k+3", "", ""},  // 24 狂龙紫电
+      {"21,9;23k+1;29k+3", "21=29k+3;9=23k+1", ""},  // 25 灭天火
+      {"", "27=60k-28", "22#3=46k-22;22#4=60k-28"},  // 26 嗜血术
+      {"", "", "15#3=42k-18;15#4=64k-36;22#3=42k-18;22#4=64k-36"},  // 27 群体施毒术
+      {"29,23;46k-22;60k-28", "", ""},  // 28 八方魔斩
+      {"28,23;46k-22;60k-28", "", ""},  // 29 雷霆剑法
+      {"4,13,19,20,23,28,29,3;31k-7;56k-24", "", ""},  // 30 战魂之心
+  };
+  for (int32_t g = 1; g <= 30; ++g) {
+    const Synergy& s = synergies[g - 1];
+    for (int32_t k = 1; k <= 12; ++k) {
+      const Magic* m = RowOf<Magic>("Magic", 12 * g + k - 11);
+      ASSERT_NE(m, nullptr) << g << " " << k;
+      SCOPED_TRACE(m->MagName);
+      std::vector<std::string> damage;
+      if (*s.damage != '\0') {
+        const auto parts = Parts(s.damage, ';');
+        const std::string range = "#" + std::to_string(Evaluate(parts[1], k)) + "#" + std::to_string(Evaluate(parts[2], k));
+        for (const std::string& group : Parts(parts[0], ',')) damage.push_back(group + range);
+      }
+      EXPECT_EQ(m->DamgeSkillUp, damage);
+      EXPECT_EQ(m->BuffSkillHurt, KeyedCells(s.buffHurt, k));
+      EXPECT_EQ(m->SummonSkillUp, KeyedCells(s.summon, k));
+      EXPECT_TRUE(m->BuffSkillUp.empty());
+    }
+  }
+}
+
+TEST(PlayerSkillFormulas, TrainingAndLevelUpCostsOfEveryLevel) {
+  // Book pages at levels 1 to 11 and books at levels 4 to 11, by cost tier A to D.
+  const int32_t pages[4][11] = {{1, 3, 5, 10, 15, 20, 25, 30, 35, 40, 45},
+                                {2, 5, 10, 15, 20, 30, 40, 50, 70, 90, 120},
+                                {3, 7, 15, 20, 30, 40, 50, 80, 100, 150, 200},
+                                {10, 20, 30, 50, 80, 100, 150, 200, 300, 500, 800}};
+  const int32_t books[4][8] = {{1, 3, 5, 7, 10, 15, 20, 25},
+                               {1, 2, 3, 5, 7, 10, 12, 15},
+                               {1, 1, 2, 2, 3, 4, 5, 6},
+                               {1, 1, 1, 2, 2, 2, 3, 3}};
+  const int32_t books28[8] = {1, 1, 1, 1, 2, 2, 2, 2};
+  struct Training {
+    int32_t lvTrain[3];
+    int32_t tier;  // 0 A, 1 B, 2 C, 3 D
+  };
+  const Training training[30] = {
+      {{4000, 8000, 16000}, 0},  // 1 火球术
+      {{1000, 2000, 6000}, 0},  // 2 施毒术
+      {{5000, 15000, 35000}, 0},  // 3 攻杀剑术
+      {{6000, 12000, 20000}, 0},  // 4 刺杀剑术
+      {{5000, 12000, 25000}, 0},  // 5 爆裂火焰
+      {{1000, 3000, 6000}, 0},  // 6 幽灵盾
+      {{1000, 3000, 6000}, 0},  // 7 神圣战甲术
+      {{1500, 3000, 5000}, 0},  // 8 雷电术
+      {{4000, 12000, 24000}, 1},  // 9 火墙
+      {{100, 200, 400}, 1},  // 10 召唤骷髅
+      {{4000, 8000, 12000}, 1},  // 11 魔法盾
+      {{1000, 2000, 4000}, 1},  // 12 瞬息移动
+      {{8000, 16000, 24000}, 1},  // 13 半月弯刀
+      {{2000, 5000, 10000}, 1},  // 14 治愈术
+      {{200, 400, 800}, 2},  // 15 召唤神兽
+      {{8000, 16000, 24000}, 2},  // 16 冰咆哮
+      {{4000, 8000, 12000}, 2},  // 17 群体雷电术
+      {{3000, 8000, 15000}, 2},  // 18 护身真气
+      {{2000, 4000, 6000}, 2},  // 19 烈火剑法
+      {{2000, 4000, 6000}, 2},  // 20 逐日剑法
+      {{4000, 12000, 24000}, 3},  // 21 流星火雨
+      {{500, 1000, 2500}, 3},  // 22 召唤白虎
+      {{2000, 4000, 8000}, 3},  // 23 彻地钉
+      {{1200, 3500, 6000}, 3},  // 24 狂龙紫电
+      {{5000, 10000, 15000}, 3},  // 25 灭天火
+      {{5000, 10000, 15000}, 3},  // 26 嗜血术
+      {{2000, 4000, 8000}, 3},  // 27 群体施毒术
+      {{4000, 8000, 20000}, 3},  // 28 八方魔斩
+      {{4000, 8000, 20000}, 3},  // 29 雷霆剑法
+      {{2000, 4000, 6000}, 2},  // 30 战魂之心
+  };
+  for (int32_t g = 1; g <= 30; ++g) {
+    const Training& t = training[g - 1];
+    const int32_t book = g <= 23 ? g + 4 : g <= 28 ? g + 26 : g == 29 ? 537 : 538;
+    for (int32_t k = 1; k <= 12; ++k) {
+      const Magic* m = RowOf<Magic>("Magic", 12 * g + k - 11);
+      ASSERT_NE(m, nullptr) << g << " " << k;
+      SCOPED_TRACE(m->MagName);
+      EXPECT_EQ(m->LvTrain, k <= 3 ? t.lvTrain[k - 1] : 0);
+      std::vector<std::string> cost;
+      if (k <= 11) cost.push_back("430#" + std::to_string(pages[t.tier][k - 1]));
+      if (k >= 4 && k <= 11) {
+        cost.push_back(std::to_string(book) + "#" + std::to_string(g == 28 ? books28[k - 4] : books[t.tier][k - 4]));
+      }
+      EXPECT_EQ(m->LvItem, cost);
     }
   }
 }
