@@ -316,5 +316,70 @@ TEST(PlayerSkillFormulas, TrainingAndLevelUpCostsOfEveryLevel) {
   }
 }
 
+TEST(PlayerSkillFormulas, ColumnsFixedWithinEachSkill) {
+  struct Constant {
+    const char* groupName;
+    int32_t skillType, effectType, castRange, dmgRange;  // dmgRange -1: 0 up to level 3, then 1
+    bool targetType;
+    int32_t atkNum;
+    const char *icon, *sound, *atfirst, *castRangeEffect, *flyEffect, *hitEffect;
+  };
+  const Constant constants[30] = {
+      {"火球术", 1, 1, 3, 0, false, 1, "1 (2)", "火球", "火球起手", "", "火球术", "火球受伤"},
+      {"施毒术", 1, 5, 4, 0, false, 1, "1 (3)", "施毒术", "施毒术起手", "", "", "施毒术目标"},
+      {"攻杀剑术", 3, 1, 2, 0, false, 1, "1 (4)", "攻杀", "攻杀起手", "", "", "攻杀"},
+      {"刺杀剑术", 3, 1, 2, 1, false, 2, "1 (5)", "刺杀", "刺杀起", "刺杀", "", "攻杀"},
+      {"爆裂火焰", 1, 1, 4, 1, false, 4, "1 (6)", "爆裂火焰", "火球起手", "爆裂火焰", "", "被火攻击"},
+      {"幽灵盾", 1, 5, 3, 0, true, 9, "1 (7)", "护甲", "", "幽灵盾", "", ""},
+      {"神圣战甲术", 1, 5, 3, 0, true, 9, "1 (8)", "护甲", "", "神圣战甲", "", ""},
+      {"雷电术", 1, 1, 4, 0, false, 1, "1 (9)", "雷电", "雷起", "", "", "雷"},
+      {"火墙", 1, 5, 4, 1, false, 4, "1 (10)", "火墙", "火球起手", "", "", "火墙"},
+      {"召唤骷髅", 1, 2, 1, 0, false, 1, "1 (11)", "召唤骷髅", "", "", "", "召唤术"},
+      {"魔法盾", 1, 5, 0, 0, true, 1, "1 (12)", "魔法盾", "魔法盾起", "", "", ""},
+      {"瞬息移动", 4, 7, 1, 0, false, 1, "1 (13)", "传送", "瞬息移动", "", "", ""},
+      {"半月弯刀", 3, 1, 1, 1, false, 6, "1 (21)", "半月", "半月", "半月弯刀", "", "攻杀"},
+      {"治愈术", 1, 5, 2, 0, true, 4, "1 (14)", "治疗术", "治愈术", "", "", "治愈术"},
+      {"召唤神兽", 1, 2, 1, 0, false, 1, "1 (15)", "召唤神兽", "召唤神兽", "召唤狗", "", "召唤神兽"},
+      {"冰咆哮", 1, 1, 4, 1, false, 4, "1 (16)", "冰咆哮", "冰咆哮起手", "冰咆哮", "", ""},
+      {"群体雷电术", 1, 1, 4, 2, false, 6, "1 (18)", "雷电", "雷电起手", "五雷轰", "", ""},
+      {"护身真气", 1, 5, 0, 0, true, 1, "1 (24)", "护身真气", "护身真气起手", "", "", ""},
+      {"烈火剑法", 3, 1, 1, 0, false, 1, "1 (25)", "烈火", "烈火起手", "", "", "被火攻击"},
+      {"逐日剑法", 3, 1, 3, -1, false, 4, "1 (26)", "逐日", "逐日起手", "逐日剑法法阵", "", "逐日被打"},
+      {"流星火雨", 1, 1, 4, 2, false, 4, "1 (20)", "火雨", "火雨起手", "火雨法阵", "", ""},
+      {"召唤白虎", 1, 2, 1, 0, false, 1, "1 (31)", "白虎", "召唤神兽", "召唤白虎", "", ""},
+      {"彻地钉", 1, 1, 4, 8, false, 8, "1 (27)", "彻地钉", "彻地钉起手", "", "", "彻地钉"},
+      {"狂龙紫电", 1, 1, 4, 0, false, 1, "1 (22)", "狂龙紫电", "雷电起手", "", "", "雷电特效"},
+      {"灭天火", 1, 1, 3, 1, false, 4, "1 (23)", "灭天火", "灭天火起手", "", "", "灭天火击中"},
+      {"嗜血术", 3, 4, 3, 0, false, 1, "1 (19)", "嗜血术", "嗜血术起手", "", "", "嗜血术"},
+      {"群体施毒术", 1, 1, 3, 2, false, 5, "1 (17)", "施毒术", "群毒起手", "群毒法阵", "", "施毒术目标"},
+      {"八方魔斩", 3, 1, 4, 1, false, 9, "1 (28)", "逐日", "逐日起手", "八方斩魔", "", "被火攻击"},
+      {"雷霆剑法", 3, 1, 3, 1, false, 2, "1 (29)", "逐日", "刺杀起", "雷霆剑法", "", "感电"},
+      {"战魂之心", 2, 5, 0, 0, true, 1, "1 (30)", "护身真气", "战魂之心", "", "", "战魂"},
+  };
+  for (int32_t g = 1; g <= 30; ++g) {
+    const Constant& c = constants[g - 1];
+    for (int32_t k = 1; k <= 12; ++k) {
+      const Magic* m = RowOf<Magic>("Magic", 12 * g + k - 11);
+      ASSERT_NE(m, nullptr) << g << " " << k;
+      SCOPED_TRACE(m->MagName);
+      EXPECT_EQ(m->GroupName, c.groupName);
+      EXPECT_EQ(m->SkillType, c.skillType);
+      EXPECT_EQ(m->EffectType, c.effectType);
+      EXPECT_EQ(m->CastRange, c.castRange);
+      EXPECT_EQ(m->DmgRange, c.dmgRange >= 0 ? c.dmgRange : k <= 3 ? 0 : 1);
+      EXPECT_EQ(m->TargetType, c.targetType);
+      EXPECT_EQ(m->AtkNum, c.atkNum);
+      EXPECT_EQ(m->Icon, c.icon);
+      EXPECT_EQ(m->Sound, c.sound);
+      EXPECT_EQ(m->Atfirst, c.atfirst);
+      EXPECT_EQ(m->CastRangeEffect, c.castRangeEffect);
+      EXPECT_EQ(m->FlyEffect, c.flyEffect);
+      EXPECT_EQ(m->HitEffect, c.hitEffect);
+      EXPECT_FALSE(m->BigSkill);
+      EXPECT_EQ(m->DecRate, 10);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace PlanTable::testing
