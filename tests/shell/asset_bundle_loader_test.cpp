@@ -53,6 +53,13 @@ class PackageDownloads : public ShellTest {
       for (int i = 0; i < 500 && !release_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       res.set_content("late", "text/plain");
     });
+    server_.Get("/chunked", [this](const httplib::Request& req, httplib::Response& res) {
+      Count(req.path);
+      res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+        sink.done();
+        return true;
+      });
+    });
     server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -167,10 +174,12 @@ TEST_F(PackageDownloads, ContentThatFailsItsChecksIsNeitherServedNorKept) {
 
 TEST_F(PackageDownloads, NamesThatLeaveTheFolderAreRefusedBeforeAnyRequest) {
   for (const char* name : {"", "..", "../a_p", "x/../../a_p", "a\\b"}) {
-    Outcome hashed, plain;
+    Outcome hashed, plain, keyed;
     ASSERT_TRUE(Run(AssetBundleLoader::LoadAssetBundle(Folder(), name, Hash128::Of(kV1), 0, Into(hashed))));
     ASSERT_TRUE(Run(AssetBundleLoader::LoadAssetBundle(Folder(), name, 0u, Into(plain))));
-    for (const Outcome* o : {&hashed, &plain}) {
+    ASSERT_TRUE(Run(AssetBundleLoader::LoadAssetBundle(Folder() + "/a_p", engine::CachedAssetBundle{name, Hash128::Of(kV1)},
+                                                       0, Into(keyed))));
+    for (const Outcome* o : {&hashed, &plain, &keyed}) {
       ASSERT_TRUE(o->error) << name;
       EXPECT_NE(o->error->find("refused package name"), std::string::npos) << name;
       EXPECT_FALSE(o->bundle);
@@ -262,6 +271,11 @@ TEST_F(PackageDownloads, TextBytesAndSizeRequests) {
   ASSERT_TRUE(Run(AssetBundleLoader::LoadAssetBundleSize(Folder() + "/none", [&](auto e, int64_t s) { error = e, size = s; })));
   EXPECT_TRUE(error && !error->empty());
   EXPECT_EQ(size, -1);
+  // An answer without a length: success, size 0.
+  size = -1;
+  ASSERT_TRUE(Run(AssetBundleLoader::LoadAssetBundleSize(Base() + "/chunked", [&](auto e, int64_t s) { error = e, size = s; })));
+  EXPECT_EQ(error, std::string());
+  EXPECT_EQ(size, 0);
 }
 
 TEST_F(PackageDownloads, ManifestAndLocalAndCacheKeyedPackages) {
