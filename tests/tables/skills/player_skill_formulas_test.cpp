@@ -59,6 +59,19 @@ int32_t Evaluate(const std::string& cell, int32_t k) {
   throw std::out_of_range("no formula for level " + std::to_string(k) + " in " + cell);
 }
 
+// Calls check(g, k, row) for every level k of every player skill g, failures traced to the row.
+template <class Check>
+void EachLevel(Check check) {
+  for (int32_t g = 1; g <= 30; ++g) {
+    for (int32_t k = 1; k <= 12; ++k) {
+      const Magic* m = RowOf<Magic>("Magic", 12 * g + k - 11);
+      ASSERT_NE(m, nullptr) << g << " " << k;
+      SCOPED_TRACE(m->MagName);
+      check(g, k, m);
+    }
+  }
+}
+
 TEST(PlayerSkillFormulas, FormulaEvaluation) {
   EXPECT_EQ(Evaluate("2550-50k", 3), 2400);
   EXPECT_EQ(Evaluate("k+2", 12), 14);
@@ -102,20 +115,15 @@ TEST(PlayerSkillFormulas, CostDamageAndCooldownOfEveryLevel) {
       {"5k+7", "31k+71", "64k+50", "16k+109", "36k+99", "4600-100k"},  // 29 雷霆剑法
       {"1-1:20;2-12:6k+13", "0", "0", "0", "0", "18500-500k"},  // 30 战魂之心
   };
-  for (int32_t g = 1; g <= 30; ++g) {
-    for (int32_t k = 1; k <= 12; ++k) {
-      const Magic* m = RowOf<Magic>("Magic", 12 * g + k - 11);
-      ASSERT_NE(m, nullptr) << g << " " << k;
-      SCOPED_TRACE(m->MagName);
-      const auto* f = formulas[g - 1];
-      EXPECT_EQ(m->CostMp, Evaluate(f[0], k));
-      EXPECT_EQ(m->Power1, Evaluate(f[1], k));
-      EXPECT_EQ(m->Power2, Evaluate(f[2], k));
-      EXPECT_EQ(m->FixPower1, Evaluate(f[3], k));
-      EXPECT_EQ(m->FixPower2, Evaluate(f[4], k));
-      EXPECT_EQ(m->Delay, Evaluate(f[5], k));
-    }
-  }
+  EachLevel([&](int32_t g, int32_t k, const Magic* m) {
+    const auto* f = formulas[g - 1];
+    EXPECT_EQ(m->CostMp, Evaluate(f[0], k));
+    EXPECT_EQ(m->Power1, Evaluate(f[1], k));
+    EXPECT_EQ(m->Power2, Evaluate(f[2], k));
+    EXPECT_EQ(m->FixPower1, Evaluate(f[3], k));
+    EXPECT_EQ(m->FixPower2, Evaluate(f[4], k));
+    EXPECT_EQ(m->Delay, Evaluate(f[5], k));
+  });
 }
 
 TEST(PlayerSkillFormulas, BuffOfEveryLevel) {
@@ -156,16 +164,12 @@ TEST(PlayerSkillFormulas, BuffOfEveryLevel) {
       {"k+6", "250k+750", 2},  // 29 雷霆剑法
       {"100", "250k+4750", 1},  // 30 战魂之心
   };
-  for (int32_t g = 1; g <= 30; ++g) {
-    for (int32_t k = 1; k <= 12; ++k) {
-      const Magic* m = RowOf<Magic>("Magic", 12 * g + k - 11);
-      ASSERT_NE(m, nullptr) << g << " " << k;
-      const Buff& b = buffs[g - 1];
-      const std::string want = std::to_string(m->Id) + "#" + std::to_string(Evaluate(b.chance, k)) + "#" +
-                               std::to_string(Evaluate(b.duration, k)) + "#" + std::to_string(b.kind);
-      EXPECT_EQ(m->BuffInfo, std::vector<std::string>{want}) << m->MagName;
-    }
-  }
+  EachLevel([&](int32_t g, int32_t k, const Magic* m) {
+    const Buff& b = buffs[g - 1];
+    const std::string want = std::to_string(m->Id) + "#" + std::to_string(Evaluate(b.chance, k)) + "#" +
+                             std::to_string(Evaluate(b.duration, k)) + "#" + std::to_string(b.kind);
+    EXPECT_EQ(m->BuffInfo, std::vector<std::string>{want}) << m->MagName;
+  });
 }
 
 // "a;b;c" split at the separator.
@@ -231,24 +235,19 @@ TEST(PlayerSkillFormulas, SynergyCellsOfEveryLevel) {
       {"28,23;46k-22;60k-28", "", ""},  // 29 雷霆剑法
       {"4,13,19,20,23,28,29,3;31k-7;56k-24", "", ""},  // 30 战魂之心
   };
-  for (int32_t g = 1; g <= 30; ++g) {
+  EachLevel([&](int32_t g, int32_t k, const Magic* m) {
     const Synergy& s = synergies[g - 1];
-    for (int32_t k = 1; k <= 12; ++k) {
-      const Magic* m = RowOf<Magic>("Magic", 12 * g + k - 11);
-      ASSERT_NE(m, nullptr) << g << " " << k;
-      SCOPED_TRACE(m->MagName);
-      std::vector<std::string> damage;
-      if (*s.damage != '\0') {
-        const auto parts = Parts(s.damage, ';');
-        const std::string range = "#" + std::to_string(Evaluate(parts[1], k)) + "#" + std::to_string(Evaluate(parts[2], k));
-        for (const std::string& group : Parts(parts[0], ',')) damage.push_back(group + range);
-      }
-      EXPECT_EQ(m->DamgeSkillUp, damage);
-      EXPECT_EQ(m->BuffSkillHurt, KeyedCells(s.buffHurt, k));
-      EXPECT_EQ(m->SummonSkillUp, KeyedCells(s.summon, k));
-      EXPECT_TRUE(m->BuffSkillUp.empty());
+    std::vector<std::string> damage;
+    if (*s.damage != '\0') {
+      const auto parts = Parts(s.damage, ';');
+      const std::string range = "#" + std::to_string(Evaluate(parts[1], k)) + "#" + std::to_string(Evaluate(parts[2], k));
+      for (const std::string& group : Parts(parts[0], ',')) damage.push_back(group + range);
     }
-  }
+    EXPECT_EQ(m->DamgeSkillUp, damage);
+    EXPECT_EQ(m->BuffSkillHurt, KeyedCells(s.buffHurt, k));
+    EXPECT_EQ(m->SummonSkillUp, KeyedCells(s.summon, k));
+    EXPECT_TRUE(m->BuffSkillUp.empty());
+  });
 }
 
 TEST(PlayerSkillFormulas, TrainingAndLevelUpCostsOfEveryLevel) {
@@ -298,22 +297,17 @@ TEST(PlayerSkillFormulas, TrainingAndLevelUpCostsOfEveryLevel) {
       {{4000, 8000, 20000}, 3},  // 29 雷霆剑法
       {{2000, 4000, 6000}, 2},  // 30 战魂之心
   };
-  for (int32_t g = 1; g <= 30; ++g) {
+  EachLevel([&](int32_t g, int32_t k, const Magic* m) {
     const Training& t = training[g - 1];
     const int32_t book = g <= 23 ? g + 4 : g <= 28 ? g + 26 : g == 29 ? 537 : 538;
-    for (int32_t k = 1; k <= 12; ++k) {
-      const Magic* m = RowOf<Magic>("Magic", 12 * g + k - 11);
-      ASSERT_NE(m, nullptr) << g << " " << k;
-      SCOPED_TRACE(m->MagName);
-      EXPECT_EQ(m->LvTrain, k <= 3 ? t.lvTrain[k - 1] : 0);
-      std::vector<std::string> cost;
-      if (k <= 11) cost.push_back("430#" + std::to_string(pages[t.tier][k - 1]));
-      if (k >= 4 && k <= 11) {
-        cost.push_back(std::to_string(book) + "#" + std::to_string(g == 28 ? books28[k - 4] : books[t.tier][k - 4]));
-      }
-      EXPECT_EQ(m->LvItem, cost);
+    EXPECT_EQ(m->LvTrain, k <= 3 ? t.lvTrain[k - 1] : 0);
+    std::vector<std::string> cost;
+    if (k <= 11) cost.push_back("430#" + std::to_string(pages[t.tier][k - 1]));
+    if (k >= 4 && k <= 11) {
+      cost.push_back(std::to_string(book) + "#" + std::to_string(g == 28 ? books28[k - 4] : books[t.tier][k - 4]));
     }
-  }
+    EXPECT_EQ(m->LvItem, cost);
+  });
 }
 
 TEST(PlayerSkillFormulas, ColumnsFixedWithinEachSkill) {
@@ -356,29 +350,24 @@ TEST(PlayerSkillFormulas, ColumnsFixedWithinEachSkill) {
       {"雷霆剑法", 3, 1, 3, 1, false, 2, "1 (29)", "逐日", "刺杀起", "雷霆剑法", "", "感电"},
       {"战魂之心", 2, 5, 0, 0, true, 1, "1 (30)", "护身真气", "战魂之心", "", "", "战魂"},
   };
-  for (int32_t g = 1; g <= 30; ++g) {
+  EachLevel([&](int32_t g, int32_t k, const Magic* m) {
     const Constant& c = constants[g - 1];
-    for (int32_t k = 1; k <= 12; ++k) {
-      const Magic* m = RowOf<Magic>("Magic", 12 * g + k - 11);
-      ASSERT_NE(m, nullptr) << g << " " << k;
-      SCOPED_TRACE(m->MagName);
-      EXPECT_EQ(m->GroupName, c.groupName);
-      EXPECT_EQ(m->SkillType, c.skillType);
-      EXPECT_EQ(m->EffectType, c.effectType);
-      EXPECT_EQ(m->CastRange, c.castRange);
-      EXPECT_EQ(m->DmgRange, c.dmgRange >= 0 ? c.dmgRange : k <= 3 ? 0 : 1);
-      EXPECT_EQ(m->TargetType, c.targetType);
-      EXPECT_EQ(m->AtkNum, c.atkNum);
-      EXPECT_EQ(m->Icon, c.icon);
-      EXPECT_EQ(m->Sound, c.sound);
-      EXPECT_EQ(m->Atfirst, c.atfirst);
-      EXPECT_EQ(m->CastRangeEffect, c.castRangeEffect);
-      EXPECT_EQ(m->FlyEffect, c.flyEffect);
-      EXPECT_EQ(m->HitEffect, c.hitEffect);
-      EXPECT_FALSE(m->BigSkill);
-      EXPECT_EQ(m->DecRate, 10);
-    }
-  }
+    EXPECT_EQ(m->GroupName, c.groupName);
+    EXPECT_EQ(m->SkillType, c.skillType);
+    EXPECT_EQ(m->EffectType, c.effectType);
+    EXPECT_EQ(m->CastRange, c.castRange);
+    EXPECT_EQ(m->DmgRange, c.dmgRange >= 0 ? c.dmgRange : k <= 3 ? 0 : 1);
+    EXPECT_EQ(m->TargetType, c.targetType);
+    EXPECT_EQ(m->AtkNum, c.atkNum);
+    EXPECT_EQ(m->Icon, c.icon);
+    EXPECT_EQ(m->Sound, c.sound);
+    EXPECT_EQ(m->Atfirst, c.atfirst);
+    EXPECT_EQ(m->CastRangeEffect, c.castRangeEffect);
+    EXPECT_EQ(m->FlyEffect, c.flyEffect);
+    EXPECT_EQ(m->HitEffect, c.hitEffect);
+    EXPECT_FALSE(m->BigSkill);
+    EXPECT_EQ(m->DecRate, 10);
+  });
 }
 
 }  // namespace
