@@ -185,10 +185,10 @@ std::vector<std::string> Parts(const std::string& text, char separator) {
 }
 
 // Cells "<key>=<formula>" joined by ";" give "<key>#<value>".
-std::vector<std::string> KeyedCells(const std::string& spec, int32_t k) {
+std::vector<std::string> KeyedCells(const std::string& cells, int32_t k) {
   std::vector<std::string> out;
-  if (spec.empty()) return out;
-  for (const std::string& cell : Parts(spec, ';')) {
+  if (cells.empty()) return out;
+  for (const std::string& cell : Parts(cells, ';')) {
     const size_t eq = cell.find('=');
     out.push_back(cell.substr(0, eq) + "#" + std::to_string(Evaluate(cell.substr(eq + 1), k)));
   }
