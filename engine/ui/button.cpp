@@ -46,7 +46,9 @@ void Toggle::Set(bool value, bool notify) {
     // A group that may not be all off keeps its last toggle on.
     if (isOn_ || (!g->AnyTogglesOn() && !g->allowSwitchOff)) {
       isOn_ = true;
+      Ref<Toggle> self(this);  // a listener of a toggle turned off may destroy this one
       g->NotifyToggleOn(this, notify);
+      if (!self) return;
     }
   }
   ShowGraphic();

@@ -2,6 +2,7 @@
 #include "engine/core/event_system.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/toggle.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace {
@@ -34,6 +35,24 @@ TEST_F(UiTest, AnInputFieldMayBeDestroyedByItsChangeListener) {
   field->ProcessTyping("abc\n");  // the line break ends the edit after the change
   EXPECT_FALSE(alive);
   EXPECT_LE(ended, 1);
+}
+
+// Turning tab b on turns tab a off, and a's listener closes the whole tab strip.
+TEST_F(UiTest, AToggleTurnedOffMayDestroyTheToggleThatTurnedItOff) {
+  auto* strip = engine::GameObject::CreateUI("tabs");
+  strip->transform()->SetParent(canvas_->transform(), false);
+  auto* group = strip->AddComponent<engine::ToggleGroup>();
+  auto* a = Control<engine::Toggle>("a", strip);
+  auto* b = Control<engine::Toggle>("b", strip);
+  a->SetGroup(group);
+  b->SetIsOnWithoutNotify(false);
+  b->SetGroup(group);
+  a->onValueChanged.AddListener([strip](bool on) {
+    if (!on) engine::DestroyImmediate(strip);
+  });
+  engine::Ref<engine::GameObject> alive(strip);
+  h_.Click("Canvas/tabs/b");
+  EXPECT_FALSE(alive);
 }
 
 }  // namespace
