@@ -3,6 +3,7 @@
 // queue, which the benchmark drains. Beside it, DES-CBC alone over the same bodies.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <thread>
 
 #include "engine/core/engine.h"
@@ -25,6 +26,17 @@ peer::Bytes Body(int64_t size) {
   return body;
 }
 
+// Yields until ready() holds; false after five seconds without it.
+template <class Ready>
+bool WaitUntil(Ready&& ready) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
 void BM_ReceiveSplitDecipher(benchmark::State& state) {
   const int quiet = engine::Debug::AddSink([](engine::LogType, std::string_view) {});
   engine::Engine eng;
@@ -32,23 +44,34 @@ void BM_ReceiveSplitDecipher(benchmark::State& state) {
   peer::ScriptedPeer server;
   engine::GameObject* owner = engine::GameObject::Create("bench");
   auto net = TcpNet::NewInstance("127.0.0.1", server.port(), owner->transform(), nullptr);
-  while (!net->Connected()) std::this_thread::yield();
+  // Both sides up: the peer writes only on a connection it has accepted.
+  if (!WaitUntil([&] { return net->Connected(); }) || !server.WaitForConnections(1)) {
+    state.SkipWithError("no connection to the peer");
+    engine::Debug::RemoveSink(quiet);
+    return;
+  }
 
   const peer::Bytes frame = server.Frame(2004, Body(state.range(0)));
   peer::Bytes batch;
   for (int i = 0; i < kFramesPerBatch; ++i) batch.insert(batch.end(), frame.begin(), frame.end());
 
   for (auto _ : state) {
-    server.SendRaw(batch);
+    if (!server.SendRaw(batch)) {
+      state.SkipWithError("the peer could not write the batch");
+      break;
+    }
     int taken = 0;
-    while (taken < kFramesPerBatch) {
-      if (auto record = net->receiveQueue.TryDequeue()) {
+    const bool all = WaitUntil([&] {
+      while (auto record = net->receiveQueue.TryDequeue()) {
         benchmark::DoNotOptimize((*record)->data.data());
         TcpNet::ReceiveData::Return(std::move(*record));
         ++taken;
-      } else {
-        std::this_thread::yield();
       }
+      return taken >= kFramesPerBatch;
+    });
+    if (!all) {
+      state.SkipWithError("frames of the batch never arrived");
+      break;
     }
   }
   state.SetItemsProcessed(state.iterations() * kFramesPerBatch);
