@@ -146,10 +146,21 @@ bool EventSystem::EndDrag(GameObject* target) {
   return Single<IEndDragHandler>(target, "EndDrag", "OnEndDrag", [](auto& h, auto& e) { h.OnEndDrag(e); });
 }
 
-bool EventSystem::Drag(GameObject* target, Vector2 delta) {
+bool EventSystem::Drag(GameObject* target, Vector2 delta) { return DragOver(target, delta, nullptr, nullptr); }
+
+bool EventSystem::DragAndDrop(GameObject* dragged, GameObject* dropTarget, Vector2 delta) {
+  if (!Usable(dropTarget, "Drop")) return false;
+  bool dropped = false;
+  DragOver(dragged, delta, dropTarget, &dropped);
+  if (!dropped) Debug::LogWarning("Drop: nothing at or above " + dropTarget->Path() + " takes a drop");
+  return dropped;
+}
+
+bool EventSystem::DragOver(GameObject* target, Vector2 delta, GameObject* dropTarget, bool* dropped) {
   if (!Usable(target, "Drag")) return false;
   target = Hit(target);
   Ref<GameObject> alive(target);
+  Ref<GameObject> over(dropTarget);
   bool any = BeginDrag(target);
   if (!alive) return any;
   auto e = DataFor(target);
@@ -158,6 +169,15 @@ bool EventSystem::Drag(GameObject* target, Vector2 delta) {
   e.pointerDrag = GetEventHandler<IDragHandler>(target);
   any |= Deliver<IDragHandler>(target, "OnDrag", [&](auto& h) { h.OnDrag(e); });
   if (!alive) return any;
+  if (over && over->activeInHierarchy()) {
+    GameObject* hit = Hit(over.get());
+    auto d = DataFor(hit);
+    d.dragging = true;
+    d.pointerDrag = e.pointerDrag;
+    bool took = Deliver<IDropHandler>(hit, "OnDrop", [&](auto& h) { h.OnDrop(d); });
+    if (dropped) *dropped = took;
+    if (!alive) return any;
+  }
   any |= EndDrag(target);
   return any;
 }

@@ -61,6 +61,11 @@ class IEndDragHandler : public virtual IEventSystemHandler {
  public:
   virtual void OnEndDrag(PointerEventData& e) = 0;
 };
+class IDropHandler : public virtual IEventSystemHandler {
+ public:
+  // e.pointerDrag is the object that took the drag.
+  virtual void OnDrop(PointerEventData& e) = 0;
+};
 // A control that takes typed text (the input field): the text replaces its content as if typed,
 // then submit ends the edit.
 class ITextInputHandler : public virtual IEventSystemHandler {
@@ -88,6 +93,9 @@ class EventSystem {
   static bool Drag(GameObject* target, Vector2 delta);
   static bool BeginDrag(GameObject* target);
   static bool EndDrag(GameObject* target);
+  // A drag from dragged that is let go over dropTarget: begin drag and one drag by delta on
+  // dragged, the drop on dropTarget, then end drag on dragged. True when something took the drop.
+  static bool DragAndDrop(GameObject* dragged, GameObject* dropTarget, Vector2 delta);
   // Types text into the text control at or above target, then submits it when submit is set.
   static bool Type(GameObject* target, std::string_view text, bool submit = true);
   static bool Type(std::string_view path, std::string_view text, bool submit = true);
@@ -106,6 +114,9 @@ class EventSystem {
 
  private:
   static bool ClickOn(GameObject* target, std::optional<Vector2> screenPosition);
+  // Drag with an optional drop between the drag and its end; *dropped tells whether the drop
+  // was taken.
+  static bool DragOver(GameObject* target, Vector2 delta, GameObject* dropTarget, bool* dropped);
 };
 
 template <class H>

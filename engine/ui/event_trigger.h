@@ -1,7 +1,7 @@
 // Callbacks by pointer kind on one object. Like the engine's own, an object with an
 // EventTrigger takes every pointer kind the event system delivers (also those it has no entry
 // for), so the action does not pass on to its parents. All entries of the kind run, in order.
-// Kinds the injection does not deliver (drop, scroll, ...) can be raised with Trigger.
+// Kinds the injection does not deliver (scroll, select, ...) can be raised with Trigger.
 #pragma once
 
 #include <vector>
@@ -26,7 +26,8 @@ class EventTrigger : public MonoBehaviour,
                      public IPointerExitHandler,
                      public IBeginDragHandler,
                      public IDragHandler,
-                     public IEndDragHandler {
+                     public IEndDragHandler,
+                     public IDropHandler {
  public:
   struct Entry {
     EventTriggerType eventID = EventTriggerType::PointerClick;
@@ -47,6 +48,7 @@ class EventTrigger : public MonoBehaviour,
   void OnBeginDrag(PointerEventData& e) override { Trigger(EventTriggerType::BeginDrag, e); }
   void OnDrag(PointerEventData& e) override { Trigger(EventTriggerType::Drag, e); }
   void OnEndDrag(PointerEventData& e) override { Trigger(EventTriggerType::EndDrag, e); }
+  void OnDrop(PointerEventData& e) override { Trigger(EventTriggerType::Drop, e); }
 };
 
 }  // namespace engine

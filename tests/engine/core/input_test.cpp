@@ -137,6 +137,29 @@ TEST_F(Ui, DragRunsBeginDragAndEnd) {
   EXPECT_FALSE(EventSystem::Drag(root, {0, 1}));
 }
 
+// A bag cell dragged onto another: the drop lands between the drag and its end and names the
+// dragged object.
+struct DropLog : engine::MonoBehaviour, engine::IDropHandler {
+  std::string* events = nullptr;
+  GameObject* from = nullptr;
+  void OnDrop(engine::PointerEventData& e) override {
+    *events += "P";
+    from = e.pointerDrag;
+  }
+};
+
+TEST_F(Ui, DragAndDropDeliversTheDropBeforeTheEndOfTheDrag) {
+  auto* drag = button->AddComponent<Dragger>();
+  GameObject* slot = GameObject::Create("Slot");
+  auto* drop = slot->AddComponent<DropLog>();
+  drop->events = &drag->events;
+  EXPECT_TRUE(EventSystem::DragAndDrop(label, slot, {5, 0}));
+  EXPECT_EQ(drag->events, "BD0PE");
+  EXPECT_EQ(drop->from, button);
+  EXPECT_FALSE(EventSystem::DragAndDrop(label, root, {5, 0}));  // nothing there takes a drop
+  EXPECT_TRUE(h.Logged(engine::LogType::Warning, "nothing at or above ROOT takes a drop"));
+}
+
 TEST(Keys, PressIsDownForOneFrameAndHoldLastsUntilRelease) {
   harness::Harness h;
   Input::PressKey(KeyCode::Escape);

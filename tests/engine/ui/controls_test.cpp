@@ -291,4 +291,16 @@ TEST_F(UiTest, AnEventTriggerTakesEveryPointerKind) {
   EXPECT_EQ(child->CountOf(engine::EventTriggerType::PointerClick), 0);
 }
 
+TEST_F(UiTest, AnEventTriggerTakesADrop) {
+  auto* cell = Control<engine::EventTrigger>("cell");
+  auto* slot = Control<engine::EventTrigger>("slot");
+  engine::EventTrigger::Entry e;
+  e.eventID = engine::EventTriggerType::Drop;
+  engine::GameObject* from = nullptr;
+  e.callback.AddListener([&from](engine::PointerEventData& d) { from = d.pointerDrag; });
+  slot->triggers.push_back(std::move(e));
+  EXPECT_TRUE(EventSystem::DragAndDrop(cell->gameObject(), slot->gameObject(), {10, 0}));
+  EXPECT_EQ(from, cell->gameObject());
+}
+
 }  // namespace
