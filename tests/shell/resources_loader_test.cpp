@@ -2,7 +2,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/ui_components.h"
 #include "engine/world/world_components.h"
+#include "config/config_manager.h"
 #include "shell/assets/resources_loader.h"
+#include "tables/items/item.h"
 #include "tests/shell/shell_fixture.h"
 
 using engine::AssetKind;
@@ -148,6 +150,9 @@ TEST_F(AssetCache, ShortFormsReachTheBuiltPackages) {
   auto item = ResourcesLoader::LoadItemImg(2);
   ASSERT_TRUE(item);
   EXPECT_EQ(item->atlas, "item_p/item");
+  const auto rows = PlanTable::ConfigManager::GetConfigList<PlanTable::Item>();
+  ASSERT_TRUE(rows && !rows->empty());
+  for (const PlanTable::Item* row : *rows) EXPECT_TRUE(ResourcesLoader::LoadItemImg(row->Id)) << row->Id << " " << row->Looks;
   EXPECT_FALSE(ResourcesLoader::LoadItemImg(-12345));
 }
 
