@@ -57,7 +57,14 @@ class TweenRunner {
       if (t->killed_ || t->completed_) continue;
       if (!t->paused_) t->elapsed_ += now - t->lastTime_;
       t->lastTime_ = now;
-      if (!t->paused_) t->GotoTime(t->elapsed_);
+      if (t->paused_) continue;
+      try {
+        t->GotoTime(t->elapsed_);
+      } catch (...) {
+        // A getter or setter that throws would throw again every frame: that tween ends here.
+        t->killed_ = true;
+        Debug::LogException("tween update", std::current_exception());
+      }
     }
     std::erase_if(tweens_, [](const TweenPtr& t) { return t->killed_ || t->completed_; });
   }

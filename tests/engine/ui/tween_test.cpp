@@ -1,4 +1,5 @@
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/tween_shortcuts.h"
@@ -131,6 +132,21 @@ TEST_F(TweenTest, ScrollPositionAndDelayedCalls) {
   h_.Step(20);
   EXPECT_EQ(called, 1);
   EXPECT_FLOAT_EQ(view->verticalNormalizedPosition(), 1.0f);
+}
+
+// A setter that throws (a broken page handler) loses its own tween, never the others.
+TEST_F(TweenTest, ATweenWhoseSetterThrowsIsKilledAndTheOthersRunOn) {
+  int bad = 0;
+  float good = 0;
+  auto broken = Tweens::To<float>([] { return 0.0f; }, [&bad](float) { ++bad; throw std::runtime_error("setter broke"); },
+                                  1.0f, 0.1f);
+  auto fine = Tweens::To<float>([&good] { return good; }, [&good](float v) { good = v; }, 1.0f, 0.1f);
+  h_.Step(200);
+  EXPECT_EQ(bad, 1);
+  EXPECT_FALSE(broken->IsActive());
+  EXPECT_TRUE(fine->IsComplete());
+  EXPECT_FLOAT_EQ(good, 1.0f);
+  EXPECT_TRUE(h_.Logged(engine::LogType::Exception, "setter broke"));
 }
 
 TEST(EaseTest, EveryEaseRunsFromZeroToOne) {
