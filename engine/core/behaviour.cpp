@@ -125,7 +125,18 @@ void MonoBehaviour::TickRoutines(int64_t frame) {
   for (auto& r : snapshot) {
     if (r->stopped) continue;
     r->running = true;
-    bool done = detail::TickRoutine(r->frame, frame);
+    bool done = false;
+    try {
+      done = detail::TickRoutine(r->frame, frame);
+    } catch (...) {
+      // Only a wait condition can throw here (the routine's own errors stay in its frame): the
+      // routine ends with the error logged.
+      r->running = false;
+      r->stopped = true;
+      if (!alive) return;
+      Engine::LogCallbackError(this, "coroutine wait", std::current_exception());
+      continue;
+    }
     r->running = false;
     if (done && r->frame.promise().error && !r->stopped) {
       if (!alive) continue;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/engine.h"
@@ -44,6 +45,11 @@ struct Runner : engine::MonoBehaviour {
     } catch (const std::exception& e) {
       Note(std::string("caught ") + e.what());
     }
+  }
+  Coroutine BrokenWait(bool nested) {
+    if (nested) co_await BrokenWait(false);
+    co_await engine::WaitUntil{[]() -> bool { throw std::runtime_error("predicate broke"); }};
+    Note("never");
   }
   Coroutine Failing() {
     co_await engine::NextFrame{};
@@ -134,6 +140,24 @@ TEST_F(Routines, DestroyingTheObjectEndsItsRoutines) {
   h.Frames(1);
   EXPECT_FALSE(handle.IsRunning());
   h.Frames(2);
+}
+
+// A wait condition that throws ends its routine with a logged error; the frame goes on and the
+// next frames run as usual.
+TEST_F(Routines, AWaitConditionThatThrowsEndsOnlyItsRoutine) {
+  for (bool nested : {false, true}) {
+    SCOPED_TRACE(nested);
+    h.ClearLogs();
+    auto handle = r->StartCoroutine(r->BrokenWait(nested));
+    auto other = r->StartCoroutine(r->Frames(2));
+    h.Frames(3);
+    EXPECT_FALSE(handle.IsRunning());
+    EXPECT_TRUE(h.Logged(engine::LogType::Exception, "predicate broke"));
+    EXPECT_FALSE(other.IsRunning());
+    EXPECT_EQ(r->runningCoroutines(), 0);
+    EXPECT_FALSE(h.engine().inFrame());
+  }
+  EXPECT_EQ(std::count(r->log.begin(), r->log.end(), std::string("never")), 0);
 }
 
 }  // namespace
