@@ -115,8 +115,10 @@ void ConsolePresenter::Execute(std::string_view line) {
   if (it == commands_.end()) {
     out_ << "unknown command: " << name << " (help lists the commands)\n";
   } else {
+    // A copy: the command may replace itself (or others) while it runs.
+    Command run = it->second.run;
     try {
-      it->second.run(args, out_);
+      run(args, out_);
     } catch (...) {
       Debug::LogException("console command " + std::string(name), std::current_exception());
     }

@@ -225,6 +225,21 @@ TEST_F(Ui, PresenterPrintsNoticesTreeAndRunsCommands) {
   engine::ConsolePresenter::RemoveTextReader(reader);
 }
 
+// A page that opens from a command may register its own commands, replacing the running one.
+TEST(ConsolePresenter, ACommandMayReplaceItselfWhileItRuns) {
+  harness::Harness h;
+  std::ostringstream out, log;
+  engine::ConsolePresenter presenter(out, log);
+  auto* p = &presenter;
+  presenter.AddCommand("open", "", [p, reply = std::string(64, 'x')](std::string_view, std::ostream& o) {
+    p->AddCommand("open", "", [](std::string_view, std::ostream& o2) { o2 << "again\n"; });
+    o << reply.size() << "\n";  // the running command is still whole
+  });
+  presenter.Execute("open");
+  presenter.Execute("open");
+  EXPECT_EQ(out.str(), "64\nagain\n");
+}
+
 TEST(ConsoleInput, ReadsLinesWithoutBlockingAndReportsTheEnd) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
