@@ -159,13 +159,13 @@ int main(int argc, char** argv) {
   std::vector<AddedFile> added;
   bool usage = argc < 3;
   for (int i = 3; !usage && i < argc; i += 2) {
-    std::string spec = i + 1 < argc ? argv[i + 1] : "";
-    size_t eq = spec.find('=');
-    if (std::string(argv[i]) != "--add" || eq == std::string::npos || eq == 0 || eq + 1 == spec.size()) {
+    std::string addArg = i + 1 < argc ? argv[i + 1] : "";
+    size_t eq = addArg.find('=');
+    if (std::string(argv[i]) != "--add" || eq == std::string::npos || eq == 0 || eq + 1 == addArg.size()) {
       usage = true;
       break;
     }
-    added.push_back({spec.substr(0, eq), spec.substr(eq + 1)});
+    added.push_back({addArg.substr(0, eq), addArg.substr(eq + 1)});
   }
   if (usage) {
     std::cerr << "usage: quorin_packer <assets source folder> <output folder> [--add <asset name>=<file>]...\n";
