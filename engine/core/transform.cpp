@@ -90,6 +90,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Debug::LogError("Can't make " + gameObject()->Path() + " a child of itself or of its own child");
     return;
   }
+  // A tree being destroyed keeps its shape until it is gone: an object taken out of it would
+  // be left half destroyed, and one put into it would go without its callbacks.
+  if (gameObject()->destroying_ || (parent && parent->gameObject()->destroying_)) {
+    Debug::LogError("Can't change the parent of " + gameObject()->Path() + " while " +
+                    (gameObject()->destroying_ ? "it" : "the new parent") + " is being destroyed");
+    return;
+  }
   Vector3 worldPos = position();
   Quaternion worldRot = rotation();
   Vector3 worldScale = lossyScale();

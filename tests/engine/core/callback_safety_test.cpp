@@ -159,4 +159,28 @@ INSTANTIATE_TEST_SUITE_P(Parents, CopyUnderItself,
                          testing::Values(CopyUnderCase{"Itself", "a"}, CopyUnderCase{"ItsChild", "a/b"}),
                          [](const testing::TestParamInfo<CopyUnderCase>& i) { return std::string(i.param.name); });
 
+// A page that hands its pooled effect back to the pool while it is destroyed.
+TEST(DestroyWalk, ReparentingIntoOrOutOfADyingTreeIsRefused) {
+  harness::Harness h;
+  CallLog log;
+  GameObject* pool = GameObject::Create("pool");
+  GameObject* page = GameObject::Create("page");
+  GameObject* effect = GameObject::Create("effect");
+  GameObject* outsider = GameObject::Create("outsider");
+  effect->transform()->SetParent(page->transform());
+  Record(effect, log, "effect");
+  page->AddComponent<Hooked>()->onDisable = [=] {
+    effect->transform()->SetParent(pool->transform());
+    outsider->transform()->SetParent(page->transform());
+  };
+  Ref<GameObject> effectAlive(effect);
+  engine::DestroyImmediate(page);
+  EXPECT_FALSE(effectAlive);
+  EXPECT_EQ(log.Count("effect.OnDestroy"), 1);
+  EXPECT_EQ(outsider->transform()->parent(), nullptr);
+  EXPECT_TRUE(outsider->activeInHierarchy());
+  EXPECT_EQ(pool->transform()->childCount(), 0);
+  EXPECT_TRUE(h.Logged(engine::LogType::Error, "while it is being destroyed"));
+}
+
 }  // namespace
