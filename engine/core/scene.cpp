@@ -91,7 +91,15 @@ void Engine::LoadSceneNow(const std::string& name) {
       break;
     }
     for (GameObject* root : std::vector<GameObject*>(old->roots_)) {
-      if (objects_.contains(root)) DestroyObjectNow(root);
+      if (!objects_.contains(root)) continue;
+      if (root->destroying_) {
+        // Already going (the load was asked for from its own destruction): it ends in the new
+        // scene, where its destruction finds it.
+        std::erase(old->roots_, root);
+        AddRoot(root, scene_.get());
+        continue;
+      }
+      DestroyObjectNow(root);
     }
     ProcessDestroys();
   }

@@ -106,6 +106,18 @@ TEST(SceneUnload, ObjectMadeByAnUnloadingObjectGoesWithItsScene) {
   EXPECT_EQ(SceneManager::GetActiveScene()->rootCount(), 1);
 }
 
+TEST(SceneUnload, LoadAskedForByAnObjectBeingDestroyedLeavesItSound) {
+  harness::Harness h;
+  SceneManager::RegisterScene("B", [](engine::Scene&) { GameObject::Create("b"); });
+  GameObject* door = GameObject::Create("door");
+  door->AddComponent<Hooked>()->onDestroy = [] { SceneManager::LoadScene("B"); };
+  engine::DestroyImmediate(door);
+  EXPECT_EQ(SceneManager::GetActiveScene()->name(), "B");
+  EXPECT_EQ(SceneManager::GetActiveScene()->rootCount(), 1);
+  EXPECT_EQ(h.ErrorCount(), 0);
+  EXPECT_EQ(h.engine().objectCount(), 1);
+}
+
 TEST(SceneUnload, LoadAskedForWhileAnotherLoadRunsFollowsIt) {
   harness::Harness h;
   CallLog log;
