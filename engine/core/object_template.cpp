@@ -1,5 +1,6 @@
 #include "engine/core/object_template.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <typeindex>
@@ -68,7 +69,12 @@ float TemplateFields::Float(const char* key, float fallback) const {
 
 int TemplateFields::Int(const char* key, int fallback) const {
   if (!j_.contains(key)) return fallback;
-  return Checked<int>(j_[key], key, ctx_, j_[key].is_number_integer(), "an integer");
+  const nlohmann::json& v = j_[key];
+  // A larger number would be cut down to some other int without a word.
+  const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)
+                    : v.is_number_integer() ? v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX
+                                            : false;
+  return Checked<int>(v, key, ctx_, fits, "a 32-bit integer");
 }
 
 bool TemplateFields::Bool(const char* key, bool fallback) const {

@@ -11,6 +11,7 @@ namespace {
 
 struct Label : engine::MonoBehaviour {
   std::string text;
+  int size = 0;
   engine::Color colour;
   GameObject* target = nullptr;
   std::string seenAtAwake;
@@ -20,6 +21,7 @@ struct Label : engine::MonoBehaviour {
 void RegisterLabel() {
   engine::RegisterComponent<Label>("Label", [](Label& l, const engine::TemplateFields& f) {
     l.text = f.String("text");
+    l.size = f.Int("size", 0);
     l.colour = f.Colour("color");
     std::string target = f.String("target");
     if (!target.empty())
@@ -116,6 +118,10 @@ TEST(ObjectTemplate, InstantiationErrorsLeaveNothingBehind) {
        "hotupdate: root/Panel/Button: unknown component Foo"},
       {R"({"name": "root", "components": [{"type": "Label", "text": 5}]})",
        "hotupdate: root: field text must be a text, not number"},
+      {R"({"name": "root", "components": [{"type": "Label", "size": 4294967296}]})",
+       "hotupdate: root: field size must be a 32-bit integer"},
+      {R"({"name": "root", "components": [{"type": "Label", "size": -2147483649}]})",
+       "hotupdate: root: field size must be a 32-bit integer"},
       {R"({"name": "root", "components": [{"type": "Label", "color": "red"}]})",
        "hotupdate: root: field color must be"},
       {R"({"name": "root", "components": [{"type": "RectTransform", "pivot": [1]}]})",
