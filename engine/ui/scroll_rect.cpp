@@ -49,7 +49,24 @@ void ScrollRect::Move(Vector2 delta) {
   if (auto* c = content.get()) {
     c->localPosition.x += delta.x;
     c->localPosition.y += delta.y;
+    if (movementType == MovementType::Clamped) ClampIntoView();
   }
+}
+
+void ScrollRect::ClampIntoView() {
+  RectTransform* c = content.get();
+  if (!c) return;
+  for (int axis = 0; axis < 2; ++axis) {
+    float cMin, cSize, vMin, vSize;
+    if (!Bounds(axis, &cMin, &cSize, &vMin, &vSize) || cSize <= vSize) continue;
+    const float lowest = vMin - (cSize - vSize);
+    const float shift = cMin < lowest ? lowest - cMin : cMin > vMin ? vMin - cMin : 0.0f;
+    (axis == 0 ? c->localPosition.x : c->localPosition.y) += shift;
+  }
+}
+
+void ScrollRect::OnEndDrag(PointerEventData&) {
+  if (movementType == MovementType::Elastic) ClampIntoView();
 }
 
 void ScrollRect::OnDrag(PointerEventData& data) {

@@ -45,7 +45,9 @@ class ScrollRect : public MonoBehaviour, public IBeginDragHandler, public IDragH
   void OnBeginDrag(PointerEventData&) override { StopMovement(); }
   // The content follows the drag on the axes the view scrolls.
   void OnDrag(PointerEventData& e) override;
-  void OnEndDrag(PointerEventData&) override {}
+  // An elastic view lets a drag pull the content past its ends and puts it back (at once) when
+  // the drag ends; a clamped one never lets it past.
+  void OnEndDrag(PointerEventData&) override;
   // A wheel or trackpad scroll by delta.
   void OnScroll(Vector2 scrollDelta);
 
@@ -59,6 +61,8 @@ class ScrollRect : public MonoBehaviour, public IBeginDragHandler, public IDragH
   float Normalized(int axis) const;
   void SetNormalized(int axis, float v);
   void Move(Vector2 delta);
+  // Moves the content back within its ends on the axes where it is larger than the view.
+  void ClampIntoView();
   void Link(Ref<Scrollbar>& slot, int& listener, Scrollbar* bar, int axis);
   void UpdateScrollbars();
 

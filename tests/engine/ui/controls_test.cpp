@@ -267,6 +267,30 @@ TEST_F(UiTest, AScrollViewMovesItsContentAndReportsOncePerFrame) {
   EXPECT_FLOAT_EQ(view->verticalNormalizedPosition(), 1.0f);
 }
 
+TEST_F(UiTest, AScrollViewKeepsItsContentWithinItsEndsByItsMovementType) {
+  using MT = engine::ScrollRect::MovementType;
+  struct Case {
+    MT type;
+    float afterDrag;  // content y after a drag of 2000 past the bottom end
+  } cases[] = {{MT::Clamped, 1300}, {MT::Elastic, 1300}, {MT::Unrestricted, 2300}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    auto* view = Control<engine::ScrollRect>("list");
+    dynamic_cast<engine::RectTransform*>(view->transform())->sizeDelta = {100, 600};
+    auto* contentObject = engine::GameObject::CreateUI("content");
+    contentObject->transform()->SetParent(view->transform(), false);
+    auto* content = dynamic_cast<engine::RectTransform*>(contentObject->transform());
+    content->pivot = {0.5f, 1};
+    content->sizeDelta = {100, 1600};
+    content->localPosition = {0, 300, 0};
+    view->content = content;
+    view->movementType = c.type;
+    EventSystem::Drag(contentObject, {0, 2000});
+    EXPECT_FLOAT_EQ(content->localPosition.y, c.afterDrag);
+    engine::DestroyImmediate(view->gameObject());
+  }
+}
+
 TEST_F(UiTest, AnEventTriggerTakesEveryPointerKind) {
   auto* parent = Control<engine::Button>("plus");
   int parentClicks = 0;
