@@ -1,6 +1,6 @@
 // Scenes: named lists of root objects, built by code (or from an object template) when loaded.
 // Loading a scene unloads the previous one: its objects are destroyed, except those kept by
-// DontDestroyOnLoad; then the scene-unloaded notice is raised with the old scene, and only then
+// DontDestroyOnLoad (objects that its callbacks create meanwhile go with it); then the scene-unloaded notice is raised with the old scene, and only then
 // is the new scene built and its objects woken (Awake, OnEnable), followed by the
 // scene-loaded notice.
 #pragma once
@@ -60,8 +60,9 @@ class SceneManager {
   static void RegisterScene(std::string name, std::shared_ptr<const ObjectTemplate> root);
   static bool HasScene(std::string_view name);
 
-  // Outside a frame the load happens at once; inside a frame at the end of it. An unknown
-  // name is a logged error and nothing changes.
+  // Outside a frame the load happens at once; inside a frame at the end of it; asked for while
+  // another load runs, right after that one. An unknown name is a logged error and nothing
+  // changes.
   static void LoadScene(std::string_view name);
   // Loads at the end of the next frame; null (and a logged error) for an unknown name.
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
