@@ -27,7 +27,8 @@ class Transform : public Component {
   Transform* parent() const { return parent_; }
   // Makes this a child of parent (null: a root of its scene), appended as last child. With
   // worldPositionStays the world position, rotation and scale are kept, otherwise the local
-  // values. Refuses (logged error) to parent an object under itself or its own descendants.
+  // values. Refuses (logged error) to parent an object under itself or its own descendants, and
+  // to move an object into or out of a tree while that tree is being destroyed.
   void SetParent(Transform* parent, bool worldPositionStays = true);
   Transform* root();
 
