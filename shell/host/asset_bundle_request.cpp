@@ -1,5 +1,7 @@
 #include "shell/host/asset_bundle_request.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/debug.h"
 #include "shell/host/asset_bundle_cache.h"
 
@@ -7,12 +9,7 @@ namespace engine {
 
 namespace {
 
-std::string Hex(uint32_t v) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string s(8, '0');
-  for (int i = 7; i >= 0; --i, v >>= 4) s[i] = kDigits[v & 15];
-  return s;
-}
+std::string Hex(uint32_t v) { return fmt::format("{:08x}", v); }
 
 }  // namespace
 
