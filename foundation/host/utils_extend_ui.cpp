@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/debug.h"
+#include "engine/core/input.h"
 #include "engine/ui/clipboard.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_rect.h"
@@ -109,7 +110,7 @@ engine::Transform* EventCancel(engine::Transform* obj, engine::EventTriggerType 
 }
 
 engine::Vector2 CurClickPosition(engine::Transform* parent, bool worldCamera) {
-  engine::Vector3 p = PointerState::position;
+  engine::Vector3 p = engine::Input::mousePosition();
   if (worldCamera) {
     if (engine::Camera* cam = MainCamera()) p = cam->ScreenToWorldPoint(p);
   }
@@ -123,7 +124,7 @@ bool ObjCastRayPosition(engine::Transform* transform, std::string_view tag) {
   engine::Camera* cam = MainCamera();
   if (!cam) return false;
   engine::RaycastHit hit;
-  if (!engine::Physics::RaycastTagged(cam->ScreenPointToRay(PointerState::position), tag, hit)) return false;
+  if (!engine::Physics::RaycastTagged(cam->ScreenPointToRay(engine::Input::mousePosition()), tag, hit)) return false;
   transform->SetPosition(hit.point + engine::Vector3{0, 0.1f, 0});
   return true;
 }
