@@ -7,8 +7,8 @@
 #   replaceable module, which is built with hidden visibility and -fno-gnu-unique so that a
 #   second load of the module gets its own statics.
 #
-# quorin_add_test(<name> [GLOB dir...] [SOURCES files...] DEPS targets...)
-#   One GoogleTest executable test_<name>, registered with CTest.
+# quorin_add_test(<name> [GLOB dir...] [SOURCES files...] DEPS targets... [ARGS args...])
+#   One GoogleTest executable test_<name>, registered with CTest (run with the ARGS).
 
 set_property(GLOBAL PROPERTY QUORIN_HOST_LIBS "")
 set_property(GLOBAL PROPERTY QUORIN_LOGIC_LIBS "")
@@ -89,7 +89,7 @@ function(quorin_assemble_halves)
 endfunction()
 
 function(quorin_add_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;GLOB;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;GLOB;DEPS;ARGS" ${ARGN})
   set(srcs ${A_SOURCES})
   foreach(dir ${A_GLOB})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -99,7 +99,7 @@ function(quorin_add_test name)
   target_link_libraries(test_${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
                         Threads::Threads)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  add_test(NAME ${name} COMMAND test_${name})
+  add_test(NAME ${name} COMMAND test_${name} ${A_ARGS})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600
                        ENVIRONMENT "QUORIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

@@ -1,5 +1,7 @@
 #include "tables/endless/endless_rewards.h"
 
+#include "engine/core/debug.h"
+
 namespace PlanTable::EndlessRewards {
 
 namespace {
@@ -118,6 +120,10 @@ std::string Cell(int32_t item, int32_t count) {
 }  // namespace
 
 std::vector<std::string> ForFloor(int32_t floor) {
+  if (floor < 1 || floor > 1000) {
+    engine::Debug::LogError("endless rewards: no floor " + std::to_string(floor) + " (floors are 1 to 1000)");
+    return {};
+  }
   if (floor % 10 == 0) {
     const auto& cells = kBossRewards[floor / 10 - 1];
     return {cells[0], cells[1], cells[2], cells[3]};
