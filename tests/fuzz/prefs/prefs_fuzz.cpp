@@ -1,0 +1,166 @@
+// The preference store's file and the texts stored in it. Any file found as the preference file
+// opens (a file that is not a usable store is moved aside and a fresh one started), every typed
+// read gives a value, and the store then keeps what is set. Any stored text reads back as some
+// value of each type, and a text that is not a value is logged without any part of it (it may be
+// a password or an identity number).
+//
+// Input: a mode byte (0: the bytes are the preference file; 1: they are a text stored under a
+// key; 2: the same under the key of the protected store), then the bytes.
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/platform/player_prefs.h"
+#include "engine/platform/protected_store.h"
+#include "net/host/player_cache.h"
+#include "tests/fuzz/driver/fuzz_target.h"
+
+namespace {
+
+using engine::PlayerPrefs;
+using OptText = std::optional<std::string>;
+
+const char* const kKeys[] = {"userAccount", "serverId", "gameVolume", "DrugSetting0", "物品掉落", "list", "bulletin"};
+
+// Every typed read of the key.
+void ReadAll(std::string_view key) {
+  PlayerCache::RestoreInDevice<bool>(key);
+  PlayerCache::RestoreInDevice<int32_t>(key);
+  PlayerCache::RestoreInDevice<int64_t>(key);
+  PlayerCache::RestoreInDevice<uint8_t>(key);
+  PlayerCache::RestoreInDevice<float>(key);
+  PlayerCache::RestoreInDevice<double>(key);
+  PlayerCache::RestoreInDevice<std::string>(key);
+  PlayerCache::RestoreInDevice<OptText>(key);
+  PlayerCache::RestoreInDevice<std::optional<std::vector<double>>>(key);
+  PlayerCache::RestoreInDevice<std::optional<std::vector<int64_t>>>(key);
+  PlayerCache::RestoreInDevice<std::optional<std::vector<int32_t>>>(key);
+  PlayerCache::RestoreInDevice<std::optional<std::vector<float>>>(key);
+  PlayerCache::RestoreInDevice<std::optional<std::vector<uint8_t>>>(key);
+}
+
+// What the store's log lines say of themselves; a piece of the text found only there is no leak.
+const std::string& Vocabulary() {
+  static const std::string words =
+      "PlayerCache: stored value of userPwd fuzzKey is not a JSON envelope: at byte of : it holds a object array string "
+      "number boolean null discarded syntax error while parsing value object key object separator array - invalid "
+      "literal string: missing closing quote; expected end of input unexpected number literal string literal '[', "
+      "'{', or a literal ']' '}' ':' ',' control character must be escaped number out of range nested deeper than "
+      "512 levels ill-formed UTF-8 byte forbidden character after backslash '\\u' must be followed by 4 hex digits "
+      "surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF surrogate U+DC00..U+DFFF must follow "
+      "U+D800..U+DBFF invalid number; expected digit after '-' '.' '+', '-', or digit after exponent exponent sign "
+      "invalid BOM; must be 0xEF 0xBB 0xBF if given unreadable JSON";
+  return words;
+}
+
+void CheckLogHoldsNoneOf(std::string_view text) {
+  constexpr size_t kWindow = 12;
+  if (text.size() < kWindow) return;
+  std::unordered_set<std::string_view> windows;
+  for (const auto& [type, line] : Fuzz::CapturedLog())
+    for (size_t i = 0; i + kWindow <= line.size(); ++i) windows.insert(std::string_view(line).substr(i, kWindow));
+  if (windows.empty()) return;
+  for (size_t i = 0; i + kWindow <= text.size(); ++i) {
+    const std::string_view piece = text.substr(i, kWindow);
+    if (windows.count(piece) && Vocabulary().find(piece) == std::string::npos)
+      Fuzz::Fail("a piece of the stored text reached the log: " + std::string(piece));
+  }
+}
+
+// Whatever a text reads as, written back it reads the same.
+void CheckRoundTrips(std::string_view key) {
+  const auto text = PlayerCache::RestoreInDevice<OptText>(key);
+  PlayerCache::StoreInDevice("again", text);
+  Fuzz::Check(PlayerCache::RestoreInDevice<OptText>("again") == text, "a text changed across a round trip");
+  const auto number = PlayerCache::RestoreInDevice<int64_t>(key);
+  PlayerCache::StoreInDevice("again", number);
+  Fuzz::Check(PlayerCache::RestoreInDevice<int64_t>("again") == number, "a number changed across a round trip");
+  const auto flag = PlayerCache::RestoreInDevice<bool>(key);
+  PlayerCache::StoreInDevice("again", flag);
+  Fuzz::Check(PlayerCache::RestoreInDevice<bool>("again") == flag, "a flag changed across a round trip");
+}
+
+void OneFile(std::string_view bytes) {
+  const auto file = Fuzz::Scratch() / "file" / PlayerPrefs::kFileName;
+  std::error_code ec;
+  std::filesystem::remove_all(file.parent_path(), ec);
+  std::filesystem::create_directories(file.parent_path(), ec);
+  Fuzz::WriteFile(file, bytes);
+  PlayerPrefs::Open(file);
+  for (const char* key : kKeys) ReadAll(key);
+  Fuzz::Check(PlayerPrefs::SetString("fuzzKey", "kept"), "the store refuses to keep a value");
+  Fuzz::Check(PlayerPrefs::TryGetString("fuzzKey") == std::optional<std::string>("kept"), "the store lost a value");
+  PlayerPrefs::Close();
+}
+
+void OneText(std::string_view text, bool protectedKey) {
+  const std::string key = protectedKey ? std::string(PlayerCache::kProtectedKey) : "fuzzKey";
+  if (protectedKey) engine::ProtectedStore::Set(key, text);
+  else PlayerPrefs::SetString(key, text);
+  Fuzz::ClearCapturedLog();
+  ReadAll(key);
+  CheckLogHoldsNoneOf(text);
+  if (!protectedKey) CheckRoundTrips(key);
+}
+
+void One(const uint8_t* data, size_t size) {
+  if (size < 1) return;
+  const std::string_view rest = Fuzz::Text(data + 1, size - 1);
+  switch (data[0] % 3) {
+    case 0: OneFile(rest); break;
+    case 1: OneText(rest, false); PlayerPrefs::Close(); break;
+    default: OneText(rest, true); break;
+  }
+}
+
+void Init() {
+  Fuzz::CaptureLog(true);
+  engine::ProtectedStore::Open(Fuzz::Scratch() / "protected");
+  std::filesystem::create_directories(Fuzz::Scratch() / "protected");
+}
+
+// A preference file as the client writes it (every kind of value), and the texts it holds.
+std::vector<Fuzz::Input> Seeds() {
+  const auto file = Fuzz::Scratch() / "seed" / PlayerPrefs::kFileName;
+  std::filesystem::create_directories(file.parent_path());
+  PlayerPrefs::Open(file);
+  PlayerCache::StoreInDevice("userAccount", "玩家\"1\"");
+  PlayerCache::StoreInDevice("物品掉落", true);
+  PlayerCache::StoreInDevice("DrugSetting0", 20011);
+  PlayerCache::StoreInDevice("gameVolume", 0.75);
+  PlayerCache::StoreInDevice("serverId", int64_t(5000000000));
+  PlayerCache::StoreInDevice("bulletin", nullptr);
+  PlayerCache::StoreInDevice("list", "[1,2,3]");
+  std::vector<Fuzz::Input> seeds;
+  std::vector<std::string> texts;
+  for (const char* key : kKeys) texts.push_back(PlayerPrefs::GetString(key));
+  PlayerPrefs::Close();
+  std::ifstream in(file, std::ios::binary);
+  Fuzz::Input db = {0};
+  db.insert(db.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  seeds.push_back(db);
+  for (const std::string& t : texts) {
+    Fuzz::Input one = {1};
+    one.insert(one.end(), t.begin(), t.end());
+    seeds.push_back(one);
+    one[0] = 2;
+    seeds.push_back(one);
+  }
+  return seeds;
+}
+
+std::vector<std::string> Tokens() {
+  return {"{\"Data\":", "}", "\"", "[", "]", ",", "1e400", "110101199001011234", "nan", "inf", "-0", "0x10",
+          "18446744073709551616", "\\u0000", "true", "null", "\"Data\"", "\"data\"", "\"DATA\"", "CREATE TABLE",
+          "prefs", "value", "key", "BLOB", "TEXT"};
+}
+
+}  // namespace
+
+const Fuzz::Target& Fuzz::TheTarget() {
+  static const Target target{"prefs", 1, Init, One, Seeds, Tokens};
+  return target;
+}
