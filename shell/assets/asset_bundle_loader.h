@@ -58,6 +58,9 @@ class AssetBundleLoader {
   static engine::Coroutine LoadAssetBundleManifest(std::string folder, BundleCallback callback);
   // HEAD request; the size is the "Content-Length" header, 0 when absent or not a number.
   static engine::Coroutine LoadAssetBundleSize(std::string address, SizeCallback callback);
+  // The "Content-Length" of a response: a whole number of bytes, 0 when absent, negative or
+  // not a number.
+  static int64_t ContentLength(const engine::HttpResponse& response);
   static engine::Coroutine LoadTextAsset(std::string address, DataCallback callback);
   static engine::Coroutine LoadByteAsset(std::string address, DataCallback callback);
 

@@ -99,8 +99,7 @@ void AssetBundleRequest::Send() {
   http_->Send();
 }
 
-void AssetBundleRequest::Finish() {
-  const HttpResponse& res = http_->response();
+void AssetBundleRequest::Complete(const HttpResponse& res) {
   if (!res.ok) {
     Fail(res.error.empty() ? "request failed" : res.error);
     return;
@@ -135,7 +134,7 @@ void AssetBundleRequest::Finish() {
 bool AssetBundleRequest::isDone() {
   if (done_) return true;
   if (!http_ || !http_->isDone()) return false;
-  Finish();
+  Complete(http_->response());
   return true;
 }
 

@@ -45,6 +45,9 @@ class AssetBundleRequest {
   const std::string& cacheName() const { return cacheName_; }
   // Aborts a running transfer; the request then fails.
   void Abort();
+  // Ends the request with the response of its finished transfer: the checks of a download, then
+  // the package or the error (isDone does this once the transfer has ended).
+  void Complete(const HttpResponse& response);
 
   // The package name of an address: its last "/" or "\" segment, without a query.
   static std::string NameOfAddress(std::string_view url);
@@ -52,7 +55,6 @@ class AssetBundleRequest {
  private:
   AssetBundleRequest() = default;
   void Fail(std::string error);
-  void Finish();
 
   std::string url_;
   std::string cacheName_;

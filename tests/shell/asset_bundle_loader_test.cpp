@@ -315,6 +315,30 @@ TEST_F(PackageDownloads, TextBytesAndSizeRequests) {
   EXPECT_EQ(size, 0);
 }
 
+// The size a server announces is a whole number of bytes, never below 0: the header lines as
+// they arrive, the last length of a response in any case.
+TEST(PackageSize, ContentLengthIsAWholeNumberOfBytesOrNothing) {
+  const struct {
+    std::vector<std::string> lines;
+    int64_t size;
+  } cases[] = {
+      {{"HTTP/1.1 200 OK\r\n", "Content-Length: 1234\r\n"}, 1234},
+      {{"HTTP/1.1 200 OK\r\n", "content-length:\t 77 \r\n"}, 77},
+      {{"HTTP/1.1 302 Found\r\n", "Content-Length: 5\r\n", "HTTP/1.1 200 OK\r\n", "Content-Length: 9\r\n"}, 9},
+      {{"HTTP/1.1 200 OK\r\n", "Content-Length: 5\r\n", "CONTENT-LENGTH: 6\r\n"}, 6},
+      {{"HTTP/1.1 200 OK\r\n", "Content-Length: -5\r\n"}, 0},
+      {{"HTTP/1.1 200 OK\r\n", "Content-Length: 12abc\r\n"}, 0},
+      {{"HTTP/1.1 200 OK\r\n", "Content-Length: 99999999999999999999\r\n"}, 0},
+      {{"HTTP/1.1 200 OK\r\n", "Content-Length:\r\n"}, 0},
+      {{"HTTP/1.1 200 OK\r\n", "Content-Type: text/plain\r\n"}, 0},
+  };
+  for (const auto& c : cases) {
+    engine::HttpResponse res;
+    for (const std::string& line : c.lines) res.AddHeaderLine(line);
+    EXPECT_EQ(AssetBundleLoader::ContentLength(res), c.size) << c.lines.back();
+  }
+}
+
 TEST_F(PackageDownloads, ManifestAndLocalAndCacheKeyedPackages) {
   const std::string manifest = PackageBytes("AssetBundles", {{"AssetBundleManifest", AssetKind::Manifest,
                                                               R"({"AssetBundles": {"a_p": {"Dependencies": []}}})"}});

@@ -11,9 +11,6 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,8 +23,8 @@
 #include "engine/world/tile_map_asset.h"
 #include "engine/world/world_components.h"
 #include "shell/host/asset_bundle.h"
-#include "shell/host/asset_bundle_writer.h"
 #include "tests/fuzz/driver/fuzz_target.h"
+#include "tests/fuzz/package/real_packages.h"
 
 namespace {
 
@@ -139,70 +136,16 @@ void Init() {
   engine::WorldComponents::Register();
 }
 
-std::optional<AssetKind> KindOfExtension(const std::string& ext) {
-  static const std::map<std::string, AssetKind> kinds = {
-      {".prefab", AssetKind::Template}, {".sprite", AssetKind::Sprite}, {".atlas", AssetKind::Atlas},
-      {".audio", AssetKind::Audio},     {".txt", AssetKind::Text},      {".json", AssetKind::Text},
-      {".bytes", AssetKind::Bytes},     {".tilemap", AssetKind::TileMap}};
-  auto it = kinds.find(ext);
-  return it == kinds.end() ? std::nullopt : std::optional<AssetKind>(it->second);
-}
-
-std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-struct Source {
-  std::string name;
-  AssetKind kind;
-  std::string data;
-};
-
-// The built-in packages' sources (assets/), a tile map and the package manifest.
-std::map<std::string, std::vector<Source>> RealPackages() {
-  std::map<std::string, std::vector<Source>> packages;
-  const std::filesystem::path root = std::filesystem::path(QUORIN_SOURCE_DIR) / "assets";
-  std::error_code ec;
-  for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
-    const auto rel = std::filesystem::relative(it->path(), root, ec);
-    if (rel.begin() == rel.end() || std::distance(rel.begin(), rel.end()) < 2) continue;
-    auto kind = KindOfExtension(rel.extension().string());
-    if (!kind) continue;
-    std::string name = (rel.parent_path() / rel.stem()).generic_string();
-    packages[rel.begin()->string()].push_back({name, *kind, ReadFile(it->path())});
-  }
-  packages["map_p"].push_back({"map_p/town", AssetKind::TileMap,
-                               R"({"cellSize": [1, 1], "origin": [-10.5, 7], "ground": [[0, 0], [1, 0, "grass"], [2, -3]],)"
-                               R"( "block": [[3, -2], [1, 0, "wall"]]})"});
-  nlohmann::ordered_json manifest;
-  const auto list = nlohmann::json::parse(ReadFile(root / "packages.json"), nullptr, false);
-  if (list.is_object() && list.contains("Packages") && list["Packages"].is_array())
-    for (const auto& p : list["Packages"])
-      manifest["AssetBundles"][p.value("Name", std::string())] = {{"Dependencies", p.value("Dependencies", nlohmann::json::array())}};
-  packages["AssetBundles"].push_back({"AssetBundleManifest", AssetKind::Manifest, manifest.dump()});
-  return packages;
-}
-
-// Each real package as the writer makes it, and in parts.
+// Each real package as the writer makes it, and each of its assets in parts.
 std::vector<Fuzz::Input> Seeds() {
   std::vector<Fuzz::Input> seeds;
-  for (const auto& [package, sources] : RealPackages()) {
-    engine::AssetBundleWriter writer(package);
-    for (const Source& s : sources) writer.Add(s.name, s.kind, s.data);
-    std::string bytes, error;
-    if (!writer.Build(&bytes, &error)) Fuzz::Fail("a real package does not build: " + error);
-    Fuzz::Input raw = {0};
-    raw.insert(raw.end(), bytes.begin(), bytes.end());
-    seeds.push_back(raw);
-    for (const Source& s : sources) {  // one asset per input, in parts
+  for (const auto& [package, bytes] : FuzzAssets::RealPackageFiles()) seeds.push_back(Fuzz::Bytes(std::string(1, '\0') + bytes));
+  for (const auto& [package, sources] : FuzzAssets::RealPackages()) {
+    for (const FuzzAssets::Source& s : sources) {
       nlohmann::ordered_json index = {{"format", 1}, {"name", package}};
       index["assets"] = {{{"name", s.name}, {"kind", engine::AssetBundleFormat::KindName(s.kind)}}};
-      std::string parts = index.dump() + '\xFF' + s.name + '\xFF' + s.data;
-      Fuzz::Input one = {static_cast<uint8_t>(1 | (s.data.size() % 2) << 1)};
-      one.insert(one.end(), parts.begin(), parts.end());
-      seeds.push_back(one);
+      const char mode = static_cast<char>(1 | (s.data.size() % 2) << 1);
+      seeds.push_back(Fuzz::Bytes(std::string(1, mode) + index.dump() + '\xFF' + s.name + '\xFF' + s.data));
     }
   }
   return seeds;

@@ -139,9 +139,8 @@ std::vector<Fuzz::Input> Seeds() {
   for (const char* key : kKeys) texts.push_back(PlayerPrefs::GetString(key));
   PlayerPrefs::Close();
   std::ifstream in(file, std::ios::binary);
-  Fuzz::Input db = {0};
-  db.insert(db.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  seeds.push_back(db);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  seeds.push_back(Fuzz::Bytes(std::string(1, '\0') + bytes));
   for (const std::string& t : texts) {
     Fuzz::Input one = {1};
     one.insert(one.end(), t.begin(), t.end());
