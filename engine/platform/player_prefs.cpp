@@ -75,6 +75,19 @@ struct Store {
     return rc == SQLITE_DONE && rows == 1 && ours;
   }
 
+  // SQLite's structural check of the whole file (quick: the file is small).
+  int QuickCheck() {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = Prepare("PRAGMA quick_check(1)", &stmt);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(stmt);
+    const unsigned char* text = rc == SQLITE_ROW ? sqlite3_column_text(stmt, 0) : nullptr;
+    const bool ok = text && std::string_view(reinterpret_cast<const char*>(text)) == "ok";
+    sqlite3_finalize(stmt);
+    if (ok) return SQLITE_OK;
+    return rc == SQLITE_ROW ? SQLITE_CORRUPT : rc;
+  }
+
   // Opens `target` and prepares the schema; false leaves the store closed, with the SQLite
   // code in *code (SQLITE_NOTADB as well for a database that is not a preference store).
   bool TryOpen(const std::filesystem::path& target, int* code) {
@@ -92,6 +105,8 @@ struct Store {
                            "PRAGMA synchronous=FULL;",
                            nullptr, nullptr, nullptr);
     }
+    // A damaged file is found now, before anything is written into it.
+    if (*code == SQLITE_OK) *code = QuickCheck();
     if (*code == SQLITE_OK) *code = sqlite3_exec(db, kCreateSql, nullptr, nullptr, nullptr);
     if (*code == SQLITE_OK && !SchemaIsOurs()) {
       Debug::LogError("preferences: " + target.string() + " is not a preference store");

@@ -112,11 +112,22 @@ TEST_F(PlayerPrefsTest, AFileDamagedInsideOrNotAStoreIsKeptAsideToo) {
     bytes[47] = 99;  // the schema format number
     WriteBytes(file, bytes);
   };
+  auto cellOutOfRange = [&] {  // a damage that a write does not meet, but a later read would
+    std::filesystem::remove(file);
+    for (int i = 0; i < 10; ++i) PlayerPrefs::SetString("key" + std::to_string(i), std::string(100, 'v'));
+    PlayerPrefs::Close();
+    std::string bytes = ReadBytes(file);
+    ASSERT_GT(bytes.size(), 4096u + 22);
+    bytes[4096 + 8 + 2 * 6] = '\xbe';  // the table page's pointer to its seventh cell
+    bytes[4096 + 8 + 2 * 6 + 1] = 0;
+    WriteBytes(file, bytes);
+  };
   const struct {
     const char* what;
     std::function<void()> make;
   } cases[] = {
       {"a damaged page", damagedInside},
+      {"a cell out of range", cellOutOfRange},
       {"an unsupported file format", unsupportedFormat},
       {"other columns", [&] { withSql("CREATE TABLE prefs(key TEXT PRIMARY KEY, other BLOB)"); }},
       {"a trigger that refuses writes",
@@ -131,8 +142,11 @@ TEST_F(PlayerPrefsTest, AFileDamagedInsideOrNotAStoreIsKeptAsideToo) {
     for (const auto& e : std::filesystem::directory_iterator(dir_)) std::filesystem::remove(e.path());
     c.make();
     PlayerPrefs::Close();
-    EXPECT_EQ(PlayerPrefs::GetString("key3", "none"), "none");
+    // What is written at once is kept, and the store reads on.
     EXPECT_TRUE(PlayerPrefs::SetString("k", "v"));
+    EXPECT_EQ(PlayerPrefs::GetString("k"), "v");
+    for (int i = 0; i < 20; ++i) PlayerPrefs::GetString("key" + std::to_string(i));
+    EXPECT_EQ(PlayerPrefs::GetString("key3", "none"), "none");
     PlayerPrefs::Close();
     EXPECT_EQ(PlayerPrefs::GetString("k"), "v");
     int aside = 0;

@@ -98,6 +98,8 @@ void OneFile(std::string_view bytes) {
 
 void OneText(std::string_view text, bool protectedKey) {
   const std::string key = protectedKey ? std::string(PlayerCache::kProtectedKey) : "fuzzKey";
+  // A store of the target's own, whatever file the last input left.
+  PlayerPrefs::Open(Fuzz::Scratch() / "texts" / PlayerPrefs::kFileName);
   if (protectedKey) engine::ProtectedStore::Set(key, text);
   else PlayerPrefs::SetString(key, text);
   Fuzz::ClearCapturedLog();
@@ -111,13 +113,14 @@ void One(const uint8_t* data, size_t size) {
   const std::string_view rest = Fuzz::Text(data + 1, size - 1);
   switch (data[0] % 3) {
     case 0: OneFile(rest); break;
-    case 1: OneText(rest, false); PlayerPrefs::Close(); break;
+    case 1: OneText(rest, false); break;
     default: OneText(rest, true); break;
   }
 }
 
 void Init() {
   Fuzz::CaptureLog(true);
+  std::filesystem::create_directories(Fuzz::Scratch() / "texts");
   engine::ProtectedStore::Open(Fuzz::Scratch() / "protected");
   std::filesystem::create_directories(Fuzz::Scratch() / "protected");
 }
