@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <system_error>
 
 #include "tests/fuzz/driver/fuzz_target.h"
@@ -68,6 +69,61 @@ void WriteFile(const std::filesystem::path& file, std::string_view bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) Fail("cannot write " + file.string());
+}
+
+bool IsJsonReason(std::string_view reason) {
+  static const std::set<std::string_view> whole = {"number out of range", "unreadable JSON",
+                                                   "nested deeper than 512 levels"};
+  if (whole.count(reason)) return true;
+  static const std::string_view contexts[] = {"value", "object key", "object separator", "object", "array"};
+  static const std::string_view tokens[] = {"<uninitialized>", "true literal", "false literal", "null literal",
+                                            "string literal", "number literal", "'['", "'{'", "']'", "'}'", "':'",
+                                            "','", "<parse error>", "end of input", "'[', '{', or a literal",
+                                            "unknown token"};
+  static const std::set<std::string_view> lexer = {
+      "invalid BOM; must be 0xEF 0xBB 0xBF if given",
+      "invalid comment; expecting '/' or '*' after '/'",
+      "invalid comment; missing closing '*/'",
+      "invalid literal",
+      "invalid number; expected digit after '-'",
+      "invalid number; expected digit after '.'",
+      "invalid number; expected digit after exponent sign",
+      "invalid number; expected '+', '-', or digit after exponent",
+      "invalid string: '\\u' must be followed by 4 hex digits",
+      "invalid string: control character must be escaped",
+      "invalid string: forbidden character after backslash",
+      "invalid string: ill-formed UTF-8 byte",
+      "invalid string: missing closing quote",
+      "invalid string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF",
+      "invalid string: surrogate U+DC00..U+DFFF must follow U+D800..U+DBFF"};
+  constexpr std::string_view kSyntax = "syntax error while parsing ";
+  if (!reason.starts_with(kSyntax)) return false;
+  reason.remove_prefix(kSyntax.size());
+  bool context = false;
+  for (std::string_view c : contexts) {
+    if (reason.starts_with(std::string(c) + " - ")) {
+      reason.remove_prefix(c.size() + 3);
+      context = true;
+      break;
+    }
+  }
+  if (!context) return false;
+  for (std::string_view t : tokens) {
+    const std::string suffix = "; expected " + std::string(t);
+    if (reason.size() > suffix.size() && reason.ends_with(suffix)) {
+      std::string_view before = reason.substr(0, reason.size() - suffix.size());
+      if (lexer.count(before) || before.starts_with("unexpected ")) {
+        reason = before;
+        break;
+      }
+    }
+  }
+  if (lexer.count(reason)) return true;
+  if (!reason.starts_with("unexpected ")) return false;
+  reason.remove_prefix(11);
+  for (std::string_view t : tokens)
+    if (reason == t) return true;
+  return false;
 }
 
 void Initialize() {

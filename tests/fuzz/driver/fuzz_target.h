@@ -52,6 +52,10 @@ void CaptureLog(bool on);
 const std::vector<std::pair<engine::LogType, std::string>>& CapturedLog();
 void ClearCapturedLog();
 
+// Whether the text is one of the reasons engine::ParseJsonText gives for a text that is not
+// JSON (made of the JSON reader's fixed phrases only: it holds nothing of the text).
+bool IsJsonReason(std::string_view reason);
+
 // A folder of this process's own for files the readers need (on tmpfs when there is one, as
 // the stores write with fsync), removed at exit or by RemoveScratch.
 const std::filesystem::path& Scratch();

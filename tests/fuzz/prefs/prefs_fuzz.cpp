@@ -10,7 +10,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <set>
 #include <vector>
 
 #include "engine/platform/player_prefs.h"
@@ -42,31 +42,25 @@ void ReadAll(std::string_view key) {
   PlayerCache::RestoreInDevice<std::optional<std::vector<uint8_t>>>(key);
 }
 
-// What the store's log lines say of themselves; a piece of the text found only there is no leak.
-const std::string& Vocabulary() {
-  static const std::string words =
-      "PlayerCache: stored value of userPwd fuzzKey is not a JSON envelope: at byte of : it holds a object array string "
-      "number boolean null discarded syntax error while parsing value object key object separator array - invalid "
-      "literal string: missing closing quote; expected end of input unexpected number literal string literal '[', "
-      "'{', or a literal ']' '}' ':' ',' control character must be escaped number out of range nested deeper than "
-      "512 levels ill-formed UTF-8 byte forbidden character after backslash '\\u' must be followed by 4 hex digits "
-      "surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF surrogate U+DC00..U+DFFF must follow "
-      "U+D800..U+DBFF invalid number; expected digit after '-' '.' '+', '-', or digit after exponent exponent sign "
-      "invalid BOM; must be 0xEF 0xBB 0xBF if given unreadable JSON";
-  return words;
-}
-
-void CheckLogHoldsNoneOf(std::string_view text) {
-  constexpr size_t kWindow = 12;
-  if (text.size() < kWindow) return;
-  std::unordered_set<std::string_view> windows;
-  for (const auto& [type, line] : Fuzz::CapturedLog())
-    for (size_t i = 0; i + kWindow <= line.size(); ++i) windows.insert(std::string_view(line).substr(i, kWindow));
-  if (windows.empty()) return;
-  for (size_t i = 0; i + kWindow <= text.size(); ++i) {
-    const std::string_view piece = text.substr(i, kWindow);
-    if (windows.count(piece) && Vocabulary().find(piece) == std::string::npos)
-      Fuzz::Fail("a piece of the stored text reached the log: " + std::string(piece));
+// Every line the reads log is the store's own, naming the key, the place and a reason made of
+// the JSON reader's fixed phrases: nothing of the text.
+void CheckLogHoldsNothingOf(std::string_view key) {
+  const std::string head = "PlayerCache: stored value of " + std::string(key) + " is not a JSON envelope: ";
+  static const std::set<std::string_view> kinds = {"null", "object", "array", "string", "boolean", "number", "binary"};
+  for (const auto& [type, line] : Fuzz::CapturedLog()) {
+    std::string_view rest(line);
+    Fuzz::Check(rest.starts_with(head), "a log line of another form: " + line);
+    rest.remove_prefix(head.size());
+    if (rest.starts_with("it holds a ")) {
+      Fuzz::Check(kinds.count(rest.substr(11)) == 1, "a log line of another form: " + line);
+      continue;
+    }
+    Fuzz::Check(rest.starts_with("at byte "), "a log line of another form: " + line);
+    const size_t colon = rest.find(": ");
+    Fuzz::Check(colon != std::string_view::npos, "a log line of another form: " + line);
+    const std::string_view place = rest.substr(8, colon - 8);  // "N of M"
+    for (char c : place) Fuzz::Check((c >= '0' && c <= '9') || c == ' ' || c == 'o' || c == 'f', "a log line of another form: " + line);
+    Fuzz::Check(Fuzz::IsJsonReason(rest.substr(colon + 2)), "a reason that is not the reader's own: " + line);
   }
 }
 
@@ -104,7 +98,7 @@ void OneText(std::string_view text, bool protectedKey) {
   else PlayerPrefs::SetString(key, text);
   Fuzz::ClearCapturedLog();
   ReadAll(key);
-  CheckLogHoldsNoneOf(text);
+  CheckLogHoldsNothingOf(key);
   if (!protectedKey) CheckRoundTrips(key);
 }
 

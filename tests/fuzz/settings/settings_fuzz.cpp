@@ -1,9 +1,10 @@
 // The settings file: any text given as the settings is either taken, giving settings that keep
 // every rule the reader states and that read back the same when written out again, or refused
-// with "<file>:<line>: <reason>" that repeats none of the secrets in it.
+// with "<file>:<line>: <reason>" made of the reader's own phrases (none of the text's values).
 #include <nettle/des.h>
 
 #include <cctype>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -34,11 +35,18 @@ void CheckRules(const Settings& s) {
   Fuzz::Check(!s.loginHost.empty() && !s.dataFolder.empty() && !s.assetFolder.empty(), "an empty member was taken");
 }
 
-// A secret of the text, as far as it can be told: the value of a key member.
-void CheckNoSecret(const nlohmann::json& doc, const char* member, const std::string& error) {
-  if (!doc.is_object() || !doc.contains(member) || !doc[member].is_string()) return;
-  const std::string value = doc[member].get<std::string>();
-  if (value.size() >= 12) Fuzz::Check(error.find(value) == std::string::npos, std::string("the error repeats ") + member);
+// The reasons the settings give of themselves: member names and fixed phrases, never a value.
+bool IsSettingsReason(std::string_view reason) {
+  static const std::set<std::string_view> reasons = {
+      "the settings must be a JSON object", "loginPort must be an integer from 1 to 65535", "cipherKey must be 8 bytes",
+      "cipherIV must be 8 bytes", "cipherKey is a weak DES key, which the cipher refuses",
+      "moduleSigningKey must be 64 hex digits"};
+  if (reasons.count(reason)) return true;
+  for (std::string_view member : {"loginHost", "updateServerBase", "cipherKey", "cipherIV", "moduleSigningKey",
+                                  "dataFolder", "assetFolder"})
+    for (std::string_view what : {" must be a text", " must not be empty"})
+      if (reason == std::string(member) + std::string(what)) return true;
+  return Fuzz::IsJsonReason(reason);
 }
 
 void One(const uint8_t* data, size_t size) {
@@ -57,10 +65,8 @@ void One(const uint8_t* data, size_t size) {
   size_t digits = 7;
   while (digits < error.size() && std::isdigit(static_cast<unsigned char>(error[digits]))) ++digits;
   Fuzz::Check(digits > 7 && error.compare(digits, 2, ": ") == 0, "an error without the line: " + error);
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  CheckNoSecret(doc, "cipherKey", error);
-  CheckNoSecret(doc, "cipherIV", error);
-  CheckNoSecret(doc, "moduleSigningKey", error);
+  // Nothing but the settings' own phrases: no value (a key, a path) is ever repeated.
+  Fuzz::Check(IsSettingsReason(std::string_view(error).substr(digits + 2)), "an error of another form: " + error);
 }
 
 std::vector<Fuzz::Input> Seeds() {
