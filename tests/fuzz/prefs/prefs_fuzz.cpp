@@ -84,7 +84,7 @@ void OneFile(std::string_view bytes) {
   std::filesystem::create_directories(file.parent_path(), ec);
   Fuzz::WriteFile(file, bytes);
   PlayerPrefs::Open(file);
-  for (const char* key : kKeys) ReadAll(key);
+  for (const char* key : {"userAccount", "gameVolume", "list"}) ReadAll(key);
   Fuzz::Check(PlayerPrefs::SetString("fuzzKey", "kept"), "the store refuses to keep a value");
   Fuzz::Check(PlayerPrefs::TryGetString("fuzzKey") == std::optional<std::string>("kept"), "the store lost a value");
   PlayerPrefs::Close();
@@ -93,7 +93,8 @@ void OneFile(std::string_view bytes) {
 void OneText(std::string_view text, bool protectedKey) {
   const std::string key = protectedKey ? std::string(PlayerCache::kProtectedKey) : "fuzzKey";
   // A store of the target's own, whatever file the last input left.
-  PlayerPrefs::Open(Fuzz::Scratch() / "texts" / PlayerPrefs::kFileName);
+  const auto texts = Fuzz::Scratch() / "texts" / PlayerPrefs::kFileName;
+  if (PlayerPrefs::FilePath() != texts) PlayerPrefs::Open(texts);
   if (protectedKey) engine::ProtectedStore::Set(key, text);
   else PlayerPrefs::SetString(key, text);
   Fuzz::ClearCapturedLog();
