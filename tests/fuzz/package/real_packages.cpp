@@ -15,15 +15,6 @@ using engine::AssetKind;
 
 namespace {
 
-std::optional<AssetKind> KindOfExtension(const std::string& ext) {
-  static const std::map<std::string, AssetKind> kinds = {
-      {".prefab", AssetKind::Template}, {".sprite", AssetKind::Sprite}, {".atlas", AssetKind::Atlas},
-      {".audio", AssetKind::Audio},     {".txt", AssetKind::Text},      {".json", AssetKind::Text},
-      {".bytes", AssetKind::Bytes},     {".tilemap", AssetKind::TileMap}};
-  auto it = kinds.find(ext);
-  return it == kinds.end() ? std::nullopt : std::optional<AssetKind>(it->second);
-}
-
 std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -39,7 +30,7 @@ std::map<std::string, std::vector<Source>> RealPackages() {
     if (!it->is_regular_file(ec)) continue;
     const auto rel = std::filesystem::relative(it->path(), root, ec);
     if (rel.begin() == rel.end() || std::distance(rel.begin(), rel.end()) < 2) continue;
-    auto kind = KindOfExtension(rel.extension().string());
+    auto kind = engine::AssetBundleFormat::KindOfSourceExtension(rel.extension().string());
     if (!kind) continue;
     std::string name = (rel.parent_path() / rel.stem()).generic_string();
     packages[rel.begin()->string()].push_back({name, *kind, ReadFile(it->path())});
