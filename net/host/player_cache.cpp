@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/json_text.h"
-#include "engine/platform/player_prefs.h"
+#include "engine/platform/preference_store.h"
 #include "engine/platform/protected_store.h"
 
 namespace {
@@ -19,7 +19,7 @@ using json = nlohmann::json;
 bool IsProtected(std::string_view key) { return key == PlayerCache::kProtectedKey; }
 
 std::optional<std::string> ReadStored(std::string_view key) {
-  return IsProtected(key) ? engine::ProtectedStore::Get(key) : engine::PlayerPrefs::TryGetString(key);
+  return IsProtected(key) ? engine::ProtectedStore::Get(key) : engine::PreferenceStore::TryGetString(key);
 }
 
 // The decoded `Data` of an envelope: the JSON value of the member.
@@ -34,12 +34,12 @@ std::optional<Decoded> DecodeEnvelope(std::string_view key, const std::string& t
   json doc;
   engine::JsonTextError where;
   if (!engine::ParseJsonText(text, doc, where)) {
-    engine::Debug::LogError(fmt::format("PlayerCache: stored value of {} is not a JSON envelope: at byte {} of {}: {}",
+    engine::EngineLog::LogError(fmt::format("PlayerCache: stored value of {} is not a JSON envelope: at byte {} of {}: {}",
                                         key, where.offset, text.size(), where.reason));
     return std::nullopt;
   }
   if (!doc.is_object()) {
-    engine::Debug::LogError(
+    engine::EngineLog::LogError(
         fmt::format("PlayerCache: stored value of {} is not a JSON envelope: it holds a {}", key, doc.type_name()));
     return std::nullopt;
   }
@@ -185,7 +185,7 @@ json ToJson(const PlayerCache::Value& value) {
 }  // namespace
 
 bool PlayerCache::HasKey(std::string_view key) {
-  return IsProtected(key) ? engine::ProtectedStore::HasKey(key) : engine::PlayerPrefs::HasKey(key);
+  return IsProtected(key) ? engine::ProtectedStore::HasKey(key) : engine::PreferenceStore::HasKey(key);
 }
 
 std::string PlayerCache::Encode(const SaveBean& bean) {
@@ -200,7 +200,7 @@ void PlayerCache::StoreInDevice(std::string_view key, const Value& value) {
   if (IsProtected(key))
     engine::ProtectedStore::Set(key, text);
   else
-    engine::PlayerPrefs::SetString(key, text);
+    engine::PreferenceStore::SetString(key, text);
 }
 
 template <class T>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 
 namespace Protocol {
 
@@ -30,7 +30,7 @@ void Registry::AddMessage(Connection connection, int32_t id, const Serializer::R
   if (reply) AddRecord(*reply);
   uint64_t key = Key(connection, id);
   if (mByKey.count(key)) {
-    engine::Debug::LogError("protocol registry: message id " + std::to_string(id) + " registered twice on connection " +
+    engine::EngineLog::LogError("protocol registry: message id " + std::to_string(id) + " registered twice on connection " +
                             std::to_string(static_cast<int>(connection)));
     return;
   }

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "shell/host/asset_bundle_cache.h"
 
 namespace engine {
@@ -58,7 +58,7 @@ void AssetBundleRequest::Fail(std::string error) {
 
 void AssetBundleRequest::Send() {
   if (sent_) {
-    Debug::LogError("package request for " + url_ + " was already sent");
+    EngineLog::LogError("package request for " + url_ + " was already sent");
     return;
   }
   sent_ = true;
@@ -83,13 +83,13 @@ void AssetBundleRequest::Send() {
             return;
           }
           // It is what the hash names but not a package: of no use, so only this version goes.
-          Debug::LogWarning("package cache: " + cacheName_ + " " + hash_->ToString() + ": " + why +
+          EngineLog::LogWarning("package cache: " + cacheName_ + " " + hash_->ToString() + ": " + why +
                             "; removed, fetching again");
           AssetBundleCache::ClearCachedVersion(cacheName_, *hash_);
         } else {
           // The kept file matches its hash, so it is the package the hash names and the CRC given
           // is the one in doubt: the file stays, and the download is checked against both.
-          Debug::LogWarning("package cache: " + cacheName_ + " " + hash_->ToString() +
+          EngineLog::LogWarning("package cache: " + cacheName_ + " " + hash_->ToString() +
                             ": CRC does not match; kept, fetching again");
         }
       }
@@ -125,7 +125,7 @@ void AssetBundleRequest::Complete(const HttpResponse& res) {
   if (hash_) {
     std::string storeError;
     if (!AssetBundleCache::Store(cacheName_, *hash_, body, &storeError))
-      Debug::LogWarning("package cache: cannot keep " + cacheName_ + ": " + storeError);
+      EngineLog::LogWarning("package cache: cannot keep " + cacheName_ + ": " + storeError);
   }
   bundle_ = std::move(bundle);
   done_ = true;
@@ -138,7 +138,7 @@ bool AssetBundleRequest::isDone() {
   return true;
 }
 
-uint64_t AssetBundleRequest::downloadedBytes() const { return http_ ? http_->downloadedBytes() : 0; }
+uint64_t AssetBundleRequest::receivedBytes() const { return http_ ? http_->receivedBytes() : 0; }
 
 void AssetBundleRequest::Abort() {
   if (http_) http_->Abort();

@@ -1,6 +1,6 @@
 #include "tables/endless/endless_rewards.h"
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 
 namespace PlanTable::EndlessRewards {
 
@@ -121,7 +121,7 @@ std::string Cell(int32_t item, int32_t count) {
 
 std::vector<std::string> ForFloor(int32_t floor) {
   if (floor < 1 || floor > 1000) {
-    engine::Debug::LogError("endless rewards: no floor " + std::to_string(floor) + " (floors are 1 to 1000)");
+    engine::EngineLog::LogError("endless rewards: no floor " + std::to_string(floor) + " (floors are 1 to 1000)");
     return {};
   }
   if (floor % 10 == 0) {

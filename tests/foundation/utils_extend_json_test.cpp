@@ -50,7 +50,7 @@ TEST(JsonTest, DecodeFailureLogsOnceAndGivesTheEmptyValue) {
   h.ClearLogs();
   EXPECT_EQ(DecodeJson<int>("{broken"), 0);
   EXPECT_FALSE(DecodeJson<std::optional<Record>>("{broken").has_value());
-  auto errors = h.LogTexts(engine::LogType::Error);
+  auto errors = h.LogTexts(engine::LogLevel::Error);
   ASSERT_EQ(errors.size(), 2u);
   // Where the text broke and why, without the text.
   EXPECT_NE(errors[0].find("at byte 2 of 7 (line 1, column 2)"), std::string::npos) << errors[0];
@@ -79,7 +79,7 @@ TEST(JsonTest, DecodeFailureLogsNothingOfTheText) {
   for (const Case& c : cases) {
     h.ClearLogs();
     EXPECT_EQ(DecodeJson<Record>(c.text).Level, 0) << c.text;
-    auto errors = h.LogTexts(engine::LogType::Error);
+    auto errors = h.LogTexts(engine::LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u) << c.text;
     EXPECT_EQ(errors[0].find(c.secret), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("JSON decode failed"), std::string::npos) << errors[0];
@@ -141,7 +141,7 @@ class FileTest : public ::testing::Test {
 
 TEST_F(FileTest, WriteAndListUnderTheBaseFolder) {
   ASSERT_TRUE(WriterDecoder("cfg/a.json", Record{"a", 1}));
-  EXPECT_TRUE(h.Logged(engine::LogType::Log, "cfg/a.json写入成功!!"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Log, "cfg/a.json写入成功!!"));
   ASSERT_TRUE(WriterDecoder("cfg/b.txt", std::string("plain")));
   ASSERT_TRUE(WriterDecoder("cfg/b.txt", std::string("short")));  // the content becomes exactly that
   EXPECT_EQ(engine::AtomicFile::Read(h.dataFolder() / "stream/cfg/b.txt"), "short");
@@ -164,7 +164,7 @@ TEST_F(FileTest, NamesThatWouldLeaveTheBaseFolderAreRefused) {
   EXPECT_TRUE(LoadAllFiles("..").empty());
 }
 
-struct Downloader : engine::MonoBehaviour {};
+struct Downloader : engine::BehaviourComponent {};
 
 TEST_F(FileTest, DownloadCacheKeepsOnlySuccessfulBodiesAndTheFirstCopy) {
   auto first = h.dataFolder() / "first.bin";
@@ -173,7 +173,7 @@ TEST_F(FileTest, DownloadCacheKeepsOnlySuccessfulBodiesAndTheFirstCopy) {
   std::ofstream(second) << "two";
   auto* d = engine::GameObject::Create("dl")->AddComponent<Downloader>();
   auto run = [&](std::string rel, fs::path full) {
-    auto routine = d->StartCoroutine(DownlodFile(rel, full.string()));
+    auto routine = d->StartRoutine(DownlodFile(rel, full.string()));
     // The transfer runs on the HTTP worker thread: wait for it in real time, boundedly.
     for (int i = 0; i < 2500 && routine.IsRunning(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -188,7 +188,7 @@ TEST_F(FileTest, DownloadCacheKeepsOnlySuccessfulBodiesAndTheFirstCopy) {
   EXPECT_EQ(*GetFileData("files/a"), (std::vector<uint8_t>{'o', 'n', 'e'}));
   run("files/missing", h.dataFolder() / "nothing-here.bin");
   EXPECT_EQ(GetFileData("files/missing"), nullptr);
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "files/missing"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "files/missing"));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "protocol/registry/registry.h"
 #include "protocol/serializer/proto.h"
 
@@ -79,8 +79,8 @@ TEST(Registry, MessageIdsPerConnection) {
 // engine log (not on standard error, which the console and the tests do not see).
 TEST(Registry, AnIdRegisteredTwiceKeepsTheFirstAndIsLogged) {
   std::vector<std::string> errors;
-  const int sink = engine::Debug::AddSink([&](engine::LogType type, std::string_view line) {
-    if (type == engine::LogType::Error) errors.emplace_back(line);
+  const int sink = engine::EngineLog::AddSink([&](engine::LogLevel type, std::string_view line) {
+    if (type == engine::LogLevel::Error) errors.emplace_back(line);
   });
   Registry r;
   const Serializer::RecordType* first = Registry::Instance().FindRecord("Chat::ReqChat");
@@ -89,7 +89,7 @@ TEST(Registry, AnIdRegisteredTwiceKeepsTheFirstAndIsLogged) {
   r.AddMessage(Connection::Chat, 520, first, nullptr, false);
   r.AddMessage(Connection::Chat, 520, second, nullptr, false);
   r.AddMessage(Connection::Login, 520, second, nullptr, false);  // another connection: no clash
-  engine::Debug::RemoveSink(sink);
+  engine::EngineLog::RemoveSink(sink);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "protocol registry: message id 520 registered twice on connection 2");
   EXPECT_EQ(r.Find(Connection::Chat, 520)->request, first);

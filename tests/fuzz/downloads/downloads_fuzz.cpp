@@ -97,7 +97,7 @@ void One(const uint8_t* data, size_t size) {
 }
 
 void Init() {
-  engine::Folders::SetPersistentDataPath(Fuzz::Scratch());
+  engine::Folders::SetDataFolder(Fuzz::Scratch());
   // A copy the cache holds before any download: no response may take it away.
   if (!AssetBundleCache::Store("a_p", Hash128::Of(kKept), kKept)) Fuzz::Fail("cannot fill the cache");
 }

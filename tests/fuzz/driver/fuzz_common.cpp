@@ -16,8 +16,8 @@ bool& Capturing() {
   static bool on = false;
   return on;
 }
-std::vector<std::pair<engine::LogType, std::string>>& Captured() {
-  static std::vector<std::pair<engine::LogType, std::string>> lines;
+std::vector<std::pair<engine::LogLevel, std::string>>& Captured() {
+  static std::vector<std::pair<engine::LogLevel, std::string>> lines;
   return lines;
 }
 
@@ -41,7 +41,7 @@ void Fail(const std::string& what) {
 }
 
 void CaptureLog(bool on) { Capturing() = on; }
-const std::vector<std::pair<engine::LogType, std::string>>& CapturedLog() { return Captured(); }
+const std::vector<std::pair<engine::LogLevel, std::string>>& CapturedLog() { return Captured(); }
 void ClearCapturedLog() { Captured().clear(); }
 
 bool& ScratchMade() {
@@ -131,8 +131,8 @@ void Initialize() {
   std::call_once(once, [] {
     // QUORIN_FUZZ_LOG=1 shows the log lines, to look into a finding.
     static const bool show = std::getenv("QUORIN_FUZZ_LOG") != nullptr;
-    engine::Debug::AddSink([](engine::LogType type, std::string_view line) {
-      if (show) std::fprintf(stderr, "[%s] %.*s\n", engine::LogTypeName(type), static_cast<int>(line.size()), line.data());
+    engine::EngineLog::AddSink([](engine::LogLevel type, std::string_view line) {
+      if (show) std::fprintf(stderr, "[%s] %.*s\n", engine::LogLevelName(type), static_cast<int>(line.size()), line.data());
       if (Capturing()) Captured().emplace_back(type, std::string(line));
     });
     if (TheTarget().init) TheTarget().init();

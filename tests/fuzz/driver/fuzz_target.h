@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 
 namespace Fuzz {
 
@@ -49,7 +49,7 @@ void Initialize();
 
 // Log capture for targets that check what reaches the log.
 void CaptureLog(bool on);
-const std::vector<std::pair<engine::LogType, std::string>>& CapturedLog();
+const std::vector<std::pair<engine::LogLevel, std::string>>& CapturedLog();
 void ClearCapturedLog();
 
 // Whether the text is one of the reasons engine::ParseJsonText gives for a text that is not

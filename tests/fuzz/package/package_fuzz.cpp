@@ -77,13 +77,13 @@ void Use(const engine::AssetBundle& bundle) {
       std::string error;
       const int before = engine::Engine::Get().objectCount();
       engine::GameObject* root = t->objectTemplate->Instantiate(nullptr, &error);
-      if (root) engine::DestroyImmediate(root);
+      if (root) engine::DestroyAtOnce(root);
       else Fuzz::Check(!error.empty(), "a template failed without a reason");
       Fuzz::Check(engine::Engine::Get().objectCount() == before, "a template left objects behind");
     } else if (auto m = std::dynamic_pointer_cast<engine::TileMapDataAsset>(asset)) {
       if (m->data.ground.size() + m->data.block.size() <= 4096) {
         engine::GameObject* grid = engine::TileMapAsset::Build(m->data, "grid");
-        engine::DestroyImmediate(grid);
+        engine::DestroyAtOnce(grid);
       }
     } else if (auto manifest = std::dynamic_pointer_cast<engine::AssetBundleManifest>(asset)) {
       for (const std::string& package : manifest->GetAllAssetBundles()) {
@@ -155,7 +155,7 @@ std::vector<std::string> Tokens() {
   return {"1e400",         "-1e400",    "1e39",      "18446744073709551615", "-9223372036854775809", "2147483648",
           "[",             "]",         "{",         "}",                    "\"name\": \"n\", ",   "\"children\": [",
           "{\"name\": \"n\", \"children\": [", "\"components\": [", "{\"type\": \"Image\"}", "{\"type\": \"Text\"}",
-          "{\"type\": \"RectTransform\"}", "\"layer\": ", "\"sprites\": [", "\"size\": [", "\"ground\": [",
+          "{\"type\": \"RectNode\"}", "\"layer\": ", "\"sprites\": [", "\"size\": [", "\"ground\": [",
           "\"length\": ",  "\"Dependencies\": [", "\"kind\": \"template\"", "\"kind\": \"tilemap\"",
           "\"kind\": \"manifest\"", "\\u0000", "\"", ",", ":", "null", "-0", "\xFF", "PK\x03\x04", "PK\x01\x02"};
 }

@@ -13,14 +13,14 @@
 #include <set>
 #include <vector>
 
-#include "engine/platform/player_prefs.h"
+#include "engine/platform/preference_store.h"
 #include "engine/platform/protected_store.h"
 #include "net/host/player_cache.h"
 #include "tests/fuzz/driver/fuzz_target.h"
 
 namespace {
 
-using engine::PlayerPrefs;
+using engine::PreferenceStore;
 using OptText = std::optional<std::string>;
 
 const char* const kKeys[] = {"userAccount", "serverId", "gameVolume", "DrugSetting0", "物品掉落", "list", "bulletin"};
@@ -78,25 +78,25 @@ void CheckRoundTrips(std::string_view key) {
 }
 
 void OneFile(std::string_view bytes) {
-  const auto file = Fuzz::Scratch() / "file" / PlayerPrefs::kFileName;
+  const auto file = Fuzz::Scratch() / "file" / PreferenceStore::kFileName;
   std::error_code ec;
   std::filesystem::remove_all(file.parent_path(), ec);
   std::filesystem::create_directories(file.parent_path(), ec);
   Fuzz::WriteFile(file, bytes);
-  PlayerPrefs::Open(file);
+  PreferenceStore::Open(file);
   for (const char* key : {"userAccount", "gameVolume", "list"}) ReadAll(key);
-  Fuzz::Check(PlayerPrefs::SetString("fuzzKey", "kept"), "the store refuses to keep a value");
-  Fuzz::Check(PlayerPrefs::TryGetString("fuzzKey") == std::optional<std::string>("kept"), "the store lost a value");
-  PlayerPrefs::Close();
+  Fuzz::Check(PreferenceStore::SetString("fuzzKey", "kept"), "the store refuses to keep a value");
+  Fuzz::Check(PreferenceStore::TryGetString("fuzzKey") == std::optional<std::string>("kept"), "the store lost a value");
+  PreferenceStore::Close();
 }
 
 void OneText(std::string_view text, bool protectedKey) {
   const std::string key = protectedKey ? std::string(PlayerCache::kProtectedKey) : "fuzzKey";
   // A store of the target's own, whatever file the last input left.
-  const auto texts = Fuzz::Scratch() / "texts" / PlayerPrefs::kFileName;
-  if (PlayerPrefs::FilePath() != texts) PlayerPrefs::Open(texts);
+  const auto texts = Fuzz::Scratch() / "texts" / PreferenceStore::kFileName;
+  if (PreferenceStore::FilePath() != texts) PreferenceStore::Open(texts);
   if (protectedKey) engine::ProtectedStore::Set(key, text);
-  else PlayerPrefs::SetString(key, text);
+  else PreferenceStore::SetString(key, text);
   Fuzz::ClearCapturedLog();
   ReadAll(key);
   CheckLogHoldsNothingOf(key);
@@ -122,9 +122,9 @@ void Init() {
 
 // A preference file as the client writes it (every kind of value), and the texts it holds.
 std::vector<Fuzz::Input> Seeds() {
-  const auto file = Fuzz::Scratch() / "seed" / PlayerPrefs::kFileName;
+  const auto file = Fuzz::Scratch() / "seed" / PreferenceStore::kFileName;
   std::filesystem::create_directories(file.parent_path());
-  PlayerPrefs::Open(file);
+  PreferenceStore::Open(file);
   PlayerCache::StoreInDevice("userAccount", "玩家\"1\"");
   PlayerCache::StoreInDevice("物品掉落", true);
   PlayerCache::StoreInDevice("DrugSetting0", 20011);
@@ -134,8 +134,8 @@ std::vector<Fuzz::Input> Seeds() {
   PlayerCache::StoreInDevice("list", "[1,2,3]");
   std::vector<Fuzz::Input> seeds;
   std::vector<std::string> texts;
-  for (const char* key : kKeys) texts.push_back(PlayerPrefs::GetString(key));
-  PlayerPrefs::Close();
+  for (const char* key : kKeys) texts.push_back(PreferenceStore::GetString(key));
+  PreferenceStore::Close();
   std::ifstream in(file, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   seeds.push_back(Fuzz::Bytes(std::string(1, '\0') + bytes));

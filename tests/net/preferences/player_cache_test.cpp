@@ -4,17 +4,17 @@
 
 namespace {
 
-using engine::PlayerPrefs;
+using engine::PreferenceStore;
 using OptText = std::optional<std::string>;
 
 class PlayerCacheTest : public PlatformTest {
  protected:
   // A restart of the application: both stores are opened again from their files.
   void Restart() {
-    PlayerPrefs::Close();
+    PreferenceStore::Close();
     engine::ProtectedStore::Close();
   }
-  int Errors() { return CountLogs(engine::LogType::Error, ""); }
+  int Errors() { return CountLogs(engine::LogLevel::Error, ""); }
 };
 
 TEST_F(PlayerCacheTest, StoredFormsAreOneMemberEnvelopes) {
@@ -30,7 +30,7 @@ TEST_F(PlayerCacheTest, StoredFormsAreOneMemberEnvelopes) {
       {"CameraSize", R"({"Data":1.0})"},          {"bulletin", R"({"Data":null})"},
   };
   Restart();
-  for (const auto& [key, text] : expected) EXPECT_EQ(PlayerPrefs::GetString(key), text) << key;
+  for (const auto& [key, text] : expected) EXPECT_EQ(PreferenceStore::GetString(key), text) << key;
 }
 
 TEST_F(PlayerCacheTest, TypedReadsConvertOrFallBackToTheDefault) {
@@ -107,17 +107,17 @@ TEST_F(PlayerCacheTest, TextThatIsNotAnEnvelopeReadsAsDefaultAndIsLoggedWithoutI
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     if (c.key == PlayerCache::kProtectedKey) engine::ProtectedStore::Set(c.key, c.stored);
-    else PlayerPrefs::SetString(c.key, c.stored);
+    else PreferenceStore::SetString(c.key, c.stored);
     const int before = Errors();
     EXPECT_EQ(PlayerCache::RestoreInDevice<int32_t>(c.key), 0);
     EXPECT_EQ(PlayerCache::RestoreInDevice<OptText>(c.key), std::nullopt);
     EXPECT_EQ(Errors(), before + 2);
-    EXPECT_EQ(CountLogs(engine::LogType::Error, c.secret), 0);
-    EXPECT_EQ(CountLogs(engine::LogType::Error, std::string("stored value of ") + c.key), 2);
+    EXPECT_EQ(CountLogs(engine::LogLevel::Error, c.secret), 0);
+    EXPECT_EQ(CountLogs(engine::LogLevel::Error, std::string("stored value of ") + c.key), 2);
   }
-  EXPECT_EQ(CountLogs(engine::LogType::Error, "at byte 2 of 10"), 2);  // "not json {" stops at the "o"
+  EXPECT_EQ(CountLogs(engine::LogLevel::Error, "at byte 2 of 10"), 2);  // "not json {" stops at the "o"
   // A member without "Data" leaves the value null.
-  PlayerPrefs::SetString("other", R"({"Value":5})");
+  PreferenceStore::SetString("other", R"({"Value":5})");
   EXPECT_EQ(PlayerCache::RestoreInDevice<int32_t>("other"), 0);
 }
 
@@ -128,7 +128,7 @@ TEST_F(PlayerCacheTest, ThePasswordLivesOnlyInTheProtectedStore) {
   Restart();
 
   EXPECT_TRUE(PlayerCache::HasKey("userPwd"));
-  EXPECT_FALSE(PlayerPrefs::HasKey("userPwd"));
+  EXPECT_FALSE(PreferenceStore::HasKey("userPwd"));
   EXPECT_EQ(PlayerCache::RestoreInDevice<OptText>("userPwd"), password);
   const std::string everything = AllBytes();
   EXPECT_NE(everything.find("player1"), std::string::npos);  // the prefs file was read

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "tables/endless/endless.h"
 #include "tables/endless/endless_rewards.h"
 #include "tables/endless/endless_tables.h"
@@ -244,8 +244,8 @@ TEST(EndlessRewards, OnlyTheKnownItemsWithinTheirRanges) {
 // the boss lists (floor 1010 or 0 would index them out of range).
 TEST(EndlessRewards, FloorsOutsideTheTrialGiveNothingAndAreLogged) {
   std::vector<std::string> errors;
-  const int sink = engine::Debug::AddSink([&](engine::LogType type, std::string_view line) {
-    if (type == engine::LogType::Error) errors.emplace_back(line);
+  const int sink = engine::EngineLog::AddSink([&](engine::LogLevel type, std::string_view line) {
+    if (type == engine::LogLevel::Error) errors.emplace_back(line);
   });
   for (int32_t floor : {0, -10, -1, 1001, 1010, 2000, INT32_MIN, INT32_MAX}) {
     errors.clear();
@@ -257,7 +257,7 @@ TEST(EndlessRewards, FloorsOutsideTheTrialGiveNothingAndAreLogged) {
   EXPECT_EQ(EndlessRewards::ForFloor(1).size(), 3u);
   EXPECT_EQ(EndlessRewards::ForFloor(1000).size(), 4u);
   EXPECT_TRUE(errors.empty());
-  engine::Debug::RemoveSink(sink);
+  engine::EngineLog::RemoveSink(sink);
 }
 
 }  // namespace

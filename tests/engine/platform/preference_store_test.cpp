@@ -6,13 +6,13 @@
 
 #include "tests/engine/platform/platform_fixture.h"
 
-using engine::PlayerPrefs;
+using engine::PreferenceStore;
 
 namespace {
 
-using PlayerPrefsTest = PlatformTest;
+using PreferenceStoreTest = PlatformTest;
 
-TEST_F(PlayerPrefsTest, ValuesSurviveAReopen) {
+TEST_F(PreferenceStoreTest, ValuesSurviveAReopen) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"Version", R"({"Version":"1.0.3","Items":[]})"},
       {"物品掉落", "{\"Data\":true}"},
@@ -20,59 +20,59 @@ TEST_F(PlayerPrefsTest, ValuesSurviveAReopen) {
       {"empty", ""},
       {"nul", std::string("a\0b", 3)},
   };
-  for (const auto& [key, value] : cases) ASSERT_TRUE(PlayerPrefs::SetString(key, value));
-  PlayerPrefs::SetString("empty", "");  // replacing keeps one entry
-  PlayerPrefs::Close();
+  for (const auto& [key, value] : cases) ASSERT_TRUE(PreferenceStore::SetString(key, value));
+  PreferenceStore::SetString("empty", "");  // replacing keeps one entry
+  PreferenceStore::Close();
 
   for (const auto& [key, value] : cases) {
-    EXPECT_TRUE(PlayerPrefs::HasKey(key)) << key;
-    EXPECT_EQ(PlayerPrefs::GetString(key, "default"), value) << key;
+    EXPECT_TRUE(PreferenceStore::HasKey(key)) << key;
+    EXPECT_EQ(PreferenceStore::GetString(key, "default"), value) << key;
   }
-  EXPECT_FALSE(PlayerPrefs::HasKey("missing"));
-  EXPECT_EQ(PlayerPrefs::GetString("missing", "fallback"), "fallback");
-  EXPECT_EQ(PlayerPrefs::FilePath(), dir_ / PlayerPrefs::kFileName);
+  EXPECT_FALSE(PreferenceStore::HasKey("missing"));
+  EXPECT_EQ(PreferenceStore::GetString("missing", "fallback"), "fallback");
+  EXPECT_EQ(PreferenceStore::FilePath(), dir_ / PreferenceStore::kFileName);
 
-  PlayerPrefs::DeleteKey("empty");
-  PlayerPrefs::Close();
-  EXPECT_FALSE(PlayerPrefs::HasKey("empty"));
-  EXPECT_TRUE(PlayerPrefs::HasKey("nul"));
+  PreferenceStore::DeleteKey("empty");
+  PreferenceStore::Close();
+  EXPECT_FALSE(PreferenceStore::HasKey("empty"));
+  EXPECT_TRUE(PreferenceStore::HasKey("nul"));
 }
 
-TEST_F(PlayerPrefsTest, TheStoreFollowsTheDataFolder) {
-  PlayerPrefs::SetString("Version", "1");
+TEST_F(PreferenceStoreTest, TheStoreFollowsTheDataFolder) {
+  PreferenceStore::SetString("Version", "1");
   const auto other = dir_ / "other";
-  engine::Folders::SetPersistentDataPath(other);
-  EXPECT_FALSE(PlayerPrefs::HasKey("Version"));
-  PlayerPrefs::SetString("Version", "2");
-  EXPECT_EQ(PlayerPrefs::FilePath(), other / PlayerPrefs::kFileName);
-  engine::Folders::SetPersistentDataPath(dir_);
-  EXPECT_EQ(PlayerPrefs::GetString("Version"), "1");
+  engine::Folders::SetDataFolder(other);
+  EXPECT_FALSE(PreferenceStore::HasKey("Version"));
+  PreferenceStore::SetString("Version", "2");
+  EXPECT_EQ(PreferenceStore::FilePath(), other / PreferenceStore::kFileName);
+  engine::Folders::SetDataFolder(dir_);
+  EXPECT_EQ(PreferenceStore::GetString("Version"), "1");
 }
 
 // A process killed right after a set still finds the value on the next start.
-TEST_F(PlayerPrefsTest, ASetIsDurableWithoutClosing) {
-  PlayerPrefs::SetString("before", "old");
-  PlayerPrefs::Close();
+TEST_F(PreferenceStoreTest, ASetIsDurableWithoutClosing) {
+  PreferenceStore::SetString("before", "old");
+  PreferenceStore::Close();
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    PlayerPrefs::SetString("before", "new");
-    PlayerPrefs::SetString("lastSelectServerUid", "42");
+    PreferenceStore::SetString("before", "new");
+    PreferenceStore::SetString("lastSelectServerUid", "42");
     _exit(0);  // no close, no destructors
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_EQ(PlayerPrefs::GetString("before"), "new");
-  EXPECT_EQ(PlayerPrefs::GetString("lastSelectServerUid"), "42");
+  EXPECT_EQ(PreferenceStore::GetString("before"), "new");
+  EXPECT_EQ(PreferenceStore::GetString("lastSelectServerUid"), "42");
 }
 
-TEST_F(PlayerPrefsTest, ADamagedFileIsKeptAsideAndAFreshStoreStarts) {
-  WriteBytes(dir_ / PlayerPrefs::kFileName, std::string(4096, 'x'));
-  EXPECT_FALSE(PlayerPrefs::HasKey("anything"));
-  EXPECT_EQ(CountLogs(engine::LogType::Error, "is damaged"), 1);
-  EXPECT_TRUE(PlayerPrefs::SetString("k", "v"));
-  PlayerPrefs::Close();
-  EXPECT_EQ(PlayerPrefs::GetString("k"), "v");
+TEST_F(PreferenceStoreTest, ADamagedFileIsKeptAsideAndAFreshStoreStarts) {
+  WriteBytes(dir_ / PreferenceStore::kFileName, std::string(4096, 'x'));
+  EXPECT_FALSE(PreferenceStore::HasKey("anything"));
+  EXPECT_EQ(CountLogs(engine::LogLevel::Error, "is damaged"), 1);
+  EXPECT_TRUE(PreferenceStore::SetString("k", "v"));
+  PreferenceStore::Close();
+  EXPECT_EQ(PreferenceStore::GetString("k"), "v");
   int aside = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir_))
     if (e.path().filename().string().find(".damaged-") != std::string::npos) {
@@ -85,8 +85,8 @@ TEST_F(PlayerPrefsTest, ADamagedFileIsKeptAsideAndAFreshStoreStarts) {
 // A store file that opens as a database but is damaged inside (found when a value is read), or
 // holds another schema than the store's (other columns, a trigger that refuses every write), is
 // kept aside as well and a fresh store starts: the preferences never stay unusable.
-TEST_F(PlayerPrefsTest, AFileDamagedInsideOrNotAStoreIsKeptAsideToo) {
-  const auto file = dir_ / PlayerPrefs::kFileName;
+TEST_F(PreferenceStoreTest, AFileDamagedInsideOrNotAStoreIsKeptAsideToo) {
+  const auto file = dir_ / PreferenceStore::kFileName;
   auto withSql = [&](const char* sql) {
     std::filesystem::remove(file);
     sqlite3* db = nullptr;
@@ -96,8 +96,8 @@ TEST_F(PlayerPrefsTest, AFileDamagedInsideOrNotAStoreIsKeptAsideToo) {
   };
   auto damagedInside = [&] {
     std::filesystem::remove(file);
-    for (int i = 0; i < 20; ++i) PlayerPrefs::SetString("key" + std::to_string(i), std::string(100, 'v'));
-    PlayerPrefs::Close();
+    for (int i = 0; i < 20; ++i) PreferenceStore::SetString("key" + std::to_string(i), std::string(100, 'v'));
+    PreferenceStore::Close();
     std::string bytes = ReadBytes(file);
     ASSERT_GT(bytes.size(), 4096u + 16);
     for (size_t i = 4096; i < 4096 + 12; ++i) bytes[i] = '\xff';  // the table's page
@@ -105,8 +105,8 @@ TEST_F(PlayerPrefsTest, AFileDamagedInsideOrNotAStoreIsKeptAsideToo) {
   };
   auto unsupportedFormat = [&] {
     std::filesystem::remove(file);
-    PlayerPrefs::SetString("key3", "v");
-    PlayerPrefs::Close();
+    PreferenceStore::SetString("key3", "v");
+    PreferenceStore::Close();
     std::string bytes = ReadBytes(file);
     ASSERT_GT(bytes.size(), 48u);
     bytes[47] = 99;  // the schema format number
@@ -114,8 +114,8 @@ TEST_F(PlayerPrefsTest, AFileDamagedInsideOrNotAStoreIsKeptAsideToo) {
   };
   auto cellOutOfRange = [&] {  // a damage that a write does not meet, but a later read would
     std::filesystem::remove(file);
-    for (int i = 0; i < 10; ++i) PlayerPrefs::SetString("key" + std::to_string(i), std::string(100, 'v'));
-    PlayerPrefs::Close();
+    for (int i = 0; i < 10; ++i) PreferenceStore::SetString("key" + std::to_string(i), std::string(100, 'v'));
+    PreferenceStore::Close();
     std::string bytes = ReadBytes(file);
     ASSERT_GT(bytes.size(), 4096u + 22);
     bytes[4096 + 8 + 2 * 6] = '\xbe';  // the table page's pointer to its seventh cell
@@ -138,17 +138,17 @@ TEST_F(PlayerPrefsTest, AFileDamagedInsideOrNotAStoreIsKeptAsideToo) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    PlayerPrefs::Close();
+    PreferenceStore::Close();
     for (const auto& e : std::filesystem::directory_iterator(dir_)) std::filesystem::remove(e.path());
     c.make();
-    PlayerPrefs::Close();
+    PreferenceStore::Close();
     // What is written at once is kept, and the store reads on.
-    EXPECT_TRUE(PlayerPrefs::SetString("k", "v"));
-    EXPECT_EQ(PlayerPrefs::GetString("k"), "v");
-    for (int i = 0; i < 20; ++i) PlayerPrefs::GetString("key" + std::to_string(i));
-    EXPECT_EQ(PlayerPrefs::GetString("key3", "none"), "none");
-    PlayerPrefs::Close();
-    EXPECT_EQ(PlayerPrefs::GetString("k"), "v");
+    EXPECT_TRUE(PreferenceStore::SetString("k", "v"));
+    EXPECT_EQ(PreferenceStore::GetString("k"), "v");
+    for (int i = 0; i < 20; ++i) PreferenceStore::GetString("key" + std::to_string(i));
+    EXPECT_EQ(PreferenceStore::GetString("key3", "none"), "none");
+    PreferenceStore::Close();
+    EXPECT_EQ(PreferenceStore::GetString("k"), "v");
     int aside = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir_))
       aside += e.path().filename().string().find(".damaged-") != std::string::npos;
