@@ -16,10 +16,13 @@
 namespace Serializer::Proto {
 
 // The body of `record`; a null record gives the body 00.
+// The body is sized first and written into one buffer of that size, which is handed out as it is.
 inline std::vector<uint8_t> Marshal(const ISerializable* record) {
-  BinaryWriter writer(ByteOrder::LittleEndian);
+  if (record == nullptr) return std::vector<uint8_t>{0};
+  const uint64_t size = record->WireSize();
+  BinaryWriter writer(ByteOrder::LittleEndian, size == ISerializable::kUnknownSize ? 256 : size);
   writer.writeStruct(record);
-  return writer.ToBytes();
+  return writer.TakeBytes();
 }
 inline std::vector<uint8_t> Marshal(const ISerializable& record) { return Marshal(&record); }
 template <class T>
