@@ -1,5 +1,6 @@
 // Marshal and unmarshal of a whole role record with a full bag (200 items with attributes), in
-// bytes per second, beside a plain copy of the same bytes.
+// bytes per second, beside a plain copy of the same bytes. The run ends with the round trip as
+// a ratio to that copy.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "protocol/serializer/proto.h"
 #include "protocol/serializer/record_type.h"
 #include "protocol/shared/account_info.h"
+#include "bench/ratio_main.h"
 
 namespace {
 
@@ -52,6 +54,20 @@ void BM_UnmarshalAccountInfo(benchmark::State& state) {
 }
 BENCHMARK(BM_UnmarshalAccountInfo);
 
+// What a received role costs and what a sent one costs, together: the body written, then read.
+void BM_RoundTripAccountInfo(benchmark::State& state) {
+  const auto& role = Role();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::vector<uint8_t> body = Serializer::Proto::Marshal(role);
+    auto back = Serializer::Proto::Unmarshal<LogicSer::AccountInfo>(body);
+    bytes = body.size();
+    benchmark::DoNotOptimize(back.get());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_RoundTripAccountInfo);
+
 // The floor: copying the body's bytes into a new buffer.
 void BM_CopyBodyBytes(benchmark::State& state) {
   const std::vector<uint8_t> body = Serializer::Proto::Marshal(Role());
@@ -65,3 +81,7 @@ void BM_CopyBodyBytes(benchmark::State& state) {
 BENCHMARK(BM_CopyBodyBytes);
 
 }  // namespace
+
+QUORIN_BENCH_RATIOS({"round trip / copy", "BM_RoundTripAccountInfo", "BM_CopyBodyBytes"},
+                    {"marshal / copy", "BM_MarshalAccountInfo", "BM_CopyBodyBytes"},
+                    {"unmarshal / copy", "BM_UnmarshalAccountInfo", "BM_CopyBodyBytes"})

@@ -367,34 +367,45 @@ void TcpNet::OnReceived(uint64_t generation, size_t index, size_t count, bool fa
 }
 
 std::optional<size_t> TcpNet::ReadBuffer(size_t total) {
+  // The key schedule is made again only when the key changed since the last receive.
+  if (needCode) decipher_.SetKey(key, iv);
+  // The free records for this receive's frames, from the pool under one lock.
+  ReceiveData::TakeSome(spare_, FrameSplitter::CountFrames(buffer, total));
   const FrameSplitter::Result result =
       FrameSplitter::Split(buffer, total, [this](int32_t msgId, std::span<const uint8_t> body) {
-        std::vector<uint8_t> data;
+        // Each body goes straight into a pooled record's own buffer, whose capacity is reused.
+        ReceiveData::Ptr record = TakeSpareRecord();
         if (needCode && !body.empty()) {
-          std::optional<std::vector<uint8_t>> plain = UtilsExtend::DecryptFromBytes(body, key, iv);
-          if (!plain) {
+          if (!decipher_.Decrypt(body, record->data)) {
             engine::Debug::LogError("TcpNet: message " + std::to_string(msgId) + " from " +
                                     io_->where + " could not be deciphered; dropped");
+            ReceiveData::Return(std::move(record));
             return;
           }
-          data = std::move(*plain);
         } else {
-          data.assign(body.begin(), body.end());
+          record->data.assign(body.begin(), body.end());
         }
-        ReceiveData::Ptr record = ReceiveData::GetOne();
-        record->data = std::move(data);
         record->MsgId = msgId;
         received_.push_back(std::move(record));
       });
   // The frames of one receive reach the queue together, so one step dispatches them all.
   receiveQueue.EnqueueAll(received_);
   received_.clear();
+  for (ReceiveData::Ptr& record : spare_) ReceiveData::Return(std::move(record));  // not needed after all
+  spare_.clear();
   if (result.error == FrameSplitter::Error::None) return result.kept;
   engine::Debug::LogError("TcpNet: bad frame length " + std::to_string(result.length) + " from " +
                           io_->where + "; the connection is dropped");
   connected_ = false;
   SetConnectError();
   return std::nullopt;
+}
+
+ReceiveData::Ptr TcpNet::TakeSpareRecord() {
+  if (spare_.empty()) return std::make_unique<ReceiveData>();
+  ReceiveData::Ptr record = std::move(spare_.back());
+  spare_.pop_back();
+  return record;
 }
 
 // ---- dispatch ----

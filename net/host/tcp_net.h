@@ -38,6 +38,7 @@
 #include "engine/core/object.h"
 #include "net/host/concurrent_queue.h"
 #include "net/host/receive_data.h"
+#include "net/host/utils_extend_net.h"
 
 namespace engine {
 class Transform;
@@ -172,6 +173,10 @@ class TcpNet : public std::enable_shared_from_this<TcpNet> {
   void FailWrites();
 
   std::vector<ReceiveData::Ptr> received_;  // I/O thread: the frames of one receive
+  UtilsExtend::BodyDecipher decipher_;      // I/O thread: key schedule of key and iv
+  // I/O thread: the free records taken from the pool for the frames of one receive.
+  std::vector<ReceiveData::Ptr> spare_;
+  ReceiveData::Ptr TakeSpareRecord();
   std::unique_ptr<Io> io_;
   std::unique_ptr<HeartBeat> heartBeat;
   std::atomic<bool> connected_{false};
