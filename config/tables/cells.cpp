@@ -1,3 +1,4 @@
+#include "config/store/cell_text.h"
 #include "config/tables/cells.h"
 
 namespace PlanTable {
@@ -18,6 +19,6 @@ std::vector<std::string> SplitLiteral(const char* joined, char separator) {
   return out;
 }
 
-std::string Cell(int64_t a, int64_t b) { return std::to_string(a) + "#" + std::to_string(b); }
+std::string Cell(int64_t a, int64_t b) { return CellText({a, b}); }
 
 }  // namespace PlanTable

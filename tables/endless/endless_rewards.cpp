@@ -1,3 +1,4 @@
+#include "config/store/cell_text.h"
 #include "tables/endless/endless_rewards.h"
 
 namespace PlanTable::EndlessRewards {
@@ -112,7 +113,7 @@ const char* const kBossRewards[100][4] = {
 const int32_t kEarlyOre[10] = {100, 150, 200, 300, 400, 600, 700, 800, 900, 1000};
 
 std::string Cell(int32_t item, int32_t count) {
-  return std::to_string(item) + "#" + std::to_string(count);
+  return CellText({item, count});
 }
 
 }  // namespace

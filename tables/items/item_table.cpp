@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/store/cell_text.h"
 #include "tables/items/item.h"
 #include "tables/items/item_tables.h"
 #include "tables/items/listed_rows.h"
@@ -82,7 +83,7 @@ void AddVouchers(std::vector<Item>& out) {
       Item it;
       it.Id = id;
       it.Name = v.Name;
-      it.Appearance = std::to_string(v.Appearance) + "#" + std::to_string(days);
+      it.Appearance = CellText({v.Appearance, days});
       it.StdMode = 31;
       it.Shape = 6;
       it.Looks = v.Looks;
@@ -378,19 +379,18 @@ void AddSpecialRings(std::vector<Item>& out) {
       const std::string num = std::to_string(n);
       if (line == 0) {
         SetStats(it, guard[n]);
-        it.BuffInfo = std::to_string(362 + n) + "#100#-1#1";
+        it.BuffInfo = CellText({362 + n, 100, -1, 1});
         it.Desc = "遇到伤害可用将魔法值转化为" + std::to_string(guardMana[n]) + "%血量扣除，并额外附带" +
                   std::to_string(guardCut[n]) + "%减伤效果（双戒指效果不叠加）";
       } else if (line == 1) {
         SetStats(it, paralysis[n]);
-        it.BuffInfo = std::to_string(378 + n) + "#" + std::to_string(paralysisChance[n]) + "#" +
-                      std::to_string(900 + 50 * n) + "#2";
+        it.BuffInfo = CellText({378 + n, paralysisChance[n], 900 + 50 * n, 2});
         const char* chance = n <= 5 ? "小概率" : n <= 10 ? "一定概率" : "很大概率";
         it.Desc = std::string(chance) + "麻痹敌人,并附带" + std::to_string(20 + 2 * n) +
                   "%的破防效果，以及短暂的伤害效果。（双戒指效果不叠加）";
       } else {
         SetStats(it, gale[n]);
-        it.BuffInfo = std::to_string(394 + n) + "#100#-1#1";
+        it.BuffInfo = CellText({394 + n, 100, -1, 1});
         it.Desc = "携带后，会增加" + std::to_string(galeSpeed[n]) + "的攻速和" + std::to_string(galeCrit[n]) +
                   "%的暴击概率（隐藏属性不在面板显示，双戒指效果不叠加）";
       }
@@ -482,8 +482,8 @@ void AddRuneEssences(std::vector<Item>& out) {
       it.NeedLevel = 10;
       it.ShopSell = 1;
       it.Desc = desc[t - 1];
-      it.Attribute.push_back(std::to_string(effect[t - 1]) + "#" + std::to_string(value[t - 1][l - 1]));
-      if (t == 4) it.Attribute.push_back("7#" + std::to_string(cutTrueDamage[l - 1]));
+      it.Attribute.push_back(CellText({effect[t - 1], value[t - 1][l - 1]}));
+      if (t == 4) it.Attribute.push_back(CellText({7, cutTrueDamage[l - 1]}));
       out.push_back(std::move(it));
     }
   }
@@ -508,10 +508,28 @@ void BuildItem(TableMap& map) {
   AddSpecialRings(rows);
   AddRebirthSeries(rows);
   AddRuneEssences(rows);
-  std::sort(rows.begin(), rows.end(), [](const Item& a, const Item& b) { return a.Id < b.Id; });
+  // Rows go into the table in id order, each moved once. The ids (1 to 923) index the rows'
+  // positions directly; ids outside a small range or repeated fall back to a sort.
+  std::vector<uint32_t> order;
+  order.reserve(rows.size());
+  std::vector<uint32_t> at(4 * rows.size() + 1, UINT32_MAX);
+  bool direct = true;
+  for (uint32_t i = 0; i < rows.size() && direct; ++i) {
+    const int32_t id = rows[i].Id;
+    direct = id >= 0 && static_cast<size_t>(id) < at.size() && at[static_cast<size_t>(id)] == UINT32_MAX;
+    if (direct) at[static_cast<size_t>(id)] = i;
+  }
+  if (direct) {
+    for (uint32_t i : at) {
+      if (i != UINT32_MAX) order.push_back(i);
+    }
+  } else {
+    for (uint32_t i = 0; i < rows.size(); ++i) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return rows[a].Id < rows[b].Id; });
+  }
 
   ConfigTable table = ConfigTable::Make<Item>("Item", kItemRowCount);
-  for (Item& row : rows) table.Add(std::move(row));
+  for (uint32_t i : order) table.Add(std::move(rows[i]));
   map.Add(std::move(table));
 }
 

@@ -3,6 +3,7 @@
 // special rings; six single buffs of monster and combo skills.
 #include <string>
 
+#include "config/store/cell_text.h"
 #include "tables/skills/buff.h"
 #include "tables/skills/magic_rows.h"
 #include "tables/skills/skill_tables.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr int kRowCount = 414;
 
 void AddAttr(Buff& b, int32_t attr, int32_t value) {
-  b.AttributeInfo.push_back(std::to_string(attr) + "#" + std::to_string(value));
+  b.AttributeInfo.push_back(CellText({attr, value}));
 }
 
 // Defence (5 and 6) raised or lowered by the same value.

@@ -2,6 +2,7 @@
 // to 361, made from their rules), then the single-row monster, summon and combo skills.
 #include <string>
 
+#include "config/store/cell_text.h"
 #include "tables/skills/magic.h"
 #include "tables/skills/magic_rows.h"
 #include "tables/skills/skill_tables.h"
@@ -99,6 +100,14 @@ std::string InfoText(int32_t group, int32_t k, int32_t chance, int32_t duration,
   return "";
 }
 
+// Entries of a fixed list whose group is set.
+template <class Entry, size_t N>
+size_t CountNonZero(const Entry (&entries)[N]) {
+  size_t n = 0;
+  for (const Entry& e : entries) n += e.Group != 0 ? 1 : 0;
+  return n;
+}
+
 Magic PlayerSkillRow(int32_t group, int32_t k) {
   const PlayerSkillDef& d = kPlayerSkills[group - 1];
   Magic m;
@@ -109,16 +118,22 @@ Magic PlayerSkillRow(int32_t group, int32_t k) {
   m.SkillType = d.SkillType;
   m.Sound = d.Sound;
   m.CastRange = d.CastRange;
+  // Each list column is sized once, before its cells go in.
+  m.DamgeSkillUp.reserve(static_cast<size_t>(d.DamgeSkillUp.Count));
+  m.BuffSkillHurt.reserve(CountNonZero(d.BuffSkillHurt));
+  m.SummonSkillUp.reserve(CountNonZero(d.SummonSkillUp));
+  m.LvItem.reserve(k < kLevels ? (k >= 4 ? 2 : 1) : 0);
+  m.BuffInfo.reserve(1);
   for (int i = 0; i < d.DamgeSkillUp.Count; ++i) {
-    m.DamgeSkillUp.push_back(Str(d.DamgeSkillUp.Groups[i]) + "#" + Str(d.DamgeSkillUp.Min.At(k)) +
-                             "#" + Str(d.DamgeSkillUp.Max.At(k)));
+    m.DamgeSkillUp.push_back(
+        CellText({d.DamgeSkillUp.Groups[i], d.DamgeSkillUp.Min.At(k), d.DamgeSkillUp.Max.At(k)}));
   }
   for (const BuffGroupDamage& b : d.BuffSkillHurt) {
-    if (b.Group != 0) m.BuffSkillHurt.push_back(Str(b.Group) + "#" + Str(b.Value.At(k)));
+    if (b.Group != 0) m.BuffSkillHurt.push_back(CellText({b.Group, b.Value.At(k)}));
   }
   for (const SummonBonus& s : d.SummonSkillUp) {
     if (s.Group != 0) {
-      m.SummonSkillUp.push_back(Str(s.Group) + "#" + Str(s.Attr) + "#" + Str(s.Value.At(k)));
+      m.SummonSkillUp.push_back(CellText({s.Group, s.Attr, s.Value.At(k)}));
     }
   }
   m.Group = group;
@@ -139,16 +154,16 @@ Magic PlayerSkillRow(int32_t group, int32_t k) {
   m.LvMagic = k < kLevels ? m.Id + 1 : -1;
   if (k < kLevels) {
     const CostTier& tier = TierOf(d.Tier);
-    m.LvItem.push_back("430#" + Str(tier.Pages[k - 1]));
+    m.LvItem.push_back(CellText({430, tier.Pages[k - 1]}));
     if (k >= 4) {
       const int32_t* books = group == 28 ? kEightSidedSlashBooks : tier.Books;
-      m.LvItem.push_back(Str(d.Book) + "#" + Str(books[k - 4]));
+      m.LvItem.push_back(CellText({d.Book, books[k - 4]}));
     }
   }
   m.Delay = d.Delay.At(k);
   const int32_t chance = d.BuffChance.At(k);
   const int32_t duration = d.BuffDuration.At(k);
-  m.BuffInfo.push_back(Str(m.Id) + "#" + Str(chance) + "#" + Str(duration) + "#" + Str(d.BuffKind));
+  m.BuffInfo.push_back(CellText({m.Id, chance, duration, d.BuffKind}));
   m.Atfirst = d.Atfirst;
   m.CastRangeEffect = d.CastRangeEffect;
   m.FlyEffect = d.FlyEffect;
