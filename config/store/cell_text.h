@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace PlanTable {
 
@@ -39,6 +40,29 @@ inline std::string CellText(std::initializer_list<int64_t> numbers, char separat
   }
   return std::string(buffer, p);
 }
+
+// The pieces one after another, in one string sized once (no temporaries, as a chain of
+// operator+ would make).
+inline std::string JoinText(std::initializer_list<std::string_view> pieces) {
+  std::size_t size = 0;
+  for (std::string_view p : pieces) size += p.size();
+  std::string out;
+  out.reserve(size);
+  for (std::string_view p : pieces) out.append(p);
+  return out;
+}
+
+// The decimal text of n, for JoinText pieces: the characters live in the returned object.
+class Decimal {
+ public:
+  explicit Decimal(int64_t n)
+      : length_(static_cast<unsigned char>(CellTextDetail::WriteDecimal(digits_, n) - digits_)) {}
+  operator std::string_view() const { return {digits_, length_}; }
+
+ private:
+  char digits_[20];
+  unsigned char length_;
+};
 
 // `prefix` followed by the cell text of the numbers: CellText("430#", {25}) is "430#25".
 inline std::string CellText(const char* prefix, std::initializer_list<int64_t> numbers, char separator = '#') {

@@ -45,11 +45,26 @@ class ConfigTable {
   template <class R, class T = std::remove_cvref_t<R>>
   const T& Add(R&& row) {
     static_assert(std::is_base_of_v<ConfigBase, T>, "a table row derives from ConfigBase");
-    CheckType(std::type_index(typeid(T)));
+    if (std::type_index(typeid(T)) != rowType_) [[unlikely]] CheckType(std::type_index(typeid(T)));
     const std::size_t slot = ReserveId(row.Id);  // throws before anything is added
     if (!store_) store_ = std::make_shared<RowBlocks<T>>(capacity_);
     const T& ref = static_cast<RowBlocks<T>&>(*store_).Append(std::forward<R>(row));
     Commit(slot, ref.Id, std::shared_ptr<const ConfigBase>(store_, &ref));
+    return ref;
+  }
+
+  // Adds a row of T with this Id and its other columns at their defaults, made in its place,
+  // for the builder to fill before the table is used (a large row is then never moved). The Id
+  // must stay as it is. A repeated Id is a build error (std::logic_error).
+  template <class T>
+  T& Emplace(int32_t id) {
+    static_assert(std::is_base_of_v<ConfigBase, T>, "a table row derives from ConfigBase");
+    if (std::type_index(typeid(T)) != rowType_) [[unlikely]] CheckType(std::type_index(typeid(T)));
+    const std::size_t slot = ReserveId(id);
+    if (!store_) store_ = std::make_shared<RowBlocks<T>>(capacity_);
+    T& ref = static_cast<RowBlocks<T>&>(*store_).Append();
+    ref.Id = id;
+    Commit(slot, id, std::shared_ptr<const ConfigBase>(store_, &ref));
     return ref;
   }
 
@@ -99,15 +114,15 @@ class ConfigTable {
         std::allocator<T>().deallocate(b.rows, b.capacity);
       }
     }
-    template <class R>
-    const T& Append(R&& row) {
+    template <class... A>
+    T& Append(A&&... args) {
       if (blocks.empty() || blocks.back().used == blocks.back().capacity) {
         blocks.reserve(blocks.size() + 1);
         blocks.push_back({std::allocator<T>().allocate(next), 0, next});
         next = next / 2 + 16;
       }
       Block& b = blocks.back();
-      const T* added = std::construct_at(b.rows + b.used, std::forward<R>(row));
+      T* added = std::construct_at(b.rows + b.used, std::forward<A>(args)...);
       ++b.used;
       return *added;
     }

@@ -8,6 +8,9 @@ std::vector<std::string> Cells(const char* joined) { return SplitLiteral(joined,
 std::vector<std::string> SplitLiteral(const char* joined, char separator) {
   std::vector<std::string> out;
   if (joined == nullptr || *joined == '\0') return out;
+  std::size_t pieces = 1;
+  for (const char* p = joined; *p != '\0'; ++p) pieces += *p == separator ? 1 : 0;
+  out.reserve(pieces);  // one allocation for the list
   const char* start = joined;
   for (const char* p = joined;; ++p) {
     if (*p == separator || *p == '\0') {

@@ -67,8 +67,7 @@ void BuildEndless(TableMap& map) {
 
   auto table = ConfigTable::Make<Endless>("Endless", kFloors);
   for (int32_t n = 1; n <= kFloors; ++n) {
-    Endless row;
-    row.Id = n;
+    Endless& row = table.Emplace<Endless>(n);  // filled in its place
     row.Name.reserve(24);
     row.Name.append("无尽之地");
     char digits[12];
@@ -82,7 +81,6 @@ void BuildEndless(TableMap& map) {
     row.MonDmgDesc = 20;
     row.MonSpeed = 1000;
     row.RewardItem = EndlessRewards::ForFloor(n);
-    table.Add(std::move(row));
   }
   map.Add(std::move(table));
 }

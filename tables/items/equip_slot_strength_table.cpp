@@ -22,12 +22,12 @@ void BuildEquipSlotStrength(TableMap& map) {
     } else {
       r.Attribute = level - 12;
     }
+    r.RewardAttribute.reserve(level >= 7 ? 4 : 2);
     r.RewardAttribute.push_back(CellText({3, level / 2}));
     r.RewardAttribute.push_back(CellText({4, (level + 1) / 2}));
     if (level >= 7) {
-      const std::string c = std::to_string(5 * (level - 6));
-      r.RewardAttribute.push_back("1#" + c);
-      r.RewardAttribute.push_back("2#" + c);
+      r.RewardAttribute.push_back(CellText({1, 5 * (level - 6)}));
+      r.RewardAttribute.push_back(CellText({2, 5 * (level - 6)}));
     }
     table.Add(std::move(r));
   }

@@ -20,6 +20,7 @@ void AddAttr(Buff& b, int32_t attr, int32_t value) {
 
 // Defence (5 and 6) raised or lowered by the same value.
 void AddDefence(Buff& b, int32_t value) {
+  b.AttributeInfo.reserve(b.AttributeInfo.size() + 2);
   AddAttr(b, 5, value);
   AddAttr(b, 6, value);
 }
@@ -161,7 +162,7 @@ Buff RingBuff(int32_t group, int32_t n) {
   Buff b;
   b.Id = 362 + 16 * (group - 53) + n;
   b.Group = group;
-  b.Name = std::string(kNames[group - 53]) + (n == 0 ? "" : "+" + std::to_string(n));
+  b.Name = n == 0 ? std::string(kNames[group - 53]) : JoinText({kNames[group - 53], "+", Decimal(n)});
   switch (group) {
     case 53:
       b.UseMp = kManaShare[n];
