@@ -214,7 +214,8 @@ class BinaryReader {
    public:
     QUORIN_SERIALIZER_INLINE explicit FieldWalk(BinaryReader& reader)
         : mReader(reader), mData(reader.mBuffer.data()), mSize(reader.mBuffer.size()),
-          mPosition(reader.mPosition), mFlag(reader.mFlag) {}
+          mPosition(reader.mPosition), mFlag(reader.mFlag),
+          mSwap((reader.mByteOrder == ByteOrder::BigEndian) != (std::endian::native == std::endian::big)) {}
     QUORIN_SERIALIZER_INLINE ~FieldWalk() {
       mReader.mPosition = mPosition;
       mReader.mFlag = mFlag;
@@ -258,7 +259,7 @@ class BinaryReader {
       U v;
       std::memcpy(&v, mData + mPosition, sizeof(U));
       mPosition += sizeof(U);
-      return mReader.mByteOrder == ByteOrder::BigEndian ? ToBigEndian(v) : ToLittleEndian(v);
+      return mSwap ? ByteSwap(v) : v;
     }
     QUORIN_SERIALIZER_INLINE void Sync() {
       mReader.mPosition = mPosition;
@@ -270,6 +271,7 @@ class BinaryReader {
     size_t mSize;
     uint64_t mPosition;
     uint64_t mFlag;
+    const bool mSwap;  // the body's byte order is not the host's
   };
 
  private:

@@ -44,6 +44,11 @@ class BinaryWriter {
     mCapacity = mBuffer.size();
     mPosition = 0;
   }
+  // Position 0 and a cleared presence state; the buffer (and its capacity) is kept.
+  void Rewind() {
+    mPosition = 0;
+    Reset();
+  }
   // Clears the presence state; buffer and position are kept.
   void Reset() {
     mFlag = 0;
@@ -198,7 +203,8 @@ class BinaryWriter {
    public:
     QUORIN_SERIALIZER_INLINE explicit FieldWalk(BinaryWriter& writer)
         : mWriter(writer), mData(writer.mData), mCapacity(writer.mCapacity), mPosition(writer.mPosition),
-          mFlag(writer.mFlag) {}
+          mFlag(writer.mFlag),
+          mSwap((writer.mByteOrder == ByteOrder::BigEndian) != (std::endian::native == std::endian::big)) {}
     QUORIN_SERIALIZER_INLINE ~FieldWalk() {
       mWriter.mPosition = mPosition;
       mWriter.mFlag = mFlag;
@@ -233,8 +239,7 @@ class BinaryWriter {
    private:
     template <class U>
     QUORIN_SERIALIZER_INLINE void Put(U value) {
-      if (mWriter.mByteOrder == ByteOrder::BigEndian) value = ToBigEndian(value);
-      else value = ToLittleEndian(value);
+      if (mSwap) value = ByteSwap(value);
       if (sizeof(U) > mCapacity - mPosition) [[unlikely]] {
         Sync();
         mWriter.Grow(sizeof(U));
@@ -259,6 +264,7 @@ class BinaryWriter {
     size_t mCapacity;
     uint64_t mPosition;
     uint64_t mFlag;
+    const bool mSwap;  // the body's byte order is not the host's
   };
 
  private:

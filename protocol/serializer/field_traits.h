@@ -164,7 +164,7 @@ template <class Tuple, size_t... I>
   return static_cast<uint64_t>(VarintSize((mask << 1) | 1)) + size;
 }
 template <class Tuple>
-uint64_t RecordWireSize(const Tuple& fields) {
+[[gnu::always_inline]] inline uint64_t RecordWireSize(const Tuple& fields) {
   return RecordWireSizeOf(fields, std::make_index_sequence<std::tuple_size_v<Tuple>>());
 }
 

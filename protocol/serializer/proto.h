@@ -16,13 +16,14 @@
 namespace Serializer::Proto {
 
 // The body of `record`; a null record gives the body 00.
-// The body is sized first and written into one buffer of that size, which is handed out as it is.
+// The body is written into a buffer that the calling thread keeps from body to body (so it
+// grows to the largest body once, not with every body) and handed out in one allocation of
+// exactly its size.
+QUORIN_SERIALIZER_API std::vector<uint8_t> MarshalBody(const ISerializable& record);
+
 inline std::vector<uint8_t> Marshal(const ISerializable* record) {
   if (record == nullptr) return std::vector<uint8_t>{0};
-  const uint64_t size = record->WireSize();
-  BinaryWriter writer(ByteOrder::LittleEndian, size == ISerializable::kUnknownSize ? 256 : size);
-  writer.writeStruct(record);
-  return writer.TakeBytes();
+  return MarshalBody(*record);
 }
 inline std::vector<uint8_t> Marshal(const ISerializable& record) { return Marshal(&record); }
 template <class T>

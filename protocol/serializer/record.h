@@ -32,7 +32,9 @@
 namespace Serializer {
 
 // The field walks are unrolled into each record's own functions (no lambda, which g++ may keep
-// out of line): the walk state then stays in registers from field to field.
+// out of line, and inlined there, so that each field is read at its place in the record rather
+// than through a tuple of references): the walk state then stays in registers from field to
+// field.
 template <class Tuple, size_t... I>
 QUORIN_SERIALIZER_INLINE uint64_t PresenceMask(const Tuple& fields, uint64_t order, std::index_sequence<I...>) {
   return ((IsAbsent(std::get<I>(fields)) ? uint64_t{0} : order << I) | ... | uint64_t{0});
@@ -52,20 +54,20 @@ using FieldIndexes = std::make_index_sequence<std::tuple_size_v<std::remove_cvre
 
 // As one Detect call per field, in field order.
 template <class Tuple>
-void DetectFields(BinaryWriter& writer, const Tuple& fields) {
+QUORIN_SERIALIZER_INLINE void DetectFields(BinaryWriter& writer, const Tuple& fields) {
   constexpr size_t n = std::tuple_size_v<Tuple>;
   const uint64_t order = writer.GetOrder();
   writer.SetFlag(writer.GetFlag() | PresenceMask(fields, order, FieldIndexes<Tuple>()));
   if constexpr (n > 0) writer.SetOrder(n >= 64 ? 0 : order << n);
 }
 template <class Tuple>
-void SerializeFields(BinaryWriter& writer, const Tuple& fields) {
+QUORIN_SERIALIZER_INLINE void SerializeFields(BinaryWriter& writer, const Tuple& fields) {
   BinaryWriter::FieldWalk walk(writer);
   WriteEach(walk, fields, FieldIndexes<Tuple>());
 }
 // Detect, the header and Serialize in one walk (ISerializable::SerializeRecord).
 template <class Tuple>
-void SerializeRecordFields(BinaryWriter& writer, const Tuple& fields) {
+QUORIN_SERIALIZER_INLINE void SerializeRecordFields(BinaryWriter& writer, const Tuple& fields) {
   constexpr size_t n = std::tuple_size_v<Tuple>;
   const uint64_t mask = PresenceMask(fields, 1, FieldIndexes<Tuple>());
   writer.writeLength((mask << 1) | 1);
@@ -75,7 +77,7 @@ void SerializeRecordFields(BinaryWriter& writer, const Tuple& fields) {
   WriteEach(walk, fields, FieldIndexes<Tuple>());
 }
 template <class Tuple>
-void DeserializeFields(BinaryReader& reader, Tuple&& fields) {
+QUORIN_SERIALIZER_INLINE void DeserializeFields(BinaryReader& reader, Tuple&& fields) {
   BinaryReader::FieldWalk walk(reader);
   ReadEach(walk, fields, FieldIndexes<Tuple>());
 }

@@ -34,6 +34,45 @@ thread_local ChunkCache chunkCache;
 
 }  // namespace
 
+namespace Proto {
+
+namespace {
+
+// The calling thread's body buffer. A buffer grown past kKeptCapacity by one very large body is
+// given back afterwards rather than kept.
+struct BodyScratch {
+  static constexpr size_t kKeptCapacity = 1 << 20;
+  BinaryWriter writer{ByteOrder::LittleEndian, 4096};
+  bool busy = false;
+};
+thread_local BodyScratch bodyScratch;
+
+}  // namespace
+
+std::vector<uint8_t> MarshalBody(const ISerializable& record) {
+  BodyScratch& scratch = bodyScratch;
+  if (scratch.busy) {  // a record that marshals another while it is written: a writer of its own
+    const uint64_t size = record.WireSize();
+    BinaryWriter writer(ByteOrder::LittleEndian, size == ISerializable::kUnknownSize ? 256 : size);
+    writer.writeStruct(&record);
+    return writer.TakeBytes();
+  }
+  scratch.busy = true;
+  struct Done {
+    BodyScratch& scratch;
+    ~Done() {
+      scratch.busy = false;
+      if (scratch.writer.Capacity() > BodyScratch::kKeptCapacity) scratch.writer.Reset(4096);
+    }
+  } done{scratch};
+  BinaryWriter& writer = scratch.writer;
+  writer.Rewind();
+  writer.writeStruct(&record);
+  return writer.ToBytes();
+}
+
+}  // namespace Proto
+
 void RecordArena::NewChunk() {
   if (mChunk) LeaveChunk();
   ChunkCache& cache = chunkCache;
