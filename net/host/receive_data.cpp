@@ -13,7 +13,8 @@ ReceiveData::Ptr ReceiveData::GetOne() {
 void ReceiveData::Return(Ptr record) {
   if (!record) return;
   // A free record holds no body; a large buffer goes back to the heap rather than sit idle.
-  if (record->data.capacity() > kKeptCapacity) record->data = {};
+  // (`data = {}` would keep the capacity: it assigns an empty list.)
+  if (record->data.capacity() > kKeptCapacity) std::vector<uint8_t>().swap(record->data);
   else record->data.clear();
   queue().Enqueue(std::move(record));
 }
