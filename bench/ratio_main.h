@@ -19,9 +19,10 @@
 namespace bench {
 
 // What one ratio compares: the bytes per second of `figure` over those of `baseline`
-// (kThroughput), or the time per iteration of `figure` over that of `baseline` (kTime).
+// (kThroughput), the time per iteration of `figure` over that of `baseline` (kTime), or a ratio
+// that benchmark `figure` measured itself, its counter named `baseline` (kCounter).
 struct Ratio {
-  enum Kind { kThroughput, kTime };
+  enum Kind { kThroughput, kTime, kCounter };
   const char* name;
   const char* figure;    // benchmark name as reported, e.g. "BM_RoundTrip/64/real_time"
   const char* baseline;
@@ -36,6 +37,7 @@ class CollectingReporter : public benchmark::ConsoleReporter {
   struct Figure {
     double secondsPerIteration = 0;
     double bytesPerSecond = 0;
+    std::map<std::string, double> counters;  // the highest of the repetitions
   };
 
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -50,6 +52,10 @@ class CollectingReporter : public benchmark::ConsoleReporter {
       // a busy machine.
       if (f.secondsPerIteration == 0 || perIteration < f.secondsPerIteration) f.secondsPerIteration = perIteration;
       if (rate > f.bytesPerSecond) f.bytesPerSecond = rate;
+      for (const auto& [counter, value] : run.counters) {
+        double& kept = f.counters[counter];
+        if (value > kept) kept = value;
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -72,6 +78,13 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
   std::printf("\n");
   for (const Ratio& r : ratios) {
     const CollectingReporter::Figure* figure = reporter.Find(r.figure);
+    if (r.kind == Ratio::kCounter) {
+      if (figure == nullptr) continue;
+      auto it = figure->counters.find(r.baseline);
+      if (it == figure->counters.end()) continue;
+      std::printf("ratio %s: %.4f  (%s, measured in turn)\n", r.name, it->second, r.figure);
+      continue;
+    }
     const CollectingReporter::Figure* base = reporter.Find(r.baseline);
     if (figure == nullptr || base == nullptr) continue;  // filtered out or skipped
     double value = 0;

@@ -26,6 +26,12 @@ CURL_FUNCTION(CURLMcode, curl_multi_poll, (CURLM * a0, struct curl_waitfd a1[], 
 CURL_FUNCTION(CURLMcode, curl_multi_remove_handle, (CURLM * a0, CURL * a1), (a0, a1))
 CURL_FUNCTION(CURLMcode, curl_multi_wakeup, (CURLM * a0), (a0))
 
+// va_start after an enum parameter, as libcurl's own definitions do: the enums are int-sized, so
+// the promotion that clang warns about changes nothing.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 // The two variadic calls take one more argument, whose type the option (or the info) tells, as
 // libcurl itself reads it: a long, an object or function pointer, or a curl_off_t.
 CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {

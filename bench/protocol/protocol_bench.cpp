@@ -3,6 +3,7 @@
 // a ratio to that copy.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -68,6 +69,33 @@ void BM_RoundTripAccountInfo(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundTripAccountInfo);
 
+// The round trip and the copy measured in turn, a few microseconds apart, so that a busy machine
+// slows both alike; the counter is the round trip's speed over the copy's (the figure of merit).
+void BM_RoundTripOverCopyInTurn(benchmark::State& state) {
+  const auto& role = Role();
+  const std::vector<uint8_t> reference = Serializer::Proto::Marshal(role);
+  std::chrono::nanoseconds tripTime{0}, copyTime{0};
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    std::vector<uint8_t> body = Serializer::Proto::Marshal(role);
+    auto back = Serializer::Proto::Unmarshal<LogicSer::AccountInfo>(body);
+    benchmark::DoNotOptimize(back.get());
+    back.reset();
+    auto t1 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 8; ++i) {
+      std::vector<uint8_t> copy(reference.size());
+      std::memcpy(copy.data(), reference.data(), reference.size());
+      benchmark::DoNotOptimize(copy.data());
+    }
+    auto t2 = std::chrono::steady_clock::now();
+    tripTime += t1 - t0;
+    copyTime += (t2 - t1) / 8;
+  }
+  state.counters["trip_over_copy"] =
+      tripTime.count() > 0 ? static_cast<double>(copyTime.count()) / static_cast<double>(tripTime.count()) : 0.0;
+}
+BENCHMARK(BM_RoundTripOverCopyInTurn);
+
 // The floor: copying the body's bytes into a new buffer.
 void BM_CopyBodyBytes(benchmark::State& state) {
   const std::vector<uint8_t> body = Serializer::Proto::Marshal(Role());
@@ -82,6 +110,8 @@ BENCHMARK(BM_CopyBodyBytes);
 
 }  // namespace
 
-QUORIN_BENCH_RATIOS({"round trip / copy", "BM_RoundTripAccountInfo", "BM_CopyBodyBytes"},
+QUORIN_BENCH_RATIOS({"round trip / copy, measured in turn", "BM_RoundTripOverCopyInTurn", "trip_over_copy",
+                     bench::Ratio::kCounter},
+                    {"round trip / copy", "BM_RoundTripAccountInfo", "BM_CopyBodyBytes"},
                     {"marshal / copy", "BM_MarshalAccountInfo", "BM_CopyBodyBytes"},
                     {"unmarshal / copy", "BM_UnmarshalAccountInfo", "BM_CopyBodyBytes"})

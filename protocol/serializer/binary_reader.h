@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
@@ -115,10 +116,11 @@ class BinaryReader {
         out.assign(mBuffer.data() + mPosition, mBuffer.data() + mPosition + n);
         mPosition += n;
       } else if constexpr (!std::is_same_v<E, bool> && (std::is_enum_v<E> || kIsNumber<E>)) {
-        // Fixed-width elements: one copy, then a swap of each where the orders differ.
+        // Fixed-width elements, each loaded in place from the body (no zero-fill first), swapped
+        // where the orders differ.
         static_assert(sizeof(E) == MinWireSize<E>());
-        out.resize(n);
-        if (n) std::memcpy(out.data(), mBuffer.data() + mPosition, n * sizeof(E));
+        const uint8_t* first = mBuffer.data() + mPosition;
+        out.assign(ElementLoader<E>{first}, ElementLoader<E>{first + n * sizeof(E)});
         mPosition += n * sizeof(E);
         if (SwapsOnThisHost()) {
           for (E& e : out) e = SwappedElement(e);
@@ -292,6 +294,35 @@ class BinaryReader {
     if (n > Remaining() / minElementSize) [[unlikely]] FailCount(what, n);
     return n;
   }
+  // Reads the E at each position of a span of body bytes (a forward iterator, so that a vector
+  // assigned from two of them is sized once).
+  template <class E>
+  struct ElementLoader {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = E;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const E*;
+    using reference = E;
+    const uint8_t* at;
+    E operator*() const {
+      E e;
+      std::memcpy(&e, at, sizeof(E));
+      return e;
+    }
+    ElementLoader& operator++() {
+      at += sizeof(E);
+      return *this;
+    }
+    ElementLoader operator++(int) {
+      ElementLoader old = *this;
+      at += sizeof(E);
+      return old;
+    }
+    friend difference_type operator-(const ElementLoader& a, const ElementLoader& b) {
+      return (a.at - b.at) / static_cast<difference_type>(sizeof(E));
+    }
+    friend bool operator==(const ElementLoader& a, const ElementLoader& b) { return a.at == b.at; }
+  };
   bool SwapsOnThisHost() const {
     return (mByteOrder == ByteOrder::BigEndian) != (std::endian::native == std::endian::big);
   }

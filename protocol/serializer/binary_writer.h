@@ -184,6 +184,17 @@ class BinaryWriter {
       return;
     }
     const int count = VarintSize(length);
+    if (count < 8 && mCapacity - mPosition >= 8) {
+      // Below 2^49: the groups of seven bits spread over one 64-bit word, bit 7 set on all but the
+      // last byte, stored at once (the bytes past the varint are overwritten later).
+      uint64_t word = 0;
+      for (int i = 0; i < 7; ++i) word |= ((length >> (7 * i)) & 0x7F) << (8 * i);
+      word |= 0x8080808080808080ULL & ((uint64_t{1} << (8 * (count - 1))) - 1);
+      word = ToLittleEndian(word);
+      std::memcpy(mData + mPosition, &word, 8);
+      mPosition += static_cast<uint64_t>(count);
+      return;
+    }
     Reserve(static_cast<uint64_t>(count));
     uint8_t* p = mData + mPosition;
     for (int i = 0; i < count; ++i) {
