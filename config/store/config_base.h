@@ -42,15 +42,14 @@ class ConfigTable {
 
   // Adds a row (copied, or moved when given as an rvalue, straight into its place); a second row
   // with the same Id is a build error (std::logic_error).
-  template <class R, class T = std::remove_cvref_t<R>>
-  const T& Add(R&& row) {
-    static_assert(std::is_base_of_v<ConfigBase, T>, "a table row derives from ConfigBase");
-    if (std::type_index(typeid(T)) != rowType_) [[unlikely]] CheckType(std::type_index(typeid(T)));
-    const std::size_t slot = ReserveId(row.Id);  // throws before anything is added
-    if (!store_) store_ = std::make_shared<RowBlocks<T>>(capacity_);
-    const T& ref = static_cast<RowBlocks<T>&>(*store_).Append(std::forward<R>(row));
-    Commit(slot, ref.Id, std::shared_ptr<const ConfigBase>(store_, &ref));
-    return ref;
+  template <class T>
+  const T& Add(const T& row) {
+    return AddRow<T>(row);
+  }
+  template <class T>
+    requires(!std::is_reference_v<T>)
+  const T& Add(T&& row) {
+    return AddRow<T>(std::move(row));
   }
 
   // Adds a row of T with this Id and its other columns at their defaults, made in its place,
@@ -95,6 +94,17 @@ class ConfigTable {
   }
 
  private:
+  template <class T, class R>
+  const T& AddRow(R&& row) {
+    static_assert(std::is_base_of_v<ConfigBase, T>, "a table row derives from ConfigBase");
+    if (std::type_index(typeid(T)) != rowType_) [[unlikely]] CheckType(std::type_index(typeid(T)));
+    const std::size_t slot = ReserveId(row.Id);  // throws before anything is added
+    if (!store_) store_ = std::make_shared<RowBlocks<T>>(capacity_);
+    const T& ref = static_cast<RowBlocks<T>&>(*store_).Append(std::forward<R>(row));
+    Commit(slot, ref.Id, std::shared_ptr<const ConfigBase>(store_, &ref));
+    return ref;
+  }
+
   struct RowStore {
     virtual ~RowStore() = default;
   };
