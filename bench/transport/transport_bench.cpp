@@ -49,7 +49,7 @@ bool WaitUntil(Ready&& ready) {
 }
 
 void BM_ReceiveSplitDecipher(benchmark::State& state) {
-  const int quiet = engine::Debug::AddSink([](engine::LogType, std::string_view) {});
+  const int quiet = engine::EngineLog::AddSink([](engine::LogLevel, std::string_view) {});
   engine::Engine eng;
   TcpNet::heartBeatInterval = 3600000;
   peer::ScriptedPeer server;
@@ -58,7 +58,7 @@ void BM_ReceiveSplitDecipher(benchmark::State& state) {
   // Both sides up: the peer writes only on a connection it has accepted.
   if (!WaitUntil([&] { return net->Connected(); }) || !server.WaitForConnections(1)) {
     state.SkipWithError("no connection to the peer");
-    engine::Debug::RemoveSink(quiet);
+    engine::EngineLog::RemoveSink(quiet);
     return;
   }
 
@@ -101,7 +101,7 @@ void BM_ReceiveSplitDecipher(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations() * kFramesPerBatch),
                          benchmark::Counter::kIsRate);
   net->CloseAll();
-  engine::Debug::RemoveSink(quiet);
+  engine::EngineLog::RemoveSink(quiet);
 }
 BENCHMARK(BM_ReceiveSplitDecipher)->Arg(64)->Arg(1024)->Arg(65536)->UseRealTime();
 
@@ -109,7 +109,7 @@ BENCHMARK(BM_ReceiveSplitDecipher)->Arg(64)->Arg(1024)->Arg(65536)->UseRealTime(
 // busy machine: each batch is copied into the connection's receive buffer (as the socket read
 // would), split, deciphered and queued by ReadBuffer, and drained as the dispatch would.
 void BM_ReceivePath(benchmark::State& state) {
-  const int quiet = engine::Debug::AddSink([](engine::LogType, std::string_view) {});
+  const int quiet = engine::EngineLog::AddSink([](engine::LogLevel, std::string_view) {});
   engine::Engine eng;
   TcpNet::heartBeatInterval = 3600000;
   peer::ScriptedPeer server;
@@ -118,7 +118,7 @@ void BM_ReceivePath(benchmark::State& state) {
   auto net = TcpNet::NewInstance("127.0.0.1", server.port(), owner->transform(), nullptr);
   if (!WaitUntil([&] { return net->Connected(); }) || !server.WaitForConnections(1)) {
     state.SkipWithError("no connection to the peer");
-    engine::Debug::RemoveSink(quiet);
+    engine::EngineLog::RemoveSink(quiet);
     return;
   }
   const int kFramesPerBatch = FramesPerBatch(state.range(0));
@@ -143,7 +143,7 @@ void BM_ReceivePath(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kFramesPerBatch);
   state.SetBytesProcessed(state.iterations() * kFramesPerBatch * static_cast<int64_t>(frame.size()));
   net->CloseAll();
-  engine::Debug::RemoveSink(quiet);
+  engine::EngineLog::RemoveSink(quiet);
 }
 BENCHMARK(BM_ReceivePath)->Arg(64)->Arg(1024)->Arg(65536);
 
