@@ -13,6 +13,7 @@ ReceiveData::Ptr ReceiveData::GetOne() {
 void ReceiveData::Return(Ptr record) {
   if (!record) return;
   record->data = {};  // a free record holds no body
+  record->bodyLost = false;
   queue().Enqueue(std::move(record));
 }
 
