@@ -59,15 +59,19 @@ std::string SocketTcp::Where(int32_t id) const {
   return "message " + std::to_string(id) + " of the " + ConnectionName(connection_) + " connection";
 }
 
+const Serializer::RecordType* SocketTcp::RegistryClass(int32_t id, const Serializer::RecordType& type, bool request,
+                                                       const char* refused) const {
+  const Protocol::MessageEntry* entry = Protocol::Registry::Instance().Find(connection_, id);
+  const Serializer::RecordType* known = entry ? (request ? entry->request : entry->reply) : nullptr;
+  if (known && std::string_view(known->name) == type.name) return known;
+  engine::Debug::LogError("SocketTcp: " + Where(id) + (request ? " is sent as " : " is read as ") +
+                          (known ? known->name : "nothing") + ", not as " + type.name + refused);
+  return nullptr;
+}
+
 void SocketTcp::SendRecord(int32_t id, const Serializer::ISerializable& record, const Serializer::RecordType& type,
                            bool needWait) {
-  const Protocol::MessageEntry* entry = Protocol::Registry::Instance().Find(connection_, id);
-  if (!entry || !entry->request || std::string_view(entry->request->name) != type.name) {
-    engine::Debug::LogError("SocketTcp: " + Where(id) + " is sent as " +
-                            (entry && entry->request ? entry->request->name : "nothing") + ", not as " + type.name +
-                            "; not sent");
-    return;
-  }
+  if (!RegistryClass(id, type, true, "; not sent")) return;
   const std::vector<uint8_t> plain = Serializer::Proto::Marshal(record);
   std::vector<uint8_t> body = plain;
   if (needCode) {
@@ -100,15 +104,9 @@ void SocketTcp::SendRecord(int32_t id, const Serializer::ISerializable& record, 
 
 void SocketTcp::RegistRecord(int32_t id, const Serializer::RecordType& type,
                              std::function<void(const Record&)> handler) {
-  const Protocol::MessageEntry* entry = Protocol::Registry::Instance().Find(connection_, id);
-  if (!entry || !entry->reply || std::string_view(entry->reply->name) != type.name) {
-    engine::Debug::LogError("SocketTcp: " + Where(id) + " is read as " +
-                            (entry && entry->reply ? entry->reply->name : "nothing") + ", not as " + type.name +
-                            "; the handler is not registered");
-    return;
-  }
+  const Serializer::RecordType* decodeAs = RegistryClass(id, type, false, "; the handler is not registered");
+  if (!decodeAs) return;
   std::weak_ptr<SocketTcp> weak = weak_from_this();
-  const Serializer::RecordType* decodeAs = entry->reply;
   netSupport->RegistFunc(id, [weak, decodeAs, handler = std::move(handler)](const TcpNet::ReceiveData& message) {
     if (std::shared_ptr<SocketTcp> self = weak.lock()) self->Dispatch(message, *decodeAs, handler);
   });

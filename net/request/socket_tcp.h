@@ -170,6 +170,10 @@ class SocketTcp : public std::enable_shared_from_this<SocketTcp> {
     return static_cast<int32_t>(id);
   }
   static bool CheckThread(const char* what);
+  // The registry's request (or reply) class of the id on this connection when it is `type`;
+  // otherwise null, with an error ending in `refused`.
+  const Serializer::RecordType* RegistryClass(int32_t id, const Serializer::RecordType& type, bool request,
+                                              const char* refused) const;
   void SendRecord(int32_t id, const Serializer::ISerializable& record, const Serializer::RecordType& type,
                   bool needWait);
   void RegistRecord(int32_t id, const Serializer::RecordType& type, std::function<void(const Record&)> handler);

@@ -259,13 +259,8 @@ std::vector<TipsNode*> TipsManager::OpenWindows() {
 
 TipsNode* TipsManager::TakeWindow(TipsNode::Kind kind, const std::string& text, engine::Vector2 position,
                                   engine::Vector2 size) {
-  TipsNode* node = getNode();
+  TipsNode* node = ResetWindow(false);
   if (!node) return nullptr;
-  if (!node->initAllNodeState(false)) {
-    node->gameObject()->SetActive(false);
-    ReturnNode(node);
-    return nullptr;
-  }
   node->Begin(kind);
   node->msgLine->text = text;
   node->msgWinNode->SetAnchoredPosition(position);
@@ -452,16 +447,33 @@ void TipsManager::ItemShowFunctionWin(const ItemList& items, std::string line,
                                                      Controls({{"yes", node->yesBtn}, {"no", node->noBtn}}));
 }
 
-TipsNode::Handle TipsManager::Loading(std::string tips, float endTime) {
+TipsNode* TipsManager::ResetWindow(bool isLoading) {
   TipsNode* node = getNode();
-  if (!node) return {};
-  if (!node->initAllNodeState(true)) {
+  if (!node) return nullptr;
+  if (!node->initAllNodeState(isLoading)) {
     node->gameObject()->SetActive(false);
     ReturnNode(node);
-    return {};
+    return nullptr;
   }
-  node->Begin(TipsNode::Kind::Loading);
+  return node;
+}
+
+TipsNode* TipsManager::TakeBlocker(TipsNode::Kind kind, float endTime) {
+  TipsNode* node = ResetWindow(true);
+  if (!node) return nullptr;
+  node->Begin(kind);
   Show(node->blackMask, false);
+  engine::Ref<TipsNode> ref(node);
+  const uint64_t use = node->use();
+  node->CloseTipsTask = UIManager::NewTask(CloseDelayMills(endTime), [ref, use] {
+    if (TipsNode* window = Serving(ref, use)) window->CloseTips();
+  });
+  return node;
+}
+
+TipsNode::Handle TipsManager::Loading(std::string tips, float endTime) {
+  TipsNode* node = TakeBlocker(TipsNode::Kind::Loading, endTime);
+  if (!node) return {};
   if (auto* text = Utils::Find<engine::Text>(node->loadingNode, "msg")) text->text = tips;
   engine::Ref<TipsNode> ref(node);
   const uint64_t use = node->use();
@@ -472,28 +484,12 @@ TipsNode::Handle TipsManager::Loading(std::string tips, float endTime) {
     Show(window->blackMask, true);
     engine::Notices::Post(engine::Notices::kLoading, Plain(tips));
   });
-  node->CloseTipsTask = UIManager::NewTask(CloseDelayMills(endTime), [ref, use] {
-    if (TipsNode* window = Serving(ref, use)) window->CloseTips();
-  });
   return node->handle();
 }
 
 TipsNode::Handle TipsManager::Mask(float endTime) {
-  TipsNode* node = getNode();
-  if (!node) return {};
-  if (!node->initAllNodeState(true)) {
-    node->gameObject()->SetActive(false);
-    ReturnNode(node);
-    return {};
-  }
-  node->Begin(TipsNode::Kind::Mask);
-  Show(node->blackMask, false);
-  engine::Ref<TipsNode> ref(node);
-  const uint64_t use = node->use();
-  node->CloseTipsTask = UIManager::NewTask(CloseDelayMills(endTime), [ref, use] {
-    if (TipsNode* window = Serving(ref, use)) window->CloseTips();
-  });
-  return node->handle();
+  TipsNode* node = TakeBlocker(TipsNode::Kind::Mask, endTime);
+  return node ? node->handle() : TipsNode::Handle();
 }
 
 void TipsManager::FloatMsg(std::string msg, engine::Color colour) {

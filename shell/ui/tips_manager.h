@@ -171,6 +171,10 @@ class TipsManager {
 
  private:
   TipsManager();
+  // A free window reset (initAllNodeState); null when none can be had.
+  TipsNode* ResetWindow(bool isLoading);
+  // A window reset as a blocker of the kind that closes itself after endTime.
+  TipsNode* TakeBlocker(TipsNode::Kind kind, float endTime);
   // A window reset for a kind of message window; null when none can be had.
   TipsNode* TakeWindow(TipsNode::Kind kind, const std::string& text, engine::Vector2 position, engine::Vector2 size);
   static inline std::vector<engine::Ref<TipsNode>> made_;

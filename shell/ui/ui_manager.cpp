@@ -186,9 +186,7 @@ void UIManager::BindBottomBar(UIType page) {
     engine::Debug::LogError("UIManager: the bottom bar has no toggle for " + std::string(NameOf(page)));
     return;
   }
-  BoundTab& tab = boundTabs_[page];
-  if (tab.bound) return;
-  tab.bound = true;
+  if (!boundTabs_.insert(page).second) return;
   engine::Ref<engine::Toggle> ref(toggle);
   switch (page) {
     case UIType::BattlePage:

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -144,8 +145,5 @@ class UIManager : public engine::MonoBehaviour {
   void OnDestroy() override;
 
  private:
-  struct BoundTab {
-    bool bound = false;
-  };
-  std::map<UIType, BoundTab> boundTabs_;
+  std::set<UIType> boundTabs_;  // toggles bound so far
 };

@@ -10,7 +10,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "foundation/extend.h"
 #include "foundation/utils.h"
+#include "shell/ui/ui_seams.h"
 #include "tests/support/page/page_harness.h"
 
 namespace {
@@ -289,6 +291,12 @@ TEST(ItemWindows, ItemListPlacesThreeSlotsPerFrameAndLeavesRemovalsOut) {
   h.Frames(3);
   EXPECT_EQ(ActiveSlots(window), 7);
   EXPECT_TRUE(h.Noticed("items", "恭喜获得: 10x1, 12x1, 13x1, 14x1, 15x1, 16x1, 17x1"));
+  std::vector<int32_t> described;
+  UISeams::openItemDialog = [&](const LogicSer::Item& item) { described.push_back(item.ItemId); };
+  EXPECT_TRUE(engine::EventSystem::Click(window->itemLayOut->GetChild(1)->gameObject()));
+  h.Step(100);
+  UISeams::openItemDialog = nullptr;
+  EXPECT_EQ(described, std::vector<int32_t>{12}) << "a slot opens the description of its item";
   EXPECT_TRUE(h.PressMask()) << "without a cancel action the mask closes the list";
   EXPECT_EQ(after, 1);
 
@@ -340,6 +348,19 @@ TEST(ItemWindows, PickerShowsAdditionsAndKeepsTheCheckOnTheLastClickedSlot) {
   EXPECT_TRUE(h.PressYes());
   EXPECT_EQ(picked, std::vector<int32_t>{4});
   EXPECT_EQ(h.OpenWindowCount(), 0);
+}
+
+TEST(Pool, PanelSlidesOfTheFoundationBlockInputWithAMask) {
+  PageHarness h;
+  engine::GameObject* button = PageButton();
+  engine::GameObject* panel = engine::GameObject::CreateUI("panel");
+  panel->transform()->SetParent(UIManager::instance->uiGroup.get(), false);
+  bool ended = false;
+  Extend::UIAnimation(panel->transform(), 0.5f, false, [&] { ended = true; });
+  EXPECT_TRUE(h.InputBlocked(button));
+  h.Step(520);
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(h.InputBlocked(button)) << "the end of the slide ends its mask";
 }
 
 TEST(Pool, ASceneChangeEmptiesTheFreeWindows) {
