@@ -175,7 +175,7 @@ TEST(OverSockets, ADroppedConnectionRetriesEveryFiveSecondsUntilTheServerIsBack)
   ASSERT_TRUE(c.h.StepUntil([&] { return reconnecting.size() == 4; }, std::chrono::milliseconds(8000)));
   for (size_t i = 1; i < reconnecting.size(); ++i) {
     EXPECT_GE(reconnecting[i] - reconnecting[i - 1], 5000);
-    EXPECT_LE(reconnecting[i] - reconnecting[i - 1], 5400);
+    EXPECT_LT(reconnecting[i] - reconnecting[i - 1], 7000) << "5 s and the time the connect takes";
   }
   EXPECT_EQ(c.restored, 0);
   EXPECT_TRUE(c.h.Questions().empty());

@@ -231,9 +231,10 @@ bool PageHarness::Press(std::string_view pathInWindow) {
   if (!top) return false;
   engine::Transform* control = top->transform()->Find(pathInWindow);
   if (!control || !control->gameObject()->activeInHierarchy()) return false;
+  const bool blocked = engine::InputBlocker::IsBlocked(control->gameObject());
   const bool clicked = engine::EventSystem::Click(control->gameObject());
   Step(100);
-  return clicked;
+  return clicked && !blocked;
 }
 
 }  // namespace harness

@@ -173,7 +173,8 @@ class PageHarness : public Harness {
   std::vector<std::string> PagesShown() const;
 
   // Clicks a button of the topmost open message window and runs 100 ms of frames. False when
-  // no open window shows that button or the click did not land.
+  // no open window shows that button, a blocker covers it (a newer loading mask), or nothing
+  // took the click.
   bool PressYes() { return Press("window/yesBtn"); }
   bool PressNo() { return Press("window/noBtn"); }
   bool PressConfirm() { return Press("window/confirmBtn"); }
