@@ -175,13 +175,7 @@ bool TipsNode::initAllNodeState(bool isLoading) {
   return true;
 }
 
-void TipsNode::EndMask() {
-  if (openLoadingTask) openLoadingTask->Cancel();
-  if (CloseTipsTask) CloseTipsTask->Cancel();
-  openLoadingTask = nullptr;
-  CloseTipsTask = nullptr;
-  CloseTips();
-}
+void TipsNode::EndMask() { CloseTips(); }  // closing cancels the pending tasks
 
 void TipsNode::CloseTips() {
   if (isFree()) return;
