@@ -35,11 +35,7 @@ constexpr float kSpeedNoticeGap = 1.0f;
 
 }  // namespace
 
-std::string HotUpdate::ServerAddress() {
-  std::string base = engine::Settings::Current().updateServerBase;
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  return base + kServerPath;
-}
+std::string HotUpdate::ServerAddress() { return engine::Settings::Current().updateServerBase; }
 
 std::string HotUpdate::Convert(int64_t speed) {
   const std::string received = UtilsExtend::NumShow(AssetBundleUpdate::downloadSize);

@@ -27,8 +27,6 @@ class HotUpdate : public engine::MonoBehaviour {
   static constexpr const char* kTypeName = "ScriptHost.HotUpdate";
   // The scene loaded when the update is done.
   static constexpr const char* kGameScene = "Game";
-  // The update folder on the server, below the configured base address.
-  static constexpr const char* kServerPath = "/download/quorin";
   // Notice kind of the progress and speed lines; the retry question is an alert.
   static constexpr const char* kNoticeKind = "update";
 
@@ -49,7 +47,8 @@ class HotUpdate : public engine::MonoBehaviour {
   // The speed line: "下载速率: (<received>/<size> )  <speed> b/s" (k/s from 1024, m/s from
   // 1048576 bytes per second, cut to whole units).
   static std::string Convert(int64_t speed);
-  // The address handed to the protocol: the settings' update server base and kServerPath.
+  // The address handed to the protocol: the settings' update server base (the server's address
+  // and the path of its update folder, which holds the platform folder).
   static std::string ServerAddress();
 
  private:

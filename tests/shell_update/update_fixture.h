@@ -125,7 +125,7 @@ class UpdateFixture : public ::testing::Test {
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     for (int i = 0; i < 500 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     engine::Settings settings = engine::Settings::Current();
-    settings.updateServerBase = Base();
+    settings.updateServerBase = Base() + "/download/quorin";
     engine::Settings::SetCurrent(settings);
   }
 
