@@ -51,6 +51,21 @@ struct Runner : engine::MonoBehaviour {
     co_await engine::WaitUntil{[]() -> bool { throw std::runtime_error("predicate broke"); }};
     Note("never");
   }
+  Coroutine Instant() {
+    Note("instant");
+    co_return;
+  }
+  Coroutine Middle() {
+    co_await Instant();
+    Note("middle");
+    co_await engine::NextFrame{};
+    Note("middle-after");
+  }
+  Coroutine Deep(bool waitFirst) {
+    if (waitFirst) co_await engine::NextFrame{};
+    co_await Middle();
+    Note("deep");
+  }
   Coroutine Failing() {
     co_await engine::NextFrame{};
     throw std::runtime_error("inner failed");
@@ -103,6 +118,22 @@ TEST_F(Routines, NestedRoutinesRunInsideAndPassTheirErrorsOut) {
   EXPECT_EQ(r->log, (std::vector<std::string>{"outer@0", "tick@0", "tick@1", "done@2", "outer-after@2",
                                               "caught inner failed@3"}));
   EXPECT_EQ(h.ErrorCount(), 0);
+}
+
+// A routine two levels down that ends without suspending hands control back to its parent at
+// once, both when the chain starts and when it is resumed after a wait.
+TEST_F(Routines, NestedRoutineEndingAtOnceDeepDownGoesOnInItsParent) {
+  for (bool waitFirst : {false, true}) {
+    SCOPED_TRACE(waitFirst);
+    r->log.clear();
+    const int f = engine::Time::frameCount() + (waitFirst ? 1 : 0);
+    auto handle = r->StartCoroutine(r->Deep(waitFirst));
+    h.Frames(3);
+    const auto at = [](const char* s, int frame) { return std::string(s) + "@" + std::to_string(frame); };
+    EXPECT_EQ(r->log, (std::vector<std::string>{at("instant", f), at("middle", f), at("middle-after", f + 1),
+                                                at("deep", f + 1)}));
+    EXPECT_FALSE(handle.IsRunning());
+  }
 }
 
 TEST_F(Routines, UncaughtErrorIsLoggedWithObjectAndComponent) {
