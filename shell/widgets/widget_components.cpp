@@ -63,7 +63,7 @@ void RegisterWidgetComponents() {
     static const char* const kVertical[] = {"TopToBottom", "BottomToTop"};
     static const char* const kHorizontal[] = {"LeftToRight", "RigthToLeft"};
     static const char* const kLocation[] = {"BaseOnObjectCreate", "OverrideLocation"};
-    ReadEnum(f, "type", kTypes, c.type);
+    ReadEnum(f, "infinityType", kTypes, c.type);
     ReadEnum(f, "verticalType", kVertical, c.verticalType);
     ReadEnum(f, "horizontalType", kHorizontal, c.horizontalType);
     ReadEnum(f, "locationType", kLocation, c.locationType);

@@ -6,7 +6,8 @@
 //   Floating: x, y, z, gap, time         FadeShow: path          Shrink: perUpdateAlpha
 //   PunchScale: speed                    Rolling: perAngle, x, y, z
 //   CodeMark: none                       ProgressBar: none
-//   InfinityScrollView: prefab (a reference path), type, verticalType, horizontalType,
+//   InfinityScrollView: prefab (a reference path), infinityType (the field type: "type" names the
+//     component), verticalType, horizontalType,
 //     locationType (member names), overrideX, overrideY, extraContentLength, itemGap,
 //     totalNumberItem
 #pragma once

@@ -150,8 +150,10 @@ TEST_F(SrcAnimatorTest, EventsMayRestartOrDestroyTheAnimation) {
   SrcAnimator* b = Animator();
   b->SetClips(frames, 50, true);
   engine::GameObject* go = b->gameObject();
+  engine::Ref<engine::GameObject> alive(go);
   b->OnComplete([go] { engine::DestroyImmediate(go); }, true);
-  Play(b, 4);
+  Run(80);
+  EXPECT_FALSE(alive) << "an event may destroy the animator at once";
   EXPECT_EQ(h.ErrorCount(), 0);
 }
 
