@@ -35,6 +35,9 @@ class BtnPress : public engine::MonoBehaviour {
 
   void Awake() override;
   void Update() override;
+  // A hidden button is let go (without `up`): its pointer-up will not come, and it must not
+  // repeat on its own when it shows again.
+  void OnDisable() override { onpree = false; }
 
  private:
   void BindPointer();

@@ -26,16 +26,23 @@ void MoveStick::Start() {
   UtilsExtend::OnEvent(node, engine::EventTriggerType::Drag, startDrag);
   UtilsExtend::OnEvent(node, engine::EventTriggerType::BeginDrag, startDrag);
   UtilsExtend::OnEvent(node, engine::EventTriggerType::PointerUp, [self](engine::PointerEventData&) {
-    if (!self) return;
-    self->draging = false;
-    if (auto* knob = self->center.get()) knob->localPosition = engine::Vector3::zero();
-    if (!self->onEndDrag) return;
-    try {
-      self->onEndDrag();
-    } catch (...) {
-      engine::Debug::LogException("MoveStick onEndDrag", std::current_exception());
-    }
+    if (self) self->EndDrag();
   });
+}
+
+void MoveStick::EndDrag() {
+  draging = false;
+  if (auto* knob = center.get()) knob->localPosition = engine::Vector3::zero();
+  if (!onEndDrag) return;
+  try {
+    onEndDrag();
+  } catch (...) {
+    engine::Debug::LogException("MoveStick onEndDrag", std::current_exception());
+  }
+}
+
+void MoveStick::OnDisable() {
+  if (draging) EndDrag();
 }
 
 void MoveStick::Update() {

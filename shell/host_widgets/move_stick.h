@@ -26,7 +26,10 @@ class MoveStick : public engine::MonoBehaviour {
 
   void Start() override;
   void Update() override;
+  // A stick hidden during a drag ends the drag as a release would: its pointer-up will not come.
+  void OnDisable() override;
 
  private:
   void DragStep();
+  void EndDrag();
 };

@@ -58,13 +58,23 @@ TEST_F(WidgetsTest, HoldButtonRepeatsAboutTenTimesASecondUntilReleased) {
   EXPECT_EQ(presses, held) << "released: no more repeats";
   EXPECT_EQ(plus->transform()->localScale, Vector3::one()) << "the punch returns to the scale of creation";
 
-  // A drop lets go too, and PressOff stops the repeats until the next press.
+  // PressOff stops the repeats until the next press.
   EventSystem::PointerDown(plus);
   Run(100);
   press->PressOff();
   const int off = presses;
   Run(300);
   EXPECT_EQ(presses, off);
+
+  // Hidden while held (the page closed under the finger): it does not repeat once shown again.
+  EventSystem::PointerDown(plus);
+  Frame();
+  plus->SetActive(false);
+  plus->SetActive(true);
+  const int hidden = presses;
+  Run(300);
+  EXPECT_EQ(presses, hidden);
+  EXPECT_EQ(ups, 1) << "letting go that way is no release";
   ShellHooks::onPress = nullptr;
 }
 
@@ -105,6 +115,17 @@ TEST_F(WidgetsTest, JoystickAnglesAndRim) {
   angle = -1;
   Frame();
   EXPECT_EQ(angle, -1) << "no drag steps after letting go";
+
+  // Hidden during a drag: the drag ends as a release would.
+  EventSystem::BeginDrag(pad);
+  Frame();
+  pad->SetActive(false);
+  EXPECT_EQ(ends, 2);
+  EXPECT_EQ(knob->transform()->localPosition, Vector3::zero());
+  pad->SetActive(true);
+  angle = -1;
+  Frame();
+  EXPECT_EQ(angle, -1);
 }
 
 TEST_F(WidgetsTest, AlphaPulseRisesFallsAndRisesAgain) {
