@@ -13,6 +13,7 @@
 #include "engine/core/settings.h"
 #include "engine/ui/ui_components.h"
 #include "engine/world/world_components.h"
+#include "shell/host_widgets/host_widget_components.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   engine::ConsolePresenter presenter(std::cout, std::cerr);
   engine::UiComponents::Register();
   engine::WorldComponents::Register();
+  RegisterHostWidgetComponents();
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 

@@ -92,7 +92,9 @@ bool Settings::Parse(const std::string& name, const std::string& text, Settings&
   if (!text_member("loginHost", s.loginHost) || !text_member("updateServerBase", s.updateServerBase) ||
       !text_member("cipherKey", s.cipherKey) || !text_member("cipherIV", s.cipherIV) ||
       !text_member("moduleSigningKey", s.moduleSigningKey) || !text_member("dataFolder", s.dataFolder) ||
-      !text_member("assetFolder", s.assetFolder))
+      !text_member("assetFolder", s.assetFolder) || !text_member("rewardAdAppId", s.rewardAdAppId) ||
+      !text_member("rewardAdAppName", s.rewardAdAppName) || !text_member("rewardAdCodeId", s.rewardAdCodeId) ||
+      !text_member("videoAdAppId", s.videoAdAppId))
     return false;
   if (j.contains("loginPort")) {
     const auto& p = j["loginPort"];
