@@ -92,7 +92,8 @@ TEST_F(CannedWorldTest, TheSameSeedGivesTheSameSteps) {
     std::vector<uint8_t> bytes = Serializer::Proto::Marshal(field.Enter(*role));
     for (int i = 0; i < 60; ++i) {
       auto out = field.Step(*role, [&] { return ++next; });
-      for (const auto& record : {Serializer::Proto::Marshal(out.step), Serializer::Proto::Marshal(out.recover)}) {
+      for (const auto& record :
+           {Serializer::Proto::Marshal(out.step), Serializer::Proto::Marshal(out.recover)}) {
         bytes.insert(bytes.end(), record.begin(), record.end());
       }
     }
@@ -130,7 +131,8 @@ TEST_F(CannedWorldTest, AHurtRoleRecoversAndADeadOneIsRevivedAfterTheRevivalStep
   for (int i = 0; i < 5000 && diedAt < 0; ++i) {
     auto out = field.Step(*role, [&] { return ++next; });
     if (out.died) diedAt = i;
-    for (const auto& r : out.recover ? out.recover->MsgList : std::vector<std::shared_ptr<LogicSer::BattleRoleRecover>>{}) {
+    for (const auto& r :
+         out.recover ? out.recover->MsgList : std::vector<std::shared_ptr<LogicSer::BattleRoleRecover>>{}) {
       if (r->Uid == role->UUID) recovered = r;
     }
   }
@@ -177,11 +179,33 @@ TEST(TextRules, AccountsPasswordsNamesAndIdentityNumbers) {
 TEST(CommandLine, ReadsEveryOptionAndRefusesBadOnes) {
   devserver::CommandLine line;
   std::string error;
-  ASSERT_TRUE(devserver::ParseCommandLine({"--data", "/d", "--assets=/a", "--host", "127.0.0.2", "--login-port", "0",
-                                           "--game-port=7", "--chat-port", "8", "--http-port", "9", "--key",
-                                           "abcdefgh", "--iv", "hgfedcba", "--settings-out", "/s.json",
-                                           "--client-data", "/c", "--seed", "5", "--step-ms", "250", "--guild",
-                                           "龙腾", "--stop-on-eof"},
+  ASSERT_TRUE(devserver::ParseCommandLine({"--data",
+                                           "/d",
+                                           "--assets=/a",
+                                           "--host",
+                                           "127.0.0.2",
+                                           "--login-port",
+                                           "0",
+                                           "--game-port=7",
+                                           "--chat-port",
+                                           "8",
+                                           "--http-port",
+                                           "9",
+                                           "--key",
+                                           "abcdefgh",
+                                           "--iv",
+                                           "hgfedcba",
+                                           "--settings-out",
+                                           "/s.json",
+                                           "--client-data",
+                                           "/c",
+                                           "--seed",
+                                           "5",
+                                           "--step-ms",
+                                           "250",
+                                           "--guild",
+                                           "龙腾",
+                                           "--stop-on-eof"},
                                           line, error))
       << error;
   const auto& o = line.options;
@@ -201,13 +225,13 @@ TEST(CommandLine, ReadsEveryOptionAndRefusesBadOnes) {
   EXPECT_EQ(o.guildName, "龙腾");
   EXPECT_TRUE(line.stopOnEof);
 
-  for (const auto& bad : std::vector<std::vector<std::string>>{
-           {"--assets", "/a"},
-           {"--data", "/d"},
-           {"--data", "/d", "--assets", "/a", "--login-port", "65536"},
-           {"--data", "/d", "--assets", "/a", "--key", "short"},
-           {"--data", "/d", "--assets", "/a", "--frobnicate"},
-           {"--data", "/d", "--assets"}}) {
+  for (const auto& bad :
+       std::vector<std::vector<std::string>>{{"--assets", "/a"},
+                                             {"--data", "/d"},
+                                             {"--data", "/d", "--assets", "/a", "--login-port", "65536"},
+                                             {"--data", "/d", "--assets", "/a", "--key", "short"},
+                                             {"--data", "/d", "--assets", "/a", "--frobnicate"},
+                                             {"--data", "/d", "--assets"}}) {
     devserver::CommandLine l;
     EXPECT_FALSE(devserver::ParseCommandLine(bad, l, error)) << bad.back();
   }

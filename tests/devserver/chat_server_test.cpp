@@ -10,8 +10,8 @@ using Chat::MsgId;
 class ChatServerTest : public DevServerTest {
  protected:
   // A role in play and a chat connection assigned to it.
-  std::shared_ptr<LogicSer::AccountInfo> Assign(FrameClient& game, FrameClient& chat, const std::string& account,
-                                                const std::string& roleName,
+  std::shared_ptr<LogicSer::AccountInfo> Assign(FrameClient& game, FrameClient& chat,
+                                                const std::string& account, const std::string& roleName,
                                                 std::shared_ptr<Chat::ResAssignToServer>* answer = nullptr) {
     auto role = NewRole(game, account, roleName);
     if (!role || !Connect(chat, server->chatPort())) return nullptr;
@@ -78,7 +78,8 @@ TEST_F(ChatServerTest, WorldLinesReachEveryoneAndBadLinesAreRefused) {
   // No guild: the guild channel is closed.
   Chat::ReqChangeTroop troop;
   troop.TroopId = "任意";
-  EXPECT_EQ(Call<Chat::ResChangeTroop>(chat1, Id(MsgId::ChangeTroop), troop).error->Info.str(), "你还没有工会");
+  EXPECT_EQ(Call<Chat::ResChangeTroop>(chat1, Id(MsgId::ChangeTroop), troop).error->Info.str(),
+            "你还没有工会");
 }
 
 TEST_F(ChatServerTest, GuildChannelAndCannedLines) {
@@ -96,9 +97,11 @@ TEST_F(ChatServerTest, GuildChannelAndCannedLines) {
   troop.TroopId = "别家";
   EXPECT_TRUE(Call<Chat::ResChangeTroop>(chat, Id(MsgId::ChangeTroop), troop).error);
 
-  auto world = WaitPush<Chat::ResChat>(chat, Id(MsgId::Chat), 3s, [](const Chat::ResChat& l) { return l.Kind == 1; });
+  auto world =
+      WaitPush<Chat::ResChat>(chat, Id(MsgId::Chat), 3s, [](const Chat::ResChat& l) { return l.Kind == 1; });
   ASSERT_TRUE(world) << "a canned world line every so often";
-  auto guild = WaitPush<Chat::ResChat>(chat, Id(MsgId::Chat), 3s, [](const Chat::ResChat& l) { return l.Kind == 2; });
+  auto guild =
+      WaitPush<Chat::ResChat>(chat, Id(MsgId::Chat), 3s, [](const Chat::ResChat& l) { return l.Kind == 2; });
   ASSERT_TRUE(guild) << "and a guild line for a role with a guild";
   EXPECT_EQ(guild->Way.str(), "龙腾");
 

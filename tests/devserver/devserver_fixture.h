@@ -47,7 +47,8 @@ inline std::shared_ptr<CommonProtocol::ErrorCode> AsError(const Frame& f) {
 
 // Sends the request and waits for its reply (same id) or the error push naming it.
 template <class Res, class Req>
-Answer<Res> Call(FrameClient& client, int32_t id, const Req& request, std::chrono::milliseconds timeout = 5s) {
+Answer<Res> Call(FrameClient& client, int32_t id, const Req& request,
+                 std::chrono::milliseconds timeout = 5s) {
   Answer<Res> out;
   if (!client.SendRecord(id, request)) return out;
   auto frame = client.TakeIf(
@@ -122,7 +123,8 @@ class DevServerTest : public ::testing::Test {
     auto a = Call<LoginSer::ResRegisterNewUser>(login, Id(LoginSer::MsgId::RegisterNewUser), req);
     ASSERT_TRUE(a.reply) << (a.error ? a.error->Info.str() : "no answer");
   }
-  Answer<LoginSer::ResLoginToSer> Login(FrameClient& login, const std::string& account, const std::string& pwd) {
+  Answer<LoginSer::ResLoginToSer> Login(FrameClient& login, const std::string& account,
+                                        const std::string& pwd) {
     LoginSer::ReqLoginToSer req;
     req.Account = account;
     req.Pwd = pwd;
@@ -161,7 +163,6 @@ class DevServerTest : public ::testing::Test {
     auto created = Call<LogicSer::ResCreateNewRole>(game, Id(LogicSer::MsgId::CreateNewRole), req);
     return created.reply ? created.reply->Info : nullptr;
   }
-
 
   harness::Harness h;
   devserver::DevServerOptions options;

@@ -20,10 +20,12 @@ class GameServerTest : public DevServerTest {
     StartServer();
   }
   // A new role that has entered the game: its record; the first battle step in *first.
-  std::shared_ptr<LogicSer::AccountInfo> Enter(FrameClient& game, std::shared_ptr<LogicSer::BattleDataBean>* first = nullptr) {
+  std::shared_ptr<LogicSer::AccountInfo> Enter(FrameClient& game,
+                                               std::shared_ptr<LogicSer::BattleDataBean>* first = nullptr) {
     auto role = NewRole(game, "hero01", "勇士");
     if (!role) return nullptr;
-    if (!Call<LogicSer::ResEnterGame>(game, Id(MsgId::EnterGame), LogicSer::ReqEnterGame{}).reply) return nullptr;
+    if (!Call<LogicSer::ResEnterGame>(game, Id(MsgId::EnterGame), LogicSer::ReqEnterGame{}).reply)
+      return nullptr;
     auto push = WaitPush<LogicSer::BattleDataNotify>(game, Id(MsgId::BattleDataNotify), 3s);
     if (first && push) *first = push->Msg;
     return role;
@@ -92,22 +94,25 @@ TEST_F(GameServerTest, RoleCreationGivesASensibleRoleAndRefusesBadNames) {
   EXPECT_FALSE(role.HeroList.empty());
   ASSERT_TRUE(role.RoleAttribute);
   EXPECT_GT(role.RoleAttribute->Hpmax, 0);
-  EXPECT_EQ(Call<LogicSer::ResCreateNewRole>(game, Id(MsgId::CreateNewRole), req).error->Info.str(), "角色已存在");
+  EXPECT_EQ(Call<LogicSer::ResCreateNewRole>(game, Id(MsgId::CreateNewRole), req).error->Info.str(),
+            "角色已存在");
 
   // The name is taken on that server for every other account.
   FrameClient other;
   ASSERT_TRUE(GameLogin(other, TokenFor("hero02", "secret-pw-1")).reply);
-  EXPECT_EQ(Call<LogicSer::ResCreateNewRole>(other, Id(MsgId::CreateNewRole), req).error->Info.str(), "名字已被使用");
+  EXPECT_EQ(Call<LogicSer::ResCreateNewRole>(other, Id(MsgId::CreateNewRole), req).error->Info.str(),
+            "名字已被使用");
 }
 
 TEST_F(GameServerTest, LoadingRepliesEnterGameAndOfflineReward) {
   FrameClient game;
   ASSERT_TRUE(NewRole(game, "hero01", "勇士"));
-  auto storage = Call<LogicSer::ResGetStorageData>(game, Id(MsgId::GetStorageData), LogicSer::ReqGetStorageData{});
+  auto storage =
+      Call<LogicSer::ResGetStorageData>(game, Id(MsgId::GetStorageData), LogicSer::ReqGetStorageData{});
   ASSERT_TRUE(storage.reply);
   EXPECT_TRUE(storage.reply->List.empty());
-  auto collection =
-      Call<LogicSer::ResEquipCollectionInfo>(game, Id(MsgId::EquipCollectionInfo), LogicSer::ReqEquipCollectionInfo{});
+  auto collection = Call<LogicSer::ResEquipCollectionInfo>(game, Id(MsgId::EquipCollectionInfo),
+                                                           LogicSer::ReqEquipCollectionInfo{});
   ASSERT_TRUE(collection.reply);
   auto mails = Call<LogicSer::ResMailList>(game, Id(MsgId::MailList), LogicSer::ReqMailList{});
   ASSERT_TRUE(mails.reply);
@@ -119,7 +124,8 @@ TEST_F(GameServerTest, LoadingRepliesEnterGameAndOfflineReward) {
   EXPECT_GT(mail.EndTime, mail.SendTime);
 
   ASSERT_TRUE(Call<LogicSer::ResEnterGame>(game, Id(MsgId::EnterGame), LogicSer::ReqEnterGame{}).reply);
-  auto reward = Call<LogicSer::ResOfflineReward>(game, Id(MsgId::OfflineReward), LogicSer::ReqOfflineReward{});
+  auto reward =
+      Call<LogicSer::ResOfflineReward>(game, Id(MsgId::OfflineReward), LogicSer::ReqOfflineReward{});
   ASSERT_TRUE(reward.reply);
   EXPECT_EQ(reward.reply->Long, 0) << "a new role was never offline";
   EXPECT_TRUE(reward.reply->List.empty());
@@ -148,12 +154,14 @@ TEST_F(GameServerTest, MailReadTakeAndDelete) {
   EXPECT_TRUE(items->Show);
   EXPECT_EQ(items->List.size(), mails.reply->MailList[0]->ItemList.size());
   // Taken once only.
-  EXPECT_TRUE(Call<LogicSer::ResTakeRewardMail>(game, Id(MsgId::TakeRewardMail), take).reply->MailUidList.empty());
+  EXPECT_TRUE(
+      Call<LogicSer::ResTakeRewardMail>(game, Id(MsgId::TakeRewardMail), take).reply->MailUidList.empty());
 
   LogicSer::ReqDeleteMail del;
   del.MailUidList.Set(mailId, false);
   EXPECT_EQ(Call<LogicSer::ResDeleteMail>(game, Id(MsgId::DeleteMail), del).reply->MailUidList.size(), 1u);
-  EXPECT_TRUE(Call<LogicSer::ResMailList>(game, Id(MsgId::MailList), LogicSer::ReqMailList{}).reply->MailList.empty());
+  EXPECT_TRUE(Call<LogicSer::ResMailList>(game, Id(MsgId::MailList), LogicSer::ReqMailList{})
+                  .reply->MailList.empty());
 }
 
 TEST_F(GameServerTest, BattleOnTheStartMapSpawnsFightsAndKills) {
@@ -227,9 +235,11 @@ TEST_F(GameServerTest, MovesAndTargetsAreAnsweredAsTheProtocolSays) {
       step.X = dx;
       step.Y = dy;
       game.SendRecord(Id(MsgId::MoveStick), step);
-      auto f = game.TakeIf([](const Frame& f) {
-        return f.msgId == Id(MsgId::MoveStick) || f.msgId == Id(MsgId::BattleMovingErrorNotify);
-      }, 3s);
+      auto f = game.TakeIf(
+          [](const Frame& f) {
+            return f.msgId == Id(MsgId::MoveStick) || f.msgId == Id(MsgId::BattleMovingErrorNotify);
+          },
+          3s);
       ASSERT_TRUE(f);
       if (f->msgId == Id(MsgId::MoveStick)) Serializer::Proto::TryUnmarshal(f->body, moved);
     }
@@ -242,9 +252,11 @@ TEST_F(GameServerTest, MovesAndTargetsAreAnsweredAsTheProtocolSays) {
   LogicSer::ReqMoveStick jump;
   jump.X = 2;
   game.SendRecord(Id(MsgId::MoveStick), jump);
-  auto refused = game.TakeIf([](const Frame& f) {
-    return f.msgId == Id(MsgId::MoveStick) || f.msgId == Id(MsgId::BattleMovingErrorNotify);
-  }, 3s);
+  auto refused = game.TakeIf(
+      [](const Frame& f) {
+        return f.msgId == Id(MsgId::MoveStick) || f.msgId == Id(MsgId::BattleMovingErrorNotify);
+      },
+      3s);
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->msgId, Id(MsgId::BattleMovingErrorNotify));
 
@@ -257,7 +269,8 @@ TEST_F(GameServerTest, MovesAndTargetsAreAnsweredAsTheProtocolSays) {
   target.TargetUid = monster;
   EXPECT_TRUE(Call<LogicSer::ResSelectTarget>(game, Id(MsgId::SelectTarget), target).reply);
   target.TargetUid = 42;
-  EXPECT_EQ(Call<LogicSer::ResSelectTarget>(game, Id(MsgId::SelectTarget), target).error->Info.str(), "目标不存在");
+  EXPECT_EQ(Call<LogicSer::ResSelectTarget>(game, Id(MsgId::SelectTarget), target).error->Info.str(),
+            "目标不存在");
 
   // Entering the start map again is answered and shows the field anew; other maps are closed.
   LogicSer::ReqGameInstanceEnterMap enter;
@@ -282,10 +295,12 @@ TEST_F(GameServerTest, UnknownAndUnhandledRequestsGetTheErrorPush) {
   // Field 0 (an int64) marked present, but its bytes are missing.
   const std::vector<uint8_t> garbage{0x03, 0x01};
   game.Send(Id(MsgId::SelectTarget), garbage);
-  auto bad = game.TakeIf([](const Frame& f) {
-    auto e = AsError(f);
-    return e && e->RpcCode == Id(MsgId::SelectTarget);
-  }, 3s);
+  auto bad = game.TakeIf(
+      [](const Frame& f) {
+        auto e = AsError(f);
+        return e && e->RpcCode == Id(MsgId::SelectTarget);
+      },
+      3s);
   ASSERT_TRUE(bad);
   EXPECT_EQ(AsError(*bad)->Info.str(), "请求无法解析");
 }
@@ -299,10 +314,12 @@ TEST_F(GameServerTest, ASecondLoginOfTheSameRoleSendsTheFirstOff) {
   EXPECT_FALSE(again.reply->IsNewHuman);
   ASSERT_TRUE(again.reply->Info);
   EXPECT_EQ(again.reply->Info->Name.str(), "勇士");
-  auto off = first.TakeIf([](const Frame& f) {
-    auto e = AsError(f);
-    return e && e->Level == 3;
-  }, 3s);
+  auto off = first.TakeIf(
+      [](const Frame& f) {
+        auto e = AsError(f);
+        return e && e->Level == 3;
+      },
+      3s);
   EXPECT_TRUE(off);
   EXPECT_TRUE(first.WaitForClose());
 }

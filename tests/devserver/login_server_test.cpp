@@ -28,10 +28,11 @@ TEST_F(LoginServerTest, BulletinAndRegistrationWithItsRefusals) {
     const char* pwd;
     const char* text;
   };
-  for (const Case& c : {Case{"hero01", "other-pw", "账号已存在"}, Case{"with space", "pw", "账号不符合规范"},
-                        Case{"", "pw", "账号不符合规范"}, Case{"abcdefghijklmnopqrstu", "pw", "账号不符合规范"},
-                        Case{"hero02", "", "密码不符合规范"},
-                        Case{"hero02", "0123456789012345678901234567890", "密码不符合规范"}}) {
+  for (const Case& c :
+       {Case{"hero01", "other-pw", "账号已存在"}, Case{"with space", "pw", "账号不符合规范"},
+        Case{"", "pw", "账号不符合规范"}, Case{"abcdefghijklmnopqrstu", "pw", "账号不符合规范"},
+        Case{"hero02", "", "密码不符合规范"},
+        Case{"hero02", "0123456789012345678901234567890", "密码不符合规范"}}) {
     LoginSer::ReqRegisterNewUser req;
     req.Account = c.account;
     req.Pwd = c.pwd;
@@ -68,7 +69,8 @@ TEST_F(LoginServerTest, IdentityCheckNeedsALoginAndAWellFormedNumber) {
   LoginSer::ReqIdCardCheck check;
   check.Name = "张三";
   check.IdCard = "11010519491231002X";
-  EXPECT_EQ(Call<LoginSer::ResIdCardCheck>(login, Id(MsgId::IdCardCheck), check).error->Info.str(), "请先登录");
+  EXPECT_EQ(Call<LoginSer::ResIdCardCheck>(login, Id(MsgId::IdCardCheck), check).error->Info.str(),
+            "请先登录");
 
   Register(login, "hero01", "pw-hero-01");
   ASSERT_TRUE(Login(login, "hero01", "pw-hero-01").reply);
@@ -81,7 +83,8 @@ TEST_F(LoginServerTest, IdentityCheckNeedsALoginAndAWellFormedNumber) {
   }
   LoginSer::ReqIdCardCheck noName = check;
   noName.Name = "1";
-  EXPECT_EQ(Call<LoginSer::ResIdCardCheck>(login, Id(MsgId::IdCardCheck), noName).error->Info.str(), "姓名不正确");
+  EXPECT_EQ(Call<LoginSer::ResIdCardCheck>(login, Id(MsgId::IdCardCheck), noName).error->Info.str(),
+            "姓名不正确");
 
   EXPECT_TRUE(Call<LoginSer::ResIdCardCheck>(login, Id(MsgId::IdCardCheck), check).reply);
   EXPECT_TRUE(Login(login, "hero01", "pw-hero-01").reply->IdChecked);
@@ -93,9 +96,11 @@ TEST_F(LoginServerTest, PasswordChange) {
   change.Account = "hero01";
   change.OldPwd = "not-it";
   change.NewPwd = "pw-hero-02";
-  EXPECT_EQ(Call<LoginSer::ResChangePwd>(login, Id(MsgId::ChangePwd), change).error->Info.str(), "原密码错误");
+  EXPECT_EQ(Call<LoginSer::ResChangePwd>(login, Id(MsgId::ChangePwd), change).error->Info.str(),
+            "原密码错误");
   change.Account = "nobody";
-  EXPECT_EQ(Call<LoginSer::ResChangePwd>(login, Id(MsgId::ChangePwd), change).error->Info.str(), "账号不存在");
+  EXPECT_EQ(Call<LoginSer::ResChangePwd>(login, Id(MsgId::ChangePwd), change).error->Info.str(),
+            "账号不存在");
   change.Account = "hero01";
   change.OldPwd = "pw-hero-01";
   ASSERT_TRUE(Call<LoginSer::ResChangePwd>(login, Id(MsgId::ChangePwd), change).reply);

@@ -20,7 +20,8 @@ class PersistenceTest : public DevServerTest {
   std::vector<std::pair<std::string, std::string>> DataFiles() const {
     std::vector<std::pair<std::string, std::string>> out;
     for (const auto& e : std::filesystem::recursive_directory_iterator(options.dataFolder)) {
-      if (e.is_regular_file()) out.emplace_back(e.path().string(), *devserver::ReadWholeFile(e.path(), nullptr));
+      if (e.is_regular_file())
+        out.emplace_back(e.path().string(), *devserver::ReadWholeFile(e.path(), nullptr));
     }
     return out;
   }
@@ -85,9 +86,12 @@ TEST_F(PersistenceTest, ASecondStartRemembersTheAccountAndTheRoleAndKeepsNoSecre
   int64_t gold = 0;
   for (const auto& i : logged.reply->Info->Package->Items) gold += i->ItemId == 1 ? i->Count : 0;
   EXPECT_GT(gold, goldAtStart) << "the loot of the first run is kept";
-  EXPECT_EQ(Call<LogicSer::ResMailList>(game, Id(MsgId::MailList), LogicSer::ReqMailList{}).reply->MailList.size(), 1u);
+  EXPECT_EQ(
+      Call<LogicSer::ResMailList>(game, Id(MsgId::MailList), LogicSer::ReqMailList{}).reply->MailList.size(),
+      1u);
   ASSERT_TRUE(Call<LogicSer::ResEnterGame>(game, Id(MsgId::EnterGame), LogicSer::ReqEnterGame{}).reply);
-  auto reward = Call<LogicSer::ResOfflineReward>(game, Id(MsgId::OfflineReward), LogicSer::ReqOfflineReward{});
+  auto reward =
+      Call<LogicSer::ResOfflineReward>(game, Id(MsgId::OfflineReward), LogicSer::ReqOfflineReward{});
   ASSERT_TRUE(reward.reply);
   EXPECT_GE(reward.reply->Long, 0);
   EXPECT_LT(reward.reply->Long, 600) << "offline since the first run stopped";
@@ -108,9 +112,7 @@ TEST_F(PersistenceTest, ASecondStartRemembersTheAccountAndTheRoleAndKeepsNoSecre
 TEST_F(PersistenceTest, ADamagedAccountsFileStopsTheStartAndIsLeftAsItWas) {
   std::filesystem::create_directories(options.dataFolder);
   const auto file = options.dataFolder / "accounts.json";
-  {
-    std::ofstream(file) << "{\"accounts\": [{\"id\": 1, \"name\": \"x\"";
-  }
+  { std::ofstream(file) << "{\"accounts\": [{\"id\": 1, \"name\": \"x\""; }
   const std::string before = *devserver::ReadWholeFile(file, nullptr);
   devserver::DevServer broken(options);
   std::string error;
@@ -128,9 +130,7 @@ TEST_F(PersistenceTest, ADamagedRoleFileIsMovedAsideNotOverwritten) {
   StopServer();
   const auto roleFile = options.dataFolder / "roles" / "2" / "1.role";
   ASSERT_TRUE(std::filesystem::exists(roleFile));
-  {
-    std::ofstream(roleFile, std::ios::trunc) << "quorin-devserver-role 1\n\x7f\x7f";
-  }
+  { std::ofstream(roleFile, std::ios::trunc) << "quorin-devserver-role 1\n\x7f\x7f"; }
   StartServer();
   EXPECT_TRUE(std::filesystem::exists(roleFile.string() + ".bad"));
   EXPECT_TRUE(h.Logged(engine::LogType::Error, "1.role"));

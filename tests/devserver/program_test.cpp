@@ -93,11 +93,14 @@ class Program {
 class ProgramTest : public DevServerTest {
  protected:
   std::vector<std::string> Args() const {
-    return {"--data",      options.dataFolder.string(), "--assets",    BuiltAssets(),
-            "--login-port", "0",                        "--game-port", "0",
-            "--chat-port", "0",                         "--http-port", "0",
+    return {"--data",         options.dataFolder.string(),
+            "--assets",       BuiltAssets(),
+            "--login-port",   "0",
+            "--game-port",    "0",
+            "--chat-port",    "0",
+            "--http-port",    "0",
             "--settings-out", (h.dataFolder() / "settings.json").string(),
-            "--client-data", (h.dataFolder() / "client").string()};
+            "--client-data",  (h.dataFolder() / "client").string()};
   }
 };
 
@@ -142,8 +145,8 @@ TEST_F(ProgramTest, StopsOnSigterm) {
 TEST_F(ProgramTest, ABadCommandLineOrAnAssetFolderWithoutManifestFails) {
   Program bad({"--data", options.dataFolder.string()});
   EXPECT_EQ(bad.Wait(10s), 2);
-  Program noAssets({"--data", options.dataFolder.string(), "--assets", h.dataFolder().string(), "--login-port", "0",
-                    "--game-port", "0", "--chat-port", "0", "--http-port", "0"});
+  Program noAssets({"--data", options.dataFolder.string(), "--assets", h.dataFolder().string(),
+                    "--login-port", "0", "--game-port", "0", "--chat-port", "0", "--http-port", "0"});
   EXPECT_EQ(noAssets.Wait(10s), 1);
 }
 

@@ -40,9 +40,10 @@ TEST_F(UpdateServerTest, ServesTheManifestAndThePackagesOfTheBuild) {
 TEST_F(UpdateServerTest, NamesThatLeaveThePackageFolderOrAreMissingAre404) {
   StartServer();
   httplib::Client http("127.0.0.1", server->httpPort());
-  for (const char* path : {"/download/quorin/Android/AssetBundles/..", "/download/quorin/Android/AssetBundles/%2E%2E",
-                           "/download/quorin/Android/AssetBundles/..%2FUpdateManifest.txt",
-                           "/download/quorin/Android/AssetBundles/no_such_p", "/download/quorin/Android/../x"}) {
+  for (const char* path :
+       {"/download/quorin/Android/AssetBundles/..", "/download/quorin/Android/AssetBundles/%2E%2E",
+        "/download/quorin/Android/AssetBundles/..%2FUpdateManifest.txt",
+        "/download/quorin/Android/AssetBundles/no_such_p", "/download/quorin/Android/../x"}) {
     auto res = http.Get(path);
     ASSERT_TRUE(res) << path;
     EXPECT_EQ(res->status, 404) << path;

@@ -31,27 +31,27 @@ bool AccountStore::Load(std::string& error) {
   }
   int64_t highest = 0;
   try {
-  for (const auto& a : j["accounts"]) {
-    if (!a.is_object() || !a.contains("id") || !a["id"].is_number_integer() || !a.contains("name") ||
-        !a["name"].is_string() || !a.contains("passwordHash") || !a["passwordHash"].is_string()) {
-      return bad("an account needs an integer \"id\" and the texts \"name\" and \"passwordHash\"");
+    for (const auto& a : j["accounts"]) {
+      if (!a.is_object() || !a.contains("id") || !a["id"].is_number_integer() || !a.contains("name") ||
+          !a["name"].is_string() || !a.contains("passwordHash") || !a["passwordHash"].is_string()) {
+        return bad("an account needs an integer \"id\" and the texts \"name\" and \"passwordHash\"");
+      }
+      Account account;
+      account.id = a["id"].get<int64_t>();
+      account.name = a["name"].get<std::string>();
+      account.passwordHash = a["passwordHash"].get<std::string>();
+      account.idChecked = a.value("idChecked", false);
+      account.lastServer = a.value("lastServer", std::string());
+      if (account.id <= 0 || account.name.empty() || account.passwordHash.empty()) {
+        return bad("account ids are positive and names and hashes not empty");
+      }
+      if (accounts_.count(account.id) || FindByName(account.name)) {
+        return bad("account \"" + account.name + "\" is listed twice");
+      }
+      highest = std::max(highest, account.id);
+      accounts_[account.id] = std::move(account);
     }
-    Account account;
-    account.id = a["id"].get<int64_t>();
-    account.name = a["name"].get<std::string>();
-    account.passwordHash = a["passwordHash"].get<std::string>();
-    account.idChecked = a.value("idChecked", false);
-    account.lastServer = a.value("lastServer", std::string());
-    if (account.id <= 0 || account.name.empty() || account.passwordHash.empty()) {
-      return bad("account ids are positive and names and hashes not empty");
-    }
-    if (accounts_.count(account.id) || FindByName(account.name)) {
-      return bad("account \"" + account.name + "\" is listed twice");
-    }
-    highest = std::max(highest, account.id);
-    accounts_[account.id] = std::move(account);
-  }
-  nextId_ = std::max<int64_t>(j.value("nextAccountId", int64_t{1}), highest + 1);
+    nextId_ = std::max<int64_t>(j.value("nextAccountId", int64_t{1}), highest + 1);
   } catch (const nlohmann::json::exception& e) {
     return bad(std::string("a member of the wrong kind: ") + e.what());
   }

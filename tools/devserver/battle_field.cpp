@@ -57,7 +57,10 @@ Cell FieldGrid::Centre() const {
 }
 
 BattleField::BattleField(const CannedWorld& world, FieldGrid grid, uint64_t seed, FieldRules rules)
-    : world_(world), grid_(std::move(grid)), rules_(rules), state_(seed * 0x9E3779B97F4A7C15ULL + 0x2545F4914F6CDD1DULL) {
+    : world_(world),
+      grid_(std::move(grid)),
+      rules_(rules),
+      state_(seed * 0x9E3779B97F4A7C15ULL + 0x2545F4914F6CDD1DULL) {
   if (state_ == 0) state_ = 0x2545F4914F6CDD1DULL;
 }
 
@@ -74,7 +77,9 @@ int64_t BattleField::Range(int64_t lo, int64_t hi) {
   return lo + static_cast<int64_t>(Next() % static_cast<uint64_t>(hi - lo + 1));
 }
 
-int BattleField::Distance(Cell a, Cell b) { return std::max(std::abs(a.first - b.first), std::abs(a.second - b.second)); }
+int BattleField::Distance(Cell a, Cell b) {
+  return std::max(std::abs(a.first - b.first), std::abs(a.second - b.second));
+}
 
 bool BattleField::Free(Cell cell) const {
   if (!grid_.Walkable(cell.first, cell.second)) return false;
@@ -204,7 +209,8 @@ std::shared_ptr<LogicSer::BattleDataBean> BattleField::Enter(const LogicSer::Acc
     step->RoleList.push_back(MonsterSpawn(*m));
   }
   for (const Fighter& m : monsters_) {
-    if (std::none_of(step->RoleList.begin(), step->RoleList.end(), [&](const auto& s) { return s->Uid == m.uid; })) {
+    if (std::none_of(step->RoleList.begin(), step->RoleList.end(),
+                     [&](const auto& s) { return s->Uid == m.uid; })) {
       step->RoleList.push_back(MonsterSpawn(m));
     }
   }
@@ -323,9 +329,11 @@ BattleField::Outcome BattleField::Step(const LogicSer::AccountInfo& role,
         dead->ExpShare = target->row->Exp;
         dead->ShareUids.push_back(own_.uid);
         const int64_t exp = std::max(0, target->row->Exp);
-        dead->ItemList.push_back(world_.MakeItem(CannedWorld::kGold, 2 * exp + Range(0, exp) + 1, nextItemUid()));
+        dead->ItemList.push_back(
+            world_.MakeItem(CannedWorld::kGold, 2 * exp + Range(0, exp) + 1, nextItemUid()));
         for (const auto& rule : world_.lootRules()) {
-          if (Range(1, 100) <= rule.percent) dead->ItemList.push_back(world_.MakeItem(rule.itemId, rule.count, nextItemUid()));
+          if (Range(1, 100) <= rule.percent)
+            dead->ItemList.push_back(world_.MakeItem(rule.itemId, rule.count, nextItemUid()));
         }
         const auto& gear = world_.equipmentLoot();
         if (!gear.empty() && Range(1, 100) <= 5) {
@@ -368,7 +376,8 @@ BattleField::Outcome BattleField::Step(const LogicSer::AccountInfo& role,
     auto hit = std::make_shared<LogicSer::BattleDamage>();
     hit->Uid = own_.uid;
     if (Range(1, 100) <= std::clamp(m.row->Hit, 5, 100)) {
-      const int64_t dmg = Range(m.row->Dc, std::max(m.row->Dc, m.row->DcMax)) - Range(ownStats_->Defmin, ownStats_->Defmax);
+      const int64_t dmg =
+          Range(m.row->Dc, std::max(m.row->Dc, m.row->DcMax)) - Range(ownStats_->Defmin, ownStats_->Defmax);
       hit->Dmg = static_cast<int32_t>(std::max<int64_t>(0, dmg));
     }
     own_.hp = std::max(0, own_.hp - hit->Dmg);
@@ -391,8 +400,9 @@ BattleField::Outcome BattleField::Step(const LogicSer::AccountInfo& role,
     use->UseSkill = world_.MonsterSkill(*m.row);
     step->ListOfDmg.push_back(use);
   }
-  monsters_.erase(std::remove_if(monsters_.begin(), monsters_.end(), [](const Fighter& m) { return !m.alive; }),
-                  monsters_.end());
+  monsters_.erase(
+      std::remove_if(monsters_.begin(), monsters_.end(), [](const Fighter& m) { return !m.alive; }),
+      monsters_.end());
 
   // Recoveries.
   if (rules_.recoverEvery > 0 && stepIndex_ % rules_.recoverEvery == 0) {
@@ -421,7 +431,8 @@ BattleField::Outcome BattleField::Step(const LogicSer::AccountInfo& role,
     if (!recover->MsgList.empty()) out.recover = recover;
   }
 
-  if (!step->RoleList.empty() || !step->ListOfDmg.empty() || !step->RoleMoving.empty() || !step->DeadRoles.empty()) {
+  if (!step->RoleList.empty() || !step->ListOfDmg.empty() || !step->RoleMoving.empty() ||
+      !step->DeadRoles.empty()) {
     out.step = step;
   }
   return out;

@@ -53,21 +53,21 @@ class FieldGrid {
 
 struct FieldRules {
   int maxMonsters = 6;
-  int respawnSteps = 3;   // steps between a kill (or a spawn) and the next spawn
-  int reviveSteps = 10;   // steps a dead own role waits
-  int recoverEvery = 5;   // steps between two recoveries
-  int stepMs = 1000;      // field time of one step; monsters' attack speeds count in it
-  int moveMs = 300;       // duration of a granted move
+  int respawnSteps = 3;  // steps between a kill (or a spawn) and the next spawn
+  int reviveSteps = 10;  // steps a dead own role waits
+  int recoverEvery = 5;  // steps between two recoveries
+  int stepMs = 1000;     // field time of one step; monsters' attack speeds count in it
+  int moveMs = 300;      // duration of a granted move
 };
 
 class BattleField {
  public:
   struct Outcome {
-    std::shared_ptr<LogicSer::BattleDataBean> step;    // null when nothing happened
-    std::shared_ptr<LogicSer::RecoverNotify> recover;  // null when nobody recovered
+    std::shared_ptr<LogicSer::BattleDataBean> step;     // null when nothing happened
+    std::shared_ptr<LogicSer::RecoverNotify> recover;   // null when nobody recovered
     std::vector<std::shared_ptr<LogicSer::Item>> loot;  // item changes the own role's kills gave
-    int64_t experience = 0;  // shared experience the own role's kills gave
-    bool died = false;       // the own role died in this step
+    int64_t experience = 0;                             // shared experience the own role's kills gave
+    bool died = false;                                  // the own role died in this step
   };
 
   BattleField(const CannedWorld& world, FieldGrid grid, uint64_t seed, FieldRules rules = {});

@@ -25,10 +25,13 @@ bool IsStackable(EquipType kind) { return static_cast<int32_t>(kind) > 17; }
 // The slot an item of this kind is worn in; NoneEquip for kinds a new role does not wear.
 EquipIndex SlotOf(EquipType kind) {
   switch (kind) {
-    case EquipType::ItemTypeWEAPON: return EquipIndex::Weapon;
+    case EquipType::ItemTypeWEAPON:
+      return EquipIndex::Weapon;
     case EquipType::ItemTypeCLOTHMAN:
-    case EquipType::ItemTypeCLOTHWOMAN: return EquipIndex::Cloth;
-    default: return EquipIndex::NoneEquip;
+    case EquipType::ItemTypeCLOTHWOMAN:
+      return EquipIndex::Cloth;
+    default:
+      return EquipIndex::NoneEquip;
   }
 }
 
@@ -61,7 +64,8 @@ bool CannedWorld::Build(std::string& error) {
       const int32_t id = std::atoi(entry->MonName.c_str());
       const Monster* variant = extendOfConfig::GetConfigById<Monster>(id);
       if (!variant) continue;
-      bool known = std::any_of(monsters_.begin(), monsters_.end(), [&](const Spawnable& s) { return s.row == variant; });
+      bool known = std::any_of(monsters_.begin(), monsters_.end(),
+                               [&](const Spawnable& s) { return s.row == variant; });
       if (known) continue;  // a codex entry has one row per reward tier
       const Monster* base = extendOfConfig::GetConfigById<Monster>(id - 1);
       if (base && base->Name + "1" == variant->Name) monsters_.push_back({base, 4});
@@ -112,10 +116,9 @@ std::shared_ptr<Item> CannedWorld::MakeItem(int32_t itemId, int64_t count, int64
   return item;
 }
 
-std::shared_ptr<LogicSer::AccountInfo> CannedWorld::NewRole(int64_t uuid, const std::string& name,
-                                                            const std::string& serverName,
-                                                            const std::string& guildName, int64_t now,
-                                                            const std::function<int64_t()>& nextItemUid) const {
+std::shared_ptr<LogicSer::AccountInfo> CannedWorld::NewRole(
+    int64_t uuid, const std::string& name, const std::string& serverName, const std::string& guildName,
+    int64_t now, const std::function<int64_t()>& nextItemUid) const {
   auto role = std::make_shared<LogicSer::AccountInfo>();
   role->UUID = uuid;
   role->Level = 1;
@@ -257,7 +260,8 @@ int CannedWorld::Apply(LogicSer::AccountInfo& role, const std::vector<std::share
       continue;
     }
     if (IsStackable(change->ItemType)) {
-      auto it = std::find_if(bag.begin(), bag.end(), [&](const auto& i) { return i && i->ItemId == change->ItemId; });
+      auto it = std::find_if(bag.begin(), bag.end(),
+                             [&](const auto& i) { return i && i->ItemId == change->ItemId; });
       if (it != bag.end()) {
         (*it)->Count += add ? change->Count : -change->Count;
         if ((*it)->Count <= 0) bag.erase(it);

@@ -63,7 +63,8 @@ class CannedWorld {
   // uids come from nextItemUid.
   std::shared_ptr<LogicSer::AccountInfo> NewRole(int64_t uuid, const std::string& name,
                                                  const std::string& serverName, const std::string& guildName,
-                                                 int64_t now, const std::function<int64_t()>& nextItemUid) const;
+                                                 int64_t now,
+                                                 const std::function<int64_t()>& nextItemUid) const;
   // One item entry (ChangeType Add) of the item row, with its kind from the item-kind lookup.
   std::shared_ptr<LogicSer::Item> MakeItem(int32_t itemId, int64_t count, int64_t uid) const;
   std::shared_ptr<LogicSer::Mail> WelcomeMail(const std::string& mailId, int64_t now) const;
@@ -72,7 +73,7 @@ class CannedWorld {
   // Rewards for seconds offline (at most 12 hours count), as an item-change list: gold and
   // experience per whole minute; empty under a minute.
   std::vector<std::shared_ptr<LogicSer::Item>> OfflineReward(const LogicSer::AccountInfo& role,
-                                                              int64_t seconds) const;
+                                                             int64_t seconds) const;
 
   // Applies an item-change list to the role as the client's model applies it: Add entries are
   // added, Del entries taken, Cover entries leave the bag alone; experience (item 3) raises

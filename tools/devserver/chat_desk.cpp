@@ -21,10 +21,11 @@ struct Speaker {
   int32_t level;
   const char* server;
 };
-constexpr Speaker kSpeakers[] = {{"剑圣无名", 12, "龙城一区"}, {"烈火法师", 8, "龙城二区"}, {"道长青云", 15, "龙城一区"}};
+constexpr Speaker kSpeakers[] = {
+    {"剑圣无名", 12, "龙城一区"}, {"烈火法师", 8, "龙城二区"}, {"道长青云", 15, "龙城一区"}};
 constexpr const char* kWorldLines[] = {
     "有人一起去新手村打鸡吗？", "稻草人掉的装备还不错", "求带升级，刚进来的新人", "今天运气好，出了一把木棍",
-    "比奇城外见，组队刷怪",   "金创药记得多带几瓶",   "新人报到，请多关照",
+    "比奇城外见，组队刷怪",     "金创药记得多带几瓶",   "新人报到，请多关照",
 };
 constexpr const char* kGuildLines[] = {"今晚八点公会活动，大家准时上线！", "有需要药水的兄弟说一声",
                                        "公会仓库新放了几件装备"};
@@ -36,8 +37,9 @@ void Keep(std::deque<std::shared_ptr<Chat::ResChat>>& history, const std::shared
 
 }  // namespace
 
-std::shared_ptr<Chat::ResChat> DevServer::Core::Line(std::string msg, int32_t kind, std::string way, int64_t uid,
-                                                     std::string name, int32_t level, const std::string& serverName) {
+std::shared_ptr<Chat::ResChat> DevServer::Core::Line(std::string msg, int32_t kind, std::string way,
+                                                     int64_t uid, std::string name, int32_t level,
+                                                     const std::string& serverName) {
   auto line = std::make_shared<Chat::ResChat>();
   line->Msg = std::move(msg);
   line->Kind = kind;
@@ -66,7 +68,8 @@ void DevServer::Core::Broadcast(const std::shared_ptr<Chat::ResChat>& line) {
 void DevServer::Core::SeedChat() {
   for (size_t i = 0; i < 3; ++i) {
     const Speaker& who = kSpeakers[i % std::size(kSpeakers)];
-    auto line = Line(kWorldLines[i], kWorld, "", -static_cast<int64_t>(i + 1), who.name, who.level, who.server);
+    auto line =
+        Line(kWorldLines[i], kWorld, "", -static_cast<int64_t>(i + 1), who.name, who.level, who.server);
     line->Time -= static_cast<int64_t>(300 - 100 * i);
     Keep(worldHistory, line);
   }
@@ -76,14 +79,16 @@ void DevServer::Core::SeedChat() {
 void DevServer::Core::CannedChatLine() {
   const Speaker& who = kSpeakers[cannedLine % std::size(kSpeakers)];
   Broadcast(Line(kWorldLines[cannedLine % std::size(kWorldLines)], kWorld, "",
-                 -static_cast<int64_t>(cannedLine % std::size(kSpeakers) + 1), who.name, who.level, who.server));
+                 -static_cast<int64_t>(cannedLine % std::size(kSpeakers) + 1), who.name, who.level,
+                 who.server));
   // Every guild with a member on the chat server hears from its leader.
   std::set<std::string> guilds;
   for (const auto& [connection, s] : chatSessions) {
     if (s.uuid != 0 && !s.guild.empty()) guilds.insert(s.guild);
   }
   for (const std::string& guild : guilds) {
-    Broadcast(Line(kGuildLines[cannedLine % std::size(kGuildLines)], kGuild, guild, -100, "会长", 30, "龙城一区"));
+    Broadcast(
+        Line(kGuildLines[cannedLine % std::size(kGuildLines)], kGuild, guild, -100, "会长", 30, "龙城一区"));
   }
   ++cannedLine;
 }
@@ -96,7 +101,8 @@ void DevServer::Core::WireChat() {
   h[Id(MsgId::AssignToServer)] = [this](int c, const peer::Request& r) {
     const std::string text = As<Chat::ReqAssignToServer>(r)->UserId.str();
     const int32_t id = Id(MsgId::AssignToServer);
-    const bool digits = !text.empty() && text.size() < 19 && text.find_first_not_of("0123456789") == std::string::npos;
+    const bool digits =
+        !text.empty() && text.size() < 19 && text.find_first_not_of("0123456789") == std::string::npos;
     GameSession* player = digits ? OnlineRole(std::atoll(text.c_str())) : nullptr;
     // Only a role that is in play on a game server may talk.
     if (!player) return Error(chat, c, id, 3, "聊天服验证失败，请重新登录");

@@ -47,9 +47,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       out.stopOnEof = true;
       continue;
     }
-    static const char* const kValued[] = {"--data",      "--assets",       "--host",      "--login-port",
-                                          "--game-port", "--chat-port",    "--http-port", "--key",
-                                          "--iv",        "--settings-out", "--client-data", "--seed",
+    static const char* const kValued[] = {"--data",      "--assets",        "--host",        "--login-port",
+                                          "--game-port", "--chat-port",     "--http-port",   "--key",
+                                          "--iv",        "--settings-out",  "--client-data", "--seed",
                                           "--step-ms",   "--chat-every-ms", "--guild"};
     bool known = false;
     for (const char* k : kValued) known = known || name == k;

@@ -53,7 +53,8 @@ bool WriteFileAtomic(const std::filesystem::path& file, std::string_view content
   return true;
 }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::string* error, bool* missing) {
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::string* error,
+                                         bool* missing) {
   std::error_code ec;
   if (missing) *missing = false;
   if (!std::filesystem::exists(file, ec)) {

@@ -26,15 +26,15 @@ std::optional<FieldGrid> FindStartGrid(const std::filesystem::path& assetFolder,
     if (!entry.is_regular_file(ec) || entry.path().filename() == "AssetBundles") continue;
     auto bundle = engine::AssetBundle::LoadFromFile(entry.path());
     if (!bundle || !bundle->Contains(asset)) continue;
-    if (auto map = bundle->LoadAsset<engine::TileMapDataAsset>(asset)) return FieldGrid::FromTileMap(map->data);
+    if (auto map = bundle->LoadAsset<engine::TileMapDataAsset>(asset))
+      return FieldGrid::FromTileMap(map->data);
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-DevServer::Core::Core(const DevServerOptions& o)
-    : options(o), accounts(o.dataFolder / "accounts.json") {
+DevServer::Core::Core(const DevServerOptions& o) : options(o), accounts(o.dataFolder / "accounts.json") {
   servers = {{"1", "龙城一区", 1, 3, false}, {"2", "龙城二区", 2, 0, true}};
 }
 
@@ -50,7 +50,8 @@ const GameServerEntry* DevServer::Core::FindServer(const std::string& uid) const
 }
 
 void DevServer::Core::SaveRole(StoredRole& role) {
-  if (!roles->Save(role)) Log("the role of account " + std::to_string(role.AccountId) + " could not be saved");
+  if (!roles->Save(role))
+    Log("the role of account " + std::to_string(role.AccountId) + " could not be saved");
 }
 
 void DevServer::Core::Error(Desk& desk, int connection, int32_t msgId, int32_t level, std::string_view info) {
@@ -108,7 +109,8 @@ bool DevServer::Core::Start(std::string& error) {
   }
   std::error_code ec;
   if (!std::filesystem::is_regular_file(options.assetFolder / "UpdateManifest.txt", ec)) {
-    error = (options.assetFolder / "UpdateManifest.txt").string() + ": no such file (the built StreamingAssets?)";
+    error =
+        (options.assetFolder / "UpdateManifest.txt").string() + ": no such file (the built StreamingAssets?)";
     return false;
   }
   std::filesystem::create_directories(options.dataFolder, ec);
@@ -146,7 +148,8 @@ bool DevServer::Core::Start(std::string& error) {
   }
   loop.Call([this] {
     SeedChat();
-    chatTimer = loop.Every(std::chrono::milliseconds(std::max(100, options.chatLineMs)), [this] { CannedChatLine(); });
+    chatTimer = loop.Every(std::chrono::milliseconds(std::max(100, options.chatLineMs)),
+                           [this] { CannedChatLine(); });
     // Roles in play are written now and then, so that a crash loses little.
     saveTimer = loop.Every(std::chrono::seconds(30), [this] {
       for (auto& [connection, s] : gameSessions) {
@@ -155,8 +158,9 @@ bool DevServer::Core::Start(std::string& error) {
     });
   });
   started = true;
-  Log("listening: login " + std::to_string(login.peer->port()) + ", game " + std::to_string(game.peer->port()) +
-      ", chat " + std::to_string(chat.peer->port()) + ", update " + std::to_string(http->port()));
+  Log("listening: login " + std::to_string(login.peer->port()) + ", game " +
+      std::to_string(game.peer->port()) + ", chat " + std::to_string(chat.peer->port()) + ", update " +
+      std::to_string(http->port()));
   return true;
 }
 

@@ -37,10 +37,10 @@ struct DevServerOptions {
   std::string iv = "87654321";
   // The client's own data folder, written into the settings file when not empty.
   std::filesystem::path clientDataFolder;
-  uint64_t seed = 1;         // of every battle's generator
-  int stepMs = 1000;         // between two battle steps
-  int chatLineMs = 20000;    // between two canned world chat lines (and guild lines)
-  std::string guildName;     // new roles join this guild when not empty
+  uint64_t seed = 1;       // of every battle's generator
+  int stepMs = 1000;       // between two battle steps
+  int chatLineMs = 20000;  // between two canned world chat lines (and guild lines)
+  std::string guildName;   // new roles join this guild when not empty
   std::string bulletin = "欢迎来到本地开发服务器。这里的账号、角色和战斗都只在本机。";
 };
 

@@ -31,7 +31,8 @@ DevServer::Core::GameSession* DevServer::Core::OnlineRole(int64_t uuid) {
   return nullptr;
 }
 
-void DevServer::Core::PushItems(int connection, const std::vector<std::shared_ptr<LogicSer::Item>>& items, bool show) {
+void DevServer::Core::PushItems(int connection, const std::vector<std::shared_ptr<LogicSer::Item>>& items,
+                                bool show) {
   LogicSer::ItemChangeNotify push;
   push.List = items;
   push.Show = show;
@@ -61,12 +62,14 @@ void DevServer::Core::EnterBattle(int connection, GameSession& s) {
   FieldRules rules;
   rules.stepMs = std::max(50, options.stepMs);
   const uint64_t uuid = static_cast<uint64_t>(s.role->Info->UUID);
-  s.field = std::make_unique<BattleField>(world, *startGrid, options.seed ^ (uuid * 0x9E3779B97F4A7C15ULL), rules);
+  s.field =
+      std::make_unique<BattleField>(world, *startGrid, options.seed ^ (uuid * 0x9E3779B97F4A7C15ULL), rules);
   s.entered = true;
   LogicSer::BattleDataNotify push;
   push.Msg = s.field->Enter(*s.role->Info);
   Send(game, connection, Id(MsgId::BattleDataNotify), push);
-  s.stepTimer = loop.Every(std::chrono::milliseconds(rules.stepMs), [this, connection] { BattleStep(connection); });
+  s.stepTimer =
+      loop.Every(std::chrono::milliseconds(rules.stepMs), [this, connection] { BattleStep(connection); });
 }
 
 void DevServer::Core::BattleStep(int connection) {
@@ -144,7 +147,8 @@ void DevServer::Core::WireGame() {
     if (s.role) {
       // Expired mails go at login, as their notice promised.
       auto& mails = s.role->Mails;
-      mails.erase(std::remove_if(mails.begin(), mails.end(), [&](const auto& m) { return !m || Expired(*m, s.loginAt); }),
+      mails.erase(std::remove_if(mails.begin(), mails.end(),
+                                 [&](const auto& m) { return !m || Expired(*m, s.loginAt); }),
                   mails.end());
       s.role->Info->ServerTime = s.loginAt;
       res.Info = s.role->Info;
@@ -233,7 +237,8 @@ void DevServer::Core::WireGame() {
     LogicSer::ResDeleteMail res;
     auto& mails = s->role->Mails;
     for (const auto& [mailId, unused] : As<LogicSer::ReqDeleteMail>(r)->MailUidList) {
-      auto it = std::find_if(mails.begin(), mails.end(), [&](const auto& m) { return m && m->MailId == mailId; });
+      auto it =
+          std::find_if(mails.begin(), mails.end(), [&](const auto& m) { return m && m->MailId == mailId; });
       if (it == mails.end()) continue;
       mails.erase(it);
       res.MailUidList.push_back(mailId);

@@ -47,8 +47,10 @@ void DevServer::Core::WireLogin() {
     if (!IsValidAccountName(req->Account.str())) return Error(login, c, id, 1, "账号不符合规范");
     int64_t accountId = 0;
     switch (accounts.Register(req->Account.str(), req->Pwd.str(), &accountId)) {
-      case AccountStore::Result::Ok: break;
-      case AccountStore::Result::NameTaken: return Error(login, c, id, 1, "账号已存在");
+      case AccountStore::Result::Ok:
+        break;
+      case AccountStore::Result::NameTaken:
+        return Error(login, c, id, 1, "账号已存在");
       default:
         Log("registration failed: " + accounts.lastError());
         return Error(login, c, id, 2, "服务器繁忙，请稍后再试");
@@ -65,10 +67,14 @@ void DevServer::Core::WireLogin() {
     if (req->Account.empty() || req->Pwd.empty()) return Error(login, c, id, 1, "账号和密码不能为空");
     const Account* account = nullptr;
     switch (accounts.Login(req->Account.str(), req->Pwd.str(), &account)) {
-      case AccountStore::Result::Ok: break;
-      case AccountStore::Result::NoSuchAccount: return Error(login, c, id, 1, "账号不存在");
-      case AccountStore::Result::WrongPassword: return Error(login, c, id, 1, "密码错误");
-      default: return Error(login, c, id, 2, "服务器繁忙，请稍后再试");
+      case AccountStore::Result::Ok:
+        break;
+      case AccountStore::Result::NoSuchAccount:
+        return Error(login, c, id, 1, "账号不存在");
+      case AccountStore::Result::WrongPassword:
+        return Error(login, c, id, 1, "密码错误");
+      default:
+        return Error(login, c, id, 2, "服务器繁忙，请稍后再试");
     }
     loginSessions[c].accountId = account->id;
     Log("account " + std::to_string(account->id) + " logged in");
@@ -100,10 +106,14 @@ void DevServer::Core::WireLogin() {
     if (req->Account.empty()) return Error(login, c, id, 1, "账号名不能为空");
     if (!IsValidPassword(req->NewPwd.str())) return Error(login, c, id, 1, "新密码不符合规则");
     switch (accounts.ChangePassword(req->Account.str(), req->OldPwd.str(), req->NewPwd.str())) {
-      case AccountStore::Result::Ok: break;
-      case AccountStore::Result::NoSuchAccount: return Error(login, c, id, 1, "账号不存在");
-      case AccountStore::Result::WrongPassword: return Error(login, c, id, 1, "原密码错误");
-      default: return Error(login, c, id, 2, "服务器繁忙，请稍后再试");
+      case AccountStore::Result::Ok:
+        break;
+      case AccountStore::Result::NoSuchAccount:
+        return Error(login, c, id, 1, "账号不存在");
+      case AccountStore::Result::WrongPassword:
+        return Error(login, c, id, 1, "原密码错误");
+      default:
+        return Error(login, c, id, 2, "服务器繁忙，请稍后再试");
     }
     Log("account " + std::to_string(accounts.FindByName(req->Account.str())->id) + " changed its password");
     LoginSer::ResChangePwd res;

@@ -56,8 +56,8 @@ bool RoleStore::Load(std::string& error) {
       std::shared_ptr<StoredRole> role;
       if (text && AllDigits(stem) && text->compare(0, kHeader.size(), kHeader) == 0) {
         const auto* body = reinterpret_cast<const uint8_t*>(text->data()) + kHeader.size();
-        if (!Serializer::Proto::TryUnmarshal(std::span<const uint8_t>(body, text->size() - kHeader.size()), role,
-                                             &why)) {
+        if (!Serializer::Proto::TryUnmarshal(std::span<const uint8_t>(body, text->size() - kHeader.size()),
+                                             role, &why)) {
           role.reset();
         } else if (!role || !role->Info || role->AccountId != std::atoll(stem.c_str()) ||
                    role->ServerUid.str() != server) {

@@ -43,17 +43,19 @@ bool UpdateHttpServer::SafePackageName(const std::string& name) {
 bool UpdateHttpServer::Start(const std::string& host, uint16_t port, std::string& error) {
   server_ = std::make_unique<httplib::Server>();
   for (const std::string& prefix : {std::string(kUpdatePath), std::string()}) {
-    server_->Get(prefix + "/Android/UpdateManifest.txt", [this](const httplib::Request&, httplib::Response& res) {
-      Serve(folder_ / "UpdateManifest.txt", "text/plain; charset=utf-8", res);
-    });
-    server_->Get(prefix + R"(/Android/AssetBundles/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
-      const std::string name = req.matches[1];
-      if (!SafePackageName(name)) {
-        res.status = 404;
-        return;
-      }
-      Serve(folder_ / "AssetBundles" / name, "application/octet-stream", res);
-    });
+    server_->Get(prefix + "/Android/UpdateManifest.txt",
+                 [this](const httplib::Request&, httplib::Response& res) {
+                   Serve(folder_ / "UpdateManifest.txt", "text/plain; charset=utf-8", res);
+                 });
+    server_->Get(prefix + R"(/Android/AssetBundles/([^/]+))",
+                 [this](const httplib::Request& req, httplib::Response& res) {
+                   const std::string name = req.matches[1];
+                   if (!SafePackageName(name)) {
+                     res.status = 404;
+                     return;
+                   }
+                   Serve(folder_ / "AssetBundles" / name, "application/octet-stream", res);
+                 });
   }
   if (port == 0) {
     const int chosen = server_->bind_to_any_port(host);
@@ -73,7 +75,8 @@ bool UpdateHttpServer::Start(const std::string& host, uint16_t port, std::string
   }
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   // A stop before the listen loop runs would be missed; wait until it does.
-  for (int i = 0; i < 2000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 2000 && !server_->is_running(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 

@@ -64,16 +64,17 @@ void FrameClient::ReadLoop() {
     const size_t n = io_->socket.read_some(asio::buffer(buffer.data() + kept, buffer.size() - kept), ec);
     if (ec || n == 0) break;
     std::vector<Frame> got;
-    const auto result = FrameSplitter::Split(buffer, kept + n, [&](int32_t id, std::span<const uint8_t> body) {
-      Frame f;
-      f.msgId = id;
-      if (!body.empty()) {
-        auto plain = UtilsExtend::DecryptFromBytes(body, AsBytes(key_), AsBytes(iv_));
-        f.decipherFailed = !plain;
-        if (plain) f.body = std::move(*plain);
-      }
-      got.push_back(std::move(f));
-    });
+    const auto result =
+        FrameSplitter::Split(buffer, kept + n, [&](int32_t id, std::span<const uint8_t> body) {
+          Frame f;
+          f.msgId = id;
+          if (!body.empty()) {
+            auto plain = UtilsExtend::DecryptFromBytes(body, AsBytes(key_), AsBytes(iv_));
+            f.decipherFailed = !plain;
+            if (plain) f.body = std::move(*plain);
+          }
+          got.push_back(std::move(f));
+        });
     {
       std::lock_guard lock(mutex_);
       for (Frame& f : got) frames_.push_back(std::move(f));
