@@ -32,6 +32,19 @@ class GameServerTest : public DevServerTest {
   }
 };
 
+// Sends one step: the reply or the refusal push that answers it.
+std::optional<Frame> Move(FrameClient& game, int32_t dx, int32_t dy) {
+  LogicSer::ReqMoveStick step;
+  step.X = dx;
+  step.Y = dy;
+  game.SendRecord(Id(MsgId::MoveStick), step);
+  return game.TakeIf(
+      [](const Frame& f) {
+        return f.msgId == Id(MsgId::MoveStick) || f.msgId == Id(MsgId::BattleMovingErrorNotify);
+      },
+      3s);
+}
+
 int64_t BagCount(const LogicSer::AccountInfo& role, int32_t itemId) {
   int64_t n = 0;
   for (const auto& i : role.Package->Items) n += i->ItemId == itemId ? i->Count : 0;
@@ -231,15 +244,7 @@ TEST_F(GameServerTest, MovesAndTargetsAreAnsweredAsTheProtocolSays) {
   for (int dx = -1; dx <= 1 && !moved; ++dx) {
     for (int dy = -1; dy <= 1 && !moved; ++dy) {
       if (dx == 0 && dy == 0) continue;
-      LogicSer::ReqMoveStick step;
-      step.X = dx;
-      step.Y = dy;
-      game.SendRecord(Id(MsgId::MoveStick), step);
-      auto f = game.TakeIf(
-          [](const Frame& f) {
-            return f.msgId == Id(MsgId::MoveStick) || f.msgId == Id(MsgId::BattleMovingErrorNotify);
-          },
-          3s);
+      auto f = Move(game, dx, dy);
       ASSERT_TRUE(f);
       if (f->msgId == Id(MsgId::MoveStick)) Serializer::Proto::TryUnmarshal(f->body, moved);
     }
@@ -249,14 +254,7 @@ TEST_F(GameServerTest, MovesAndTargetsAreAnsweredAsTheProtocolSays) {
   EXPECT_GT(moved->Speed, 0);
 
   // A step of two cells is refused with the push, not a reply.
-  LogicSer::ReqMoveStick jump;
-  jump.X = 2;
-  game.SendRecord(Id(MsgId::MoveStick), jump);
-  auto refused = game.TakeIf(
-      [](const Frame& f) {
-        return f.msgId == Id(MsgId::MoveStick) || f.msgId == Id(MsgId::BattleMovingErrorNotify);
-      },
-      3s);
+  auto refused = Move(game, 2, 0);
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->msgId, Id(MsgId::BattleMovingErrorNotify));
 

@@ -5,17 +5,9 @@
 #include <future>
 
 #include "net/host/frame_splitter.h"
-#include "net/host/utils_extend_net.h"
 #include "tools/peer/scripted_peer.h"
 
 namespace peer {
-namespace {
-
-std::span<const uint8_t> AsBytes(const std::string& text) {
-  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
-
-}  // namespace
 
 struct FrameClient::Io {
   asio::io_context io;
@@ -69,7 +61,7 @@ void FrameClient::ReadLoop() {
           Frame f;
           f.msgId = id;
           if (!body.empty()) {
-            auto plain = UtilsExtend::DecryptFromBytes(body, AsBytes(key_), AsBytes(iv_));
+            auto plain = ScriptedPeer::Decipher(body, key_, iv_);
             f.decipherFailed = !plain;
             if (plain) f.body = std::move(*plain);
           }
@@ -110,21 +102,18 @@ bool FrameClient::WaitForClose(milliseconds timeout) {
   return changed_.wait_for(lock, timeout, [&] { return closed_; });
 }
 
-bool FrameClient::Send(int32_t msgId, std::span<const uint8_t> plainBody) {
-  const Bytes frame = ScriptedPeer::Frame(msgId, plainBody, key_, iv_);
+bool FrameClient::SendRaw(std::span<const uint8_t> bytes) {
   std::lock_guard lock(io_->writeMutex);
   asio::error_code ec;
-  asio::write(io_->socket, asio::buffer(frame), ec);
+  asio::write(io_->socket, asio::buffer(bytes.data(), bytes.size()), ec);
   return !ec;
 }
 
-bool FrameClient::SendHeartBeat() {
-  const Bytes frame = ScriptedPeer::RawFrame(4, kHeartBeatId);
-  std::lock_guard lock(io_->writeMutex);
-  asio::error_code ec;
-  asio::write(io_->socket, asio::buffer(frame), ec);
-  return !ec;
+bool FrameClient::Send(int32_t msgId, std::span<const uint8_t> plainBody) {
+  return SendRaw(ScriptedPeer::Frame(msgId, plainBody, key_, iv_));
 }
+
+bool FrameClient::SendHeartBeat() { return SendRaw(ScriptedPeer::RawFrame(4, kHeartBeatId)); }
 
 std::optional<FrameClient::Frame> FrameClient::TakeIf(const std::function<bool(const Frame&)>& match,
                                                       milliseconds timeout) {

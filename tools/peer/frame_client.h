@@ -56,6 +56,8 @@ class FrameClient {
     return Send(msgId, Serializer::Proto::Marshal(record));
   }
   bool SendHeartBeat();
+  // The bytes as they stand, in one write (for frames a well-behaved client would not send).
+  bool SendRaw(std::span<const uint8_t> bytes);
 
   // The oldest received frame, waiting for one up to the timeout.
   std::optional<Frame> Next(milliseconds timeout = milliseconds(3000));

@@ -114,8 +114,7 @@ void ScriptedPeer::Receive(const std::shared_ptr<Conn>& conn) {
               r.connection = conn->number;
               r.msgId = id;
               if (!body.empty()) {
-                auto plain = UtilsExtend::DecryptFromBytes(body, AsBytes(options_.key),
-                                                           AsBytes(options_.iv));
+                auto plain = Decipher(body, options_.key, options_.iv);
                 r.decipherFailed = !plain;
                 if (plain) r.body = std::move(*plain);
               }
@@ -210,6 +209,11 @@ Bytes ScriptedPeer::Frame(int32_t msgId, std::span<const uint8_t> plainBody, con
     if (sealed) body = std::move(*sealed);
   }
   return RawFrame(static_cast<int32_t>(4 + body.size()), msgId, body);
+}
+
+std::optional<Bytes> ScriptedPeer::Decipher(std::span<const uint8_t> body, const std::string& key,
+                                            const std::string& iv) {
+  return UtilsExtend::DecryptFromBytes(body, AsBytes(key), AsBytes(iv));
 }
 
 Bytes ScriptedPeer::Frame(int32_t msgId, std::span<const uint8_t> plainBody) const {

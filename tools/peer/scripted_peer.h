@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -86,6 +87,8 @@ class ScriptedPeer {
   // A frame of the given header and body bytes as they stand (no cipher).
   static Bytes RawFrame(int32_t length, int32_t msgId, std::span<const uint8_t> body = {});
   Bytes Frame(int32_t msgId, std::span<const uint8_t> plainBody) const;
+  // A received body deciphered with key and IV; nothing when it does not decipher.
+  static std::optional<Bytes> Decipher(std::span<const uint8_t> body, const std::string& key, const std::string& iv);
 
   // Answers every later request of msgId (replacing an earlier rule of that id).
   void On(int32_t msgId, Rule rule);
