@@ -5,11 +5,11 @@
 #include <ctime>
 #include <exception>
 
+#include "config/rows/instance.h"
 #include "engine/core/debug.h"
 #include "protocol/common/common_protocol.h"
 #include "shell/host/asset.h"
 #include "shell/host/asset_bundle.h"
-#include "config/rows/instance.h"
 #include "tools/devserver/data_files.h"
 #include "tools/devserver/server_core.h"
 

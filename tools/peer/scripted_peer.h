@@ -88,7 +88,8 @@ class ScriptedPeer {
   static Bytes RawFrame(int32_t length, int32_t msgId, std::span<const uint8_t> body = {});
   Bytes Frame(int32_t msgId, std::span<const uint8_t> plainBody) const;
   // A received body deciphered with key and IV; nothing when it does not decipher.
-  static std::optional<Bytes> Decipher(std::span<const uint8_t> body, const std::string& key, const std::string& iv);
+  static std::optional<Bytes> Decipher(std::span<const uint8_t> body, const std::string& key,
+                                       const std::string& iv);
 
   // Answers every later request of msgId (replacing an earlier rule of that id).
   void On(int32_t msgId, Rule rule);
