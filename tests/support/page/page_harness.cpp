@@ -22,6 +22,8 @@
 #include "shell/assets/resources_loader.h"
 #include "shell/host/asset_bundle.h"
 #include "shell/ui/ui_seams.h"
+#include "shell/wiring/client_wiring.h"
+#include "net/player/server_data.h"
 
 namespace harness {
 
@@ -57,11 +59,14 @@ PageHarness::PageHarness(PageHarnessOptions options)
   ScriptHost::ResourcesLoader::InstallResolvers();
   RegisterBuiltinPackages();
   TaskHelper::ClearAll();
+  ClientWiring::WireClient();
 
+  // The fixture role: level 1 with an empty bag, held by the real player model.
+  ServerData::Clear();
   role_ = std::make_shared<LogicSer::AccountInfo>();
   role_->Level = 1;
   role_->Package = std::make_shared<LogicSer::Package>();
-  UISeams::roleInfo = [role = role_] { return role; };
+  ServerData::roleInfo = role_;
 
   SocketTcp::sendObserver = [this](const SocketTcp::SentRequest& r) { requests_.push_back(r); };
   if (options_.links == PageHarnessOptions::Links::Local) {
@@ -83,7 +88,7 @@ PageHarness::~PageHarness() {
   engine::Notices::Unsubscribe(noticeId_);
   made_.clear();
   engine().Shutdown();
-  UISeams::roleInfo = nullptr;
+  ServerData::Clear();
   SocketTcp::linkFactory = nullptr;
   SocketTcp::sendObserver = nullptr;
   ShellHooks::showMask = nullptr;

@@ -147,7 +147,7 @@ class PageHarness : public Harness {
   void ErrorPush(int32_t rpcCode, int level, std::string info, Connection connection = Connection::Game);
 
   // ---- the player model ----
-  // The role record the interface reads (UISeams::roleInfo); Level 1 at the start.
+  // The role record of the player model (ServerData::roleInfo); Level 1 at the start.
   LogicSer::AccountInfo& Role() { return *role_; }
   // Sets the level and raises the level-up event.
   void SetLevel(int level);

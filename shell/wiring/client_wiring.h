@@ -1,0 +1,12 @@
+// Joins the parts of the logic module that are built apart: registers every component type the
+// object templates name, and points the doors of the player model, the item slot, the ads and
+// the interface framework at the real parts. Called once by the logic module's entry before the
+// first scene is built (and by the page tests' harness). Calling it again is harmless.
+// Main thread only.
+#pragma once
+
+namespace ClientWiring {
+
+void WireClient();
+
+}  // namespace ClientWiring
