@@ -24,6 +24,7 @@
 #include "shell/ui/ui_seams.h"
 #include "shell/wiring/client_wiring.h"
 #include "net/player/server_data.h"
+#include "net/services/logic_service.h"
 
 namespace harness {
 
@@ -126,6 +127,12 @@ std::shared_ptr<SocketTcp> PageHarness::Connect(Connection connection, std::func
                                                 std::string addr, int port) {
   auto net = SocketTcp::NewInstance(connection, std::move(addr), port, netOwner_->transform(), std::move(onConnected));
   if (net) made_.push_back(net);
+  // The game connection is the one the pages find on the game connection's owner.
+  if (net && connection == Connection::Game) {
+    LogicService* owner = LogicService::GetInstance();
+    if (!owner) owner = netOwner_->AddComponent<LogicService>();
+    if (!owner->net) owner->net = net;
+  }
   return net;
 }
 

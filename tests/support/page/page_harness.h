@@ -92,7 +92,9 @@ class PageHarness : public Harness {
 
   // ---- connections ----
   // A request interface of the kind, on the node's object (a harness object by default).
-  // Local links connect at the next fixed step; onConnected runs then.
+  // Local links connect at the next fixed step; onConnected runs then. The first game connection
+  // also becomes the net of the game connection's owner (LogicService::instance), made here
+  // when the test has none.
   std::shared_ptr<SocketTcp> Connect(Connection connection, std::function<void()> onConnected = {},
                                      std::string addr = "127.0.0.1", int port = 1);
   // The newest local link of the connection kind (throws when none was made).
