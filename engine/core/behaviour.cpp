@@ -26,12 +26,19 @@ void CoroutinePromise::Wait(std::function<bool()> condition) {
 
 bool ResumeRoutine(RoutineFrame h) {
   h.resume();
-  // A nested routine that ended without suspending hands control straight back.
-  while (!h.done() && h.promise().child && h.promise().child.done()) h.resume();
-  return h.done();
+  // A nested routine that ended without suspending, at any depth, hands control straight back
+  // to the routine that awaits it; that one may in turn end or await another.
+  for (;;) {
+    if (h.done()) return true;
+    RoutineFrame awaiting = h;
+    while (awaiting.promise().child && !awaiting.promise().child.done()) awaiting = awaiting.promise().child;
+    if (!awaiting.promise().child) return false;  // the innermost routine waits
+    awaiting.resume();
+  }
 }
 
 bool TickRoutine(RoutineFrame h, int64_t frame) {
+  if (h.done()) return true;
   auto& p = h.promise();
   if (p.child) {
     if (!TickRoutine(p.child, frame)) return false;
