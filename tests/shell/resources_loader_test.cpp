@@ -4,6 +4,7 @@
 #include "engine/world/world_components.h"
 #include "config/config_manager.h"
 #include "shell/assets/resources_loader.h"
+#include "shell/host/start_scenes.h"
 #include "tables/items/item.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -164,6 +165,7 @@ namespace {
 TEST_F(AssetCache, BuiltTemplatesInstantiateWithSpritesFromTheCache) {
   engine::UiComponents::Register();
   engine::WorldComponents::Register();
+  ScriptHost::StartScenes::RegisterComponents();  // the update screen's carrier
   ResourcesLoader::InstallResolvers();
   for (const char* name : {"prefab_p", "common_p"})
     HUResources::AddAssetBundle(engine::AssetBundle::LoadFromFile(BuiltinAssets() / "AssetBundles" / name));
