@@ -12,13 +12,6 @@ namespace ScriptHost {
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string_view Trimmed(std::string_view s) {
   const char* space = " \t\r\n";
   size_t begin = s.find_first_not_of(space);
@@ -30,12 +23,12 @@ std::string_view Trimmed(std::string_view s) {
 
 std::optional<ModuleSignature::PublicKey> ModuleSignature::ParseKey(std::string_view hex) {
   PublicKey key{};
-  if (hex.size() != key.size() * 2) return std::nullopt;
-  for (size_t i = 0; i < key.size(); ++i) {
-    int hi = HexDigit(hex[2 * i]), lo = HexDigit(hex[2 * i + 1]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    key[i] = static_cast<unsigned char>(hi * 16 + lo);
-  }
+  size_t length = 0;
+  const char* end = nullptr;
+  if (hex.size() != key.size() * 2 ||
+      sodium_hex2bin(key.data(), key.size(), hex.data(), hex.size(), nullptr, &length, &end) != 0 ||
+      length != key.size() || end != hex.data() + hex.size())
+    return std::nullopt;
   return key;
 }
 

@@ -129,7 +129,14 @@ std::any ScriptDomain::Invoke(const ScriptMethod* method, ScriptObject* instance
   if (static_cast<int>(args.size()) != method->parameterCount)
     throw ArgumentError("Parameter count mismatch: " + method->name + " takes " +
                         std::to_string(method->parameterCount) + " arguments, not " + std::to_string(args.size()));
-  return method->body(method->isStatic ? nullptr : instance, args);
+  if (method->isStatic) return method->body(nullptr, args);
+  // An object of another class, or of an older load whose class bears the same name, is never
+  // handed to the method: its code would take it for what it is not.
+  const ScriptClass* cls = instance ? instance->GetScriptClass() : nullptr;
+  if (cls && method->owner && cls != method->owner && !cls->IsSubclassOf(method->owner))
+    throw ArgumentError("Parameter type mismatch: the instance is a " + cls->FullName() + ", not a " +
+                        method->owner->FullName());
+  return method->body(instance, args);
 }
 
 std::any ScriptDomain::InvokeByName(const std::string& fullName, std::string_view method, ScriptObject* instance,

@@ -145,6 +145,8 @@ TEST_F(Domain, TypesAndCallsByName) {
   EXPECT_EQ(ScriptDomain::Invoke<int>(scaled, value.get(), {3}), 15);
   EXPECT_THROW(ScriptDomain::Invoke(scaled, value.get(), {}), ArgumentError) << "argument count";
   EXPECT_THROW(ScriptDomain::Invoke(scaled, nullptr, {3}), ArgumentError) << "an instance method without instance";
+  EXPECT_THROW(ScriptDomain::Invoke(scaled, ScriptDomain::Instantiate("Probe.Recorder").get(), {3}), ArgumentError)
+      << "an instance of another class";
   EXPECT_FALSE(ScriptDomain::Invoke(nullptr, value.get()).has_value());
   EXPECT_THROW(ScriptDomain::Instantiate("Probe.Value"), ArgumentError) << "no default constructor";
   EXPECT_EQ(ScriptDomain::Instantiate("Probe.Missing"), nullptr);
@@ -175,6 +177,8 @@ TEST_F(Domain, EachLoadHasFreshStaticsAndTakesTheCallsByName) {
   EXPECT_NE(ScriptDomain::GetType("Probe.Value"), old->GetScriptClass());
 
   EXPECT_EQ(ScriptDomain::Invoke<int>(oldScaled, old.get(), {2}), 14) << "an object of the first load still works";
+  EXPECT_THROW(ScriptDomain::Invoke("Probe.Value", "Scaled", old.get(), {2}), ArgumentError)
+      << "the newest load's method never takes an older load's object";
   // Code of an older load finds no class of the newest one: it never drives another load's objects.
   engine::GameObject* go = engine::GameObject::Create("probe");
   EXPECT_THROW(ScriptDomain::Invoke(oldAdd, nullptr, {go}), KeyNotFoundError);
