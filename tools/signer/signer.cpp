@@ -4,10 +4,9 @@
 //
 // The first run makes an Ed25519 key pair and keeps the secret key (64 bytes as hex, mode 0600)
 // in the build folder; later runs reuse it, so the public key stays the same for the build. The
-// public key goes to the public key file as 64 hex digits (rewritten only when it changes), and
-// the detached signature of the module's bytes (64 bytes) to the signature file.
+// public key goes to the public key file as 64 hex digits, and the detached signature of the
+// module's bytes (64 bytes) to the signature file.
 #include <sodium.h>
-#include <sys/stat.h>
 
 #include <array>
 #include <cstdio>
@@ -87,7 +86,7 @@ int main(int argc, char** argv) {
   crypto_sign_ed25519_sk_to_pk(pub.data(), secret.data());
 
   const std::string publicText = Hex(pub.data(), pub.size()) + "\n";
-  if (ReadFile(publicFile) != publicText && !WriteFile(publicFile, publicText))
+  if (!WriteFile(publicFile, publicText))
     return Fail("cannot write " + publicFile.string());
 
   auto module = ReadFile(moduleFile);
