@@ -1,5 +1,7 @@
 // The quorin client: reads the settings, sets up the engine on the real clock, opens the first
 // scene "Update" and runs the frame loop while console commands arrive on standard input.
+// The start-up loader on that scene loads the logic module from the scripts package and shows
+// the update screen; the game scene follows on the reloaded module (shell/host/start_scenes.h).
 // End of input (or "quit") ends the loop with exit code 0; bad settings end it with 2.
 #include <csignal>
 #include <filesystem>
@@ -14,11 +16,9 @@
 #include "engine/ui/ui_components.h"
 #include "engine/world/world_components.h"
 #include "shell/host_widgets/host_widget_components.h"
+#include "shell/host/start_scenes.h"
 
 namespace {
-
-// The first scene. The start-up loader is placed on it by the shell.
-void BuildUpdateScene(engine::Scene&) {}
 
 void OnSignal(int) {
   if (engine::Engine* e = engine::Engine::Current()) e->Quit(0);
@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
   else if (!std::filesystem::exists(*file, ec)) engine::Debug::Log("settings: " + file->string() + " not found, built-in defaults");
   else engine::Debug::Log("settings: " + file->string());
 
-  engine::SceneManager::RegisterScene("Update", BuildUpdateScene);
-  engine::SceneManager::LoadScene("Update");
+  ScriptHost::StartScenes::Register();
+  engine::SceneManager::LoadScene(ScriptHost::StartScenes::kFirstScene);
 
   auto input = std::make_unique<engine::ConsoleInput>(0);
   engine.AddEndOfFrameHook([&] {

@@ -38,6 +38,7 @@ bool ResumeRoutine(RoutineFrame h) {
 }
 
 bool TickRoutine(RoutineFrame h, int64_t frame) {
+  if (h.done()) return true;
   auto& p = h.promise();
   if (p.child) {
     if (!p.child.done() && !TickRoutine(p.child, frame)) return false;

@@ -70,4 +70,10 @@ void WireClient() {
   WireAds();
 }
 
+void RegisterClientTypes(ScriptHost::ScriptTypes& types) {
+  WireClient();
+  types.Component<ScriptHost::HotUpdate>(ScriptHost::HotUpdate::kTypeName);
+  types.Component<UIManager>("UIManager");
+}
+
 }  // namespace ClientWiring

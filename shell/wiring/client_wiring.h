@@ -5,8 +5,15 @@
 // Main thread only.
 #pragma once
 
+#include "shell/host/script_types.h"
+
 namespace ClientWiring {
 
 void WireClient();
+
+// The shipped module's types that the host reaches by name: the update screen
+// "ScriptHost.HotUpdate" and the game scene's interface manager "UIManager", both engine
+// components of the module that the start-up scenes' carriers attach. Runs WireClient first.
+void RegisterClientTypes(ScriptHost::ScriptTypes& types);
 
 }  // namespace ClientWiring

@@ -5,6 +5,7 @@
 #include "config/config_manager.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/items/item_slot.h"
+#include "shell/host/start_scenes.h"
 #include "tables/items/item.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -166,6 +167,7 @@ TEST_F(AssetCache, BuiltTemplatesInstantiateWithSpritesFromTheCache) {
   engine::UiComponents::Register();
   engine::WorldComponents::Register();
   ItemSlot::Register();
+  ScriptHost::StartScenes::RegisterComponents();  // the update screen's carrier
   ResourcesLoader::InstallResolvers();
   for (const char* name : {"prefab_p", "common_p"})
     HUResources::AddAssetBundle(engine::AssetBundle::LoadFromFile(BuiltinAssets() / "AssetBundles" / name));

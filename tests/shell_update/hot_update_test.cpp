@@ -14,6 +14,8 @@ using namespace updatetest;
 
 namespace {
 
+struct CarrierStandIn : engine::MonoBehaviour {};
+
 const Pkg kAppA = MakePkg("a_p", "app a");
 const Pkg kSrvA = MakePkg("a_p", "server a");
 const Pkg kSrvB = MakePkg("b_p", "server b");
@@ -27,6 +29,9 @@ class Screen : public UpdateFixture {
     UpdateFixture::SetUp();
     engine::UiComponents::Register();
     ScriptHost::RegisterUpdateComponents();
+    // The template's script carrier attaches the screen from the logic module; these tests have
+    // no module and attach it themselves, so the carrier stands in as a plain component.
+    engine::RegisterComponent<CarrierStandIn>("ScriptBehaviour");
     engine::SceneManager::RegisterScene(HotUpdate::kGameScene, [](engine::Scene&) { engine::GameObject::Create("game"); });
     InstallBuiltin(1, {kAppA});
     ServeSet(2, {kSrvA, kSrvB, kSrvC});

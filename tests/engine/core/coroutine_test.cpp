@@ -66,6 +66,26 @@ struct Runner : engine::MonoBehaviour {
     co_await Middle();
     Note("deep");
   }
+  // Ends without ever suspending.
+  Coroutine Immediate() {
+    Note("immediate");
+    co_return;
+  }
+  Coroutine Nest(int depth) {
+    if (depth == 0) {
+      co_await Immediate();
+    } else {
+      co_await Nest(depth - 1);
+    }
+    Note("nest " + std::to_string(depth));
+  }
+  Coroutine ThenNest(int depth) {
+    co_await engine::NextFrame{};
+    co_await Nest(depth);
+    Note("then");
+    co_await engine::NextFrame{};
+    Note("end");
+  }
   Coroutine Failing() {
     co_await engine::NextFrame{};
     throw std::runtime_error("inner failed");
@@ -134,6 +154,17 @@ TEST_F(Routines, NestedRoutineEndingAtOnceDeepDownGoesOnInItsParent) {
                                                 at("deep", f + 1)}));
     EXPECT_FALSE(handle.IsRunning());
   }
+}
+
+// A routine that ends without suspending, deep inside routines resumed after a wait, hands
+// control back up the whole chain at once (it is never resumed again once ended).
+TEST_F(Routines, NestedRoutinesEndingAtOnceReturnUpTheWholeChain) {
+  auto handle = r->StartCoroutine(r->ThenNest(3));
+  h.Frames(1);
+  EXPECT_EQ(r->log, (std::vector<std::string>{"immediate@1", "nest 0@1", "nest 1@1", "nest 2@1", "nest 3@1", "then@1"}));
+  h.Frames(2);
+  EXPECT_EQ(r->log.back(), "end@2");
+  EXPECT_FALSE(handle.IsRunning());
 }
 
 TEST_F(Routines, UncaughtErrorIsLoggedWithObjectAndComponent) {
