@@ -50,12 +50,12 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
 
   std::error_code ec;
-  if (!file) engine::Debug::Log("settings: built-in defaults");
-  else if (!std::filesystem::exists(*file, ec)) engine::Debug::Log("settings: " + file->string() + " not found, built-in defaults");
-  else engine::Debug::Log("settings: " + file->string());
+  if (!file) engine::EngineLog::Log("settings: built-in defaults");
+  else if (!std::filesystem::exists(*file, ec)) engine::EngineLog::Log("settings: " + file->string() + " not found, built-in defaults");
+  else engine::EngineLog::Log("settings: " + file->string());
 
   ScriptHost::StartScenes::Register();
-  engine::SceneManager::LoadScene(ScriptHost::StartScenes::kFirstScene);
+  engine::SceneDirector::LoadScene(ScriptHost::StartScenes::kFirstScene);
 
   auto input = std::make_unique<engine::ConsoleInput>(0);
   engine.AddEndOfFrameHook([&] {

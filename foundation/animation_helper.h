@@ -8,7 +8,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/world/animation.h"
 
-class AnimationHelper : public engine::MonoBehaviour {
+class AnimationHelper : public engine::BehaviourComponent {
  public:
   std::function<void()> action;
   // The animation clip the helper was made for; kept only.

@@ -24,7 +24,7 @@ void ClickSound::Play(engine::Transform* control) {
   }
   if (!free) {
     free = carrier->AddComponent<engine::AudioSource>();
-    free->playOnAwake = false;
+    free->playOnWake = false;
     free->clip = ShellHooks::LoadClip("etc_p/click");
   }
   free->Play();

@@ -4,8 +4,8 @@
 
 PlatForm Const::GetCurPlatForm() {
   switch (engine::DeviceInfo::platform()) {
-    case engine::RuntimePlatform::IPhonePlayer: return PlatForm::IOS;
-    case engine::RuntimePlatform::Android: return PlatForm::Android;
+    case engine::PlatformKind::Iphone: return PlatForm::IOS;
+    case engine::PlatformKind::Android: return PlatForm::Android;
     default: return PlatForm::PC;
   }
 }

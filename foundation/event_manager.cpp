@@ -4,7 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 
 void EmEvent::AddListener(const EventListener& listener) {
   for (auto& e : _allListener)
@@ -33,7 +33,7 @@ void EmEvent::Invoke() {
     try {
       e->listener();
     } catch (...) {
-      engine::Debug::LogException("event " + name + ": listener", std::current_exception());
+      engine::EngineLog::LogException("event " + name + ": listener", std::current_exception());
     }
   }
 }
@@ -58,7 +58,7 @@ EventManager& EventManager::Singleton() {
   static EventManager* instance = [] {
     auto* m = new EventManager();
     m->InitManager();
-    engine::Debug::Log("init event manager");
+    engine::EngineLog::Log("init event manager");
     return m;
   }();
   return *instance;

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/tween_shortcuts.h"
@@ -68,7 +68,7 @@ void OnClick(const engine::Ref<engine::Button>& button, const std::function<void
   engine::Vector3 scale = t->localScale;
   b->SetEnabled(false);
   engine::Ref<engine::Transform> node(t);
-  engine::DOPunchScale(t, clickPunchScale, 0.05f, 10, 1)->OnComplete([node, button, scale, action] {
+  engine::TweenPunchScale(t, clickPunchScale, 0.05f, 10, 1)->OnComplete([node, button, scale, action] {
     if (node) node->localScale = scale;
     if (button) button->SetEnabled(true);
     action();
@@ -91,16 +91,16 @@ void AddBtnEvent(engine::GameObject* btnTans, std::function<void()> event_, bool
 }
 
 void SetOnRedDot(engine::Transform* parent, engine::SpritePtr sp) {
-  if (!parent->gameObject()->activeSelf()) return;
+  if (!parent->gameObject()->ownActive()) return;
   if (auto* dot = DirectChild(parent, redDotName)) {
     dot->gameObject()->SetActive(true);
     return;
   }
   engine::Image* image = NewImageChild(parent, redDotName);
-  engine::Vector2 size = parent->IsRect() ? static_cast<engine::RectTransform*>(parent)->sizeDelta : engine::Vector2{};
+  engine::Vector2 size = parent->IsRect() ? static_cast<engine::RectNode*>(parent)->rectSize : engine::Vector2{};
   image->transform()->localPosition = {size.x / 2 - offsetSize.x, size.y / 2 - offsetSize.y, 0};
   image->sprite = sp ? sp : CachedSprite(RedSprite(), "etc_p/red");
-  image->rectTransform()->sizeDelta = redDotSize;
+  image->rectNode()->rectSize = redDotSize;
 }
 
 void SetRedDotOff(engine::Transform* parent) {
@@ -115,7 +115,7 @@ void SetOnLock(engine::Transform* parent, engine::SpritePtr sp) {
   }
   engine::Image* image = NewImageChild(parent, lockofParentName);
   image->sprite = sp;
-  image->SetNativeSize();
+  image->SetNaturalSize();
 }
 
 void SetLockOff(engine::Transform* parent) {
@@ -132,10 +132,10 @@ engine::TweenPtr UIAnimation(engine::Transform* transform, float timeLong, bool 
   const float screen = static_cast<float>(engine::Screen::height());
   engine::TweenPtr move;
   if (back) {
-    move = engine::DOLocalMove(transform, {home.x, home.y - screen, 0}, timeLong);
+    move = engine::TweenLocalMove(transform, {home.x, home.y - screen, 0}, timeLong);
   } else {
     transform->localPosition = {home.x, home.y + screen, 0};
-    move = engine::DOLocalMove(transform, home, timeLong);
+    move = engine::TweenLocalMove(transform, home, timeLong);
   }
   engine::Ref<engine::Transform> node(transform);
   move->SetEase(engine::Ease::InOutExpo).OnComplete([node, home, end = std::move(end)] {

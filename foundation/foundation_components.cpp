@@ -10,6 +10,6 @@ void RegisterFoundationComponents() {
   engine::RegisterComponent<RootMark>("RootMark");
   engine::RegisterComponent<GameObjectActiveListener>("GameObjectActiveListener");
   engine::RegisterComponent<AnimationHelper>("AnimationHelper");
-  engine::AnimationEvents::Register<AnimationHelper>("Call", &AnimationHelper::Call);
+  engine::ClipEvents::Register<AnimationHelper>("Call", &AnimationHelper::Call);
   engine::RegisterComponent<LoadHepler>("LoadHepler");
 }

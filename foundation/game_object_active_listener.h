@@ -5,16 +5,16 @@
 
 #include "engine/core/behaviour.h"
 
-class GameObjectActiveListener : public engine::MonoBehaviour {
+class GameObjectActiveListener : public engine::BehaviourComponent {
  public:
   std::function<void(bool)> enableEvent;
 
   void ListenEnableDisableEvent(std::function<void(bool)> a) { enableEvent = std::move(a); }
 
-  void OnEnable() override {
+  void OnActivate() override {
     if (enableEvent) enableEvent(true);
   }
-  void OnDisable() override {
+  void OnDeactivate() override {
     if (enableEvent) enableEvent(false);
   }
 };

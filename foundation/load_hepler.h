@@ -3,7 +3,7 @@
 
 #include "engine/core/behaviour.h"
 
-class LoadHepler : public engine::MonoBehaviour {
+class LoadHepler : public engine::BehaviourComponent {
  public:
   void Start() override { gameObject()->SetActive(false); }
 };

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 
 class Log {
  public:
@@ -17,7 +17,7 @@ class Log {
   template <class... Values>
   static void Errors(const Values&... values) {
     if (!show) return;
-    (engine::Debug::LogError(Text(values)), ...);
+    (engine::EngineLog::LogError(Text(values)), ...);
   }
   // Further values, when a caller gives some, are written as entries of their own as well.
   template <class Value, class... More>
@@ -43,17 +43,17 @@ class LoggerHelper {
   static inline bool show = false;
 
   static void Error(std::string_view message) {
-    if (show) engine::Debug::LogError(message);
+    if (show) engine::EngineLog::LogError(message);
   }
   static void Debug(std::string_view message) {
-    if (show) engine::Debug::Log(message);
+    if (show) engine::EngineLog::Log(message);
   }
   static void Warning(std::string_view message) {
-    if (show) engine::Debug::LogWarning(message);
+    if (show) engine::EngineLog::LogWarning(message);
   }
   static void Except(const std::exception& e, std::string_view path) {
     if (!show) return;
-    engine::Debug::LogException(e);
-    engine::Debug::Log(path);
+    engine::EngineLog::LogException(e);
+    engine::EngineLog::Log(path);
   }
 };

@@ -3,19 +3,19 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 
-void RootMark::Awake() { rect = dynamic_cast<engine::RectTransform*>(transform()); }
+void RootMark::OnWake() { rect = dynamic_cast<engine::RectNode*>(transform()); }
 
 void RootMark::FlashPosition() {
-  if (!rect) rect = dynamic_cast<engine::RectTransform*>(transform());
+  if (!rect) rect = dynamic_cast<engine::RectNode*>(transform());
   if (!rect) {
-    engine::Debug::LogError("RootMark on " + gameObject()->Path() + " has no rectangle");
+    engine::EngineLog::LogError("RootMark on " + gameObject()->Path() + " has no rectangle");
     return;
   }
   engine::Vector2 d = endPoint - startPoint;
   float distance = d.magnitude();
-  rect->sizeDelta = {distance * 100, 12};
+  rect->rectSize = {distance * 100, 12};
   // The midpoint: start plus the unit vector times half the length (no direction at length 0).
   engine::Vector2 mid = distance > 0 ? startPoint + d * (1 / distance) * (distance * 100 / 200) : startPoint;
   rect->localPosition = {mid.x, mid.y, 0};

@@ -6,15 +6,15 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 
-class RootMark : public engine::MonoBehaviour {
+class RootMark : public engine::BehaviourComponent {
  public:
   engine::Vector2 startPoint;
   engine::Vector2 endPoint;
-  engine::RectTransform* rect = nullptr;
+  engine::RectNode* rect = nullptr;
 
   void SetStartPoint(engine::Vector2 p) { startPoint = p; }
   void SetEndPoint(engine::Vector2 p) { endPoint = p; }
   void FlashPosition();
 
-  void Awake() override;
+  void OnWake() override;
 };

@@ -8,7 +8,7 @@ namespace Utils {
 
 namespace detail {
 void LogMissingChild(const engine::Transform* transform, std::string_view path) {
-  engine::Debug::LogError(std::string(path) + " of parent " + transform->gameObject()->name +
+  engine::EngineLog::LogError(std::string(path) + " of parent " + transform->gameObject()->name +
                           " not found in root,please check for child Path");
 }
 }  // namespace detail
@@ -19,7 +19,7 @@ engine::GameObject* GetCanvas() { return UtilsExtend::GetRootObjInScene("Canvas"
 
 engine::Component* OnPress(engine::Transform* obj, std::function<void()> call, int gap) {
   if (!ShellHooks::onPress) {
-    engine::Debug::LogError("long press on " + obj->gameObject()->Path() + ": no long-press button available");
+    engine::EngineLog::LogError("long press on " + obj->gameObject()->Path() + ": no long-press button available");
     return nullptr;
   }
   return ShellHooks::onPress(obj, std::move(call), gap);

@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "foundation/host/utils_extend.h"

@@ -38,7 +38,7 @@ bool WaitUntil(Ready&& ready) {
 }
 
 void BM_ReceiveSplitDecipher(benchmark::State& state) {
-  const int quiet = engine::Debug::AddSink([](engine::LogType, std::string_view) {});
+  const int quiet = engine::EngineLog::AddSink([](engine::LogLevel, std::string_view) {});
   engine::Engine eng;
   TcpNet::heartBeatInterval = 3600000;
   peer::ScriptedPeer server;
@@ -47,7 +47,7 @@ void BM_ReceiveSplitDecipher(benchmark::State& state) {
   // Both sides up: the peer writes only on a connection it has accepted.
   if (!WaitUntil([&] { return net->Connected(); }) || !server.WaitForConnections(1)) {
     state.SkipWithError("no connection to the peer");
-    engine::Debug::RemoveSink(quiet);
+    engine::EngineLog::RemoveSink(quiet);
     return;
   }
 
@@ -80,7 +80,7 @@ void BM_ReceiveSplitDecipher(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations() * kFramesPerBatch),
                          benchmark::Counter::kIsRate);
   net->CloseAll();
-  engine::Debug::RemoveSink(quiet);
+  engine::EngineLog::RemoveSink(quiet);
 }
 BENCHMARK(BM_ReceiveSplitDecipher)->Arg(16)->Arg(256)->Arg(4096)->UseRealTime();
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 
@@ -19,7 +19,7 @@ struct Routine {
   }
 };
 
-void CoroutinePromise::Wait(std::function<bool()> condition) {
+void RoutinePromise::Wait(std::function<bool()> condition) {
   ready = std::move(condition);
   suspendedFrame = CurrentFrame();
 }
@@ -56,7 +56,7 @@ int64_t RealTimeMicros() { return Time::realtimeMicros(); }
 
 }  // namespace detail
 
-void Coroutine::Awaiter::await_resume() {
+void FrameRoutine::Awaiter::await_resume() {
   if (!parent) return;  // an empty routine: nothing ran
   auto& p = parent.promise();
   std::exception_ptr error = p.child ? p.child.promise().error : nullptr;
@@ -72,35 +72,35 @@ void WaitForSeconds::await_suspend(detail::RoutineFrame h) const {
   h.promise().Wait([deadline] { return detail::GameTimeMicros() >= deadline; });
 }
 
-void WaitForSecondsRealtime::await_suspend(detail::RoutineFrame h) const {
+void WaitForRealSeconds::await_suspend(detail::RoutineFrame h) const {
   int64_t deadline = detail::RealTimeMicros() + static_cast<int64_t>(seconds * 1e6);
   h.promise().Wait([deadline] { return detail::RealTimeMicros() >= deadline; });
 }
 
-Behaviour::~Behaviour() = default;
+LifecycleComponent::~LifecycleComponent() = default;
 
-void Behaviour::SetEnabled(bool value) {
+void LifecycleComponent::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
   GameObject* go = gameObject();
-  if (!go || !awoken_ || !go->activeInHierarchy()) return;
+  if (!go || !awoken_ || !go->activeInTree()) return;
   Engine& e = *Engine::Current();
-  if (value) e.EnableBehaviour(this);
-  else e.DisableBehaviour(this);
+  if (value) e.ActivateComponent(this);
+  else e.DeactivateComponent(this);
 }
 
-bool CoroutineHandle::IsRunning() const {
+bool RoutineHandle::IsRunning() const {
   auto r = routine_.lock();
   return r && !r->stopped && r->frame && !r->frame.done();
 }
 
-MonoBehaviour::~MonoBehaviour() {
+BehaviourComponent::~BehaviourComponent() {
   for (auto& r : routines_) r->stopped = true;
 }
 
-CoroutineHandle MonoBehaviour::StartCoroutine(Coroutine routine) {
-  if (!gameObject() || !gameObject()->activeInHierarchy()) {
-    Debug::LogError("Coroutine couldn't be started because the object '" +
+RoutineHandle BehaviourComponent::StartRoutine(FrameRoutine routine) {
+  if (!gameObject() || !gameObject()->activeInTree()) {
+    EngineLog::LogError("a routine cannot start: the object '" +
                     (gameObject() ? gameObject()->Path() : std::string("?")) + "' is inactive");
     return {};
   }
@@ -108,27 +108,27 @@ CoroutineHandle MonoBehaviour::StartCoroutine(Coroutine routine) {
   r->frame = routine.Release();
   if (!r->frame) return {};
   routines_.push_back(r);
-  Ref<MonoBehaviour> alive(this);
+  Ref<BehaviourComponent> alive(this);
   Finish(*r);  // runs up to the first co_await
   if (alive) Engine::Current()->RequestRoutineTicks(this);
-  return CoroutineHandle(r);
+  return RoutineHandle(r);
 }
 
 // Runs the routine once (from start, or after its wait) and reports an exception it ended with.
-void MonoBehaviour::Finish(detail::Routine& r) {
-  Ref<MonoBehaviour> alive(this);
+void BehaviourComponent::Finish(detail::Routine& r) {
+  Ref<BehaviourComponent> alive(this);
   r.running = true;
   bool done = r.frame.done() ? true : detail::ResumeRoutine(r.frame);
   r.running = false;
   if (done && r.frame.promise().error && !r.stopped && alive) {
-    Engine::LogCallbackError(this, "coroutine", r.frame.promise().error);
+    Engine::LogCallbackError(this, "routine", r.frame.promise().error);
   }
   if (done) r.stopped = true;
 }
 
-void MonoBehaviour::TickRoutines(int64_t frame) {
+void BehaviourComponent::TickRoutines(int64_t frame) {
   auto snapshot = routines_;
-  Ref<MonoBehaviour> alive(this);
+  Ref<BehaviourComponent> alive(this);
   for (auto& r : snapshot) {
     if (r->stopped) continue;
     r->running = true;
@@ -141,13 +141,13 @@ void MonoBehaviour::TickRoutines(int64_t frame) {
       r->running = false;
       r->stopped = true;
       if (!alive) return;
-      Engine::LogCallbackError(this, "coroutine wait", std::current_exception());
+      Engine::LogCallbackError(this, "routine wait", std::current_exception());
       continue;
     }
     r->running = false;
     if (done && r->frame.promise().error && !r->stopped) {
       if (!alive) continue;
-      Engine::LogCallbackError(this, "coroutine", r->frame.promise().error);
+      Engine::LogCallbackError(this, "routine", r->frame.promise().error);
     }
     if (done) r->stopped = true;
     if (!alive) return;
@@ -155,14 +155,14 @@ void MonoBehaviour::TickRoutines(int64_t frame) {
   std::erase_if(routines_, [](auto& r) { return r->stopped && !r->running; });
 }
 
-void MonoBehaviour::StopCoroutine(const CoroutineHandle& handle) {
+void BehaviourComponent::StopRoutine(const RoutineHandle& handle) {
   auto r = handle.routine_.lock();
   if (!r) return;
   r->stopped = true;
   if (!r->running) std::erase(routines_, r);
 }
 
-void MonoBehaviour::StopAllCoroutines() {
+void BehaviourComponent::StopAllRoutines() {
   for (auto& r : routines_) r->stopped = true;
   std::erase_if(routines_, [](auto& r) { return !r->running; });
 }

@@ -1,10 +1,10 @@
-// Components with an enabled flag and the engine callbacks, and MonoBehaviour, which adds
+// Components with an enabled flag and the engine callbacks, and BehaviourComponent, which adds
 // routines across frames.
 //
-// Callback order: Awake when the object first becomes active (also when the behaviour is
-// disabled), OnEnable each time it becomes enabled and active, Start once before its first
-// FixedUpdate/Update, then per frame the due FixedUpdates, Update, LateUpdate; OnDisable when it
-// stops being enabled and active; OnDestroy when destroyed (only if it had woken). An exception
+// Callback order: OnWake when the object first becomes active (also when the behaviour is
+// disabled), OnActivate each time it becomes enabled and active, Start once before its first
+// OnFixedStep/Update, then per frame the due OnFixedStep calls, Update, AfterUpdate; OnDeactivate when it
+// stops being enabled and active; OnTeardown when destroyed (only if it had woken). An exception
 // thrown by a callback is logged with the object and component, and the loop goes on.
 #pragma once
 
@@ -12,37 +12,37 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/coroutine.h"
+#include "engine/core/routine.h"
 #include "engine/core/game_object.h"
 
 namespace engine {
 
-class Behaviour : public Component {
+class LifecycleComponent : public Component {
  public:
-  Behaviour() = default;
+  LifecycleComponent() = default;
   // A copy keeps the enabled flag and starts its life afresh.
-  Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
-  Behaviour& operator=(const Behaviour&) { return *this; }
-  ~Behaviour() override;
+  LifecycleComponent(const LifecycleComponent& other) : Component(other), enabled_(other.enabled_) {}
+  LifecycleComponent& operator=(const LifecycleComponent&) { return *this; }
+  ~LifecycleComponent() override;
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool value);
-  // Enabled, and its object active in the hierarchy (OnEnable has run, OnDisable not since).
-  bool isActiveAndEnabled() const { return enabledState_; }
+  // Enabled, and its object active in the hierarchy (OnActivate has run, OnDeactivate not since).
+  bool isLive() const { return enabledState_; }
 
-  virtual void Awake() {}
-  virtual void OnEnable() {}
+  virtual void OnWake() {}
+  virtual void OnActivate() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
+  virtual void OnFixedStep() {}
   virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void OnDisable() {}
-  virtual void OnDestroy() {}
-  virtual void OnApplicationFocus(bool /*hasFocus*/) {}
-  virtual void OnApplicationPause(bool /*paused*/) {}
-  virtual void OnApplicationQuit() {}
-  virtual void OnBecameVisible() {}
-  virtual void OnBecameInvisible() {}
+  virtual void AfterUpdate() {}
+  virtual void OnDeactivate() {}
+  virtual void OnTeardown() {}
+  virtual void OnFocusChange(bool /*hasFocus*/) {}
+  virtual void OnPauseChange(bool /*paused*/) {}
+  virtual void OnQuit() {}
+  virtual void OnInView() {}
+  virtual void OnOutOfView() {}
 
  private:
   friend class Engine;
@@ -59,32 +59,32 @@ struct Routine;
 }
 
 // Handle of a running routine; empty or finished handles stop nothing.
-class CoroutineHandle {
+class RoutineHandle {
  public:
-  CoroutineHandle() = default;
+  RoutineHandle() = default;
   bool IsRunning() const;
   explicit operator bool() const { return IsRunning(); }
 
  private:
-  friend class MonoBehaviour;
-  explicit CoroutineHandle(std::weak_ptr<detail::Routine> r) : routine_(std::move(r)) {}
+  friend class BehaviourComponent;
+  explicit RoutineHandle(std::weak_ptr<detail::Routine> r) : routine_(std::move(r)) {}
   std::weak_ptr<detail::Routine> routine_;
 };
 
-class MonoBehaviour : public Behaviour {
+class BehaviourComponent : public LifecycleComponent {
  public:
-  MonoBehaviour() = default;
-  MonoBehaviour(const MonoBehaviour& other) : Behaviour(other) {}
-  MonoBehaviour& operator=(const MonoBehaviour&) { return *this; }
-  ~MonoBehaviour() override;
+  BehaviourComponent() = default;
+  BehaviourComponent(const BehaviourComponent& other) : LifecycleComponent(other) {}
+  BehaviourComponent& operator=(const BehaviourComponent&) { return *this; }
+  ~BehaviourComponent() override;
 
   // Runs the routine at once up to its first co_await, then once per frame. Refused with a
   // logged error (empty handle) when the object is not active. Routines stop when the object
   // is deactivated or destroyed; disabling the behaviour does not stop them.
-  CoroutineHandle StartCoroutine(Coroutine routine);
-  void StopCoroutine(const CoroutineHandle& handle);
-  void StopAllCoroutines();
-  int runningCoroutines() const { return static_cast<int>(routines_.size()); }
+  RoutineHandle StartRoutine(FrameRoutine routine);
+  void StopRoutine(const RoutineHandle& handle);
+  void StopAllRoutines();
+  int runningRoutines() const { return static_cast<int>(routines_.size()); }
 
  private:
   friend class Engine;

@@ -29,16 +29,16 @@ class Component : public Object {
   // The name of the object the component sits on.
   const std::string& name() const;
   const std::string& tag() const;
-  bool CompareTag(std::string_view tag) const;
+  bool HasTag(std::string_view tag) const;
 
   template <class T>
   T* GetComponent() const;
   template <class T>
-  T* GetComponentInChildren(bool includeInactive = false) const;
+  T* GetComponentBelow(bool includeInactive = false) const;
   template <class T>
-  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  std::vector<T*> GetComponentsBelow(bool includeInactive = false) const;
   template <class T>
-  T* GetComponentInParent() const;
+  T* GetComponentAbove() const;
 
   // Name used in logs and in the object tree: the registered template name when the type
   // was registered, otherwise the C++ type name.

@@ -3,9 +3,9 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/engine.h"
-#include "engine/core/event_system.h"
+#include "engine/core/event_router.h"
 #include "engine/core/input.h"
 #include "engine/core/notices.h"
 
@@ -23,7 +23,7 @@ std::vector<Reader>& Readers() {
 int g_lastReader = 0;
 
 void TreeLines(const GameObject* go, int depth, std::string& out) {
-  if (!go->activeInHierarchy()) return;
+  if (!go->activeInTree()) return;
   out.append(static_cast<size_t>(depth) * 2, ' ');
   out += go->name;
   for (Component* c : go->GetComponents()) {
@@ -58,9 +58,9 @@ void WithEngine(std::ostream& out, F&& call) {
 }  // namespace
 
 ConsolePresenter::ConsolePresenter(std::ostream& out, std::ostream& log) : out_(out), log_(log) {
-  sinkId_ = Debug::AddSink([this](LogType type, std::string_view text) {
+  sinkId_ = EngineLog::AddSink([this](LogLevel type, std::string_view text) {
     std::lock_guard lock(logMutex_);
-    log_ << "[" << LogTypeName(type) << "] " << text << '\n';
+    log_ << "[" << LogLevelName(type) << "] " << text << '\n';
     log_.flush();
   });
   noticeId_ = Notices::Subscribe([this](const Notice& n) {
@@ -78,13 +78,13 @@ ConsolePresenter::ConsolePresenter(std::ostream& out, std::ostream& log) : out_(
     WithEngine(o, [](Engine& e) { e.Quit(0); });
   });
   AddCommand("click", "click <path>: tap a control", [](std::string_view args, std::ostream& o) {
-    o << (EventSystem::Click(args) ? "clicked\n" : "not clicked\n");
+    o << (EventRouter::Click(args) ? "clicked\n" : "not clicked\n");
   });
   AddCommand("type", "type <path> <text>: type into a text field and submit", [](std::string_view args, std::ostream& o) {
     auto [path, text] = SplitWord(args);
-    o << (EventSystem::Type(path, text) ? "typed\n" : "not typed\n");
+    o << (EventRouter::Type(path, text) ? "typed\n" : "not typed\n");
   });
-  AddCommand("back", "press the back key", [](std::string_view, std::ostream&) { Input::PressKey(KeyCode::Escape); });
+  AddCommand("back", "press the back key", [](std::string_view, std::ostream&) { Input::PressKey(InputKey::Escape); });
   AddCommand("focus", "give the application focus", [](std::string_view, std::ostream& o) {
     WithEngine(o, [](Engine& e) { e.SetApplicationFocus(true); });
   });
@@ -100,7 +100,7 @@ ConsolePresenter::ConsolePresenter(std::ostream& out, std::ostream& log) : out_(
 }
 
 ConsolePresenter::~ConsolePresenter() {
-  Debug::RemoveSink(sinkId_);
+  EngineLog::RemoveSink(sinkId_);
   Notices::Unsubscribe(noticeId_);
 }
 
@@ -120,7 +120,7 @@ void ConsolePresenter::Execute(std::string_view line) {
     try {
       run(args, out_);
     } catch (...) {
-      Debug::LogException("console command " + std::string(name), std::current_exception());
+      EngineLog::LogException("console command " + std::string(name), std::current_exception());
     }
   }
   out_.flush();
@@ -132,7 +132,7 @@ std::string ConsolePresenter::Tree(std::string_view path) {
   if (!e) return out;
   if (path.empty()) {
     for (Scene* s : e->LoadedScenes())
-      for (GameObject* root : s->GetRootGameObjects()) TreeLines(root, 0, out);
+      for (GameObject* root : s->RootObjects()) TreeLines(root, 0, out);
     return out;
   }
   GameObject* go = GameObject::FindByPath(path);

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <unordered_set>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/input.h"
 #include "engine/core/time.h"
 
@@ -24,10 +24,10 @@ void Guarded(const Component* c, const char* what, F&& f) {
 }
 
 // Weak handles: a callback may destroy a sibling component while the caller walks the list.
-std::vector<Ref<Behaviour>> BehavioursOf(GameObject* go) {
-  std::vector<Ref<Behaviour>> out;
+std::vector<Ref<LifecycleComponent>> LifecycleComponentsOf(GameObject* go) {
+  std::vector<Ref<LifecycleComponent>> out;
   for (Component* c : go->GetComponents())
-    if (auto* b = dynamic_cast<Behaviour*>(c)) out.push_back(b);
+    if (auto* b = dynamic_cast<LifecycleComponent*>(c)) out.push_back(b);
   return out;
 }
 
@@ -56,12 +56,12 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   mainThread_ = std::this_thread::get_id();
   startMicros_ = clock_->NowMicros();
   scene_ = std::make_unique<Scene>();
-  scene_->name_ = "Untitled";
+  scene_->name_ = "unnamed";
   scene_->loaded_ = true;
   activeScene_ = scene_.get();
-  dontDestroy_ = std::make_unique<Scene>();
-  dontDestroy_->name_ = "DontDestroyOnLoad";
-  dontDestroy_->loaded_ = true;
+  survivorScene_ = std::make_unique<Scene>();
+  survivorScene_->name_ = "kept across scenes";
+  survivorScene_->loaded_ = true;
   previous_ = g_current;
   g_current = this;
 }
@@ -81,7 +81,7 @@ Engine& Engine::Get() { return *g_current; }
 
 void Engine::LogCallbackError(const Component* c, const char* callback, std::exception_ptr e) {
   std::string where = c && c->gameObject() ? c->gameObject()->Path() : std::string("?");
-  Debug::LogException(where + ": " + (c ? c->TypeName() : std::string("?")) + "." + callback, e);
+  EngineLog::LogException(where + ": " + (c ? c->TypeName() : std::string("?")) + "." + callback, e);
 }
 
 // ---- objects ----
@@ -90,13 +90,13 @@ GameObject* Engine::NewObject(std::string name, bool rect) {
   auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
   GameObject* go = owned.get();
   go->engine_ = this;
-  std::unique_ptr<Transform> t = rect ? std::make_unique<RectTransform>() : std::make_unique<Transform>();
+  std::unique_ptr<Transform> t = rect ? std::make_unique<RectNode>() : std::make_unique<Transform>();
   t->gameObject_ = go;
-  t->cloner_ = rect ? detail::ClonerFor<RectTransform>() : detail::ClonerFor<Transform>();
+  t->cloner_ = rect ? detail::ClonerFor<RectNode>() : detail::ClonerFor<Transform>();
   go->components_.push_back(std::move(t));
   objects_.emplace(go, std::move(owned));
   AddRoot(go, activeScene_);
-  go->activeInHierarchy_ = true;
+  go->activeInTree_ = true;
   return go;
 }
 
@@ -112,67 +112,67 @@ void Engine::RemoveRoot(GameObject* go) {
 
 void Engine::Attach(GameObject* go, Component* c) {
   c->gameObject_ = go;
-  auto* b = dynamic_cast<Behaviour*>(c);
+  auto* b = dynamic_cast<LifecycleComponent*>(c);
   if (!b) return;
   b->listIndex_ = static_cast<int>(behaviours_.size());
   behaviours_.push_back(b);
-  if (!go->activeInHierarchy_) return;
-  if (suspendWake_ == 0) WakeBehaviour(b);
+  if (!go->activeInTree_) return;
+  if (suspendWake_ == 0) WakeComponent(b);
   else activatedWhileSuspended_.push_back(go);
 }
 
-void Engine::WakeBehaviour(Behaviour* b) {
-  Ref<Behaviour> alive(b);
+void Engine::WakeComponent(LifecycleComponent* b) {
+  Ref<LifecycleComponent> alive(b);
   if (!b->awoken_) {
     b->awoken_ = true;
-    Guarded(b, "Awake", [&] { b->Awake(); });
-    if (!alive || !b->gameObject()->activeInHierarchy_) return;
+    Guarded(b, "OnWake", [&] { b->OnWake(); });
+    if (!alive || !b->gameObject()->activeInTree_) return;
   }
-  if (b->enabled_) EnableBehaviour(b);
+  if (b->enabled_) ActivateComponent(b);
 }
 
-void Engine::EnableBehaviour(Behaviour* b) {
+void Engine::ActivateComponent(LifecycleComponent* b) {
   if (b->enabledState_ || b->destroyCalled_) return;
   b->enabledState_ = true;
   if (!b->started_) pendingStarts_.push_back(b);
-  Guarded(b, "OnEnable", [&] { b->OnEnable(); });
+  Guarded(b, "OnActivate", [&] { b->OnActivate(); });
 }
 
-void Engine::DisableBehaviour(Behaviour* b) {
+void Engine::DeactivateComponent(LifecycleComponent* b) {
   if (!b->enabledState_) return;
   b->enabledState_ = false;
-  Guarded(b, "OnDisable", [&] { b->OnDisable(); });
+  Guarded(b, "OnDeactivate", [&] { b->OnDeactivate(); });
 }
 
 void Engine::RefreshActive(GameObject* go) {
   Transform* p = go->transform()->parent();
-  PropagateActive(go, p ? p->gameObject()->activeInHierarchy_ : true);
+  PropagateActive(go, p ? p->gameObject()->activeInTree_ : true);
 }
 
 void Engine::PropagateActive(GameObject* go, bool parentActive) {
-  bool now = parentActive && go->activeSelf_ && !go->destroying_;
-  if (now == go->activeInHierarchy_) return;
-  go->activeInHierarchy_ = now;
+  bool now = parentActive && go->ownActive_ && !go->destroying_;
+  if (now == go->activeInTree_) return;
+  go->activeInTree_ = now;
   Ref<GameObject> alive(go);
   if (suspendWake_ > 0 && now) activatedWhileSuspended_.push_back(go);
   if (suspendWake_ == 0 || !now) {
-    for (const Ref<Behaviour>& keep : BehavioursOf(go)) {
-      if (!alive || go->activeInHierarchy_ != now) return;  // a callback changed it again
-      Behaviour* b = keep.get();
+    for (const Ref<LifecycleComponent>& keep : LifecycleComponentsOf(go)) {
+      if (!alive || go->activeInTree_ != now) return;  // a callback changed it again
+      LifecycleComponent* b = keep.get();
       if (!b) continue;
       if (now) {
-        WakeBehaviour(b);
+        WakeComponent(b);
       } else {
-        if (auto* m = dynamic_cast<MonoBehaviour*>(b)) m->StopAllCoroutines();
-        if (keep) DisableBehaviour(b);
+        if (auto* m = dynamic_cast<BehaviourComponent*>(b)) m->StopAllRoutines();
+        if (keep) DeactivateComponent(b);
       }
     }
   }
-  if (!alive || go->activeInHierarchy_ != now) return;
+  if (!alive || go->activeInTree_ != now) return;
   std::vector<Ref<GameObject>> children;
   for (Transform* t : go->transform()->children()) children.push_back(t->gameObject());
   for (auto& child : children)
-    if (child) PropagateActive(child.get(), go->activeInHierarchy_);
+    if (child) PropagateActive(child.get(), go->activeInTree_);
 }
 
 void Engine::Wake(GameObject* root) {
@@ -188,12 +188,12 @@ void Engine::Wake(GameObject* root) {
 
 void Engine::WakeTree(GameObject* root) {
   Ref<GameObject> alive(root);
-  if (!root->activeInHierarchy_) return;
-  for (const Ref<Behaviour>& keep : BehavioursOf(root)) {
-    if (!alive || !root->activeInHierarchy_) return;
-    Behaviour* b = keep.get();
+  if (!root->activeInTree_) return;
+  for (const Ref<LifecycleComponent>& keep : LifecycleComponentsOf(root)) {
+    if (!alive || !root->activeInTree_) return;
+    LifecycleComponent* b = keep.get();
     if (!b) continue;
-    if (!b->awoken_ || (b->enabled_ && !b->enabledState_)) WakeBehaviour(b);
+    if (!b->awoken_ || (b->enabled_ && !b->enabledState_)) WakeComponent(b);
   }
   if (!alive) return;
   std::vector<Ref<GameObject>> children;
@@ -203,10 +203,10 @@ void Engine::WakeTree(GameObject* root) {
 }
 
 void Engine::ForgetComponent(Component* c) {
-  if (auto* b = dynamic_cast<Behaviour*>(c); b && b->listIndex_ >= 0) {
+  if (auto* b = dynamic_cast<LifecycleComponent*>(c); b && b->listIndex_ >= 0) {
     behaviours_[b->listIndex_] = nullptr;
     b->listIndex_ = -1;
-    ++deadBehaviourSlots_;
+    ++deadComponentSlots_;
   }
   c->Kill();
 }
@@ -220,21 +220,21 @@ void Engine::DestroyObjectNow(GameObject* go) {
   for (GameObject* o : tree) o->destroying_ = true;
   for (auto& o : refs) {
     if (!o) continue;
-    for (const Ref<Behaviour>& keep : BehavioursOf(o.get())) {
-      Behaviour* b = keep.get();
+    for (const Ref<LifecycleComponent>& keep : LifecycleComponentsOf(o.get())) {
+      LifecycleComponent* b = keep.get();
       if (!b) continue;
-      if (auto* m = dynamic_cast<MonoBehaviour*>(b)) m->StopAllCoroutines();
-      if (keep) DisableBehaviour(b);
+      if (auto* m = dynamic_cast<BehaviourComponent*>(b)) m->StopAllRoutines();
+      if (keep) DeactivateComponent(b);
     }
-    if (o) o->activeInHierarchy_ = false;
+    if (o) o->activeInTree_ = false;
   }
   for (auto& o : refs) {
     if (!o) continue;
-    for (const Ref<Behaviour>& keep : BehavioursOf(o.get())) {
-      Behaviour* b = keep.get();
+    for (const Ref<LifecycleComponent>& keep : LifecycleComponentsOf(o.get())) {
+      LifecycleComponent* b = keep.get();
       if (b && b->awoken_ && !b->destroyCalled_) {
         b->destroyCalled_ = true;
-        Guarded(b, "OnDestroy", [&] { b->OnDestroy(); });
+        Guarded(b, "OnTeardown", [&] { b->OnTeardown(); });
       }
     }
   }
@@ -258,16 +258,16 @@ void Engine::DestroyObjectNow(GameObject* go) {
 
 void Engine::DestroyComponentNow(Component* c) {
   if (dynamic_cast<Transform*>(c)) {
-    Debug::LogError("Can't destroy the Transform of " + c->gameObject()->Path());
+    EngineLog::LogError("a transform is destroyed only with its object: " + c->gameObject()->Path());
     return;
   }
   Ref<Component> alive(c);
-  if (auto* b = dynamic_cast<Behaviour*>(c)) {
-    if (auto* m = dynamic_cast<MonoBehaviour*>(b)) m->StopAllCoroutines();
-    DisableBehaviour(b);
+  if (auto* b = dynamic_cast<LifecycleComponent*>(c)) {
+    if (auto* m = dynamic_cast<BehaviourComponent*>(b)) m->StopAllRoutines();
+    DeactivateComponent(b);
     if (alive && b->awoken_ && !b->destroyCalled_) {
       b->destroyCalled_ = true;
-      Guarded(b, "OnDestroy", [&] { b->OnDestroy(); });
+      Guarded(b, "OnTeardown", [&] { b->OnTeardown(); });
     }
   }
   if (!alive) return;
@@ -279,7 +279,7 @@ void Engine::DestroyComponentNow(Component* c) {
 }
 
 void Engine::ProcessDestroys() {
-  // Destroys asked for by OnDestroy run in the same pass.
+  // Destroys asked for by OnTeardown run in the same pass.
   while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
     auto components = std::move(destroyComponents_);
     destroyComponents_.clear();
@@ -290,10 +290,10 @@ void Engine::ProcessDestroys() {
     for (auto& o : objects)
       if (o) DestroyObjectNow(o.get());
   }
-  if (deadBehaviourSlots_ > 0 && iterating_ == 0) {
+  if (deadComponentSlots_ > 0 && iterating_ == 0) {
     std::erase(behaviours_, nullptr);
     for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->listIndex_ = static_cast<int>(i);
-    deadBehaviourSlots_ = 0;
+    deadComponentSlots_ = 0;
   }
 }
 
@@ -302,7 +302,7 @@ GameObject* Engine::CloneTree(const GameObject* original, Transform* parent,
   GameObject* copy = NewObject(original->name, false);
   copy->tag = original->tag;
   copy->layer = original->layer;
-  copy->activeSelf_ = original->activeSelf_;
+  copy->ownActive_ = original->ownActive_;
   // The transform: replaced by a copy of the original's.
   {
     const Component* src = original->components_.front().get();
@@ -317,7 +317,7 @@ GameObject* Engine::CloneTree(const GameObject* original, Transform* parent,
   for (size_t i = 1; i < original->components_.size(); ++i) {
     const Component* src = original->components_[i].get();
     if (!src->cloner_) {
-      Debug::LogError("Instantiate " + original->Path() + ": " + src->TypeName() +
+      EngineLog::LogError("Instantiate " + original->Path() + ": " + src->TypeName() +
                       " cannot be copied and is left out");
       continue;
     }
@@ -338,7 +338,7 @@ void Engine::RunPendingStarts() {
     auto batch = std::move(pendingStarts_);
     pendingStarts_.clear();
     for (auto& r : batch) {
-      Behaviour* b = r.get();
+      LifecycleComponent* b = r.get();
       if (!b || b->started_ || !b->enabledState_) continue;
       b->started_ = true;
       Guarded(b, "Start", [&] { b->Start(); });
@@ -355,13 +355,13 @@ void Engine::ForEach(const char* what, bool startedOnly, F&& call) {
   } done{iterating_};
   size_t n = behaviours_.size();  // behaviours added meanwhile wait for the next pass
   for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
+    LifecycleComponent* b = behaviours_[i];
     if (!b || !b->enabledState_ || (startedOnly && !b->started_)) continue;
     Guarded(b, what, [&] { call(b); });
   }
 }
 
-void Engine::RequestRoutineTicks(MonoBehaviour* m) {
+void Engine::RequestRoutineTicks(BehaviourComponent* m) {
   if (m->inRoutineList_) return;
   m->inRoutineList_ = true;
   routineOwners_.push_back(m);
@@ -370,11 +370,11 @@ void Engine::RequestRoutineTicks(MonoBehaviour* m) {
 void Engine::RunRoutines() {
   size_t n = routineOwners_.size();
   for (size_t i = 0; i < n; ++i) {
-    MonoBehaviour* m = routineOwners_[i].get();
+    BehaviourComponent* m = routineOwners_[i].get();
     if (m) m->TickRoutines(frameCount_);
   }
-  std::erase_if(routineOwners_, [](const Ref<MonoBehaviour>& r) {
-    MonoBehaviour* m = r.get();
+  std::erase_if(routineOwners_, [](const Ref<BehaviourComponent>& r) {
+    BehaviourComponent* m = r.get();
     if (m && m->routines_.empty()) m->inRoutineList_ = false;
     return !m || m->routines_.empty();
   });
@@ -382,7 +382,7 @@ void Engine::RunRoutines() {
 
 void Engine::RunFrame() {
   if (inFrame_) {
-    Debug::LogError("RunFrame called inside a frame");
+    EngineLog::LogError("RunFrame called inside a frame");
     return;
   }
   inFrame_ = true;
@@ -399,13 +399,13 @@ void Engine::RunFrame() {
     fixedTimeMicros_ += Time::kFixedStepMicros;
     inFixedStep_ = true;
     RunPendingStarts();
-    ForEach("FixedUpdate", true, [](Behaviour* b) { b->FixedUpdate(); });
+    ForEach("OnFixedStep", true, [](LifecycleComponent* b) { b->OnFixedStep(); });
     inFixedStep_ = false;
   }
   RunPendingStarts();
-  ForEach("Update", true, [](Behaviour* b) { b->Update(); });
+  ForEach("Update", true, [](LifecycleComponent* b) { b->Update(); });
   RunRoutines();
-  ForEach("LateUpdate", true, [](Behaviour* b) { b->LateUpdate(); });
+  ForEach("AfterUpdate", true, [](LifecycleComponent* b) { b->AfterUpdate(); });
   size_t hookCount = hooks_.size();
   for (size_t i = 0; i < hookCount && i < hooks_.size(); ++i) {
     auto fn = hooks_[i].fn;
@@ -413,7 +413,7 @@ void Engine::RunFrame() {
     try {
       fn();
     } catch (...) {
-      Debug::LogException("end-of-frame work", std::current_exception());
+      EngineLog::LogException("end-of-frame work", std::current_exception());
     }
   }
   std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
@@ -424,7 +424,7 @@ void Engine::RunFrame() {
 
 void Engine::Step(int64_t ms) {
   if (!manualClock_) {
-    Debug::LogError("Engine::Step needs a manual clock");
+    EngineLog::LogError("Engine::Step needs a manual clock");
     return;
   }
   pendingStepMicros_ += ms * 1000;
@@ -470,16 +470,16 @@ void Engine::Quit(int exitCode) {
 }
 
 void Engine::DeliverQuit() {
-  ForEach("OnApplicationQuit", false, [](Behaviour* b) { b->OnApplicationQuit(); });
+  ForEach("OnQuit", false, [](LifecycleComponent* b) { b->OnQuit(); });
 }
 
 void Engine::SetApplicationFocus(bool hasFocus) {
   focus_ = hasFocus;
-  ForEach("OnApplicationFocus", false, [hasFocus](Behaviour* b) { b->OnApplicationFocus(hasFocus); });
+  ForEach("OnFocusChange", false, [hasFocus](LifecycleComponent* b) { b->OnFocusChange(hasFocus); });
 }
 
 void Engine::SetApplicationPause(bool paused) {
-  ForEach("OnApplicationPause", false, [paused](Behaviour* b) { b->OnApplicationPause(paused); });
+  ForEach("OnPauseChange", false, [paused](LifecycleComponent* b) { b->OnPauseChange(paused); });
 }
 
 int Engine::AddEndOfFrameHook(std::function<void()> hook) {
@@ -493,7 +493,7 @@ void Engine::RemoveEndOfFrameHook(int id) {
   if (!inFrame_) std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
 }
 
-std::vector<Scene*> Engine::LoadedScenes() const { return {activeScene_, dontDestroy_.get()}; }
+std::vector<Scene*> Engine::LoadedScenes() const { return {activeScene_, survivorScene_.get()}; }
 
 // ---- static doors ----
 
@@ -505,12 +505,12 @@ void Engine::DestroyLater(GameObject* object) {
 
 void Engine::KeepOnLoad(GameObject* object) {
   if (object->transform()->parent()) {
-    Debug::LogWarning("DontDestroyOnLoad only works for root objects: " + object->Path());
+    EngineLog::LogWarning("only a root object survives scene loads: " + object->Path());
     return;
   }
-  if (object->scene_ == dontDestroy_.get()) return;
+  if (object->scene_ == survivorScene_.get()) return;
   RemoveRoot(object);
-  AddRoot(object, dontDestroy_.get());
+  AddRoot(object, survivorScene_.get());
 }
 
 GameObject* Engine::Copy(const GameObject* original, Transform* parent) {
@@ -530,23 +530,23 @@ void Destroy(Component* component) {
   if (component) Engine::OwnerOf(component->gameObject())->destroyComponents_.push_back(component);
 }
 
-void DestroyImmediate(GameObject* object) {
+void DestroyAtOnce(GameObject* object) {
   if (object) Engine::OwnerOf(object)->DestroyObjectNow(object);
 }
 
-void DestroyImmediate(Component* component) {
+void DestroyAtOnce(Component* component) {
   if (component) Engine::OwnerOf(component->gameObject())->DestroyComponentNow(component);
 }
 
 GameObject* Instantiate(const GameObject* original, Transform* parent) {
   if (!original) {
-    Debug::LogError("Instantiate: the object to copy is null");
+    EngineLog::LogError("Instantiate: the object to copy is null");
     return nullptr;
   }
   return Engine::OwnerOf(original)->Copy(original, parent);
 }
 
-void DontDestroyOnLoad(GameObject* object) {
+void SurviveSceneLoads(GameObject* object) {
   if (object) Engine::OwnerOf(object)->KeepOnLoad(object);
 }
 

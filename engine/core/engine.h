@@ -1,9 +1,9 @@
 // The engine: owns every object, the scenes and the frame loop. One Engine is current at a
-// time (the last one constructed); the static doors (Time, SceneManager, GameObject::Create,
+// time (the last one constructed); the static doors (Time, SceneDirector, GameObject::Create,
 // Destroy...) use it. Main thread only unless noted.
 //
 // A frame: the fixed steps that are due (0.02 s of game time each: pending Starts, then
-// FixedUpdate), pending Starts, Update, the routines whose wait is over, LateUpdate, the
+// OnFixedStep), pending Starts, Update, the routines whose wait is over, AfterUpdate, the
 // end-of-frame hooks in the order they were added, the destroys asked for during the frame,
 // then a scene load asked for during the frame.
 #pragma once
@@ -19,7 +19,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/clock.h"
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
@@ -59,19 +59,19 @@ class Engine {
   int64_t frameLengthMillis() const { return options_.frameLengthMicros / 1000; }
   // Runs one frame at the clock's present time.
   void RunFrame();
-  // Real clock: runs frames at the target rate until Quit; then delivers OnApplicationQuit and
+  // Real clock: runs frames at the target rate until Quit; then delivers OnQuit and
   // shuts down. Returns the exit code given to Quit.
   int Run();
   // Ends Run after the current frame. Safe from any thread.
   void Quit(int exitCode = 0);
   bool quitRequested() const { return quit_.load(); }
-  // OnApplicationQuit to every behaviour (Run does this itself).
+  // OnQuit to every behaviour (Run does this itself).
   void DeliverQuit();
-  // Destroys every object of every scene now, with OnDisable and OnDestroy (Run does this after
-  // OnApplicationQuit). The destructor frees what is left without any callback.
+  // Destroys every object of every scene now, with OnDeactivate and OnTeardown (Run does this after
+  // OnQuit). The destructor frees what is left without any callback.
   void Shutdown();
 
-  // Work run at the end of every frame, after LateUpdate and before the destroys. Exceptions
+  // Work run at the end of every frame, after AfterUpdate and before the destroys. Exceptions
   // are logged and the next hook runs. Returns an id for RemoveEndOfFrameHook.
   int AddEndOfFrameHook(std::function<void()> hook);
   void RemoveEndOfFrameHook(int id);
@@ -91,13 +91,13 @@ class Engine {
   bool inFrame() const { return inFrame_; }
   bool IsMainThread() const { return std::this_thread::get_id() == mainThread_; }
   int objectCount() const { return static_cast<int>(objects_.size()); }
-  // Every loaded scene: the active one first, then the one of DontDestroyOnLoad.
+  // Every loaded scene: the active one first, then the one of SurviveSceneLoads.
   std::vector<Scene*> LoadedScenes() const;
   Scene* activeScene() const { return activeScene_; }
-  Scene* dontDestroyScene() const { return dontDestroy_.get(); }
+  Scene* survivorScene() const { return survivorScene_.get(); }
 
   // Building objects without waking them (templates, scene builders): while suspended, objects
-  // that become active do not run Awake/OnEnable; Wake runs them on an active tree afterwards,
+  // that become active do not run OnWake/OnActivate; Wake runs them on an active tree afterwards,
   // and (once no suspension is left) on anything else that became active meanwhile (root
   // null: only that).
   void SuspendWake() { ++suspendWake_; }
@@ -110,16 +110,16 @@ class Engine {
  private:
   friend class GameObject;
   friend class Transform;
-  friend class Behaviour;
-  friend class MonoBehaviour;
-  friend class SceneManager;
+  friend class LifecycleComponent;
+  friend class BehaviourComponent;
+  friend class SceneDirector;
   friend class Time;
   friend void Destroy(GameObject*);
   friend void Destroy(Component*);
-  friend void DestroyImmediate(GameObject*);
-  friend void DestroyImmediate(Component*);
+  friend void DestroyAtOnce(GameObject*);
+  friend void DestroyAtOnce(Component*);
   friend GameObject* Instantiate(const GameObject*, Transform*);
-  friend void DontDestroyOnLoad(GameObject*);
+  friend void SurviveSceneLoads(GameObject*);
 
   static Engine* OwnerOf(const GameObject* go) { return go->engine_; }
   void DestroyLater(GameObject* go);
@@ -132,9 +132,9 @@ class Engine {
   void RefreshActive(GameObject* go);
   void PropagateActive(GameObject* go, bool parentActive);
   void WakeTree(GameObject* root);
-  void WakeBehaviour(Behaviour* b);
-  void EnableBehaviour(Behaviour* b);
-  void DisableBehaviour(Behaviour* b);
+  void WakeComponent(LifecycleComponent* b);
+  void ActivateComponent(LifecycleComponent* b);
+  void DeactivateComponent(LifecycleComponent* b);
   void DestroyObjectNow(GameObject* go);
   void DestroyComponentNow(Component* c);
   void ForgetComponent(Component* c);
@@ -146,16 +146,16 @@ class Engine {
   void RunRoutines();
   GameObject* CloneTree(const GameObject* original, Transform* parent,
                         std::unordered_set<const GameObject*>& made);
-  void RequestRoutineTicks(MonoBehaviour* m);
+  void RequestRoutineTicks(BehaviourComponent* m);
 
   struct PendingLoad {
     std::string scene;
     int64_t notBeforeFrame = 0;
-    std::shared_ptr<AsyncOperation> op;
+    std::shared_ptr<LoadProgress> op;
   };
   void LoadSceneNow(const std::string& name);
   void ProcessSceneLoads();
-  void RequestLoad(std::string name, std::shared_ptr<AsyncOperation> op, int64_t notBefore);
+  void RequestLoad(std::string name, std::shared_ptr<LoadProgress> op, int64_t notBefore);
 
   EngineOptions options_;
   std::shared_ptr<IClock> clock_;
@@ -181,12 +181,12 @@ class Engine {
   int suspendWake_ = 0;
 
   std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
-  std::vector<Behaviour*> behaviours_;
-  size_t deadBehaviourSlots_ = 0;
+  std::vector<LifecycleComponent*> behaviours_;
+  size_t deadComponentSlots_ = 0;
   int iterating_ = 0;  // behaviour passes running; the list is compacted only between them
-  std::vector<Ref<Behaviour>> pendingStarts_;
+  std::vector<Ref<LifecycleComponent>> pendingStarts_;
   std::vector<Ref<GameObject>> activatedWhileSuspended_;
-  std::vector<Ref<MonoBehaviour>> routineOwners_;
+  std::vector<Ref<BehaviourComponent>> routineOwners_;
   std::vector<Ref<GameObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
 
@@ -197,10 +197,10 @@ class Engine {
   std::vector<Hook> hooks_;
   int lastHookId_ = 0;
 
-  std::unordered_map<std::string, SceneManager::Builder> sceneBuilders_;
+  std::unordered_map<std::string, SceneDirector::Builder> sceneBuilders_;
   std::unique_ptr<Scene> scene_;
   Scene* activeScene_ = nullptr;
-  std::unique_ptr<Scene> dontDestroy_;
+  std::unique_ptr<Scene> survivorScene_;
   std::vector<PendingLoad> pendingLoads_;
   bool loadingScene_ = false;
   static constexpr int kUnloadRounds = 8;

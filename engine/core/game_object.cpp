@@ -1,6 +1,6 @@
 #include "engine/core/game_object.h"
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/engine.h"
 #include "engine/core/object_template.h"
 #include "engine/core/scene.h"
@@ -10,7 +10,7 @@ namespace engine {
 Transform* Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::name() const { return gameObject_->name; }
 const std::string& Component::tag() const { return gameObject_->tag; }
-bool Component::CompareTag(std::string_view t) const { return gameObject_->tag == t; }
+bool Component::HasTag(std::string_view t) const { return gameObject_->tag == t; }
 std::string Component::TypeName() const {
   if (const std::string* registered = ComponentRegistry::NameOf(typeid(*this))) return *registered;
   return DemangleTypeName(typeid(*this));
@@ -24,8 +24,8 @@ GameObject* GameObject::Create(std::string name) { return Engine::Get().NewObjec
 GameObject* GameObject::CreateUI(std::string name) { return Engine::Get().NewObject(std::move(name), true); }
 
 void GameObject::SetActive(bool value) {
-  if (activeSelf_ == value) return;
-  activeSelf_ = value;
+  if (ownActive_ == value) return;
+  ownActive_ = value;
   engine_->RefreshActive(this);
 }
 
@@ -50,29 +50,29 @@ std::vector<Component*> GameObject::GetComponents() const {
   return out;
 }
 
-RectTransform* GameObject::MakeRect() {
-  if (auto* rect = dynamic_cast<RectTransform*>(transform())) return rect;
+RectNode* GameObject::MakeRect() {
+  if (auto* rect = dynamic_cast<RectNode*>(transform())) return rect;
   Transform* old = transform();
-  auto rect = std::make_unique<RectTransform>();
+  auto rect = std::make_unique<RectNode>();
   rect->localPosition = old->localPosition;
   rect->localRotation = old->localRotation;
   rect->localScale = old->localScale;
   rect->gameObject_ = this;
-  rect->cloner_ = detail::ClonerFor<RectTransform>();
+  rect->cloner_ = detail::ClonerFor<RectNode>();
   rect->parent_ = old->parent_;
   rect->children_ = old->children_;
   if (rect->parent_)
     for (auto& sibling : rect->parent_->children_)
       if (sibling == old) sibling = rect.get();
   for (Transform* child : rect->children_) child->parent_ = rect.get();
-  RectTransform* raw = rect.get();
+  RectNode* raw = rect.get();
   old->Kill();
   components_.front() = std::move(rect);
   return raw;
 }
 
 void GameObject::VisitComponents(bool includeInactive, const std::function<bool(Component*)>& visit) const {
-  if (!includeInactive && !activeInHierarchy_) return;
+  if (!includeInactive && !activeInTree_) return;
   for (auto& c : components_)
     if (!visit(c.get())) return;
   bool go_on = true;
@@ -93,7 +93,7 @@ std::string GameObject::Path() const {
 
 namespace {
 GameObject* FindByName(GameObject* go, std::string_view name) {
-  if (!go->activeInHierarchy()) return nullptr;
+  if (!go->activeInTree()) return nullptr;
   if (go->name == name) return go;
   for (Transform* child : go->transform()->children())
     if (GameObject* hit = FindByName(child->gameObject(), name)) return hit;
@@ -107,7 +107,7 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
   bool isPath = nameOrPath.find('/') != std::string_view::npos;
   if (!isPath) {
     for (Scene* s : e->LoadedScenes())
-      for (GameObject* root : s->GetRootGameObjects())
+      for (GameObject* root : s->RootObjects())
         if (GameObject* hit = FindByName(root, nameOrPath)) return hit;
     return nullptr;
   }
@@ -123,10 +123,10 @@ GameObject* GameObject::FindByPath(std::string_view path, bool includeInactive) 
   std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
   if (slash != std::string_view::npos && rest.empty()) return nullptr;  // trailing "/"
   for (Scene* s : e->LoadedScenes()) {
-    for (GameObject* root : s->GetRootGameObjects()) {
+    for (GameObject* root : s->RootObjects()) {
       if (root->name != rootName) continue;
       Transform* t = root->transform()->Find(rest);
-      if (t && (includeInactive || t->gameObject()->activeInHierarchy())) return t->gameObject();
+      if (t && (includeInactive || t->gameObject()->activeInTree())) return t->gameObject();
     }
   }
   return nullptr;

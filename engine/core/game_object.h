@@ -22,9 +22,9 @@ class Scene;
 
 class GameObject : public Object {
  public:
-  // A new active root object in the active scene, with a Transform (or a RectTransform).
-  static GameObject* Create(std::string name = "New Game Object");
-  static GameObject* CreateUI(std::string name = "New Game Object");
+  // A new active root object in the active scene, with a Transform (or a RectNode).
+  static GameObject* Create(std::string name = "New Object");
+  static GameObject* CreateUI(std::string name = "New Object");
 
   // An active object by name anywhere in the loaded scenes, or by path: "a/b" starts at a root
   // object named "a" (a leading "/" too). Null when none.
@@ -34,21 +34,21 @@ class GameObject : public Object {
   static GameObject* FindByPath(std::string_view path, bool includeInactive = false);
 
   std::string name;
-  std::string tag = "Untagged";
+  std::string tag = "untagged";
   int layer = 0;
 
   Transform* transform() const { return static_cast<Transform*>(components_.front().get()); }
-  bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const { return activeInHierarchy_; }
-  // Activating runs Awake (first time) and OnEnable on the components that become active;
-  // deactivating runs OnDisable and stops their coroutines.
+  bool ownActive() const { return ownActive_; }
+  bool activeInTree() const { return activeInTree_; }
+  // Activating runs OnWake (first time) and OnActivate on the components that become active;
+  // deactivating runs OnDeactivate and stops their coroutines.
   void SetActive(bool value);
-  bool CompareTag(std::string_view t) const { return tag == t; }
+  bool HasTag(std::string_view t) const { return tag == t; }
   // The scene the object's root belongs to.
   Scene* scene() const;
 
-  // Adds a component of type T. On an active object Awake and OnEnable run at once. Adding a
-  // RectTransform turns the Transform into one (kept in place); adding another transform
+  // Adds a component of type T. On an active object OnWake and OnActivate run at once. Adding a
+  // RectNode turns the Transform into one (kept in place); adding another transform
   // returns the existing one.
   template <class T>
   T* AddComponent();
@@ -62,12 +62,12 @@ class GameObject : public Object {
   std::vector<T*> GetComponents() const;
   // Self first, then children depth first; only active objects unless includeInactive.
   template <class T>
-  T* GetComponentInChildren(bool includeInactive = false) const;
+  T* GetComponentBelow(bool includeInactive = false) const;
   template <class T>
-  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  std::vector<T*> GetComponentsBelow(bool includeInactive = false) const;
   // Self first, then the ancestors.
   template <class T>
-  T* GetComponentInParent() const;
+  T* GetComponentAbove() const;
   std::vector<Component*> GetComponents() const;
 
   // "root/child/this": the names from the root, used in logs.
@@ -80,11 +80,11 @@ class GameObject : public Object {
   friend class Transform;
   friend class ObjectTemplate;
   explicit GameObject(std::string n) : name(std::move(n)) {}
-  RectTransform* MakeRect();
+  RectNode* MakeRect();
   void VisitComponents(bool includeInactive, const std::function<bool(Component*)>& visit) const;
 
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = false;
+  bool ownActive_ = true;
+  bool activeInTree_ = false;
   bool pendingDestroy_ = false;
   bool destroying_ = false;
   Engine* engine_ = nullptr;
@@ -107,7 +107,7 @@ constexpr ComponentCloner ClonerFor() {
 template <class T>
 T* GameObject::AddComponent() {
   static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a component type");
-  if constexpr (std::is_same_v<T, RectTransform>) {
+  if constexpr (std::is_same_v<T, RectNode>) {
     return MakeRect();
   } else if constexpr (std::is_base_of_v<Transform, T>) {
     return dynamic_cast<T*>(transform());
@@ -132,7 +132,7 @@ std::vector<T*> GameObject::GetComponents() const {
 }
 
 template <class T>
-T* GameObject::GetComponentInChildren(bool includeInactive) const {
+T* GameObject::GetComponentBelow(bool includeInactive) const {
   T* found = nullptr;
   VisitComponents(includeInactive, [&](Component* c) {
     found = dynamic_cast<T*>(c);
@@ -142,7 +142,7 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 }
 
 template <class T>
-std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+std::vector<T*> GameObject::GetComponentsBelow(bool includeInactive) const {
   std::vector<T*> out;
   VisitComponents(includeInactive, [&](Component* c) {
     if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
@@ -152,7 +152,7 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
 }
 
 template <class T>
-T* GameObject::GetComponentInParent() const {
+T* GameObject::GetComponentAbove() const {
   for (const Transform* t = transform(); t; t = t->parent())
     if (auto* c = t->gameObject()->GetComponent<T>()) return c;
   return nullptr;
@@ -163,31 +163,31 @@ T* Component::GetComponent() const {
   return gameObject_->GetComponent<T>();
 }
 template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
-  return gameObject_->GetComponentInChildren<T>(includeInactive);
+T* Component::GetComponentBelow(bool includeInactive) const {
+  return gameObject_->GetComponentBelow<T>(includeInactive);
 }
 template <class T>
-std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
-  return gameObject_->GetComponentsInChildren<T>(includeInactive);
+std::vector<T*> Component::GetComponentsBelow(bool includeInactive) const {
+  return gameObject_->GetComponentsBelow<T>(includeInactive);
 }
 template <class T>
-T* Component::GetComponentInParent() const {
-  return gameObject_->GetComponentInParent<T>();
+T* Component::GetComponentAbove() const {
+  return gameObject_->GetComponentAbove<T>();
 }
 
 // Destroys the object (with its children) or the component at the end of the current frame
 // (called between frames: of the next frame):
-// OnDisable, then OnDestroy; handles turn null then.
+// OnDeactivate, then OnTeardown; handles turn null then.
 void Destroy(GameObject* object);
 void Destroy(Component* component);
 // Destroys at once.
-void DestroyImmediate(GameObject* object);
-void DestroyImmediate(Component* component);
+void DestroyAtOnce(GameObject* object);
+void DestroyAtOnce(Component* component);
 // A copy of original with its children and components, as a child of parent (null: a root of
 // the active scene), keeping the local values. Components that cannot be copied are left out
 // with a logged error. The copy wakes after it is complete.
 GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
 // Keeps a root object (and its children) alive across scene loads.
-void DontDestroyOnLoad(GameObject* object);
+void SurviveSceneLoads(GameObject* object);
 
 }  // namespace engine

@@ -11,33 +11,33 @@ Input* Current() {
 }
 }  // namespace
 
-bool Input::GetKey(KeyCode key) {
+bool Input::IsHeld(InputKey key) {
   Input* in = Current();
   return in && in->held_.contains(key);
 }
-bool Input::GetKeyDown(KeyCode key) {
+bool Input::WentDown(InputKey key) {
   Input* in = Current();
   return in && in->down_.contains(key);
 }
-bool Input::GetKeyUp(KeyCode key) {
+bool Input::WentUp(InputKey key) {
   Input* in = Current();
   return in && in->up_.contains(key);
 }
 
-void Input::PressKey(KeyCode key) {
+void Input::PressKey(InputKey key) {
   if (Input* in = Current()) {
     in->queued_.push_back({key, true, 0});
     in->queued_.push_back({key, false, 1});
   }
 }
-void Input::HoldKey(KeyCode key) {
+void Input::HoldKey(InputKey key) {
   if (Input* in = Current()) in->queued_.push_back({key, true, 0});
 }
-void Input::ReleaseKey(KeyCode key) {
+void Input::ReleaseKey(InputKey key) {
   if (Input* in = Current()) in->queued_.push_back({key, false, 0});
 }
 
-Vector3 Input::mousePosition() {
+Vector3 Input::pointerPosition() {
   Input* in = Current();
   return in ? Vector3{in->pointer_.x, in->pointer_.y, 0} : Vector3{};
 }

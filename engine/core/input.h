@@ -9,7 +9,7 @@
 
 namespace engine {
 
-enum class KeyCode {
+enum class InputKey {
   None,
   Escape,  // the phone's back key
   Return,
@@ -20,26 +20,26 @@ enum class KeyCode {
   DownArrow,
   LeftArrow,
   RightArrow,
-  Mouse0,
+  PointerButton,
 };
 
 class Input {
  public:
   // Held during this frame.
-  static bool GetKey(KeyCode key);
+  static bool IsHeld(InputKey key);
   // Went down / up at the start of this frame.
-  static bool GetKeyDown(KeyCode key);
-  static bool GetKeyUp(KeyCode key);
+  static bool WentDown(InputKey key);
+  static bool WentUp(InputKey key);
 
   // Down for one frame: down at the start of the next frame, up at the start of the one after.
-  static void PressKey(KeyCode key);
+  static void PressKey(InputKey key);
   // Down from the next frame on, until ReleaseKey.
-  static void HoldKey(KeyCode key);
-  static void ReleaseKey(KeyCode key);
+  static void HoldKey(InputKey key);
+  static void ReleaseKey(InputKey key);
 
   // Screen position of the pointer (the first touch), in pixels from the bottom-left; z is 0.
-  // Injected taps set it (EventSystem::Click at a position); it stays until the next one.
-  static Vector3 mousePosition();
+  // Injected taps set it (EventRouter::Click at a position); it stays until the next one.
+  static Vector3 pointerPosition();
   static void SetPointerPosition(Vector2 screen);
 
   // Applies the injected changes; the engine calls it at the start of each frame.
@@ -47,11 +47,11 @@ class Input {
 
  private:
   struct Change {
-    KeyCode key;
+    InputKey key;
     bool down;
     int framesAhead;
   };
-  std::set<KeyCode> held_, down_, up_;
+  std::set<InputKey> held_, down_, up_;
   std::vector<Change> queued_;
   Vector2 pointer_;
 };

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 
 namespace engine {
 
@@ -34,7 +34,7 @@ void Notices::Post(std::string_view kind, std::string_view text) {
     try {
       l.fn(n);
     } catch (...) {
-      Debug::LogException("notice listener", std::current_exception());
+      EngineLog::LogException("notice listener", std::current_exception());
     }
   }
 }

@@ -33,7 +33,7 @@ class Object {
 };
 
 // Weak handle to an engine object: null once the object has been destroyed (at the end of the
-// frame of Destroy, or at once for DestroyImmediate). Main thread only.
+// frame of Destroy, or at once for DestroyAtOnce). Main thread only.
 template <class T>
 class Ref {
  public:

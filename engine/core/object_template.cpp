@@ -6,7 +6,7 @@
 #include <typeindex>
 
 #include "engine/core/behaviour.h"
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/engine.h"
 #include "engine/core/json_text.h"
 
@@ -139,7 +139,7 @@ void ComponentRegistry::Add(std::string name, const std::type_info& type, Factor
 }
 
 bool ComponentRegistry::Has(std::string_view name) {
-  return TheRegistry().factories.contains(name) || name == "Transform" || name == "RectTransform";
+  return TheRegistry().factories.contains(name) || name == "Transform" || name == "RectNode";
 }
 
 const std::string* ComponentRegistry::NameOf(const std::type_info& type) {
@@ -152,7 +152,7 @@ Component* ComponentRegistry::AddTo(GameObject& go, std::string_view name) {
   Registry& r = TheRegistry();
   auto it = r.factories.find(name);
   if (it == r.factories.end()) {
-    Debug::LogError(go.Path() + ": unknown component " + std::string(name));
+    EngineLog::LogError(go.Path() + ": unknown component " + std::string(name));
     return nullptr;
   }
   return it->second(go);
@@ -165,9 +165,9 @@ void ApplyTransform(Transform& t, const TemplateFields& f) {
   t.localPosition = f.Vec3("localPosition", t.localPosition);
   if (f.Has("localEulerAngles")) t.SetLocalEulerAngles(f.Vec3("localEulerAngles"));
   t.localScale = f.Vec3("localScale", t.localScale);
-  if (auto* r = dynamic_cast<RectTransform*>(&t)) {
-    if (f.Has("anchoredPosition")) r->SetAnchoredPosition(f.Vec2("anchoredPosition"));
-    r->sizeDelta = f.Vec2("sizeDelta", r->sizeDelta);
+  if (auto* r = dynamic_cast<RectNode*>(&t)) {
+    if (f.Has("anchorOffset")) r->SetAnchorOffset(f.Vec2("anchorOffset"));
+    r->rectSize = f.Vec2("rectSize", r->rectSize);
     r->pivot = f.Vec2("pivot", r->pivot);
     r->anchorMin = f.Vec2("anchorMin", r->anchorMin);
     r->anchorMax = f.Vec2("anchorMax", r->anchorMax);
@@ -235,7 +235,7 @@ GameObject* ObjectTemplate::Build(const json& node, Transform* parent, const std
   GameObject* go = GameObject::Create(node["name"].get<std::string>());
   if (!root) root = go;
   go->transform()->SetParent(parent, false);
-  go->tag = node.value("tag", std::string("Untagged"));
+  go->tag = node.value("tag", std::string("untagged"));
   go->layer = node.value("layer", 0);
   go->SetActive(node.value("active", true));
 
@@ -250,15 +250,15 @@ GameObject* ObjectTemplate::Build(const json& node, Transform* parent, const std
     for (const json& entry : node["components"]) {
       std::string type = entry["type"].get<std::string>();
       TemplateFields fields(entry, ctx);
-      if (type == "Transform" || type == "RectTransform") {
-        Transform* t = type == "RectTransform" ? go->AddComponent<RectTransform>() : go->transform();
+      if (type == "Transform" || type == "RectNode") {
+        Transform* t = type == "RectNode" ? go->AddComponent<RectNode>() : go->transform();
         ApplyTransform(*t, fields);
         continue;
       }
       auto f = reg.factories.find(type);
       if (f == reg.factories.end()) ctx.Fail("unknown component " + type);
       Component* c = f->second(*go);
-      if (auto* b = dynamic_cast<Behaviour*>(c)) b->SetEnabled(fields.Bool("enabled", true));
+      if (auto* b = dynamic_cast<LifecycleComponent*>(c)) b->SetEnabled(fields.Bool("enabled", true));
       auto a = reg.appliers.find(type);
       if (a != reg.appliers.end() && a->second) a->second(*c, fields);
     }
@@ -286,8 +286,8 @@ GameObject* ObjectTemplate::Instantiate(Transform* parent, std::string* error) c
   }
   e.ResumeWake();
   if (!failure.empty()) {
-    if (root) DestroyImmediate(root);
-    Debug::LogError(failure);
+    if (root) DestroyAtOnce(root);
+    EngineLog::LogError(failure);
     if (error) *error = failure;
     return nullptr;
   }
@@ -297,7 +297,7 @@ GameObject* ObjectTemplate::Instantiate(Transform* parent, std::string* error) c
 
 GameObject* Instantiate(const ObjectTemplate& original, Transform* parent) { return original.Instantiate(parent); }
 
-void SceneManager::RegisterScene(std::string name, std::shared_ptr<const ObjectTemplate> root) {
+void SceneDirector::RegisterScene(std::string name, std::shared_ptr<const ObjectTemplate> root) {
   RegisterScene(std::move(name), [root](Scene&) {
     if (root) root->Instantiate(nullptr);
   });

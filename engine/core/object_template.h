@@ -1,12 +1,12 @@
 // Object templates: JSON trees of objects that are instantiated into live objects.
 //
-//   {"name": "Panel", "tag": "Untagged", "active": true, "layer": 5,
-//    "components": [{"type": "RectTransform", "sizeDelta": [200, 80]},
+//   {"name": "Panel", "tag": "untagged", "active": true, "layer": 5,
+//    "components": [{"type": "RectNode", "rectSize": [200, 80]},
 //                   {"type": "Image", "sprite": "ui/frame", "enabled": false}],
 //    "children": [ ...nodes of the same form... ]}
 //
 // Only "name" is required. Component types are found by name in the ComponentRegistry, which
-// the toolkit and the logic module fill by explicit calls; "Transform" and "RectTransform"
+// the toolkit and the logic module fill by explicit calls; "Transform" and "RectNode"
 // are built in and set the object's transform. Errors name the template and the path of the
 // node inside it: "hotupdate: root/Panel/Button: unknown component Foo".
 #pragma once

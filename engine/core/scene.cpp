@@ -1,17 +1,17 @@
 #include "engine/core/scene.h"
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/engine.h"
 
 namespace engine {
 
-void AsyncOperation::OnCompleted(std::function<void(AsyncOperation&)> callback) {
+void LoadProgress::OnCompleted(std::function<void(LoadProgress&)> callback) {
   if (!callback) return;
   if (done_) callback(*this);
   else callbacks_.push_back(std::move(callback));
 }
 
-void AsyncOperation::Complete() {
+void LoadProgress::Complete() {
   done_ = true;
   auto callbacks = std::move(callbacks_);
   callbacks_.clear();
@@ -19,23 +19,23 @@ void AsyncOperation::Complete() {
     try {
       cb(*this);
     } catch (...) {
-      Debug::LogException("scene load completion", std::current_exception());
+      EngineLog::LogException("scene load completion", std::current_exception());
     }
   }
 }
 
-void SceneManager::RegisterScene(std::string name, Builder builder) {
+void SceneDirector::RegisterScene(std::string name, Builder builder) {
   Engine::Get().sceneBuilders_[std::move(name)] = std::move(builder);
 }
 
-bool SceneManager::HasScene(std::string_view name) {
+bool SceneDirector::HasScene(std::string_view name) {
   return Engine::Get().sceneBuilders_.contains(std::string(name));
 }
 
-void SceneManager::LoadScene(std::string_view name) {
+void SceneDirector::LoadScene(std::string_view name) {
   Engine& e = Engine::Get();
   if (!HasScene(name)) {
-    Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded: no scene of that name");
+    EngineLog::LogError("Scene '" + std::string(name) + "' cannot be loaded: no scene of that name");
     return;
   }
   // A load asked for while another one runs (from a callback of its unload or wake) follows it.
@@ -43,22 +43,22 @@ void SceneManager::LoadScene(std::string_view name) {
   else e.LoadSceneNow(std::string(name));
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
+std::shared_ptr<LoadProgress> SceneDirector::LoadSceneLater(std::string_view name) {
   Engine& e = Engine::Get();
   if (!HasScene(name)) {
-    Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded: no scene of that name");
+    EngineLog::LogError("Scene '" + std::string(name) + "' cannot be loaded: no scene of that name");
     return nullptr;
   }
-  auto op = std::make_shared<AsyncOperation>();
+  auto op = std::make_shared<LoadProgress>();
   e.RequestLoad(std::string(name), op, e.frameCount_ + 1);
   return op;
 }
 
-Scene* SceneManager::GetActiveScene() { return Engine::Get().activeScene_; }
-Event<const Scene&>& SceneManager::sceneUnloaded() { return Engine::Get().sceneUnloaded_; }
-Event<const Scene&>& SceneManager::sceneLoaded() { return Engine::Get().sceneLoaded_; }
+Scene* SceneDirector::ActiveScene() { return Engine::Get().activeScene_; }
+Event<const Scene&>& SceneDirector::sceneUnloaded() { return Engine::Get().sceneUnloaded_; }
+Event<const Scene&>& SceneDirector::sceneLoaded() { return Engine::Get().sceneLoaded_; }
 
-void Engine::RequestLoad(std::string name, std::shared_ptr<AsyncOperation> op, int64_t notBefore) {
+void Engine::RequestLoad(std::string name, std::shared_ptr<LoadProgress> op, int64_t notBefore) {
   pendingLoads_.push_back({std::move(name), notBefore, std::move(op)});
 }
 
@@ -75,7 +75,7 @@ void Engine::ProcessSceneLoads() {
 void Engine::LoadSceneNow(const std::string& name) {
   auto it = sceneBuilders_.find(name);
   if (it == sceneBuilders_.end()) return;
-  SceneManager::Builder builder = it->second;  // the builder may register scenes
+  SceneDirector::Builder builder = it->second;  // the builder may register scenes
   loadingScene_ = true;
   // Unload: every root of the active scene is destroyed now. Objects that callbacks of the
   // unload create land in the old scene and go with it in the next round.
@@ -84,7 +84,7 @@ void Engine::LoadSceneNow(const std::string& name) {
   scene_->name_ = name;
   for (int round = 0; !old->roots_.empty(); ++round) {
     if (round == kUnloadRounds) {
-      Debug::LogError("Unloading scene " + old->name_ + ": objects keep being created; " +
+      EngineLog::LogError("Unloading scene " + old->name_ + ": objects keep being created; " +
                       std::to_string(old->roots_.size()) + " move to " + name);
       for (GameObject* root : std::vector<GameObject*>(old->roots_)) AddRoot(root, scene_.get());
       old->roots_.clear();
@@ -108,13 +108,13 @@ void Engine::LoadSceneNow(const std::string& name) {
   try {
     sceneUnloaded_.Invoke(*old);
   } catch (...) {
-    Debug::LogException("sceneUnloaded listener", std::current_exception());
+    EngineLog::LogException("sceneUnloaded listener", std::current_exception());
   }
   SuspendWake();
   try {
     builder(*scene_);
   } catch (...) {
-    Debug::LogException("building scene " + name, std::current_exception());
+    EngineLog::LogException("building scene " + name, std::current_exception());
   }
   ResumeWake();
   scene_->loaded_ = true;
@@ -125,7 +125,7 @@ void Engine::LoadSceneNow(const std::string& name) {
   try {
     sceneLoaded_.Invoke(*scene_);
   } catch (...) {
-    Debug::LogException("sceneLoaded listener", std::current_exception());
+    EngineLog::LogException("sceneLoaded listener", std::current_exception());
   }
   loadingScene_ = false;
   if (!inFrame_) ProcessSceneLoads();

@@ -1,7 +1,7 @@
 // Scenes: named lists of root objects, built by code (or from an object template) when loaded.
 // Loading a scene unloads the previous one: its objects are destroyed, except those kept by
-// DontDestroyOnLoad (objects that its callbacks create meanwhile go with it); then the scene-unloaded notice is raised with the old scene, and only then
-// is the new scene built and its objects woken (Awake, OnEnable), followed by the
+// SurviveSceneLoads (objects that its callbacks create meanwhile go with it); then the scene-unloaded notice is raised with the old scene, and only then
+// is the new scene built and its objects woken (OnWake, OnActivate), followed by the
 // scene-loaded notice.
 #pragma once
 
@@ -22,7 +22,7 @@ class Scene {
  public:
   const std::string& name() const { return name_; }
   bool isLoaded() const { return loaded_; }
-  const std::vector<GameObject*>& GetRootGameObjects() const { return roots_; }
+  const std::vector<GameObject*>& RootObjects() const { return roots_; }
   int rootCount() const { return static_cast<int>(roots_.size()); }
 
  private:
@@ -34,22 +34,22 @@ class Scene {
 };
 
 // Progress of an asynchronous scene load; it completes at the end of a later frame.
-class AsyncOperation {
+class LoadProgress {
  public:
   bool isDone() const { return done_; }
   float progress() const { return done_ ? 1.0f : 0.0f; }
   // Runs callback when the load completes (at once when it already has).
-  void OnCompleted(std::function<void(AsyncOperation&)> callback);
+  void OnCompleted(std::function<void(LoadProgress&)> callback);
 
  private:
   friend class Engine;
   void Complete();
   bool done_ = false;
-  std::vector<std::function<void(AsyncOperation&)>> callbacks_;
+  std::vector<std::function<void(LoadProgress&)>> callbacks_;
 };
 
 // Static door to the scenes of the current Engine.
-class SceneManager {
+class SceneDirector {
  public:
   using Builder = std::function<void(Scene&)>;
 
@@ -65,9 +65,9 @@ class SceneManager {
   // changes.
   static void LoadScene(std::string_view name);
   // Loads at the end of the next frame; null (and a logged error) for an unknown name.
-  static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+  static std::shared_ptr<LoadProgress> LoadSceneLater(std::string_view name);
 
-  static Scene* GetActiveScene();
+  static Scene* ActiveScene();
   static Event<const Scene&>& sceneUnloaded();
   static Event<const Scene&>& sceneLoaded();
 };

@@ -35,10 +35,10 @@ std::string DefaultAssetFolder() {
   std::filesystem::path start = ProgramFolder();
   for (auto dir = start; !dir.empty(); dir = dir.parent_path()) {
     std::error_code ec;
-    if (std::filesystem::is_directory(dir / "StreamingAssets", ec)) return (dir / "StreamingAssets").string();
+    if (std::filesystem::is_directory(dir / "builtin_assets", ec)) return (dir / "builtin_assets").string();
     if (dir == dir.parent_path()) break;
   }
-  return (start / "StreamingAssets").string();
+  return (start / "builtin_assets").string();
 }
 
 std::string DefaultDataFolder() {

@@ -2,7 +2,7 @@
 //
 //   {"loginHost": "127.0.0.1", "loginPort": 6001, "updateServerBase": "http://127.0.0.1:6080",
 //    "cipherKey": "12345678", "cipherIV": "87654321", "moduleSigningKey": "<64 hex digits>",
-//    "dataFolder": "/home/me/.local/share/quorin", "assetFolder": "/opt/quorin/StreamingAssets",
+//    "dataFolder": "/home/me/.local/share/quorin", "assetFolder": "/opt/quorin/builtin_assets",
 //    "rewardAdAppId": "...", "rewardAdAppName": "...", "rewardAdCodeId": "...", "videoAdAppId": "..."}
 //
 // The cipher key and IV and the signing key are never logged. Current() is safe from any thread.
@@ -36,7 +36,7 @@ struct Settings {
   std::string videoAdAppId = "quorin-startup-app";
 
   // The built-in defaults. The data folder is $XDG_DATA_HOME/quorin (or ~/.local/share/quorin);
-  // the asset folder is the first folder named "StreamingAssets" in the running program's folder
+  // the asset folder is the first folder named "builtin_assets" in the running program's folder
   // or one of its parents (the build puts the packed assets there).
   static Settings Defaults();
 

@@ -10,7 +10,7 @@
 #include <cassert>
 #include <string>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/engine.h"
 
 namespace engine {
@@ -19,7 +19,7 @@ inline bool OnMainThread(const char* what) {
   const Engine* current = Engine::Current();
   if (!current || current->IsMainThread()) return true;
   assert(!"called off the main thread");
-  Debug::LogError(std::string(what) + ": called off the main thread; refused");
+  EngineLog::LogError(std::string(what) + ": called off the main thread; refused");
   return false;
 }
 

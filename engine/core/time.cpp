@@ -9,21 +9,21 @@ int64_t Time::timeMicros() {
   if (!e) return 0;
   return e->inFixedStep_ ? e->fixedTimeMicros_ : e->timeMicros_;
 }
-float Time::time() { return static_cast<float>(timeAsDouble()); }
-double Time::timeAsDouble() { return static_cast<double>(timeMicros()) / 1e6; }
+float Time::time() { return static_cast<float>(timeDouble()); }
+double Time::timeDouble() { return static_cast<double>(timeMicros()) / 1e6; }
 
 float Time::deltaTime() {
   Engine* e = Engine::Current();
   if (!e) return 0;
-  return e->inFixedStep_ ? fixedDeltaTime() : static_cast<float>(e->deltaMicros_ / 1e6);
+  return e->inFixedStep_ ? fixedStepSeconds() : static_cast<float>(e->deltaMicros_ / 1e6);
 }
 
 int64_t Time::realtimeMicros() {
   Engine* e = Engine::Current();
   return e ? e->clock_->NowMicros() - e->startMicros_ : 0;
 }
-float Time::realtimeSinceStartup() { return static_cast<float>(realtimeSinceStartupAsDouble()); }
-double Time::realtimeSinceStartupAsDouble() { return static_cast<double>(realtimeMicros()) / 1e6; }
+float Time::realSeconds() { return static_cast<float>(realSecondsDouble()); }
+double Time::realSecondsDouble() { return static_cast<double>(realtimeMicros()) / 1e6; }
 
 int Time::frameCount() {
   Engine* e = Engine::Current();

@@ -1,5 +1,5 @@
 // Time of the current Engine, read like the engine's static time properties. All zero when no
-// engine exists. Main thread, except realtimeSinceStartup and the Unix times.
+// engine exists. Main thread, except realSeconds and the Unix times.
 #pragma once
 
 #include <cstdint>
@@ -8,15 +8,15 @@ namespace engine {
 
 class Time {
  public:
-  // Game time in seconds at the start of this frame (of this fixed step inside FixedUpdate).
+  // Game time in seconds at the start of this frame (of this fixed step inside OnFixedStep).
   static float time();
-  static double timeAsDouble();
-  // Seconds since the previous frame (the fixed step inside FixedUpdate).
+  static double timeDouble();
+  // Seconds since the previous frame (the fixed step inside OnFixedStep).
   static float deltaTime();
-  static float fixedDeltaTime() { return 0.02f; }
+  static float fixedStepSeconds() { return 0.02f; }
   // Seconds of real time since start-up, read from the clock now.
-  static float realtimeSinceStartup();
-  static double realtimeSinceStartupAsDouble();
+  static float realSeconds();
+  static double realSecondsDouble();
   // Frames begun since start-up (the first frame is 1).
   static int frameCount();
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/engine.h"
 
 namespace engine {
@@ -17,7 +17,7 @@ Transform* Transform::root() {
 
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= childCount()) {
-    Debug::LogError("Transform child out of bounds: " + std::to_string(index) + " of " + gameObject()->Path());
+    EngineLog::LogError("no child at index " + std::to_string(index) + " of " + gameObject()->Path());
     return nullptr;
   }
   return children_[index];
@@ -50,12 +50,12 @@ Transform* Transform::Find(std::string_view path) const {
   return const_cast<Transform*>(t);
 }
 
-int Transform::GetSiblingIndex() const {
+int Transform::IndexAmongSiblings() const {
   const std::vector<GameObject*>* roots = nullptr;
   if (!parent_) {
     Scene* s = gameObject()->scene();
     if (!s) return 0;
-    roots = &s->GetRootGameObjects();
+    roots = &s->RootObjects();
     auto it = std::find(roots->begin(), roots->end(), gameObject());
     return it == roots->end() ? 0 : static_cast<int>(it - roots->begin());
   }
@@ -74,7 +74,7 @@ void MoveTo(std::vector<T>& list, T item, int index) {
 }
 }  // namespace
 
-void Transform::SetSiblingIndex(int index) {
+void Transform::MoveToIndex(int index) {
   if (parent_) {
     MoveTo(parent_->children_, this, index);
   } else if (Scene* s = gameObject()->scene()) {
@@ -82,24 +82,24 @@ void Transform::SetSiblingIndex(int index) {
   }
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::MoveToLast() { MoveToIndex(1 << 30); }
 
-void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+void Transform::SetParent(Transform* parent, bool keepWorldPlace) {
   if (parent == parent_) return;
   if (parent && parent->IsChildOf(this)) {
-    Debug::LogError("Can't make " + gameObject()->Path() + " a child of itself or of its own child");
+    EngineLog::LogError("Can't make " + gameObject()->Path() + " a child of itself or of its own child");
     return;
   }
   // A tree being destroyed keeps its shape until it is gone: an object taken out of it would
   // be left half destroyed, and one put into it would go without its callbacks.
   if (gameObject()->destroying_ || (parent && parent->gameObject()->destroying_)) {
-    Debug::LogError("Can't change the parent of " + gameObject()->Path() + " while " +
+    EngineLog::LogError("Can't change the parent of " + gameObject()->Path() + " while " +
                     (gameObject()->destroying_ ? "it" : "the new parent") + " is being destroyed");
     return;
   }
   Vector3 worldPos = position();
   Quaternion worldRot = rotation();
-  Vector3 worldScale = lossyScale();
+  Vector3 worldScale = overallScale();
   GameObject* go = gameObject();
   Engine* e = go->engine_;
   Scene* scene = go->scene();
@@ -108,34 +108,34 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   parent_ = parent;
   if (parent) parent->children_.push_back(this);
   else e->AddRoot(go, scene ? scene : e->activeScene());
-  if (worldPositionStays) {
+  if (keepWorldPlace) {
     SetPosition(worldPos);
     SetRotation(worldRot);
-    Vector3 ps = parent ? parent->lossyScale() : Vector3::one();
+    Vector3 ps = parent ? parent->overallScale() : Vector3::one();
     auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
     localScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
   }
   e->RefreshActive(go);
 }
 
-Vector3 Transform::TransformPoint(Vector3 local) const {
+Vector3 Transform::LocalToWorld(Vector3 local) const {
   Vector3 p = localPosition + localRotation * Vector3::Scale(localScale, local);
-  return parent_ ? parent_->TransformPoint(p) : p;
+  return parent_ ? parent_->LocalToWorld(p) : p;
 }
 
 Vector3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+  return parent_ ? parent_->LocalToWorld(localPosition) : localPosition;
 }
 
-Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-  Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+Vector3 Transform::WorldToLocal(Vector3 world) const {
+  Vector3 p = parent_ ? parent_->WorldToLocal(world) : world;
   Vector3 v = localRotation.Inverse() * (p - localPosition);
   auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
   return {div(v.x, localScale.x), div(v.y, localScale.y), div(v.z, localScale.z)};
 }
 
 void Transform::SetPosition(Vector3 world) {
-  localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+  localPosition = parent_ ? parent_->WorldToLocal(world) : world;
 }
 
 Quaternion Transform::rotation() const {
@@ -146,8 +146,8 @@ void Transform::SetRotation(Quaternion world) {
   localRotation = parent_ ? parent_->rotation().Inverse() * world : world;
 }
 
-Vector3 Transform::lossyScale() const {
-  return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale) : localScale;
+Vector3 Transform::overallScale() const {
+  return parent_ ? Vector3::Scale(parent_->overallScale(), localScale) : localScale;
 }
 
 }  // namespace engine

@@ -26,10 +26,10 @@ class Transform : public Component {
 
   Transform* parent() const { return parent_; }
   // Makes this a child of parent (null: a root of its scene), appended as last child. With
-  // worldPositionStays the world position, rotation and scale are kept, otherwise the local
+  // keepWorldPlace the world position, rotation and scale are kept, otherwise the local
   // values. Refuses (logged error) to parent an object under itself or its own descendants, and
   // to move an object into or out of a tree while that tree is being destroyed.
-  void SetParent(Transform* parent, bool worldPositionStays = true);
+  void SetParent(Transform* parent, bool keepWorldPlace = true);
   Transform* root();
 
   int childCount() const { return static_cast<int>(children_.size()); }
@@ -41,11 +41,11 @@ class Transform : public Component {
   // inactive ones included); no recursive search. "" is this transform; a miss is null.
   Transform* Find(std::string_view path) const;
 
-  int GetSiblingIndex() const;
+  int IndexAmongSiblings() const;
   // Moves this transform among its siblings; out-of-range indexes are clamped.
-  void SetSiblingIndex(int index);
-  void SetAsFirstSibling() { SetSiblingIndex(0); }
-  void SetAsLastSibling();
+  void MoveToIndex(int index);
+  void MoveToFirst() { MoveToIndex(0); }
+  void MoveToLast();
 
   Vector3 localEulerAngles() const { return localRotation.eulerAngles(); }
   void SetLocalEulerAngles(Vector3 degrees) { localRotation = Quaternion::Euler(degrees); }
@@ -54,11 +54,11 @@ class Transform : public Component {
   void SetPosition(Vector3 world);
   Quaternion rotation() const;
   void SetRotation(Quaternion world);
-  Vector3 lossyScale() const;
-  Vector3 TransformPoint(Vector3 local) const;
-  Vector3 InverseTransformPoint(Vector3 world) const;
+  Vector3 overallScale() const;
+  Vector3 LocalToWorld(Vector3 local) const;
+  Vector3 WorldToLocal(Vector3 world) const;
 
-  // The rectangle fields of RectTransform; false for a plain Transform.
+  // The rectangle fields of RectNode; false for a plain Transform.
   virtual bool IsRect() const { return false; }
 
  private:
@@ -70,26 +70,26 @@ class Transform : public Component {
 
 // A transform of the interface. Anchors, size and pivot are kept as data; the anchored position
 // is the local position's x and y.
-class RectTransform : public Transform {
+class RectNode : public Transform {
  public:
-  RectTransform() = default;
-  RectTransform(const RectTransform&) = default;
+  RectNode() = default;
+  RectNode(const RectNode&) = default;
 
   Vector2 anchorMin{0.5f, 0.5f};
   Vector2 anchorMax{0.5f, 0.5f};
-  Vector2 sizeDelta{100, 100};
+  Vector2 rectSize{100, 100};
   Vector2 pivot{0.5f, 0.5f};
 
-  Vector2 anchoredPosition() const { return {localPosition.x, localPosition.y}; }
-  void SetAnchoredPosition(Vector2 p) {
+  Vector2 anchorOffset() const { return {localPosition.x, localPosition.y}; }
+  void SetAnchorOffset(Vector2 p) {
     localPosition.x = p.x;
     localPosition.y = p.y;
   }
   // The rectangle in local space, from the size and pivot.
   Rect rect() const {
-    return {-pivot.x * sizeDelta.x, -pivot.y * sizeDelta.y, sizeDelta.x, sizeDelta.y};
+    return {-pivot.x * rectSize.x, -pivot.y * rectSize.y, rectSize.x, rectSize.y};
   }
-  void SetSizeWithCurrentAnchors(int axis, float size) { (axis == 0 ? sizeDelta.x : sizeDelta.y) = size; }
+  void SetAxisSize(int axis, float size) { (axis == 0 ? rectSize.x : rectSize.y) = size; }
 
   bool IsRect() const override { return true; }
 };

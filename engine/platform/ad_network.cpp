@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 
 namespace engine::ads {
 
@@ -41,7 +41,7 @@ void CallListener(const char* what, F&& call) {
   try {
     call();
   } catch (...) {
-    Debug::LogException(std::string("ad network listener ") + what, std::current_exception());
+    EngineLog::LogException(std::string("ad network listener ") + what, std::current_exception());
   }
 }
 
@@ -210,7 +210,7 @@ void VideoAdNetwork::Show(std::shared_ptr<RewardVideoAd> ad) {
   if (ad->shown_ || ad->disposed_) {
     const bool disposed = ad->disposed_;
     lock.unlock();
-    Debug::LogWarning(disposed ? "ad network: show of a disposed video" : "ad network: video shown twice");
+    EngineLog::LogWarning(disposed ? "ad network: show of a disposed video" : "ad network: video shown twice");
     return;
   }
   ad->shown_ = true;
@@ -323,7 +323,7 @@ bool StartupAdNetwork::Init(const std::string& appId) {
   std::lock_guard lock(s.m);
   if (s.initialised) return false;
   if (appId.empty()) {
-    Debug::LogError("second ad network: no app id, not initialised");
+    EngineLog::LogError("second ad network: no app id, not initialised");
     return false;
   }
   s.initialised = true;

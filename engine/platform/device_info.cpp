@@ -4,7 +4,7 @@
 #include <mutex>
 #include <sodium.h>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/folders.h"
 
@@ -24,16 +24,16 @@ bool IsId(const std::string& text) {
 
 }  // namespace
 
-std::string DeviceInfo::deviceUniqueIdentifier() {
+std::string DeviceInfo::deviceId() {
   std::lock_guard lock(idMutex);
-  const auto path = Folders::PersistentDataPath() / kIdFileName;
+  const auto path = Folders::DataFolder() / kIdFileName;
   if (!cachedId.empty() && path == cachedPath) return cachedId;
   cachedPath = path;
   if (auto stored = AtomicFile::Read(path)) {
     if (IsId(*stored)) return cachedId = *stored;
-    Debug::LogWarning("device id in " + path.string() + " is malformed; making a new one");
+    EngineLog::LogWarning("device id in " + path.string() + " is malformed; making a new one");
   }
-  if (sodium_init() < 0) Debug::LogError("device id: libsodium failed to start");
+  if (sodium_init() < 0) EngineLog::LogError("device id: libsodium failed to start");
   unsigned char raw[16];
   randombytes_buf(raw, sizeof raw);
   char hex[33];
@@ -41,7 +41,7 @@ std::string DeviceInfo::deviceUniqueIdentifier() {
   cachedId = hex;
   std::string error;
   if (!AtomicFile::Write(path, cachedId, 0600, &error))
-    Debug::LogError("device id: cannot store it: " + error);
+    EngineLog::LogError("device id: cannot store it: " + error);
   return cachedId;
 }
 

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-enum class RuntimePlatform { Android, IPhonePlayer, WindowsPlayer, WindowsEditor, LinuxPlayer };
+enum class PlatformKind { Android, Iphone, WindowsApp, DesktopEditor, Linux };
 
 class DeviceInfo {
  public:
@@ -14,8 +14,8 @@ class DeviceInfo {
 
   // A random identifier (32 lower-case hex digits) made on the first call on this device and
   // kept in the data folder; the same text on every later call and run.
-  static std::string deviceUniqueIdentifier();
-  static RuntimePlatform platform() { return RuntimePlatform::Android; }
+  static std::string deviceId();
+  static PlatformKind platform() { return PlatformKind::Android; }
   // "Android".
   static std::string PlatformName();
   // Forgets the identifier read in this process (the next call reads the data folder again).

@@ -14,24 +14,24 @@ std::filesystem::path assetsOverride;
 
 }  // namespace
 
-std::filesystem::path Folders::PersistentDataPath() {
+std::filesystem::path Folders::DataFolder() {
   std::lock_guard lock(folderMutex);
   if (!dataOverride.empty()) return dataOverride;
   return engine::Settings::Current().dataFolder;
 }
 
-std::filesystem::path Folders::StreamingAssetsPath() {
+std::filesystem::path Folders::AssetFolder() {
   std::lock_guard lock(folderMutex);
   if (!assetsOverride.empty()) return assetsOverride;
   return engine::Settings::Current().assetFolder;
 }
 
-void Folders::SetPersistentDataPath(const std::filesystem::path& path) {
+void Folders::SetDataFolder(const std::filesystem::path& path) {
   std::lock_guard lock(folderMutex);
   dataOverride = path;
 }
 
-void Folders::SetStreamingAssetsPath(const std::filesystem::path& path) {
+void Folders::SetAssetFolder(const std::filesystem::path& path) {
   std::lock_guard lock(folderMutex);
   assetsOverride = path;
 }

@@ -12,13 +12,13 @@ namespace engine {
 class Folders {
  public:
   // The writable data folder. Created on first use by the services that write into it.
-  static std::filesystem::path PersistentDataPath();
+  static std::filesystem::path DataFolder();
   // The application's built-in asset folder.
-  static std::filesystem::path StreamingAssetsPath();
+  static std::filesystem::path AssetFolder();
 
   // Overrides for tools and tests; an empty path returns to the settings.
-  static void SetPersistentDataPath(const std::filesystem::path& path);
-  static void SetStreamingAssetsPath(const std::filesystem::path& path);
+  static void SetDataFolder(const std::filesystem::path& path);
+  static void SetAssetFolder(const std::filesystem::path& path);
 };
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <thread>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/engine.h"
 #include "engine/platform/atomic_file.h"
 
@@ -44,7 +44,7 @@ std::optional<std::filesystem::path> LocalPath(const std::string& url) {
 
 void InitCurlOnce() {
   static const bool ready = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-  if (!ready) Debug::LogError("http: libcurl failed to start");
+  if (!ready) EngineLog::LogError("http: libcurl failed to start");
 }
 
 }  // namespace
@@ -176,7 +176,7 @@ std::shared_ptr<HttpRequest> HttpRequest::Head(std::string url, HttpOptions opti
   return std::make_shared<HttpRequest>(Method::Head, std::move(url), options);
 }
 
-float HttpRequest::downloadProgress() const {
+float HttpRequest::receivedFraction() const {
   if (isDone()) return 1.0f;
   const int64_t total = total_.load();
   if (total <= 0) return 0.0f;
@@ -185,7 +185,7 @@ float HttpRequest::downloadProgress() const {
 
 const HttpResponse& HttpRequest::Perform() {
   if (sent_.exchange(true)) {
-    Debug::LogError("http: request for " + url_ + " was already sent");
+    EngineLog::LogError("http: request for " + url_ + " was already sent");
     return response_;
   }
   if (auto path = LocalPath(url_)) {
@@ -334,9 +334,9 @@ void RunGuarded(const std::string& url, Fn&& fn) {
   try {
     fn();
   } catch (const std::exception& e) {
-    Debug::LogError("http: callback for " + url + " failed: " + e.what());
+    EngineLog::LogError("http: callback for " + url + " failed: " + e.what());
   } catch (...) {
-    Debug::LogError("http: callback for " + url + " failed");
+    EngineLog::LogError("http: callback for " + url + " failed");
   }
 }
 
@@ -344,7 +344,7 @@ void RunGuarded(const std::string& url, Fn&& fn) {
 
 void HttpRequest::Send() {
   if (sent_.exchange(true)) {
-    Debug::LogError("http: request for " + url_ + " was already sent");
+    EngineLog::LogError("http: request for " + url_ + " was already sent");
     return;
   }
   auto self = weak_from_this().lock();

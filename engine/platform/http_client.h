@@ -3,7 +3,7 @@
 //
 // A request is made with HttpRequest::Get or ::Head and either
 //  - sent (Send): the transfer runs on the client's worker thread; the main thread polls
-//    isDone() / downloadedBytes() once per frame, or sets callbacks that HttpClient::Pump runs
+//    isDone() / receivedBytes() once per frame, or sets callbacks that HttpClient::Pump runs
 //    on the main thread (a Send on the main thread hooks Pump to the end of every frame of the
 //    current Engine; without an engine the caller pumps), or
 //  - performed (Perform): the transfer runs to its end on the calling thread (tools).
@@ -67,11 +67,11 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   void Abort() { abort_ = true; }
 
   bool isDone() const { return done_.load(std::memory_order_acquire); }
-  uint64_t downloadedBytes() const { return received_.load(); }
+  uint64_t receivedBytes() const { return received_.load(); }
   // The length the server announced, or -1 while unknown.
   int64_t expectedBytes() const { return total_.load(); }
   // 0 to 1 while the length is known, else 0; 1 when done.
-  float downloadProgress() const;
+  float receivedFraction() const;
   // The result; complete once isDone() is true.
   const HttpResponse& response() const { return response_; }
   const std::string& url() const { return url_; }

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/folders.h"
 
@@ -90,7 +90,7 @@ struct Vault {
   std::filesystem::path folder;  // explicit folder, or empty for the data folder
 
   std::filesystem::path Dir() const {
-    return folder.empty() ? Folders::PersistentDataPath() : folder;
+    return folder.empty() ? Folders::DataFolder() : folder;
   }
 
   // Reads the key file. Returns false when it is missing (quietly) or unusable (with a warning).
@@ -99,14 +99,14 @@ struct Vault {
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     *exists = fd >= 0 || errno != ENOENT;
     if (fd < 0) {
-      if (*exists) Debug::LogWarning("protected store: cannot open key file " + path.string());
+      if (*exists) EngineLog::LogWarning("protected store: cannot open key file " + path.string());
       return false;
     }
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
     if (ok && (st.st_mode & 077) != 0) {
       // Someone widened the key's permissions: narrow them again before using it.
-      Debug::LogWarning("protected store: key file " + path.string() +
+      EngineLog::LogWarning("protected store: key file " + path.string() +
                         " was readable by others; restricting it to the owner");
       ok = ::fchmod(fd, 0600) == 0;
     }
@@ -116,7 +116,7 @@ struct Vault {
     ::close(fd);
     if (!ok) {
       sodium_memzero(key->data(), key->size());
-      Debug::LogWarning("protected store: key file " + path.string() + " is unusable");
+      EngineLog::LogWarning("protected store: key file " + path.string() + " is unusable");
     }
     return ok;
   }
@@ -128,7 +128,7 @@ struct Vault {
     bool ok = AtomicFile::Write(
         path, std::string_view(reinterpret_cast<const char*>(key->data()), key->size()), 0600,
         &error);
-    if (!ok) Debug::LogError("protected store: cannot create key file: " + error);
+    if (!ok) EngineLog::LogError("protected store: cannot create key file: " + error);
     return ok;
   }
 
@@ -141,7 +141,7 @@ struct Vault {
     bool keyExists = false;
     if (!ReadKey(&key, &keyExists)) {
       if (!keyExists)
-        Debug::LogWarning("protected store: key file missing; the store reads as empty");
+        EngineLog::LogWarning("protected store: key file missing; the store reads as empty");
       return false;
     }
     const size_t header = kMagic.size() + crypto_secretbox_NONCEBYTES;
@@ -159,7 +159,7 @@ struct Vault {
     sodium_memzero(key.data(), key.size());
     if (!ok) {
       Wipe(*entries);
-      Debug::LogWarning("protected store: " + storePath.string() +
+      EngineLog::LogWarning("protected store: " + storePath.string() +
                         " is damaged; it reads as empty");
     }
     return ok;
@@ -182,7 +182,7 @@ struct Vault {
     sodium_memzero(key.data(), key.size());
     std::string error;
     bool ok = AtomicFile::Write(Dir() / ProtectedStore::kStoreFileName, sealed, 0600, &error);
-    if (!ok) Debug::LogError("protected store: cannot write: " + error);
+    if (!ok) EngineLog::LogError("protected store: cannot write: " + error);
     return ok;
   }
 };
@@ -190,7 +190,7 @@ struct Vault {
 Vault& TheVault() {
   static Vault vault;
   static const bool ready = sodium_init() >= 0;
-  if (!ready) Debug::LogError("protected store: libsodium failed to start");
+  if (!ready) EngineLog::LogError("protected store: libsodium failed to start");
   return vault;
 }
 

@@ -8,10 +8,10 @@
 
 namespace engine {
 
-bool Selectable::IsInteractable() const {
+bool ControlBase::IsInteractable() const {
   if (!interactable_) return false;
   for (Transform* t = transform(); t; t = t->parent())
-    for (auto* g : t->gameObject()->GetComponents<CanvasGroup>())
+    for (auto* g : t->gameObject()->GetComponents<InteractionGroup>())
       if (g->enabled() && !g->interactable) return false;
   return true;
 }
@@ -23,18 +23,18 @@ Ref<GameObject>& Selected() {
 }
 }  // namespace
 
-GameObject* Selectable::currentSelectedGameObject() { return Selected().get(); }
-void Selectable::SetSelectedGameObject(GameObject* object) { Selected() = object; }
+GameObject* ControlBase::selectedObject() { return Selected().get(); }
+void ControlBase::SetSelectedObject(GameObject* object) { Selected() = object; }
 
-bool Selectable::Reacts() const {
+bool ControlBase::Reacts() const {
   return IsActive() && IsInteractable() && !InputBlocker::IsBlocked(gameObject());
 }
 
-void Button::OnPointerClick(PointerEventData&) {
+void Button::OnTap(PointerEvent&) {
   if (Reacts()) onClick.Invoke();
 }
 
-void Toggle::OnPointerClick(PointerEventData&) {
+void Toggle::OnTap(PointerEvent&) {
   if (Reacts()) SetIsOn(!isOn_);
 }
 
@@ -42,12 +42,12 @@ void Toggle::Set(bool value, bool notify) {
   const bool before = isOn_;
   isOn_ = value;
   ToggleGroup* g = group_.get();
-  if (g && g->isActiveAndEnabled() && IsActive()) {
+  if (g && g->isLive() && IsActive()) {
     // A group that may not be all off keeps its last toggle on.
-    if (isOn_ || (!g->AnyTogglesOn() && !g->allowSwitchOff)) {
+    if (isOn_ || (!g->AnyOn() && !g->allowAllOff)) {
       isOn_ = true;
       Ref<Toggle> self(this);  // a listener of a toggle turned off may destroy this one
-      g->NotifyToggleOn(this, notify);
+      g->TurnOthersOff(this, notify);
       if (!self) return;
     }
   }
@@ -60,44 +60,44 @@ void Toggle::ShowGraphic() {
 }
 
 void Toggle::SetGroup(ToggleGroup* group) {
-  if (auto* old = group_.get()) old->UnregisterToggle(this);
+  if (auto* old = group_.get()) old->RemoveToggle(this);
   group_ = group;
-  if (group && IsActive()) group->RegisterToggle(this);
+  if (group && IsActive()) group->AddToggle(this);
   // Joining a group while on turns the group's other toggles off.
-  if (group && isOn_ && IsActive()) group->NotifyToggleOn(this);
+  if (group && isOn_ && IsActive()) group->TurnOthersOff(this);
 }
 
-void Toggle::OnEnable() {
-  if (auto* g = group_.get()) g->RegisterToggle(this);
+void Toggle::OnActivate() {
+  if (auto* g = group_.get()) g->AddToggle(this);
   ShowGraphic();
 }
 
-void Toggle::OnDisable() {
-  if (auto* g = group_.get()) g->UnregisterToggle(this);
+void Toggle::OnDeactivate() {
+  if (auto* g = group_.get()) g->RemoveToggle(this);
 }
 
-void Toggle::OnDestroy() { OnDisable(); }
+void Toggle::OnTeardown() { OnDeactivate(); }
 
-bool ToggleGroup::AnyTogglesOn() const {
+bool ToggleGroup::AnyOn() const {
   return std::any_of(toggles_.begin(), toggles_.end(), [](const Ref<Toggle>& t) { return t && t->isOn(); });
 }
 
-std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
+std::vector<Toggle*> ToggleGroup::TogglesOn() const {
   std::vector<Toggle*> out;
   for (auto& t : toggles_)
     if (t && t->isOn()) out.push_back(t.get());
   return out;
 }
 
-void ToggleGroup::SetAllTogglesOff(bool sendCallback) {
-  const bool keep = allowSwitchOff;
-  allowSwitchOff = true;
+void ToggleGroup::TurnAllOff(bool sendCallback) {
+  const bool keep = allowAllOff;
+  allowAllOff = true;
   for (auto& t : std::vector<Ref<Toggle>>(toggles_))
     if (t) t->Set(false, sendCallback);
-  allowSwitchOff = keep;
+  allowAllOff = keep;
 }
 
-void ToggleGroup::NotifyToggleOn(Toggle* toggle, bool sendCallback) {
+void ToggleGroup::TurnOthersOff(Toggle* toggle, bool sendCallback) {
   for (auto& t : std::vector<Ref<Toggle>>(toggles_)) {
     if (!t || t.get() == toggle || !t->isOn()) continue;
     t->isOn_ = false;
@@ -106,21 +106,21 @@ void ToggleGroup::NotifyToggleOn(Toggle* toggle, bool sendCallback) {
   }
 }
 
-void ToggleGroup::EnsureValidState() {
+void ToggleGroup::KeepOneOn() {
   std::erase_if(toggles_, [](const Ref<Toggle>& t) { return !t; });
-  if (!allowSwitchOff && !AnyTogglesOn() && !toggles_.empty()) toggles_.front()->SetIsOn(true);
+  if (!allowAllOff && !AnyOn() && !toggles_.empty()) toggles_.front()->SetIsOn(true);
   // Only one toggle stays on.
-  auto on = ActiveToggles();
-  for (size_t i = 1; i < on.size(); ++i) on[i]->SetIsOnWithoutNotify(false);
+  auto on = TogglesOn();
+  for (size_t i = 1; i < on.size(); ++i) on[i]->SetIsOnQuietly(false);
 }
 
-void ToggleGroup::RegisterToggle(Toggle* toggle) {
+void ToggleGroup::AddToggle(Toggle* toggle) {
   for (auto& t : toggles_)
     if (t.get() == toggle) return;
   toggles_.push_back(toggle);
 }
 
-void ToggleGroup::UnregisterToggle(Toggle* toggle) {
+void ToggleGroup::RemoveToggle(Toggle* toggle) {
   std::erase_if(toggles_, [toggle](const Ref<Toggle>& t) { return !t || t.get() == toggle; });
 }
 

@@ -2,19 +2,19 @@
 // interactable); a click on a disabled button component passes on to the parents.
 #pragma once
 
-#include "engine/ui/selectable.h"
-#include "engine/ui/ui_event.h"
+#include "engine/ui/control_base.h"
+#include "engine/ui/action_list.h"
 
 namespace engine {
 
-class Button : public Selectable, public IPointerClickHandler {
+class Button : public ControlBase, public ITapTarget {
  public:
-  UIEvent<> onClick;
+  ActionList<> onClick;
 
   // Replaces the click event with a new, empty one (every earlier listener is dropped).
-  void ResetOnClick() { onClick = UIEvent<>(); }
+  void ResetOnClick() { onClick = ActionList<>(); }
 
-  void OnPointerClick(PointerEventData& e) override;
+  void OnTap(PointerEvent& e) override;
 };
 
 }  // namespace engine

@@ -8,14 +8,14 @@
 
 namespace engine {
 
-enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+enum class CanvasSpace { ScreenOverlay, CameraPlane, InWorld };
 
-class Canvas : public Behaviour {
+class Canvas : public LifecycleComponent {
  public:
-  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  CanvasSpace canvasSpace = CanvasSpace::ScreenOverlay;
   int sortingOrder = 0;
   bool overrideSorting = false;
-  std::string sortingLayerName = "Default";
+  std::string sortingLayer = "Default";
 
   bool isRootCanvas() const;
   // The sorting order the canvas draws with: its own when it is a root or overrides the
@@ -24,21 +24,21 @@ class Canvas : public Behaviour {
 };
 
 // Scaling of a screen-space canvas to the device (kept as data).
-class CanvasScaler : public Behaviour {
+class ScreenFit : public LifecycleComponent {
  public:
-  enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ConstantPhysicalSize };
-  ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
-  Vector2 referenceResolution{800, 600};
-  float matchWidthOrHeight = 0;
+  enum class FitRule { FixedPixels, FollowScreen, FixedPhysical };
+  FitRule fitRule = FitRule::FixedPixels;
+  Vector2 designResolution{800, 600};
+  float widthHeightBlend = 0;
 };
 
 // Groups the alpha and pointer behaviour of a subtree (kept as data; interactable is honoured by
 // the controls below it).
-class CanvasGroup : public Behaviour {
+class InteractionGroup : public LifecycleComponent {
  public:
   float alpha = 1;
   bool interactable = true;
-  bool blocksRaycasts = true;
+  bool blocksPointer = true;
 };
 
 }  // namespace engine

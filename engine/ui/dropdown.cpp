@@ -8,28 +8,28 @@ void Dropdown::Set(int v, bool notify) {
   v = options.empty() ? 0 : std::clamp(v, 0, static_cast<int>(options.size()) - 1);
   if (v == value_) return;
   value_ = v;
-  RefreshShownValue();
+  RefreshCaption();
   if (notify) onValueChanged.Invoke(value_);
 }
 
 void Dropdown::AddOptions(const std::vector<std::string>& texts) {
   for (const auto& t : texts) options.push_back({t, nullptr});
-  RefreshShownValue();
+  RefreshCaption();
 }
 
-void Dropdown::AddOptions(const std::vector<OptionData>& more) {
+void Dropdown::AddOptions(const std::vector<Choice>& more) {
   options.insert(options.end(), more.begin(), more.end());
-  RefreshShownValue();
+  RefreshCaption();
 }
 
 void Dropdown::ClearOptions() {
   options.clear();
   value_ = 0;
-  RefreshShownValue();
+  RefreshCaption();
 }
 
-void Dropdown::RefreshShownValue() {
-  const OptionData* shown = value_ >= 0 && value_ < static_cast<int>(options.size()) ? &options[value_] : nullptr;
+void Dropdown::RefreshCaption() {
+  const Choice* shown = value_ >= 0 && value_ < static_cast<int>(options.size()) ? &options[value_] : nullptr;
   if (auto* t = captionText.get()) t->text = shown ? shown->text : std::string();
   if (auto* i = captionImage.get()) {
     i->sprite = shown ? shown->image : nullptr;
@@ -47,7 +47,7 @@ void Dropdown::ChooseOption(int index) {
   SetValue(index);
 }
 
-void Dropdown::OnPointerClick(PointerEventData&) {
+void Dropdown::OnTap(PointerEvent&) {
   if (expanded_)
     Hide();
   else

@@ -7,33 +7,33 @@
 #include <vector>
 
 #include "engine/ui/image.h"
-#include "engine/ui/selectable.h"
+#include "engine/ui/control_base.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_event.h"
+#include "engine/ui/action_list.h"
 
 namespace engine {
 
-class Dropdown : public Selectable, public IPointerClickHandler {
+class Dropdown : public ControlBase, public ITapTarget {
  public:
-  struct OptionData {
+  struct Choice {
     std::string text;
     SpritePtr image;
   };
 
-  UIEvent<int> onValueChanged;
+  ActionList<int> onValueChanged;
   Ref<Text> captionText;
   Ref<Image> captionImage;
-  std::vector<OptionData> options;
+  std::vector<Choice> options;
 
   int value() const { return value_; }
   // Clamped to the options; 0 without options.
   void SetValue(int v) { Set(v, true); }
-  void SetValueWithoutNotify(int v) { Set(v, false); }
+  void SetValueQuietly(int v) { Set(v, false); }
   void AddOptions(const std::vector<std::string>& texts);
-  void AddOptions(const std::vector<OptionData>& more);
+  void AddOptions(const std::vector<Choice>& more);
   void ClearOptions();
   // Writes the chosen option into the caption.
-  void RefreshShownValue();
+  void RefreshCaption();
 
   bool expanded() const { return expanded_; }
   void Show();
@@ -42,8 +42,8 @@ class Dropdown : public Selectable, public IPointerClickHandler {
   void ChooseOption(int index);
 
   // Opens the list, or closes it when open.
-  void OnPointerClick(PointerEventData& e) override;
-  void Start() override { RefreshShownValue(); }
+  void OnTap(PointerEvent& e) override;
+  void Start() override { RefreshCaption(); }
 
  private:
   void Set(int v, bool notify);

@@ -8,13 +8,13 @@
 
 namespace engine {
 
-RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectNode* Graphic::rectNode() const { return dynamic_cast<RectNode*>(transform()); }
 
 void Image::SetFillAmount(float value) { fillAmount_ = std::clamp(value, 0.0f, 1.0f); }
 
-void Image::SetNativeSize() {
+void Image::SetNaturalSize() {
   if (!sprite) return;
-  if (auto* rt = rectTransform()) rt->sizeDelta = sprite->size;
+  if (auto* rt = rectNode()) rt->rectSize = sprite->size;
 }
 
 bool Canvas::isRootCanvas() const {

@@ -7,17 +7,17 @@
 
 namespace engine {
 
-class Graphic : public MonoBehaviour {
+class Graphic : public BehaviourComponent {
  public:
   Color color = Color::white();
-  bool raycastTarget = true;
+  bool pointerTarget = true;
 
-  RectTransform* rectTransform() const;
+  RectNode* rectNode() const;
   // The colour's alpha, the value fades work on.
   float alpha() const { return color.a; }
   void SetAlpha(float a) { color.a = a; }
   // An active and enabled raycast target.
-  bool CatchesPointer() const { return raycastTarget && isActiveAndEnabled(); }
+  bool CatchesPointer() const { return pointerTarget && isLive(); }
 };
 
 }  // namespace engine

@@ -25,7 +25,7 @@ class Image : public Graphic {
   // The sprite's name, or "" without a sprite.
   std::string spriteName() const { return sprite ? sprite->name : std::string(); }
   // Gives the rectangle the sprite's natural size; nothing without a sprite.
-  void SetNativeSize();
+  void SetNaturalSize();
 
  private:
   float fillAmount_ = 1;

@@ -22,24 +22,24 @@ int SortingOrderOf(const GameObject* go) {
   return 0;
 }
 
-bool BlocksRaycasts(const GameObject* go) {
+bool BlocksPointer(const GameObject* go) {
   for (Transform* t = go->transform(); t; t = t->parent())
-    for (auto* g : t->gameObject()->GetComponents<CanvasGroup>())
-      if (g->enabled() && !g->blocksRaycasts) return false;
+    for (auto* g : t->gameObject()->GetComponents<InteractionGroup>())
+      if (g->enabled() && !g->blocksPointer) return false;
   return true;
 }
 
 bool CoversParent(const Graphic* g) {
-  auto* rt = g->rectTransform();
+  auto* rt = g->rectNode();
   return rt && rt->anchorMin.x <= 0 && rt->anchorMin.y <= 0 && rt->anchorMax.x >= 1 && rt->anchorMax.y >= 1 &&
-         rt->sizeDelta.x >= 0 && rt->sizeDelta.y >= 0;
+         rt->rectSize.x >= 0 && rt->rectSize.y >= 0;
 }
 
 // Visits the active objects of the loaded scenes, depth first, numbering them in drawing order.
 template <class Fn>
 void VisitActive(Transform* t, int& index, Fn& fn) {
   GameObject* go = t->gameObject();
-  if (!go->activeInHierarchy()) return;
+  if (!go->activeInTree()) return;
   fn(go, index++);
   for (Transform* child : t->children()) VisitActive(child, index, fn);
 }
@@ -48,7 +48,7 @@ void VisitActive(Transform* t, int& index, Fn& fn) {
 
 GameObject* InputBlocker::BlockerOf(const GameObject* target) {
   Engine* engine = Engine::Current();
-  if (!engine || !target || !target->activeInHierarchy()) return nullptr;
+  if (!engine || !target || !target->activeInTree()) return nullptr;
   std::tuple<int, int> targetKey{SortingOrderOf(target), -1};
   GameObject* blocker = nullptr;
   std::tuple<int, int> blockerKey{0, 0};
@@ -59,7 +59,7 @@ GameObject* InputBlocker::BlockerOf(const GameObject* target) {
     }
     auto* g = go->GetComponent<Graphic>();
     if (!g || !g->CatchesPointer() || !CoversParent(g)) return;
-    if (IsAncestorOf(go, target) || IsAncestorOf(target, go) || !BlocksRaycasts(go)) return;
+    if (IsAncestorOf(go, target) || IsAncestorOf(target, go) || !BlocksPointer(go)) return;
     std::tuple<int, int> key{SortingOrderOf(go), index};
     if (!blocker || key > blockerKey) {
       blocker = go;
@@ -68,7 +68,7 @@ GameObject* InputBlocker::BlockerOf(const GameObject* target) {
   };
   int index = 0;
   for (Scene* scene : engine->LoadedScenes())
-    for (GameObject* root : scene->GetRootGameObjects()) VisitActive(root->transform(), index, visit);
+    for (GameObject* root : scene->RootObjects()) VisitActive(root->transform(), index, visit);
   if (!blocker || std::get<1>(targetKey) < 0) return nullptr;
   return blockerKey > targetKey ? blocker : nullptr;
 }

@@ -3,7 +3,7 @@
 // order, or later in the tree at the same order) — the dark mask of a message box, an invisible
 // loading mask, a page over another page — does not react to pointer actions: on a phone the
 // touch would land on the blocker. Ancestors and descendants of the control never block it,
-// nor do graphics under a CanvasGroup that does not block raycasts.
+// nor do graphics under a InteractionGroup that does not block raycasts.
 #pragma once
 
 #include "engine/core/game_object.h"

@@ -7,51 +7,51 @@
 
 namespace engine {
 
-struct RectOffset {
+struct SideOffsets {
   int left = 0, right = 0, top = 0, bottom = 0;
-  friend constexpr bool operator==(RectOffset, RectOffset) = default;
+  friend constexpr bool operator==(SideOffsets, SideOffsets) = default;
 };
 
-class LayoutGroup : public Behaviour {
+class ChildLayout : public LifecycleComponent {
  public:
-  RectOffset padding;
-  TextAnchor childAlignment = TextAnchor::UpperLeft;
+  SideOffsets padding;
+  TextAlign alignChildren = TextAlign::UpperLeft;
 };
 
-class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
+class LineLayout : public ChildLayout {
  public:
   float spacing = 0;
-  bool childForceExpandWidth = true;
-  bool childForceExpandHeight = true;
-  bool childControlWidth = false;
-  bool childControlHeight = false;
-  bool reverseArrangement = false;
+  bool stretchWidth = true;
+  bool stretchHeight = true;
+  bool sizeChildWidth = false;
+  bool sizeChildHeight = false;
+  bool reverseOrder = false;
 };
 
-class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {};
-class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {};
+class RowStack : public LineLayout {};
+class ColumnStack : public LineLayout {};
 
-class GridLayoutGroup : public LayoutGroup {
+class CellGrid : public ChildLayout {
  public:
   enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
   enum class Axis { Horizontal, Vertical };
-  enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
+  enum class Constraint { Flexible, FixedColumns, FixedRows };
   Vector2 cellSize{100, 100};
   Vector2 spacing{0, 0};
-  Corner startCorner = Corner::UpperLeft;
-  Axis startAxis = Axis::Horizontal;
+  Corner firstCorner = Corner::UpperLeft;
+  Axis fillAxis = Axis::Horizontal;
   Constraint constraint = Constraint::Flexible;
-  int constraintCount = 2;
+  int fixedCount = 2;
 };
 
-class ContentSizeFitter : public Behaviour {
+class FitToContent : public LifecycleComponent {
  public:
   enum class FitMode { Unconstrained, MinSize, PreferredSize };
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;
 };
 
-class LayoutElement : public Behaviour {
+class LayoutHints : public LifecycleComponent {
  public:
   bool ignoreLayout = false;
   float minWidth = -1, minHeight = -1;
@@ -60,11 +60,11 @@ class LayoutElement : public Behaviour {
 };
 
 // A text or image effect drawn around the graphic (kept as data); the enabled flag switches it.
-class Shadow : public Behaviour {
+class Shadow : public LifecycleComponent {
  public:
-  Color effectColor{0, 0, 0, 0.5f};
-  Vector2 effectDistance{1, -1};
-  bool useGraphicAlpha = true;
+  Color shadowColor{0, 0, 0, 0.5f};
+  Vector2 shadowOffset{1, -1};
+  bool followAlpha = true;
 };
 
 class Outline : public Shadow {};

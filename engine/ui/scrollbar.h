@@ -2,30 +2,30 @@
 // onValueChanged is raised only when the value really changes.
 #pragma once
 
-#include "engine/ui/selectable.h"
-#include "engine/ui/ui_event.h"
+#include "engine/ui/control_base.h"
+#include "engine/ui/action_list.h"
 
 namespace engine {
 
-class Scrollbar : public Selectable, public IDragHandler {
+class Scrollbar : public ControlBase, public IDragMoveTarget {
  public:
   enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
-  UIEvent<float> onValueChanged;
+  ActionList<float> onValueChanged;
   Direction direction = Direction::LeftToRight;
-  Ref<RectTransform> handleRect;
+  Ref<RectNode> handleNode;
 
   float value() const { return value_; }
   void SetValue(float v) { Set(v, true); }
-  void SetValueWithoutNotify(float v) { Set(v, false); }
+  void SetValueQuietly(float v) { Set(v, false); }
   // The handle's length as a part of the bar, 0 to 1.
   float size() const { return size_; }
   void SetSize(float s);
   // 0 or 1: continuous; n > 1: the value snaps to n evenly spaced steps.
-  int numberOfSteps() const { return steps_; }
-  void SetNumberOfSteps(int n);
+  int stepCount() const { return steps_; }
+  void SetStepCount(int n);
 
-  void OnDrag(PointerEventData& e) override;
+  void OnDrag(PointerEvent& e) override;
 
  private:
   void Set(float v, bool notify);

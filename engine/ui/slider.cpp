@@ -11,9 +11,9 @@ namespace {
 
 // The drag's movement as a part of the control's length along its axis.
 float DragPart(const Component& c, Vector2 delta, bool vertical, bool reversed) {
-  auto* rt = dynamic_cast<RectTransform*>(c.transform());
+  auto* rt = dynamic_cast<RectNode*>(c.transform());
   if (!rt) return 0;
-  const float length = vertical ? rt->sizeDelta.y : rt->sizeDelta.x;
+  const float length = vertical ? rt->rectSize.y : rt->rectSize.x;
   if (length <= 0) return 0;
   const float part = (vertical ? delta.y : delta.x) / length;
   return reversed ? -part : part;
@@ -47,12 +47,12 @@ void Slider::SetMaxValue(float v) {
   SetValue(value_);
 }
 
-void Slider::SetWholeNumbers(bool v) {
+void Slider::SetIntegersOnly(bool v) {
   whole_ = v;
   SetValue(value_);
 }
 
-void Slider::OnDrag(PointerEventData& data) {
+void Slider::OnDrag(PointerEvent& data) {
   if (!Reacts()) return;
   const bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
   const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
@@ -69,12 +69,12 @@ void Scrollbar::Set(float v, bool notify) {
 
 void Scrollbar::SetSize(float s) { size_ = std::clamp(s, 0.0f, 1.0f); }
 
-void Scrollbar::SetNumberOfSteps(int n) {
+void Scrollbar::SetStepCount(int n) {
   steps_ = std::max(0, n);
   SetValue(value_);
 }
 
-void Scrollbar::OnDrag(PointerEventData& data) {
+void Scrollbar::OnDrag(PointerEvent& data) {
   if (!Reacts()) return;
   const bool vertical = direction == Direction::BottomToTop || direction == Direction::TopToBottom;
   const bool reversed = direction == Direction::RightToLeft || direction == Direction::TopToBottom;

@@ -3,36 +3,36 @@
 // width (or height) moves the value in proportion.
 #pragma once
 
-#include "engine/ui/selectable.h"
-#include "engine/ui/ui_event.h"
+#include "engine/ui/control_base.h"
+#include "engine/ui/action_list.h"
 
 namespace engine {
 
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
-class Slider : public Selectable, public IDragHandler {
+class Slider : public ControlBase, public IDragMoveTarget {
  public:
-  UIEvent<float> onValueChanged;
+  ActionList<float> onValueChanged;
   SliderDirection direction = SliderDirection::LeftToRight;
-  Ref<RectTransform> fillRect;
-  Ref<RectTransform> handleRect;
+  Ref<RectNode> fillNode;
+  Ref<RectNode> handleNode;
 
   float value() const { return value_; }
   void SetValue(float v) { Set(v, true); }
-  void SetValueWithoutNotify(float v) { Set(v, false); }
+  void SetValueQuietly(float v) { Set(v, false); }
   float normalizedValue() const;
   void SetNormalizedValue(float n);
 
   float minValue() const { return min_; }
   float maxValue() const { return max_; }
-  bool wholeNumbers() const { return whole_; }
+  bool integersOnly() const { return whole_; }
   // Changing the range or the rounding re-clamps the value (raising the event when it moves).
   void SetMinValue(float v);
   void SetMaxValue(float v);
-  void SetWholeNumbers(bool v);
+  void SetIntegersOnly(bool v);
 
   // A drag along the slider moves the value by the dragged part of its length.
-  void OnDrag(PointerEventData& e) override;
+  void OnDrag(PointerEvent& e) override;
 
  private:
   void Set(float v, bool notify);

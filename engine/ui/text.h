@@ -10,7 +10,7 @@
 
 namespace engine {
 
-enum class TextAnchor {
+enum class TextAlign {
   UpperLeft, UpperCenter, UpperRight,
   MiddleLeft, MiddleCenter, MiddleRight,
   LowerLeft, LowerCenter, LowerRight,
@@ -21,8 +21,8 @@ class Text : public Graphic {
   std::string text;
   int fontSize = 14;
   std::string font = "Arial";
-  TextAnchor alignment = TextAnchor::UpperLeft;
-  bool supportRichText = true;
+  TextAlign alignment = TextAlign::UpperLeft;
+  bool richTextOn = true;
   float lineSpacing = 1;
 
   // The text without its rich-text tags (tags of the toolkit's kinds only: color, size, b, i,

@@ -5,31 +5,31 @@
 
 #include <vector>
 
-#include "engine/ui/selectable.h"
-#include "engine/ui/ui_event.h"
+#include "engine/ui/control_base.h"
+#include "engine/ui/action_list.h"
 
 namespace engine {
 
 class ToggleGroup;
 
-class Toggle : public Selectable, public IPointerClickHandler {
+class Toggle : public ControlBase, public ITapTarget {
  public:
-  UIEvent<bool> onValueChanged;
+  ActionList<bool> onValueChanged;
   // Shown (enabled) while the toggle is on: the check mark.
   Ref<Graphic> graphic;
 
   bool isOn() const { return isOn_; }
   void SetIsOn(bool value) { Set(value, true); }
-  void SetIsOnWithoutNotify(bool value) { Set(value, false); }
+  void SetIsOnQuietly(bool value) { Set(value, false); }
 
   ToggleGroup* group() const { return group_.get(); }
   void SetGroup(ToggleGroup* group);
 
-  void OnPointerClick(PointerEventData& e) override;
+  void OnTap(PointerEvent& e) override;
 
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
+  void OnActivate() override;
+  void OnDeactivate() override;
+  void OnTeardown() override;
 
  private:
   friend class ToggleGroup;
@@ -39,25 +39,25 @@ class Toggle : public Selectable, public IPointerClickHandler {
   Ref<ToggleGroup> group_;
 };
 
-class ToggleGroup : public Behaviour {
+class ToggleGroup : public LifecycleComponent {
  public:
-  bool allowSwitchOff = false;
+  bool allowAllOff = false;
 
-  bool AnyTogglesOn() const;
+  bool AnyOn() const;
   // The toggles of the group that are on, in registration order.
-  std::vector<Toggle*> ActiveToggles() const;
-  void SetAllTogglesOff(bool sendCallback = true);
+  std::vector<Toggle*> TogglesOn() const;
+  void TurnAllOff(bool sendCallback = true);
   // Turns every other toggle off; called by a toggle that turned on.
-  void NotifyToggleOn(Toggle* toggle, bool sendCallback = true);
+  void TurnOthersOff(Toggle* toggle, bool sendCallback = true);
   // A group that may not be all off and has none on turns its first toggle on.
-  void EnsureValidState();
+  void KeepOneOn();
 
-  void RegisterToggle(Toggle* toggle);
-  void UnregisterToggle(Toggle* toggle);
+  void AddToggle(Toggle* toggle);
+  void RemoveToggle(Toggle* toggle);
   const std::vector<Ref<Toggle>>& toggles() const { return toggles_; }
 
-  void Start() override { EnsureValidState(); }
-  void OnEnable() override { EnsureValidState(); }
+  void Start() override { KeepOneOn(); }
+  void OnActivate() override { KeepOneOn(); }
 
  private:
   std::vector<Ref<Toggle>> toggles_;

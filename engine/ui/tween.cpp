@@ -5,7 +5,7 @@
 #include <exception>
 #include <limits>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 
@@ -63,7 +63,7 @@ class TweenRunner {
       } catch (...) {
         // A getter or setter that throws would throw again every frame: that tween ends here.
         t->killed_ = true;
-        Debug::LogException("tween update", std::current_exception());
+        EngineLog::LogException("tween update", std::current_exception());
       }
     }
     std::erase_if(tweens_, [](const TweenPtr& t) { return t->killed_ || t->completed_; });
@@ -130,7 +130,7 @@ Tween& Tween::OnKill(std::function<void()> fn) {
   return *this;
 }
 
-float Tween::FullDuration() const { return loops_ < 0 ? -1.0f : TotalMicros() / 1e6f; }
+float Tween::TotalDuration() const { return loops_ < 0 ? -1.0f : TotalMicros() / 1e6f; }
 
 int64_t Tween::TotalMicros() const {
   if (loops_ < 0) return std::numeric_limits<int64_t>::max() / 4;
@@ -142,7 +142,7 @@ void Tween::Call(const std::function<void()>& fn, const char* what) {
   try {
     fn();
   } catch (...) {
-    Debug::LogException(std::string("tween ") + what, std::current_exception());
+    EngineLog::LogException(std::string("tween ") + what, std::current_exception());
   }
 }
 
@@ -184,7 +184,7 @@ bool Tween::GotoTime(int64_t t) {
     lastLoop_ = loop;
     if (loopType_ == LoopType::Restart) Rewind();
   }
-  const bool backwards = loopType_ == LoopType::Yoyo && loop % 2 == 1;
+  const bool backwards = loopType_ == LoopType::PingPong && loop % 2 == 1;
   const float raw = static_cast<float>(backwards ? 1 - progress : progress);
   Apply(EaseValue(ease_, raw));
   Call(onUpdate_, "OnUpdate");
@@ -213,7 +213,7 @@ void Tween::Complete() {
 }
 
 template <class T>
-T Tweener<T>::Lerp(const T& a, const T& b, float e) {
+T ValueTween<T>::Lerp(const T& a, const T& b, float e) {
   if constexpr (std::is_same_v<T, int64_t>) {
     return a + static_cast<int64_t>(std::llround(static_cast<double>(b - a) * e));
   } else if constexpr (std::is_same_v<T, Color>) {
@@ -225,12 +225,12 @@ T Tweener<T>::Lerp(const T& a, const T& b, float e) {
   }
 }
 
-template class Tweener<float>;
-template class Tweener<double>;
-template class Tweener<int64_t>;
-template class Tweener<Vector2>;
-template class Tweener<Vector3>;
-template class Tweener<Color>;
+template class ValueTween<float>;
+template class ValueTween<double>;
+template class ValueTween<int64_t>;
+template class ValueTween<Vector2>;
+template class ValueTween<Vector3>;
+template class ValueTween<Color>;
 
 PunchTween::PunchTween(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 punch,
                        float duration, int vibrato, float elasticity)
@@ -297,16 +297,16 @@ Sequence& Sequence::Insert(float seconds, TweenPtr tween) {
   return *this;
 }
 
-Sequence& Sequence::AppendInterval(float seconds) {
+Sequence& Sequence::AppendWait(float seconds) {
   lastStart_ = duration_;
   duration_ += Micros(seconds);
   return *this;
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> fn) { return InsertCallback(duration_ / 1e6f, std::move(fn)); }
+Sequence& Sequence::AppendCall(std::function<void()> fn) { return InsertCall(duration_ / 1e6f, std::move(fn)); }
 
-Sequence& Sequence::InsertCallback(float seconds, std::function<void()> fn) {
-  auto call = std::make_shared<Tweener<float>>([] { return 0.0f; }, [](float) {}, 0.0f, 0.0f);
+Sequence& Sequence::InsertCall(float seconds, std::function<void()> fn) {
+  auto call = std::make_shared<ValueTween<float>>([] { return 0.0f; }, [](float) {}, 0.0f, 0.0f);
   call->OnComplete(std::move(fn));
   const int64_t at = Micros(seconds);
   call->nested_ = true;
@@ -341,7 +341,7 @@ SequencePtr Tweens::NewSequence() {
   return s;
 }
 
-TweenPtr Tweens::DelayedCall(float seconds, std::function<void()> fn) {
+TweenPtr Tweens::CallAfter(float seconds, std::function<void()> fn) {
   auto t = To<float>([] { return 0.0f; }, [](float) {}, 1.0f, seconds);
   t->SetEase(Ease::Linear).OnComplete(std::move(fn));
   return t;
@@ -383,7 +383,7 @@ int Tweens::Complete(const Object* target) {
   return TweenRunner::Get().ForTarget(target, [](Tween& t) { t.Complete(); });
 }
 
-bool Tweens::IsTweening(const Object* target) {
+bool Tweens::HasTweens(const Object* target) {
   return TweenRunner::Get().ForTarget(target, [](Tween&) {}) > 0;
 }
 

@@ -9,7 +9,7 @@
 // whose target object is destroyed is killed silently. Callbacks run on the main thread; an
 // exception from one is logged and the tween goes on.
 //
-//   auto t = DOLocalMove(panel, {0, 0, 0}, 0.3f);   // see tween_shortcuts.h
+//   auto t = TweenLocalMove(panel, {0, 0, 0}, 0.3f);   // see tween_shortcuts.h
 //   t->SetEase(Ease::InOutExpo).SetDelay(1).OnComplete([] { ... });
 //   Tweens::Kill(panel);                            // no callbacks run
 #pragma once
@@ -27,7 +27,7 @@
 
 namespace engine {
 
-enum class LoopType { Restart, Yoyo };
+enum class LoopType { Restart, PingPong };
 
 class Tween : public std::enable_shared_from_this<Tween> {
  public:
@@ -64,10 +64,10 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool IsComplete() const { return completed_; }
   // Seconds of one run (without delay), and of the whole tween (-1 when endless).
   float Duration() const { return duration_ / 1e6f; }
-  float FullDuration() const;
+  float TotalDuration() const;
   // Seconds since the tween was created (delay included).
   float Elapsed() const { return elapsed_ / 1e6f; }
-  int CompletedLoops() const { return completedLoops_; }
+  int LoopsDone() const { return completedLoops_; }
   const std::string& id() const { return id_; }
   const Object* target() const { return targetKey_; }
 
@@ -116,9 +116,9 @@ using TweenPtr = std::shared_ptr<Tween>;
 
 // A value of T from its start to an end, through a getter and a setter.
 template <class T>
-class Tweener : public Tween {
+class ValueTween : public Tween {
  public:
-  Tweener(std::function<T()> getter, std::function<void(T)> setter, T end, float duration)
+  ValueTween(std::function<T()> getter, std::function<void(T)> setter, T end, float duration)
       : Tween(duration), getter_(std::move(getter)), setter_(std::move(setter)), end_(end) {}
   const T& startValue() const { return start_; }
   const T& endValue() const { return end_; }
@@ -164,9 +164,9 @@ class Sequence : public Tween {
   Sequence& Join(TweenPtr tween);
   // At `seconds` from the start.
   Sequence& Insert(float seconds, TweenPtr tween);
-  Sequence& AppendInterval(float seconds);
-  Sequence& AppendCallback(std::function<void()> fn);
-  Sequence& InsertCallback(float seconds, std::function<void()> fn);
+  Sequence& AppendWait(float seconds);
+  Sequence& AppendCall(std::function<void()> fn);
+  Sequence& InsertCall(float seconds, std::function<void()> fn);
 
  protected:
   void Apply(float e) override;
@@ -192,14 +192,14 @@ class Tweens {
   static SequencePtr NewSequence();
 
   template <class T>
-  static std::shared_ptr<Tweener<T>> To(std::function<T()> getter, std::function<void(T)> setter, T end,
+  static std::shared_ptr<ValueTween<T>> To(std::function<T()> getter, std::function<void(T)> setter, T end,
                                         float duration) {
-    auto t = std::make_shared<Tweener<T>>(std::move(getter), std::move(setter), end, duration);
+    auto t = std::make_shared<ValueTween<T>>(std::move(getter), std::move(setter), end, duration);
     Add(t);
     return t;
   }
   // A tween that only waits: fn runs after `seconds`.
-  static TweenPtr DelayedCall(float seconds, std::function<void()> fn);
+  static TweenPtr CallAfter(float seconds, std::function<void()> fn);
 
   // By target or id; the number of tweens affected.
   static int Kill(const Object* target, bool complete = false);
@@ -208,18 +208,18 @@ class Tweens {
   static int Pause(const Object* target);
   static int Play(const Object* target);
   static int Complete(const Object* target);
-  static bool IsTweening(const Object* target);
+  static bool HasTweens(const Object* target);
   // Tweens running (not nested in sequences).
   static int Count();
   // Advances every running tween to the present frame; the engine's hook calls it.
   static void Update();
 };
 
-extern template class Tweener<float>;
-extern template class Tweener<double>;
-extern template class Tweener<int64_t>;
-extern template class Tweener<Vector2>;
-extern template class Tweener<Vector3>;
-extern template class Tweener<Color>;
+extern template class ValueTween<float>;
+extern template class ValueTween<double>;
+extern template class ValueTween<int64_t>;
+extern template class ValueTween<Vector2>;
+extern template class ValueTween<Vector3>;
+extern template class ValueTween<Color>;
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
-#include "engine/ui/scroll_rect.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 
@@ -27,28 +27,28 @@ TweenPtr Make(C* owner, V end, float duration, Get get, Set set) {
 
 }  // namespace
 
-TweenPtr DOMove(Transform* t, Vector3 end, float duration) {
+TweenPtr TweenMove(Transform* t, Vector3 end, float duration) {
   return Make<Vector3>(t, end, duration, [](Transform& x) { return x.position(); },
                        [](Transform& x, Vector3 v) { x.SetPosition(v); });
 }
 
-TweenPtr DOLocalMove(Transform* t, Vector3 end, float duration) {
+TweenPtr TweenLocalMove(Transform* t, Vector3 end, float duration) {
   return Make<Vector3>(t, end, duration, [](Transform& x) { return x.localPosition; },
                        [](Transform& x, Vector3 v) { x.localPosition = v; });
 }
 
-TweenPtr DOLocalMoveAxis(Transform* t, int axis, float end, float duration) {
+TweenPtr TweenLocalMoveAxis(Transform* t, int axis, float end, float duration) {
   auto pick = [axis](Vector3& v) -> float& { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; };
   return Make<float>(t, end, duration, [pick](Transform& x) { return pick(x.localPosition); },
                      [pick](Transform& x, float v) { pick(x.localPosition) = v; });
 }
 
-TweenPtr DOScale(Transform* t, Vector3 end, float duration) {
+TweenPtr TweenScale(Transform* t, Vector3 end, float duration) {
   return Make<Vector3>(t, end, duration, [](Transform& x) { return x.localScale; },
                        [](Transform& x, Vector3 v) { x.localScale = v; });
 }
 
-TweenPtr DOScale(Transform* t, float end, float duration) { return DOScale(t, Vector3{end, end, end}, duration); }
+TweenPtr TweenScale(Transform* t, float end, float duration) { return TweenScale(t, Vector3{end, end, end}, duration); }
 
 namespace {
 
@@ -67,74 +67,74 @@ TweenPtr Punch(Transform* t, Vector3 Transform::*field, Vector3 punch, float dur
 
 }  // namespace
 
-TweenPtr DOPunchScale(Transform* t, Vector3 punch, float duration, int vibrato, float elasticity) {
+TweenPtr TweenPunchScale(Transform* t, Vector3 punch, float duration, int vibrato, float elasticity) {
   return Punch(t, &Transform::localScale, punch, duration, vibrato, elasticity);
 }
 
-TweenPtr DOPunchPosition(Transform* t, Vector3 punch, float duration, int vibrato, float elasticity) {
+TweenPtr TweenPunchPosition(Transform* t, Vector3 punch, float duration, int vibrato, float elasticity) {
   return Punch(t, &Transform::localPosition, punch, duration, vibrato, elasticity);
 }
 
-TweenPtr DOLocalRotate(Transform* t, Vector3 endEuler, float duration) {
+TweenPtr TweenLocalRotate(Transform* t, Vector3 endEuler, float duration) {
   return Make<Vector3>(t, endEuler, duration, [](Transform& x) { return x.localEulerAngles(); },
                        [](Transform& x, Vector3 v) { x.SetLocalEulerAngles(v); });
 }
 
-TweenPtr DOAnchorPos(RectTransform* t, Vector2 end, float duration) {
-  return Make<Vector2>(t, end, duration, [](RectTransform& x) { return x.anchoredPosition(); },
-                       [](RectTransform& x, Vector2 v) { x.SetAnchoredPosition(v); });
+TweenPtr TweenAnchorOffset(RectNode* t, Vector2 end, float duration) {
+  return Make<Vector2>(t, end, duration, [](RectNode& x) { return x.anchorOffset(); },
+                       [](RectNode& x, Vector2 v) { x.SetAnchorOffset(v); });
 }
 
-TweenPtr DOSizeDelta(RectTransform* t, Vector2 end, float duration) {
-  return Make<Vector2>(t, end, duration, [](RectTransform& x) { return x.sizeDelta; },
-                       [](RectTransform& x, Vector2 v) { x.sizeDelta = v; });
+TweenPtr TweenRectSize(RectNode* t, Vector2 end, float duration) {
+  return Make<Vector2>(t, end, duration, [](RectNode& x) { return x.rectSize; },
+                       [](RectNode& x, Vector2 v) { x.rectSize = v; });
 }
 
-TweenPtr DOFade(Graphic* g, float endAlpha, float duration) {
+TweenPtr TweenFade(Graphic* g, float endAlpha, float duration) {
   return Make<float>(g, endAlpha, duration, [](Graphic& x) { return x.color.a; },
                      [](Graphic& x, float a) { x.color.a = a; });
 }
 
-TweenPtr DOColor(Graphic* g, Color end, float duration) {
+TweenPtr TweenColor(Graphic* g, Color end, float duration) {
   return Make<Color>(g, end, duration, [](Graphic& x) { return x.color; }, [](Graphic& x, Color c) { x.color = c; });
 }
 
-TweenPtr DOFillAmount(Image* image, float end, float duration) {
+TweenPtr TweenFillAmount(Image* image, float end, float duration) {
   return Make<float>(image, end, duration, [](Image& x) { return x.fillAmount(); },
                      [](Image& x, float v) { x.SetFillAmount(v); });
 }
 
-TweenPtr DOCounter(Text* text, int64_t from, int64_t to, float duration, std::function<std::string(int64_t)> format) {
+TweenPtr TweenCount(Text* text, int64_t from, int64_t to, float duration, std::function<std::string(int64_t)> format) {
   if (!format) format = [](int64_t v) { return std::to_string(v); };
   return Make<int64_t>(text, to, duration, [from](Text&) { return from; },
                        [format](Text& x, int64_t v) { x.text = format(v); });
 }
 
-TweenPtr DONormalizedPos(ScrollRect* s, Vector2 end, float duration) {
-  return Make<Vector2>(s, end, duration, [](ScrollRect& x) { return x.normalizedPosition(); },
-                       [](ScrollRect& x, Vector2 v) { x.SetNormalizedPosition(v); });
+TweenPtr TweenNormalizedPos(ScrollView* s, Vector2 end, float duration) {
+  return Make<Vector2>(s, end, duration, [](ScrollView& x) { return x.normalizedPosition(); },
+                       [](ScrollView& x, Vector2 v) { x.SetNormalizedPosition(v); });
 }
 
-TweenPtr DOVerticalNormalizedPos(ScrollRect* s, float end, float duration) {
-  return Make<float>(s, end, duration, [](ScrollRect& x) { return x.verticalNormalizedPosition(); },
-                     [](ScrollRect& x, float v) { x.SetVerticalNormalizedPosition(v); });
+TweenPtr TweenVerticalNormalizedPos(ScrollView* s, float end, float duration) {
+  return Make<float>(s, end, duration, [](ScrollView& x) { return x.verticalNormalizedPosition(); },
+                     [](ScrollView& x, float v) { x.SetVerticalNormalizedPosition(v); });
 }
 
-TweenPtr DOHorizontalNormalizedPos(ScrollRect* s, float end, float duration) {
-  return Make<float>(s, end, duration, [](ScrollRect& x) { return x.horizontalNormalizedPosition(); },
-                     [](ScrollRect& x, float v) { x.SetHorizontalNormalizedPosition(v); });
+TweenPtr TweenHorizontalNormalizedPos(ScrollView* s, float end, float duration) {
+  return Make<float>(s, end, duration, [](ScrollView& x) { return x.horizontalNormalizedPosition(); },
+                     [](ScrollView& x, float v) { x.SetHorizontalNormalizedPosition(v); });
 }
 
-TweenPtr DOValue(Slider* s, float end, float duration) {
+TweenPtr TweenValue(Slider* s, float end, float duration) {
   return Make<float>(s, end, duration, [](Slider& x) { return x.value(); }, [](Slider& x, float v) { x.SetValue(v); });
 }
 
-TweenPtr DOScrollbarValue(Scrollbar* s, float end, float duration) {
+TweenPtr TweenScrollbarValue(Scrollbar* s, float end, float duration) {
   return Make<float>(s, end, duration, [](Scrollbar& x) { return x.value(); },
                      [](Scrollbar& x, float v) { x.SetValue(v); });
 }
 
-TweenPtr DOScrollbarSize(Scrollbar* s, float end, float duration) {
+TweenPtr TweenScrollbarSize(Scrollbar* s, float end, float duration) {
   return Make<float>(s, end, duration, [](Scrollbar& x) { return x.size(); },
                      [](Scrollbar& x, float v) { x.SetSize(v); });
 }

@@ -14,37 +14,37 @@ namespace engine {
 class Graphic;
 class Image;
 class Text;
-class ScrollRect;
+class ScrollView;
 class Scrollbar;
 class Slider;
 
-TweenPtr DOMove(Transform* t, Vector3 end, float duration);
-TweenPtr DOLocalMove(Transform* t, Vector3 end, float duration);
+TweenPtr TweenMove(Transform* t, Vector3 end, float duration);
+TweenPtr TweenLocalMove(Transform* t, Vector3 end, float duration);
 // One axis of the local position (0 x, 1 y, 2 z).
-TweenPtr DOLocalMoveAxis(Transform* t, int axis, float end, float duration);
-TweenPtr DOScale(Transform* t, Vector3 end, float duration);
-TweenPtr DOScale(Transform* t, float end, float duration);
+TweenPtr TweenLocalMoveAxis(Transform* t, int axis, float end, float duration);
+TweenPtr TweenScale(Transform* t, Vector3 end, float duration);
+TweenPtr TweenScale(Transform* t, float end, float duration);
 // Shakes the local scale by punch and returns it to where it was.
-TweenPtr DOPunchScale(Transform* t, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1);
-TweenPtr DOPunchPosition(Transform* t, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1);
-TweenPtr DOLocalRotate(Transform* t, Vector3 endEuler, float duration);
-TweenPtr DOAnchorPos(RectTransform* t, Vector2 end, float duration);
-TweenPtr DOSizeDelta(RectTransform* t, Vector2 end, float duration);
+TweenPtr TweenPunchScale(Transform* t, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1);
+TweenPtr TweenPunchPosition(Transform* t, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1);
+TweenPtr TweenLocalRotate(Transform* t, Vector3 endEuler, float duration);
+TweenPtr TweenAnchorOffset(RectNode* t, Vector2 end, float duration);
+TweenPtr TweenRectSize(RectNode* t, Vector2 end, float duration);
 
 // The graphic's alpha.
-TweenPtr DOFade(Graphic* g, float endAlpha, float duration);
-TweenPtr DOColor(Graphic* g, Color end, float duration);
-TweenPtr DOFillAmount(Image* image, float end, float duration);
+TweenPtr TweenFade(Graphic* g, float endAlpha, float duration);
+TweenPtr TweenColor(Graphic* g, Color end, float duration);
+TweenPtr TweenFillAmount(Image* image, float end, float duration);
 // Counts from `from` to `to`, writing each whole number into the label with `format`
 // (decimal digits when none).
-TweenPtr DOCounter(Text* text, int64_t from, int64_t to, float duration,
+TweenPtr TweenCount(Text* text, int64_t from, int64_t to, float duration,
                    std::function<std::string(int64_t)> format = {});
 
-TweenPtr DONormalizedPos(ScrollRect* s, Vector2 end, float duration);
-TweenPtr DOVerticalNormalizedPos(ScrollRect* s, float end, float duration);
-TweenPtr DOHorizontalNormalizedPos(ScrollRect* s, float end, float duration);
-TweenPtr DOValue(Slider* s, float end, float duration);
-TweenPtr DOScrollbarValue(Scrollbar* s, float end, float duration);
-TweenPtr DOScrollbarSize(Scrollbar* s, float end, float duration);
+TweenPtr TweenNormalizedPos(ScrollView* s, Vector2 end, float duration);
+TweenPtr TweenVerticalNormalizedPos(ScrollView* s, float end, float duration);
+TweenPtr TweenHorizontalNormalizedPos(ScrollView* s, float end, float duration);
+TweenPtr TweenValue(Slider* s, float end, float duration);
+TweenPtr TweenScrollbarValue(Scrollbar* s, float end, float duration);
+TweenPtr TweenScrollbarSize(Scrollbar* s, float end, float duration);
 
 }  // namespace engine

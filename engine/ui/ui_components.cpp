@@ -9,12 +9,12 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"
-#include "engine/ui/event_trigger.h"
+#include "engine/ui/pointer_callbacks.h"
 #include "engine/ui/image.h"
-#include "engine/ui/input_field.h"
+#include "engine/ui/text_input.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/name_resolver.h"
-#include "engine/ui/scroll_rect.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -79,20 +79,20 @@ void ReadRef(C& owner, const TemplateFields& f, const char* key, Ref<T> M::*memb
   ReadLink<T>(owner, f, key, "nothing of the right kind", [member](C& c, T* t) { static_cast<M&>(c).*member = t; });
 }
 
-void ReadInteractable(Selectable& s, const TemplateFields& f) {
+void ReadInteractable(ControlBase& s, const TemplateFields& f) {
   if (f.Has("interactable")) s.SetInteractable(f.Bool("interactable"));
 }
 
 void ReadGraphic(Graphic& g, const TemplateFields& f) {
   g.color = f.Colour("color", g.color);
-  g.raycastTarget = f.Bool("raycastTarget", g.raycastTarget);
+  g.pointerTarget = f.Bool("pointerTarget", g.pointerTarget);
 }
 
 const char* const kDirections[] = {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"};
 const char* const kAnchors[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
                                 "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
 
-void ReadLayout(LayoutGroup& g, const TemplateFields& f) {
+void ReadLayout(ChildLayout& g, const TemplateFields& f) {
   if (f.Has("padding")) {
     const auto& p = f.json()["padding"];
     if (!p.is_array() || p.size() != 4 || !p[0].is_number_integer() || !p[1].is_number_integer() ||
@@ -100,26 +100,26 @@ void ReadLayout(LayoutGroup& g, const TemplateFields& f) {
       f.context().Fail("padding: expected [left, right, top, bottom]");
     g.padding = {p[0].get<int>(), p[1].get<int>(), p[2].get<int>(), p[3].get<int>()};
   }
-  ReadEnum(f, "childAlignment", kAnchors, g.childAlignment);
+  ReadEnum(f, "alignChildren", kAnchors, g.alignChildren);
 }
 
 void RegisterAll() {
   RegisterComponent<Canvas>("Canvas", [](Canvas& c, const TemplateFields& f) {
-    static const char* const modes[] = {"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"};
-    ReadEnum(f, "renderMode", modes, c.renderMode);
+    static const char* const modes[] = {"ScreenOverlay", "CameraPlane", "InWorld"};
+    ReadEnum(f, "canvasSpace", modes, c.canvasSpace);
     c.sortingOrder = f.Int("sortingOrder", c.sortingOrder);
     c.overrideSorting = f.Bool("overrideSorting", c.overrideSorting);
   });
-  RegisterComponent<CanvasGroup>("CanvasGroup", [](CanvasGroup& c, const TemplateFields& f) {
+  RegisterComponent<InteractionGroup>("InteractionGroup", [](InteractionGroup& c, const TemplateFields& f) {
     c.alpha = f.Float("alpha", c.alpha);
     c.interactable = f.Bool("interactable", c.interactable);
-    c.blocksRaycasts = f.Bool("blocksRaycasts", c.blocksRaycasts);
+    c.blocksPointer = f.Bool("blocksPointer", c.blocksPointer);
   });
-  RegisterComponent<CanvasScaler>("CanvasScaler", [](CanvasScaler& c, const TemplateFields& f) {
-    static const char* const modes[] = {"ConstantPixelSize", "ScaleWithScreenSize", "ConstantPhysicalSize"};
-    ReadEnum(f, "uiScaleMode", modes, c.uiScaleMode);
-    c.referenceResolution = f.Vec2("referenceResolution", c.referenceResolution);
-    c.matchWidthOrHeight = f.Float("matchWidthOrHeight", c.matchWidthOrHeight);
+  RegisterComponent<ScreenFit>("ScreenFit", [](ScreenFit& c, const TemplateFields& f) {
+    static const char* const modes[] = {"FixedPixels", "FollowScreen", "FixedPhysical"};
+    ReadEnum(f, "fitRule", modes, c.fitRule);
+    c.designResolution = f.Vec2("designResolution", c.designResolution);
+    c.widthHeightBlend = f.Float("widthHeightBlend", c.widthHeightBlend);
   });
   RegisterComponent<Image>("Image", [](Image& i, const TemplateFields& f) {
     ReadGraphic(i, f);
@@ -142,68 +142,68 @@ void RegisterAll() {
     t.fontSize = f.Int("fontSize", t.fontSize);
     t.font = f.String("font", t.font);
     ReadEnum(f, "alignment", kAnchors, t.alignment);
-    t.supportRichText = f.Bool("supportRichText", t.supportRichText);
+    t.richTextOn = f.Bool("richTextOn", t.richTextOn);
     t.lineSpacing = f.Float("lineSpacing", t.lineSpacing);
   });
   RegisterComponent<Button>("Button", [](Button& b, const TemplateFields& f) {
     ReadInteractable(b, f);
-    ReadRef(b, f, "targetGraphic", &Button::targetGraphic);
+    ReadRef(b, f, "shownGraphic", &Button::shownGraphic);
   });
   RegisterComponent<Toggle>("Toggle", [](Toggle& t, const TemplateFields& f) {
     ReadInteractable(t, f);
-    if (f.Has("isOn")) t.SetIsOnWithoutNotify(f.Bool("isOn"));
+    if (f.Has("isOn")) t.SetIsOnQuietly(f.Bool("isOn"));
     ReadRef(t, f, "graphic", &Toggle::graphic);
     ReadLink<ToggleGroup>(t, f, "group", "no ToggleGroup", [](Toggle& x, ToggleGroup* g) { x.SetGroup(g); });
   });
   RegisterComponent<ToggleGroup>("ToggleGroup", [](ToggleGroup& g, const TemplateFields& f) {
-    g.allowSwitchOff = f.Bool("allowSwitchOff", g.allowSwitchOff);
+    g.allowAllOff = f.Bool("allowAllOff", g.allowAllOff);
   });
-  RegisterComponent<InputField>("InputField", [](InputField& i, const TemplateFields& f) {
+  RegisterComponent<TextInput>("TextInput", [](TextInput& i, const TemplateFields& f) {
     ReadInteractable(i, f);
-    static const char* const types[] = {"Standard", "Autocorrected", "IntegerNumber", "DecimalNumber",
+    static const char* const types[] = {"Standard", "Corrected", "Integer", "Decimal",
                                         "Alphanumeric", "Name", "EmailAddress", "Password", "Pin", "Custom"};
-    static const char* const lines[] = {"SingleLine", "MultiLineSubmit", "MultiLineNewline"};
-    auto type = i.contentType();
-    ReadEnum(f, "contentType", types, type);
-    i.SetContentType(type);
-    ReadEnum(f, "lineType", lines, i.lineType);
+    static const char* const lines[] = {"OneLine", "ManyLinesSubmit", "ManyLinesNewline"};
+    auto type = i.inputKind();
+    ReadEnum(f, "inputKind", types, type);
+    i.SetInputKind(type);
+    ReadEnum(f, "lineMode", lines, i.lineMode);
     i.SetCharacterLimit(f.Int("characterLimit", i.characterLimit()));
     i.readOnly = f.Bool("readOnly", i.readOnly);
-    if (f.Has("text")) i.SetTextWithoutNotify(f.String("text"));
-    ReadRef(i, f, "textComponent", &InputField::textComponent);
-    ReadRef(i, f, "placeholder", &InputField::placeholder);
+    if (f.Has("text")) i.SetTextQuietly(f.String("text"));
+    ReadRef(i, f, "shownText", &TextInput::shownText);
+    ReadRef(i, f, "placeholder", &TextInput::placeholder);
   });
   RegisterComponent<Slider>("Slider", [](Slider& s, const TemplateFields& f) {
     ReadInteractable(s, f);
     ReadEnum(f, "direction", kDirections, s.direction);
     s.SetMinValue(f.Float("minValue", s.minValue()));
     s.SetMaxValue(f.Float("maxValue", s.maxValue()));
-    s.SetWholeNumbers(f.Bool("wholeNumbers", s.wholeNumbers()));
-    s.SetValueWithoutNotify(f.Float("value", s.value()));
-    ReadRef(s, f, "fillRect", &Slider::fillRect);
-    ReadRef(s, f, "handleRect", &Slider::handleRect);
+    s.SetIntegersOnly(f.Bool("integersOnly", s.integersOnly()));
+    s.SetValueQuietly(f.Float("value", s.value()));
+    ReadRef(s, f, "fillNode", &Slider::fillNode);
+    ReadRef(s, f, "handleNode", &Slider::handleNode);
   });
   RegisterComponent<Scrollbar>("Scrollbar", [](Scrollbar& s, const TemplateFields& f) {
     ReadInteractable(s, f);
     ReadEnum(f, "direction", kDirections, s.direction);
     s.SetSize(f.Float("size", s.size()));
-    s.SetNumberOfSteps(f.Int("numberOfSteps", s.numberOfSteps()));
-    s.SetValueWithoutNotify(f.Float("value", s.value()));
-    ReadRef(s, f, "handleRect", &Scrollbar::handleRect);
+    s.SetStepCount(f.Int("stepCount", s.stepCount()));
+    s.SetValueQuietly(f.Float("value", s.value()));
+    ReadRef(s, f, "handleNode", &Scrollbar::handleNode);
   });
-  RegisterComponent<ScrollRect>("ScrollRect", [](ScrollRect& s, const TemplateFields& f) {
+  RegisterComponent<ScrollView>("ScrollView", [](ScrollView& s, const TemplateFields& f) {
     static const char* const moves[] = {"Unrestricted", "Elastic", "Clamped"};
     ReadEnum(f, "movementType", moves, s.movementType);
     s.horizontal = f.Bool("horizontal", s.horizontal);
     s.vertical = f.Bool("vertical", s.vertical);
     s.inertia = f.Bool("inertia", s.inertia);
     s.scrollSensitivity = f.Float("scrollSensitivity", s.scrollSensitivity);
-    ReadRef(s, f, "content", &ScrollRect::content);
-    ReadRef(s, f, "viewport", &ScrollRect::viewport);
+    ReadRef(s, f, "content", &ScrollView::content);
+    ReadRef(s, f, "viewport", &ScrollView::viewport);
     ReadLink<Scrollbar>(s, f, "horizontalScrollbar", "no Scrollbar",
-                        [](ScrollRect& x, Scrollbar* b) { x.SetHorizontalScrollbar(b); });
+                        [](ScrollView& x, Scrollbar* b) { x.SetHorizontalScrollbar(b); });
     ReadLink<Scrollbar>(s, f, "verticalScrollbar", "no Scrollbar",
-                        [](ScrollRect& x, Scrollbar* b) { x.SetVerticalScrollbar(b); });
+                        [](ScrollView& x, Scrollbar* b) { x.SetVerticalScrollbar(b); });
   });
   RegisterComponent<Dropdown>("Dropdown", [](Dropdown& d, const TemplateFields& f) {
     ReadInteractable(d, f);
@@ -211,42 +211,42 @@ void RegisterAll() {
       d.options.clear();
       d.AddOptions(f.Strings("options"));
     }
-    d.SetValueWithoutNotify(f.Int("value", d.value()));
+    d.SetValueQuietly(f.Int("value", d.value()));
     ReadRef(d, f, "captionText", &Dropdown::captionText);
     ReadRef(d, f, "captionImage", &Dropdown::captionImage);
   });
-  RegisterComponent<EventTrigger>("EventTrigger");
-  auto readLine = [](HorizontalOrVerticalLayoutGroup& g, const TemplateFields& f) {
+  RegisterComponent<PointerCallbacks>("PointerCallbacks");
+  auto readLine = [](LineLayout& g, const TemplateFields& f) {
     ReadLayout(g, f);
     g.spacing = f.Float("spacing", g.spacing);
-    g.childForceExpandWidth = f.Bool("childForceExpandWidth", g.childForceExpandWidth);
-    g.childForceExpandHeight = f.Bool("childForceExpandHeight", g.childForceExpandHeight);
-    g.childControlWidth = f.Bool("childControlWidth", g.childControlWidth);
-    g.childControlHeight = f.Bool("childControlHeight", g.childControlHeight);
-    g.reverseArrangement = f.Bool("reverseArrangement", g.reverseArrangement);
+    g.stretchWidth = f.Bool("stretchWidth", g.stretchWidth);
+    g.stretchHeight = f.Bool("stretchHeight", g.stretchHeight);
+    g.sizeChildWidth = f.Bool("sizeChildWidth", g.sizeChildWidth);
+    g.sizeChildHeight = f.Bool("sizeChildHeight", g.sizeChildHeight);
+    g.reverseOrder = f.Bool("reverseOrder", g.reverseOrder);
   };
-  RegisterComponent<HorizontalLayoutGroup>(
-      "HorizontalLayoutGroup", [readLine](HorizontalLayoutGroup& g, const TemplateFields& f) { readLine(g, f); });
-  RegisterComponent<VerticalLayoutGroup>(
-      "VerticalLayoutGroup", [readLine](VerticalLayoutGroup& g, const TemplateFields& f) { readLine(g, f); });
-  RegisterComponent<GridLayoutGroup>("GridLayoutGroup", [](GridLayoutGroup& g, const TemplateFields& f) {
+  RegisterComponent<RowStack>(
+      "RowStack", [readLine](RowStack& g, const TemplateFields& f) { readLine(g, f); });
+  RegisterComponent<ColumnStack>(
+      "ColumnStack", [readLine](ColumnStack& g, const TemplateFields& f) { readLine(g, f); });
+  RegisterComponent<CellGrid>("CellGrid", [](CellGrid& g, const TemplateFields& f) {
     ReadLayout(g, f);
     static const char* const corners[] = {"UpperLeft", "UpperRight", "LowerLeft", "LowerRight"};
     static const char* const axes[] = {"Horizontal", "Vertical"};
-    static const char* const constraints[] = {"Flexible", "FixedColumnCount", "FixedRowCount"};
+    static const char* const constraints[] = {"Flexible", "FixedColumns", "FixedRows"};
     g.cellSize = f.Vec2("cellSize", g.cellSize);
     g.spacing = f.Vec2("spacing", g.spacing);
-    ReadEnum(f, "startCorner", corners, g.startCorner);
-    ReadEnum(f, "startAxis", axes, g.startAxis);
+    ReadEnum(f, "firstCorner", corners, g.firstCorner);
+    ReadEnum(f, "fillAxis", axes, g.fillAxis);
     ReadEnum(f, "constraint", constraints, g.constraint);
-    g.constraintCount = f.Int("constraintCount", g.constraintCount);
+    g.fixedCount = f.Int("fixedCount", g.fixedCount);
   });
-  RegisterComponent<ContentSizeFitter>("ContentSizeFitter", [](ContentSizeFitter& c, const TemplateFields& f) {
+  RegisterComponent<FitToContent>("FitToContent", [](FitToContent& c, const TemplateFields& f) {
     static const char* const fits[] = {"Unconstrained", "MinSize", "PreferredSize"};
     ReadEnum(f, "horizontalFit", fits, c.horizontalFit);
     ReadEnum(f, "verticalFit", fits, c.verticalFit);
   });
-  RegisterComponent<LayoutElement>("LayoutElement", [](LayoutElement& e, const TemplateFields& f) {
+  RegisterComponent<LayoutHints>("LayoutHints", [](LayoutHints& e, const TemplateFields& f) {
     e.ignoreLayout = f.Bool("ignoreLayout", e.ignoreLayout);
     e.minWidth = f.Float("minWidth", e.minWidth);
     e.minHeight = f.Float("minHeight", e.minHeight);
@@ -256,9 +256,9 @@ void RegisterAll() {
     e.flexibleHeight = f.Float("flexibleHeight", e.flexibleHeight);
   });
   auto readShadow = [](Shadow& s, const TemplateFields& f) {
-    s.effectColor = f.Colour("effectColor", s.effectColor);
-    s.effectDistance = f.Vec2("effectDistance", s.effectDistance);
-    s.useGraphicAlpha = f.Bool("useGraphicAlpha", s.useGraphicAlpha);
+    s.shadowColor = f.Colour("shadowColor", s.shadowColor);
+    s.shadowOffset = f.Vec2("shadowOffset", s.shadowOffset);
+    s.followAlpha = f.Bool("followAlpha", s.followAlpha);
   };
   RegisterComponent<Shadow>("Shadow", readShadow);
   RegisterComponent<Outline>("Outline", [readShadow](Outline& o, const TemplateFields& f) { readShadow(o, f); });

@@ -2,26 +2,26 @@
 // templates can carry them with their fields, and Text's reader with the console presenter's
 // tree. Call once at start-up (again after the registry was cleared); calling twice is harmless.
 //
-// Fields, by component (JSON names as the members; every Behaviour also takes "enabled"):
-//   Canvas: renderMode, sortingOrder, overrideSorting       CanvasGroup: alpha, interactable, blocksRaycasts
-//   Image: sprite, color, raycastTarget, imageType, fillMethod, fillAmount, fillOrigin, fillClockwise, preserveAspect
-//   Text: text, color, fontSize, font, alignment, raycastTarget, supportRichText, lineSpacing
-//   Button: interactable, targetGraphic      Toggle: isOn, interactable, graphic, group
-//   ToggleGroup: allowSwitchOff
-//   InputField: text, characterLimit, contentType, lineType, readOnly, interactable, textComponent, placeholder
-//   Slider: minValue, maxValue, wholeNumbers, value, direction, interactable, fillRect, handleRect
-//   Scrollbar: value, size, numberOfSteps, direction, interactable, handleRect
-//   ScrollRect: content, viewport, horizontal, vertical, movementType, inertia, scrollSensitivity,
+// Fields, by component (JSON names as the members; every LifecycleComponent also takes "enabled"):
+//   Canvas: canvasSpace, sortingOrder, overrideSorting       InteractionGroup: alpha, interactable, blocksPointer
+//   Image: sprite, color, pointerTarget, imageType, fillMethod, fillAmount, fillOrigin, fillClockwise, preserveAspect
+//   Text: text, color, fontSize, font, alignment, pointerTarget, richTextOn, lineSpacing
+//   Button: interactable, shownGraphic      Toggle: isOn, interactable, graphic, group
+//   ToggleGroup: allowAllOff
+//   TextInput: text, characterLimit, inputKind, lineMode, readOnly, interactable, shownText, placeholder
+//   Slider: minValue, maxValue, integersOnly, value, direction, interactable, fillNode, handleNode
+//   Scrollbar: value, size, stepCount, direction, interactable, handleNode
+//   ScrollView: content, viewport, horizontal, vertical, movementType, inertia, scrollSensitivity,
 //               horizontalScrollbar, verticalScrollbar
 //   Dropdown: options (texts), value, interactable, captionText, captionImage
-//   HorizontalLayoutGroup / VerticalLayoutGroup: padding [l, r, t, b], spacing, childAlignment,
-//               childForceExpandWidth/Height, childControlWidth/Height, reverseArrangement
-//   GridLayoutGroup: padding, cellSize, spacing, startCorner, startAxis, constraint, constraintCount
-//   ContentSizeFitter: horizontalFit, verticalFit     LayoutElement: ignoreLayout, min/preferred/flexible Width/Height
-//   Shadow / Outline: effectColor, effectDistance, useGraphicAlpha     CanvasScaler: uiScaleMode, referenceResolution
-//   EventTrigger: none
-// Enumerations are written by member name ("Filled", "MiddleCenter", "IntegerNumber").
-// References to other objects ("targetGraphic", "content", ...) are paths: relative to the
+//   RowStack / ColumnStack: padding [l, r, t, b], spacing, alignChildren,
+//               stretchWidth/Height, sizeChildWidth/Height, reverseOrder
+//   CellGrid: padding, cellSize, spacing, firstCorner, fillAxis, constraint, fixedCount
+//   FitToContent: horizontalFit, verticalFit     LayoutHints: ignoreLayout, min/preferred/flexible Width/Height
+//   Shadow / Outline: shadowColor, shadowOffset, followAlpha     ScreenFit: fitRule, designResolution
+//   PointerCallbacks: none
+// Enumerations are written by member name ("Filled", "MiddleCenter", "Integer").
+// References to other objects ("shownGraphic", "content", ...) are paths: relative to the
 // component's object ("" itself, "Text", "../Group"), or from the template's root with a
 // leading "/".
 #pragma once

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/time.h"
 
 namespace engine {
 
 namespace {
 
-std::map<std::type_index, std::map<std::string, AnimationEvents::Invoker, std::less<>>>& Methods() {
-  static std::map<std::type_index, std::map<std::string, AnimationEvents::Invoker, std::less<>>> methods;
+std::map<std::type_index, std::map<std::string, ClipEvents::Invoker, std::less<>>>& Methods() {
+  static std::map<std::type_index, std::map<std::string, ClipEvents::Invoker, std::less<>>> methods;
   return methods;
 }
 
@@ -23,25 +23,25 @@ void FireBetween(GameObject& object, const AnimationClip& clip, float from, floa
   for (const auto& e : events) {
     if (!alive) return;
     const bool after = inclusive ? e.time >= from : e.time > from;
-    if (after && e.time <= to && !AnimationEvents::Dispatch(object, e))
-      Debug::LogWarning("animation event " + e.functionName + " of clip " + clip.name + " on " + object.Path() +
+    if (after && e.time <= to && !ClipEvents::Dispatch(object, e))
+      EngineLog::LogWarning("animation event " + e.methodName + " of clip " + clip.name + " on " + object.Path() +
                         " has no receiver");
   }
 }
 
 }  // namespace
 
-void AnimationClip::AddEvent(AnimationEvent e) {
+void AnimationClip::AddEvent(ClipEvent e) {
   auto at = std::upper_bound(events_.begin(), events_.end(), e.time,
-                             [](float t, const AnimationEvent& x) { return t < x.time; });
+                             [](float t, const ClipEvent& x) { return t < x.time; });
   events_.insert(at, std::move(e));
 }
 
-void AnimationEvents::Add(std::type_index type, std::string name, Invoker invoker) {
+void ClipEvents::Add(std::type_index type, std::string name, Invoker invoker) {
   Methods()[type][std::move(name)] = std::move(invoker);
 }
 
-bool AnimationEvents::Dispatch(GameObject& object, const AnimationEvent& e) {
+bool ClipEvents::Dispatch(GameObject& object, const ClipEvent& e) {
   bool received = false;
   // Weak handles: a handler may destroy a sibling component or the object at once.
   Ref<GameObject> alive(&object);
@@ -53,13 +53,13 @@ bool AnimationEvents::Dispatch(GameObject& object, const AnimationEvent& e) {
     if (!c) continue;
     auto type = Methods().find(typeid(*c));
     if (type == Methods().end()) continue;
-    auto method = type->second.find(e.functionName);
+    auto method = type->second.find(e.methodName);
     if (method == type->second.end()) continue;
     received = true;
     try {
       method->second(*c, e);
     } catch (...) {
-      Debug::LogException("animation event " + e.functionName, std::current_exception());
+      EngineLog::LogException("animation event " + e.methodName, std::current_exception());
     }
   }
   return received;
@@ -86,7 +86,7 @@ bool Animation::Play() {
 bool Animation::Play(std::string_view name) {
   auto c = GetClip(name);
   if (!c) {
-    Debug::LogWarning("animation " + std::string(name) + " not found on " + gameObject()->Path());
+    EngineLog::LogWarning("animation " + std::string(name) + " not found on " + gameObject()->Path());
     return false;
   }
   playing_ = std::move(c);
@@ -100,8 +100,8 @@ void Animation::Stop() {
   time_ = 0;
 }
 
-void Animation::OnEnable() {
-  if (playAutomatically && clip && !playing_) Play();
+void Animation::OnActivate() {
+  if (autoPlay && clip && !playing_) Play();
 }
 
 void Animation::Update() {

@@ -1,6 +1,6 @@
 // Animation clips with named events. An Animation component plays a clip on its object in game
 // time; when the clip's time passes an event, the method of that name is called on every
-// component of the object that registered it (AnimationEvents::Register), as the engine calls
+// component of the object that registered it (ClipEvents::Register), as the engine calls
 // a method by name. An event nobody receives is logged as a warning.
 #pragma once
 
@@ -16,12 +16,12 @@
 
 namespace engine {
 
-struct AnimationEvent {
+struct ClipEvent {
   float time = 0;  // seconds into the clip
-  std::string functionName;
-  std::string stringParameter;
-  float floatParameter = 0;
-  int intParameter = 0;
+  std::string methodName;
+  std::string textArg;
+  float floatArg = 0;
+  int intArg = 0;
 };
 
 class AnimationClip {
@@ -34,37 +34,37 @@ class AnimationClip {
   WrapMode wrapMode = WrapMode::Once;
 
   // Kept in time order (events at equal times in the order added).
-  void AddEvent(AnimationEvent e);
-  const std::vector<AnimationEvent>& events() const { return events_; }
+  void AddEvent(ClipEvent e);
+  const std::vector<ClipEvent>& events() const { return events_; }
   void ClearEvents() { events_.clear(); }
 
  private:
-  std::vector<AnimationEvent> events_;
+  std::vector<ClipEvent> events_;
 };
 using AnimationClipPtr = std::shared_ptr<AnimationClip>;
 
-class AnimationEvents {
+class ClipEvents {
  public:
-  using Invoker = std::function<void(Component&, const AnimationEvent&)>;
+  using Invoker = std::function<void(Component&, const ClipEvent&)>;
 
   template <class T>
   static void Register(std::string name, void (T::*method)()) {
-    Add(typeid(T), std::move(name), [method](Component& c, const AnimationEvent&) { (static_cast<T&>(c).*method)(); });
+    Add(typeid(T), std::move(name), [method](Component& c, const ClipEvent&) { (static_cast<T&>(c).*method)(); });
   }
   template <class T>
-  static void Register(std::string name, void (T::*method)(const AnimationEvent&)) {
+  static void Register(std::string name, void (T::*method)(const ClipEvent&)) {
     Add(typeid(T), std::move(name),
-        [method](Component& c, const AnimationEvent& e) { (static_cast<T&>(c).*method)(e); });
+        [method](Component& c, const ClipEvent& e) { (static_cast<T&>(c).*method)(e); });
   }
   static void Add(std::type_index type, std::string name, Invoker invoker);
   // Calls the event's method on every component of object that has one; false when none has.
-  static bool Dispatch(GameObject& object, const AnimationEvent& e);
+  static bool Dispatch(GameObject& object, const ClipEvent& e);
 };
 
-class Animation : public MonoBehaviour {
+class Animation : public BehaviourComponent {
  public:
   AnimationClipPtr clip;  // the default clip
-  bool playAutomatically = true;
+  bool autoPlay = true;
 
   void AddClip(AnimationClipPtr c);
   AnimationClipPtr GetClip(std::string_view name) const;
@@ -76,7 +76,7 @@ class Animation : public MonoBehaviour {
   bool IsPlaying(std::string_view name) const { return playing_ && playing_->name == name; }
   float time() const { return time_; }
 
-  void OnEnable() override;
+  void OnActivate() override;
   void Update() override;
 
  private:

@@ -18,8 +18,8 @@ int64_t Micros(float seconds) { return static_cast<int64_t>(std::llround(static_
 
 }  // namespace
 
-float AudioListener::volume() { return listenerVolume.load(); }
-void AudioListener::SetVolume(float v) { listenerVolume = std::clamp(v, 0.0f, 1.0f); }
+float AudioOutput::volume() { return listenerVolume.load(); }
+void AudioOutput::SetVolume(float v) { listenerVolume = std::clamp(v, 0.0f, 1.0f); }
 
 void AudioSource::SetVolume(float v) { volume_ = std::clamp(v, 0.0f, 1.0f); }
 
@@ -36,7 +36,7 @@ void AudioSource::Play() {
   Record(*clip, volume_, loop, false);
 }
 
-void AudioSource::PlayDelayed(float seconds) {
+void AudioSource::PlayAfter(float seconds) {
   Play();
   startMicros_ += Micros(std::max(0.0f, seconds));
 }
@@ -53,13 +53,13 @@ void AudioSource::Pause() {
   pausedAt_ = Time::timeMicros();
 }
 
-void AudioSource::UnPause() {
+void AudioSource::Resume() {
   if (!paused_) return;
   paused_ = false;
   startMicros_ += Time::timeMicros() - pausedAt_;
 }
 
-void AudioSource::PlayOneShot(AudioClipPtr oneShot, float volumeScale) {
+void AudioSource::PlayOnceOver(AudioClipPtr oneShot, float volumeScale) {
   if (!oneShot) return;
   oneShotEnd_ = std::max(oneShotEnd_, Time::timeMicros() + Micros(oneShot->length));
   Record(*oneShot, volume_ * volumeScale, false, true);
@@ -85,9 +85,9 @@ float AudioSource::time() const {
 const std::vector<AudioSource::PlayRecord>& AudioSource::History() { return history; }
 void AudioSource::ClearHistory() { history.clear(); }
 
-void AudioSource::OnEnable() {
-  if (playOnAwake && clip && !playedOnAwake_) {
-    playedOnAwake_ = true;
+void AudioSource::OnActivate() {
+  if (playOnWake && clip && !playedOnWake_) {
+    playedOnWake_ = true;
     Play();
   }
 }
@@ -96,7 +96,7 @@ AudioSource* AudioSourcePool::GetFree() {
   for (auto* s : sources())
     if (!s->isPlaying()) return s;
   auto* s = gameObject()->AddComponent<AudioSource>();
-  s->playOnAwake = false;
+  s->playOnWake = false;
   return s;
 }
 

@@ -22,13 +22,13 @@ struct AudioClip {
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
 // The listener: the master volume of everything that plays (0 to 1).
-class AudioListener {
+class AudioOutput {
  public:
   static float volume();
   static void SetVolume(float v);
 };
 
-class AudioSource : public MonoBehaviour {
+class AudioSource : public BehaviourComponent {
  public:
   struct PlayRecord {
     std::string clip;
@@ -41,7 +41,7 @@ class AudioSource : public MonoBehaviour {
   AudioClipPtr clip;
   bool loop = false;
   bool mute = false;
-  bool playOnAwake = true;
+  bool playOnWake = true;
   float pitch = 1;
 
   float volume() const { return volume_; }
@@ -50,12 +50,12 @@ class AudioSource : public MonoBehaviour {
   // Plays the clip from its start (again when playing); nothing without a clip.
   void Play();
   // Plays after `seconds` of game time.
-  void PlayDelayed(float seconds);
+  void PlayAfter(float seconds);
   void Stop();
   void Pause();
-  void UnPause();
+  void Resume();
   // Plays clip once over whatever plays, at volume × volumeScale.
-  void PlayOneShot(AudioClipPtr oneShot, float volumeScale = 1);
+  void PlayOnceOver(AudioClipPtr oneShot, float volumeScale = 1);
   // Playing now (a clip, a pending delayed start or a one-shot that has not ended).
   bool isPlaying() const;
   // Seconds into the clip.
@@ -65,15 +65,15 @@ class AudioSource : public MonoBehaviour {
   static const std::vector<PlayRecord>& History();
   static void ClearHistory();
 
-  void OnEnable() override;
-  void OnDisable() override { Stop(); }
+  void OnActivate() override;
+  void OnDeactivate() override { Stop(); }
 
  private:
   void Record(const AudioClip& c, float vol, bool isLoop, bool oneShot);
   float volume_ = 1;
   bool playing_ = false;
   bool paused_ = false;
-  bool playedOnAwake_ = false;
+  bool playedOnWake_ = false;
   int64_t startMicros_ = 0;   // game time the clip started (or starts, when delayed)
   int64_t pausedAt_ = 0;
   int64_t oneShotEnd_ = 0;
@@ -81,7 +81,7 @@ class AudioSource : public MonoBehaviour {
 
 // A growing set of sources on one object: GetFree gives the first source that is not playing,
 // adding a new one when all are busy. Sources are never removed.
-class AudioSourcePool : public MonoBehaviour {
+class AudioSourcePool : public BehaviourComponent {
  public:
   AudioSource* GetFree();
   std::vector<AudioSource*> sources() const { return gameObject()->GetComponents<AudioSource>(); }

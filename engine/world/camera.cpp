@@ -20,9 +20,9 @@ void ForEachActive(Fn fn) {
   Engine* engine = Engine::Current();
   if (!engine) return;
   for (Scene* scene : engine->LoadedScenes())
-    for (GameObject* root : scene->GetRootGameObjects())
-      for (T* c : root->GetComponentsInChildren<T>())
-        if (c->isActiveAndEnabled() && !fn(c)) return;
+    for (GameObject* root : scene->RootObjects())
+      for (T* c : root->GetComponentsBelow<T>())
+        if (c->isLive() && !fn(c)) return;
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ Camera* Camera::main() {
   Camera* first = nullptr;
   ForEachActive<Camera>([&](Camera* c) {
     if (!first) first = c;
-    if (c->CompareTag("MainCamera")) {
+    if (c->HasTag("main")) {
       tagged = c;
       return false;
     }
@@ -52,43 +52,43 @@ float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_
 int Camera::pixelWidth() const { return Screen::width(); }
 int Camera::pixelHeight() const { return Screen::height(); }
 
-Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+Vector3 Camera::WorldToViewport(Vector3 world) const {
   const Vector3 p = transform()->position();
   const float h = 2 * orthographicSize, w = h * aspect();
   return {(world.x - p.x) / w + 0.5f, (world.y - p.y) / h + 0.5f, world.z - p.z};
 }
 
-Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
+Vector3 Camera::ViewportToWorld(Vector3 viewport) const {
   const Vector3 p = transform()->position();
   const float h = 2 * orthographicSize, w = h * aspect();
   return {p.x + (viewport.x - 0.5f) * w, p.y + (viewport.y - 0.5f) * h, p.z + viewport.z};
 }
 
-Vector3 Camera::ScreenToViewportPoint(Vector3 s) const {
+Vector3 Camera::ScreenToViewport(Vector3 s) const {
   return {s.x / static_cast<float>(pixelWidth()), s.y / static_cast<float>(pixelHeight()), s.z};
 }
 
-Vector3 Camera::ViewportToScreenPoint(Vector3 v) const {
+Vector3 Camera::ViewportToScreen(Vector3 v) const {
   return {v.x * static_cast<float>(pixelWidth()), v.y * static_cast<float>(pixelHeight()), v.z};
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vector3 Camera::WorldToScreen(Vector3 world) const { return ViewportToScreen(WorldToViewport(world)); }
+Vector3 Camera::ScreenToWorld(Vector3 screen) const { return ViewportToWorld(ScreenToViewport(screen)); }
 
-Ray Camera::ScreenPointToRay(Vector3 screen) const {
-  screen.z = nearClipPlane;
-  return {ScreenToWorldPoint(screen), {0, 0, 1}};
+Ray Camera::RayThroughScreen(Vector3 screen) const {
+  screen.z = nearPlane;
+  return {ScreenToWorld(screen), {0, 0, 1}};
 }
 
 void Collider::Bounds(Vector3* min, Vector3* max) const {
-  const Vector3 c = transform()->TransformPoint(center);
-  const Vector3 s = Vector3::Scale(size, transform()->lossyScale());
+  const Vector3 c = transform()->LocalToWorld(center);
+  const Vector3 s = Vector3::Scale(size, transform()->overallScale());
   const Vector3 half{std::abs(s.x) / 2, std::abs(s.y) / 2, std::abs(s.z) / 2};
   *min = c - half;
   *max = c + half;
 }
 
-bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
+bool Physics::Raycast(const Ray& ray, RayHit& hit, float maxDistance) {
   bool found = false;
   ForEachActive<Collider>([&](Collider* c) {
     Vector3 lo, hi;
@@ -118,8 +118,8 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
   return found;
 }
 
-bool Physics::RaycastTagged(const Ray& ray, std::string_view tag, RaycastHit& hit, float maxDistance) {
-  return Raycast(ray, hit, maxDistance) && hit.collider->CompareTag(tag);
+bool Physics::RaycastTagged(const Ray& ray, std::string_view tag, RayHit& hit, float maxDistance) {
+  return Raycast(ray, hit, maxDistance) && hit.collider->HasTag(tag);
 }
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 // its position, and as many times the aspect (screen width / height) to each side. Conversions
 // between world, viewport (0..1 across the view) and screen points (pixels, origin bottom-left)
 // ignore the camera's rotation. Camera::main() is the first active, enabled camera tagged
-// "MainCamera" (else the first active, enabled camera).
+// "main" (else the first active, enabled camera).
 #pragma once
 
 #include <optional>
@@ -22,18 +22,18 @@ struct Ray {
 
 class Collider;
 
-struct RaycastHit {
+struct RayHit {
   Vector3 point;
   float distance = 0;
   Collider* collider = nullptr;
 };
 
-class Camera : public Behaviour {
+class Camera : public LifecycleComponent {
  public:
   bool orthographic = true;
   float orthographicSize = 5;
-  float nearClipPlane = 0.3f;
-  float farClipPlane = 1000;
+  float nearPlane = 0.3f;
+  float farPlane = 1000;
   float depth = 0;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
 
@@ -43,20 +43,20 @@ class Camera : public Behaviour {
   int pixelWidth() const;
   int pixelHeight() const;
 
-  Vector3 WorldToViewportPoint(Vector3 world) const;
-  Vector3 ViewportToWorldPoint(Vector3 viewport) const;
-  Vector3 WorldToScreenPoint(Vector3 world) const;
+  Vector3 WorldToViewport(Vector3 world) const;
+  Vector3 ViewportToWorld(Vector3 viewport) const;
+  Vector3 WorldToScreen(Vector3 world) const;
   // screen.z is the distance in front of the camera.
-  Vector3 ScreenToWorldPoint(Vector3 screen) const;
-  Vector3 ScreenToViewportPoint(Vector3 screen) const;
-  Vector3 ViewportToScreenPoint(Vector3 viewport) const;
+  Vector3 ScreenToWorld(Vector3 screen) const;
+  Vector3 ScreenToViewport(Vector3 screen) const;
+  Vector3 ViewportToScreen(Vector3 viewport) const;
   // A ray from the near plane through the screen point, along the view.
-  Ray ScreenPointToRay(Vector3 screen) const;
+  Ray RayThroughScreen(Vector3 screen) const;
 };
 
 // A box collider: centre and size in the object's local units, axis-aligned in the world (the
 // object's rotation is ignored).
-class Collider : public Behaviour {
+class Collider : public LifecycleComponent {
  public:
   Vector3 center;
   Vector3 size{1, 1, 1};
@@ -70,9 +70,9 @@ class BoxCollider : public Collider {};
 class Physics {
  public:
   // The nearest active, enabled collider the ray hits within maxDistance.
-  static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = 1e30f);
+  static bool Raycast(const Ray& ray, RayHit& hit, float maxDistance = 1e30f);
   // The same, true only when the nearest collider's object carries `tag`.
-  static bool RaycastTagged(const Ray& ray, std::string_view tag, RaycastHit& hit, float maxDistance = 1e30f);
+  static bool RaycastTagged(const Ray& ray, std::string_view tag, RayHit& hit, float maxDistance = 1e30f);
 };
 
 }  // namespace engine

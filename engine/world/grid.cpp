@@ -24,30 +24,30 @@ Vector3 Grid::GetCellCenterLocal(Vector3Int cell) const {
   return CellToLocal(cell) + Vector3{cellSize.x / 2, cellSize.y / 2, cellSize.z / 2};
 }
 
-const Grid& Tilemap::layoutGrid() const {
-  if (auto* g = GetComponentInParent<Grid>()) return *g;
+const Grid& TileLayer::ownerGrid() const {
+  if (auto* g = GetComponentAbove<Grid>()) return *g;
   static const Grid fallback;
   return fallback;
 }
 
-TilePtr Tilemap::GetTile(Vector3Int cell) const {
+TilePtr TileLayer::GetTile(Vector3Int cell) const {
   auto it = tiles_.find(cell);
   return it == tiles_.end() ? nullptr : it->second;
 }
 
-SpritePtr Tilemap::GetSprite(Vector3Int cell) const {
+SpritePtr TileLayer::GetSprite(Vector3Int cell) const {
   auto t = GetTile(cell);
   return t ? t->sprite : nullptr;
 }
 
-void Tilemap::SetTile(Vector3Int cell, TilePtr tile) {
+void TileLayer::SetTile(Vector3Int cell, TilePtr tile) {
   if (tile)
     tiles_[cell] = std::move(tile);
   else
     tiles_.erase(cell);
 }
 
-void Tilemap::CellBounds(Vector3Int* min, Vector3Int* max) const {
+void TileLayer::CellBounds(Vector3Int* min, Vector3Int* max) const {
   *min = *max = {};
   bool first = true;
   for (const auto& [c, t] : tiles_) {
@@ -61,18 +61,18 @@ void Tilemap::CellBounds(Vector3Int* min, Vector3Int* max) const {
   }
 }
 
-Vector3Int Tilemap::WorldToCell(Vector3 world) const {
-  return layoutGrid().LocalToCell(transform()->InverseTransformPoint(world));
+Vector3Int TileLayer::WorldToCell(Vector3 world) const {
+  return ownerGrid().LocalToCell(transform()->WorldToLocal(world));
 }
 
-Vector3 Tilemap::CellToWorld(Vector3Int cell) const {
-  return transform()->TransformPoint(layoutGrid().CellToLocal(cell));
+Vector3 TileLayer::CellToWorld(Vector3Int cell) const {
+  return transform()->LocalToWorld(ownerGrid().CellToLocal(cell));
 }
 
-Vector3 Tilemap::GetCellCenterLocal(Vector3Int cell) const { return layoutGrid().GetCellCenterLocal(cell); }
+Vector3 TileLayer::GetCellCenterLocal(Vector3Int cell) const { return ownerGrid().GetCellCenterLocal(cell); }
 
-Vector3 Tilemap::GetCellCenterWorld(Vector3Int cell) const {
-  return transform()->TransformPoint(GetCellCenterLocal(cell));
+Vector3 TileLayer::GetCellCenterWorld(Vector3Int cell) const {
+  return transform()->LocalToWorld(GetCellCenterLocal(cell));
 }
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// Grids and tile maps of the battle maps. A Grid gives the cell size; each Tilemap on a child
+// Grids and tile maps of the battle maps. A Grid gives the cell size; each TileLayer on a child
 // object of the grid is one named layer ("ground", "block") holding tiles by cell. Cell (x, y)
 // covers the local rectangle from (x, y) × cell size to (x + 1, y + 1) × cell size of its
 // tile map's transform; its centre is half a cell further.
@@ -20,7 +20,7 @@ struct Vector3Int {
   friend constexpr auto operator<=>(Vector3Int a, Vector3Int b) = default;
 };
 
-class Grid : public Behaviour {
+class Grid : public LifecycleComponent {
  public:
   Vector3 cellSize{1, 1, 0};
   Vector3 cellGap{0, 0, 0};
@@ -41,12 +41,12 @@ struct Tile {
 };
 using TilePtr = std::shared_ptr<const Tile>;
 
-class Tilemap : public Behaviour {
+class TileLayer : public LifecycleComponent {
  public:
   Color color = Color::white();
 
   // The grid of the layer: on this object or a parent (a default one without).
-  const Grid& layoutGrid() const;
+  const Grid& ownerGrid() const;
 
   bool HasTile(Vector3Int cell) const { return tiles_.count(cell) > 0; }
   TilePtr GetTile(Vector3Int cell) const;
@@ -54,7 +54,7 @@ class Tilemap : public Behaviour {
   // A null tile removes the cell's tile.
   void SetTile(Vector3Int cell, TilePtr tile);
   void ClearAllTiles() { tiles_.clear(); }
-  int GetUsedTilesCount() const { return static_cast<int>(tiles_.size()); }
+  int UsedTileCount() const { return static_cast<int>(tiles_.size()); }
   const std::map<Vector3Int, TilePtr>& tiles() const { return tiles_; }
   // The smallest and largest cells holding tiles (both zero when empty).
   void CellBounds(Vector3Int* min, Vector3Int* max) const;
@@ -64,7 +64,7 @@ class Tilemap : public Behaviour {
   Vector3 GetCellCenterWorld(Vector3Int cell) const;
   // In this tile map's local space.
   Vector3 GetCellCenterLocal(Vector3Int cell) const;
-  Vector3Int LocalToCell(Vector3 local) const { return layoutGrid().LocalToCell(local); }
+  Vector3Int LocalToCell(Vector3 local) const { return ownerGrid().LocalToCell(local); }
 
  private:
   std::map<Vector3Int, TilePtr> tiles_;

@@ -47,8 +47,8 @@ float ParticleSystem::time() const {
   return static_cast<float>((loop ? in % len : std::min(in, len)) / 1e6);
 }
 
-void ParticleSystem::OnEnable() {
-  if (playOnAwake) Play();
+void ParticleSystem::OnActivate() {
+  if (playOnWake) Play();
 }
 
 }  // namespace engine

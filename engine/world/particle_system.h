@@ -8,12 +8,12 @@
 
 namespace engine {
 
-class ParticleSystem : public MonoBehaviour {
+class ParticleSystem : public BehaviourComponent {
  public:
   float duration = 5;  // seconds of one cycle
   float startDelay = 0;
   bool loop = true;
-  bool playOnAwake = true;
+  bool playOnWake = true;
 
   void Play();
   void Stop();
@@ -25,8 +25,8 @@ class ParticleSystem : public MonoBehaviour {
   // Seconds into the current cycle.
   float time() const;
 
-  void OnEnable() override;
-  void OnDisable() override { Stop(); }
+  void OnActivate() override;
+  void OnDeactivate() override { Stop(); }
 
  private:
   bool playing_ = false;

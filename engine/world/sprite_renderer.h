@@ -8,12 +8,12 @@
 
 namespace engine {
 
-class SpriteRenderer : public Behaviour {
+class SpriteRenderer : public LifecycleComponent {
  public:
   SpritePtr sprite;
   Color color = Color::white();
   int sortingOrder = 0;
-  std::string sortingLayerName = "Default";
+  std::string sortingLayer = "Default";
   bool flipX = false;
   bool flipY = false;
 

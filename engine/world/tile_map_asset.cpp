@@ -60,7 +60,7 @@ std::optional<TileMapData> TileMapAsset::Parse(std::string_view name, std::strin
   return data;
 }
 
-void TileMapAsset::Fill(Tilemap& map, const std::vector<TileMapData::Cell>& cells) {
+void TileMapAsset::Fill(TileLayer& map, const std::vector<TileMapData::Cell>& cells) {
   std::map<std::string, TilePtr> made;
   for (const auto& c : cells) {
     auto& tile = made[c.tile];
@@ -77,7 +77,7 @@ GameObject* TileMapAsset::Build(const TileMapData& data, std::string name, Trans
   for (const auto* layer : {"ground", "block"}) {
     auto* go = GameObject::Create(layer);
     go->transform()->SetParent(root->transform(), false);
-    Fill(*go->AddComponent<Tilemap>(), std::string_view(layer) == "ground" ? data.ground : data.block);
+    Fill(*go->AddComponent<TileLayer>(), std::string_view(layer) == "ground" ? data.ground : data.block);
   }
   return root;
 }

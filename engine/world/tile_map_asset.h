@@ -38,12 +38,12 @@ class TileMapAsset {
   // Nothing on failure, with "name: member: reason" in *error.
   static std::optional<TileMapData> Parse(std::string_view name, std::string_view text, std::string* error = nullptr);
   // A grid object named `name` under parent (a root when null) with the layer objects "ground"
-  // and "block", each with its Tilemap filled.
+  // and "block", each with its TileLayer filled.
   static GameObject* Build(const TileMapData& data, std::string name, Transform* parent = nullptr);
   // Reads cells of the form above from a JSON array; false with the reason on a bad entry.
   static bool ReadCells(const nlohmann::json& list, std::string_view layer, std::vector<TileMapData::Cell>& out,
                         std::string& error);
-  static void Fill(Tilemap& map, const std::vector<TileMapData::Cell>& cells);
+  static void Fill(TileLayer& map, const std::vector<TileMapData::Cell>& cells);
 };
 
 }  // namespace engine

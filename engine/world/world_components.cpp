@@ -24,8 +24,8 @@ void WorldComponents::Register() {
   RegisterComponent<Camera>("Camera", [](Camera& c, const TemplateFields& f) {
     c.orthographic = f.Bool("orthographic", c.orthographic);
     c.orthographicSize = f.Float("orthographicSize", c.orthographicSize);
-    c.nearClipPlane = f.Float("nearClipPlane", c.nearClipPlane);
-    c.farClipPlane = f.Float("farClipPlane", c.farClipPlane);
+    c.nearPlane = f.Float("nearPlane", c.nearPlane);
+    c.farPlane = f.Float("farPlane", c.farPlane);
     c.depth = f.Float("depth", c.depth);
     c.backgroundColor = f.Colour("backgroundColor", c.backgroundColor);
   });
@@ -38,7 +38,7 @@ void WorldComponents::Register() {
     g.cellSize = f.Vec3("cellSize", g.cellSize);
     g.cellGap = f.Vec3("cellGap", g.cellGap);
   });
-  RegisterComponent<Tilemap>("Tilemap", [](Tilemap& t, const TemplateFields& f) {
+  RegisterComponent<TileLayer>("TileLayer", [](TileLayer& t, const TemplateFields& f) {
     t.color = f.Colour("color", t.color);
     if (!f.Has("cells")) return;
     std::vector<TileMapData::Cell> cells;
@@ -54,18 +54,18 @@ void WorldComponents::Register() {
     a.SetVolume(f.Float("volume", a.volume()));
     a.loop = f.Bool("loop", a.loop);
     a.mute = f.Bool("mute", a.mute);
-    a.playOnAwake = f.Bool("playOnAwake", a.playOnAwake);
+    a.playOnWake = f.Bool("playOnWake", a.playOnWake);
     a.pitch = f.Float("pitch", a.pitch);
   });
   RegisterComponent<AudioSourcePool>("AudioSourcePool");
   RegisterComponent<Animation>("Animation", [](Animation& a, const TemplateFields& f) {
-    a.playAutomatically = f.Bool("playAutomatically", a.playAutomatically);
+    a.autoPlay = f.Bool("autoPlay", a.autoPlay);
   });
   RegisterComponent<ParticleSystem>("ParticleSystem", [](ParticleSystem& p, const TemplateFields& f) {
     p.duration = f.Float("duration", p.duration);
     p.startDelay = f.Float("startDelay", p.startDelay);
     p.loop = f.Bool("loop", p.loop);
-    p.playOnAwake = f.Bool("playOnAwake", p.playOnAwake);
+    p.playOnWake = f.Bool("playOnWake", p.playOnWake);
   });
   RegisterComponent<SpriteRenderer>("SpriteRenderer", [](SpriteRenderer& s, const TemplateFields& f) {
     if (f.Has("sprite")) {
@@ -74,7 +74,7 @@ void WorldComponents::Register() {
     }
     s.color = f.Colour("color", s.color);
     s.sortingOrder = f.Int("sortingOrder", s.sortingOrder);
-    s.sortingLayerName = f.String("sortingLayerName", s.sortingLayerName);
+    s.sortingLayer = f.String("sortingLayer", s.sortingLayer);
     s.flipX = f.Bool("flipX", s.flipX);
     s.flipY = f.Bool("flipY", s.flipY);
   });

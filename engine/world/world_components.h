@@ -1,13 +1,13 @@
 // Registers the world components by name with the template registry. Call once at start-up;
 // calling again is harmless.
 //
-// Fields (JSON names as the members; every Behaviour also takes "enabled"):
-//   Camera: orthographic, orthographicSize, nearClipPlane, farClipPlane, depth, backgroundColor
+// Fields (JSON names as the members; every LifecycleComponent also takes "enabled"):
+//   Camera: orthographic, orthographicSize, nearPlane, farPlane, depth, backgroundColor
 //   BoxCollider: center, size, isTrigger
-//   Grid: cellSize, cellGap            Tilemap: color, cells ([[x, y] or [x, y, tile], ...])
-//   AudioSource: clip (a name), volume, loop, mute, playOnAwake, pitch      AudioSourcePool: none
-//   Animation: playAutomatically       ParticleSystem: duration, startDelay, loop, playOnAwake
-//   SpriteRenderer: sprite, color, sortingOrder, sortingLayerName, flipX, flipY
+//   Grid: cellSize, cellGap            TileLayer: color, cells ([[x, y] or [x, y, tile], ...])
+//   AudioSource: clip (a name), volume, loop, mute, playOnWake, pitch      AudioSourcePool: none
+//   Animation: autoPlay       ParticleSystem: duration, startDelay, loop, playOnWake
+//   SpriteRenderer: sprite, color, sortingOrder, sortingLayer, flipX, flipY
 #pragma once
 
 #include <functional>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/time.h"
@@ -100,7 +100,7 @@ void TaskHelper::FramePass() {
     try {
       action();
     } catch (...) {
-      engine::Debug::LogException("TaskHelper: queued action", std::current_exception());
+      engine::EngineLog::LogException("TaskHelper: queued action", std::current_exception());
     }
   }
   // 2. Timed tasks, over a snapshot: tasks added meanwhile wait for the next pass.
@@ -119,7 +119,7 @@ void TaskHelper::FramePass() {
     try {
       if (cell->call) cell->call(*cell);
     } catch (...) {
-      engine::Debug::LogException("TaskHelper: task " + std::to_string(cell->uid),
+      engine::EngineLog::LogException("TaskHelper: task " + std::to_string(cell->uid),
                                   std::current_exception());
     }
     if (cell->roundTask)
@@ -128,12 +128,12 @@ void TaskHelper::FramePass() {
       RemoveCell(cell->uid);
   }
   // 3. The back key, sampled as held.
-  if (escapeAction && engine::Input::GetKey(engine::KeyCode::Escape)) {
+  if (escapeAction && engine::Input::IsHeld(engine::InputKey::Escape)) {
     auto escape = escapeAction;  // the action may replace itself
     try {
       escape();
     } catch (...) {
-      engine::Debug::LogException("TaskHelper: back-key action", std::current_exception());
+      engine::EngineLog::LogException("TaskHelper: back-key action", std::current_exception());
     }
   }
 }
@@ -149,14 +149,14 @@ engine::AudioSource* TaskHelper::GetAudioSource() {
   }
   if (!source) {
     if (!s.runner) {
-      engine::Debug::LogError("TaskHelper: no runner to carry audio sources");
+      engine::EngineLog::LogError("TaskHelper: no runner to carry audio sources");
       return nullptr;
     }
     std::erase_if(s.sourceList, [](const auto& ref) { return !ref; });
     source = s.runner->gameObject()->AddComponent<engine::AudioSource>();
     s.sourceList.emplace_back(source);
   }
-  source->playOnAwake = false;
+  source->playOnWake = false;
   source->loop = false;
   return source;
 }
@@ -185,21 +185,21 @@ void TaskHelper::ClearAll() {
   s.roundTask.clear();
 }
 
-void TaskHelper::Awake() {
+void TaskHelper::OnWake() {
   RunnerState& s = State();
   if (s.runner && s.runner.get() != this) {
-    engine::Debug::LogWarning("TaskHelper: a runner exists already; this one stays idle");
+    engine::EngineLog::LogWarning("TaskHelper: a runner exists already; this one stays idle");
     return;
   }
   s.runner = this;
   // Like a per-frame update, the pass runs while the component is active and enabled.
   hookId_ = engine::Engine::Get().AddEndOfFrameHook([] {
     RunnerState& state = State();
-    if (state.runner && state.runner->isActiveAndEnabled()) FramePass();
+    if (state.runner && state.runner->isLive()) FramePass();
   });
 }
 
-void TaskHelper::OnDestroy() {
+void TaskHelper::OnTeardown() {
   RunnerState& s = State();
   if (s.runner.get() != this) return;
   s.runner = nullptr;

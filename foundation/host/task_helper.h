@@ -1,4 +1,4 @@
-// The main-thread task runner: once per frame, after every component's Update and LateUpdate, it
+// The main-thread task runner: once per frame, after every component's Update and AfterUpdate, it
 // runs the actions queued from any thread, then the timed one-shot and repeating tasks that have
 // come due, then the back-key action while the back key is held.
 //
@@ -21,7 +21,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/world/audio_source.h"
 
-class TaskHelper : public engine::MonoBehaviour {
+class TaskHelper : public engine::BehaviourComponent {
  public:
   // One timed task. Callers keep the handle and may change invokeGap (from the task's own
   // callback: the new period applies from that run on) or end it.
@@ -70,8 +70,8 @@ class TaskHelper : public engine::MonoBehaviour {
   // Drops every timed task and queued action (shutdown, and between tests); ids go on counting.
   static void ClearAll();
 
-  void Awake() override;
-  void OnDestroy() override;
+  void OnWake() override;
+  void OnTeardown() override;
 
  private:
   int hookId_ = 0;

@@ -113,7 +113,7 @@ size_t Utf8Length(unsigned char c) {
 
 int64_t CurTimeOfSeconds() { return RoundDiv(WallMillis(), 1000); }
 int64_t CurTimeOfMills() { return WallMillis(); }
-float AppRunTimeSec() { return engine::Time::realtimeSinceStartup(); }
+float AppRunTimeSec() { return engine::Time::realSeconds(); }
 
 std::string GetDay(int64_t gap) {
   std::string out;

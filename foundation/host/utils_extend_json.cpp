@@ -10,7 +10,7 @@
 #include <nettle/base64.h>
 #include <nettle/md5.h>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/folders.h"
 #include "engine/platform/http_client.h"
@@ -114,7 +114,7 @@ std::string WithoutEcho(std::string_view what) {
 }  // namespace
 
 void LogDecodeFailure(std::string_view what, std::string_view json) {
-  engine::Debug::LogError(fmt::format("{}{}", WithoutEcho(what), RedactedJson(json)));
+  engine::EngineLog::LogError(fmt::format("{}{}", WithoutEcho(what), RedactedJson(json)));
 }
 
 }  // namespace detail
@@ -180,7 +180,7 @@ std::string FileOrFolderName(std::string_view path) {
 
 std::string StreamPath() {
   const auto& set = StreamSetting();
-  return (set ? *set : engine::Folders::PersistentDataPath()).string();
+  return (set ? *set : engine::Folders::DataFolder()).string();
 }
 
 void SetStreamPath(const fs::path& path) {
@@ -194,12 +194,12 @@ std::optional<fs::path> PathUnderStream(std::string_view relative, bool allowEmp
   for (const auto& part : rel)
     if (part == "..") refused = true;
   if (refused) {
-    engine::Debug::LogError(fmt::format("file name refused: {}", detail::LogSample(relative)));
+    engine::EngineLog::LogError(fmt::format("file name refused: {}", detail::LogSample(relative)));
     return std::nullopt;
   }
   std::string base = StreamPath();
   if (base.empty()) {
-    engine::Debug::LogError("no base folder for the file functions");
+    engine::EngineLog::LogError("no base folder for the file functions");
     return std::nullopt;
   }
   return fs::path(base) / rel;
@@ -210,10 +210,10 @@ bool WriteText(std::string_view filePath, std::string_view text) {
   if (!path) return false;
   std::string error;
   if (!engine::AtomicFile::Write(*path, text, 0644, &error)) {
-    engine::Debug::LogError(fmt::format("writing {} failed: {}", filePath, error));
+    engine::EngineLog::LogError(fmt::format("writing {} failed: {}", filePath, error));
     return false;
   }
-  engine::Debug::Log(fmt::format("{}写入成功!!", filePath));
+  engine::EngineLog::Log(fmt::format("{}写入成功!!", filePath));
   return true;
 }
 
@@ -230,14 +230,14 @@ std::vector<std::string> LoadAllFiles(std::string_view relativeFilePath, std::st
       out.push_back(it->path().string());
   }
   if (ec) {
-    engine::Debug::LogError(fmt::format("listing {} failed: {}", relativeFilePath, ec.message()));
+    engine::EngineLog::LogError(fmt::format("listing {} failed: {}", relativeFilePath, ec.message()));
     out.clear();
   }
   std::sort(out.begin(), out.end());
   return out;
 }
 
-engine::Coroutine DownlodFile(std::string relativePath, std::string fullPath) {
+engine::FrameRoutine DownlodFile(std::string relativePath, std::string fullPath) {
   auto request = engine::HttpRequest::Get(fullPath);
   request->Send();
   // A named awaiter: g++ 12 mishandles temporaries with destructors inside co_await.
@@ -245,12 +245,12 @@ engine::Coroutine DownlodFile(std::string relativePath, std::string fullPath) {
   co_await finished;
   const engine::HttpResponse& response = request->response();
   if (!response.ok) {
-    engine::Debug::LogError(fmt::format("download of {} failed: {}", relativePath, response.error));
+    engine::EngineLog::LogError(fmt::format("download of {} failed: {}", relativePath, response.error));
     co_return;
   }
   auto [it, added] = FileDataCache().try_emplace(
       relativePath, std::vector<uint8_t>(response.body.begin(), response.body.end()));
-  if (!added) engine::Debug::LogWarning(fmt::format("download of {}: kept the cached copy", relativePath));
+  if (!added) engine::EngineLog::LogWarning(fmt::format("download of {}: kept the cached copy", relativePath));
 }
 
 const std::vector<uint8_t>* GetFileData(std::string_view filePath) {

@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/coroutine.h"
+#include "engine/core/routine.h"
 
 namespace UtilsExtend {
 
@@ -160,7 +160,7 @@ std::vector<std::string> LoadAllFiles(std::string_view relativeFilePath, std::st
 // A routine for the caller's component: fetches fullPath by HTTP GET and, when the request
 // succeeded, keeps the body under relativePath. A failed request stores nothing (logged); a path
 // already in the cache keeps its first content (logged).
-engine::Coroutine DownlodFile(std::string relativePath, std::string fullPath);
+engine::FrameRoutine DownlodFile(std::string relativePath, std::string fullPath);
 // The cached bytes, or null.
 const std::vector<uint8_t>* GetFileData(std::string_view filePath);
 void ClearFileDataCache();

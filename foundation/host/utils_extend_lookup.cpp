@@ -8,9 +8,9 @@
 namespace UtilsExtend {
 
 engine::GameObject* GetRootObjInScene(std::string_view name) {
-  engine::Scene* scene = engine::SceneManager::GetActiveScene();
+  engine::Scene* scene = engine::SceneDirector::ActiveScene();
   if (!scene) return nullptr;
-  for (engine::GameObject* root : scene->GetRootGameObjects())
+  for (engine::GameObject* root : scene->RootObjects())
     if (root->name == name) return root;
   return nullptr;
 }
@@ -53,9 +53,9 @@ void FindAllChild(engine::GameObject* father, const std::function<bool(engine::T
 }
 
 void GetAllChildInScene(const std::function<bool(engine::Transform*)>& call) {
-  engine::Scene* scene = engine::SceneManager::GetActiveScene();
+  engine::Scene* scene = engine::SceneDirector::ActiveScene();
   if (!scene || !call) return;
-  std::vector<engine::GameObject*> roots = scene->GetRootGameObjects();
+  std::vector<engine::GameObject*> roots = scene->RootObjects();
   for (engine::GameObject* root : roots) {
     bool last = false;
     Walk(root->transform(), call, &last);

@@ -7,12 +7,12 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/ui/clipboard.h"
 #include "engine/ui/image.h"
-#include "engine/ui/scroll_rect.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/scrollbar.h"
-#include "engine/ui/selectable.h"
+#include "engine/ui/control_base.h"
 #include "engine/ui/text.h"
 #include "engine/ui/tween_shortcuts.h"
 #include "engine/world/camera.h"
@@ -25,8 +25,8 @@ namespace UtilsExtend {
 
 namespace {
 
-engine::EventTrigger* TriggerOf(engine::Transform* obj) {
-  return obj->gameObject()->GetComponent<engine::EventTrigger>();
+engine::PointerCallbacks* TriggerOf(engine::Transform* obj) {
+  return obj->gameObject()->GetComponent<engine::PointerCallbacks>();
 }
 
 std::string WithoutCommas(std::string_view text) {
@@ -60,25 +60,25 @@ void DecimalTo(engine::Text* text, T endVal, float duration) {
 
 engine::Camera* MainCamera() {
   engine::Camera* cam = engine::Camera::main();
-  if (!cam) engine::Debug::LogError("no main camera");
+  if (!cam) engine::EngineLog::LogError("no main camera");
   return cam;
 }
 
 }  // namespace
 
-engine::RuntimePlatform platForm() {
-  static const engine::RuntimePlatform platform = engine::DeviceInfo::platform();
+engine::PlatformKind platForm() {
+  static const engine::PlatformKind platform = engine::DeviceInfo::platform();
   return platform;
 }
 
-void OnEvent(engine::Transform* obj, engine::EventTriggerType tp, std::function<void(engine::PointerEventData&)> callBack) {
-  engine::EventTrigger* trigger = TriggerOf(obj);
-  if (!trigger) trigger = obj->gameObject()->AddComponent<engine::EventTrigger>();
-  engine::EventTrigger::Entry entry;
-  entry.eventID = tp;
+void OnEvent(engine::Transform* obj, engine::PointerKind tp, std::function<void(engine::PointerEvent&)> callBack) {
+  engine::PointerCallbacks* trigger = TriggerOf(obj);
+  if (!trigger) trigger = obj->gameObject()->AddComponent<engine::PointerCallbacks>();
+  engine::PointerCallbacks::Entry entry;
+  entry.pointerKind = tp;
   entry.callback.AddListener(std::move(callBack));
   for (auto& e : trigger->triggers) {
-    if (e.eventID == tp) {
+    if (e.pointerKind == tp) {
       e = std::move(entry);
       return;
     }
@@ -86,7 +86,7 @@ void OnEvent(engine::Transform* obj, engine::EventTriggerType tp, std::function<
   trigger->triggers.push_back(std::move(entry));
 }
 
-void OnEvent(engine::GameObject* obj, engine::EventTriggerType tp, std::function<void(engine::PointerEventData&)> callBack) {
+void OnEvent(engine::GameObject* obj, engine::PointerKind tp, std::function<void(engine::PointerEvent&)> callBack) {
   OnEvent(obj->transform(), tp, std::move(callBack));
 }
 
@@ -95,11 +95,11 @@ engine::Transform* EventCancel(engine::Transform* obj) {
   return obj;
 }
 
-engine::Transform* EventCancel(engine::Transform* obj, engine::EventTriggerType tp) {
+engine::Transform* EventCancel(engine::Transform* obj, engine::PointerKind tp) {
   if (auto* trigger = TriggerOf(obj)) {
     auto& list = trigger->triggers;
     for (auto it = list.begin(); it != list.end(); ++it) {
-      if (it->eventID == tp) {
+      if (it->pointerKind == tp) {
         list.erase(it);
         break;
       }
@@ -111,28 +111,28 @@ engine::Transform* EventCancel(engine::Transform* obj, engine::EventTriggerType 
 engine::Vector2 CurClickPosition(engine::Transform* parent, bool worldCamera) {
   engine::Vector3 p = PointerState::position;
   if (worldCamera) {
-    if (engine::Camera* cam = MainCamera()) p = cam->ScreenToWorldPoint(p);
+    if (engine::Camera* cam = MainCamera()) p = cam->ScreenToWorld(p);
   }
-  engine::Vector3 local = parent->InverseTransformPoint(p);
+  engine::Vector3 local = parent->WorldToLocal(p);
   return {local.x, local.y};
 }
 
-engine::GameObject* GetClickObj() { return engine::Selectable::currentSelectedGameObject(); }
+engine::GameObject* GetClickObj() { return engine::ControlBase::selectedObject(); }
 
 bool ObjCastRayPosition(engine::Transform* transform, std::string_view tag) {
   engine::Camera* cam = MainCamera();
   if (!cam) return false;
-  engine::RaycastHit hit;
-  if (!engine::Physics::RaycastTagged(cam->ScreenPointToRay(PointerState::position), tag, hit)) return false;
+  engine::RayHit hit;
+  if (!engine::Physics::RaycastTagged(cam->RayThroughScreen(PointerState::position), tag, hit)) return false;
   transform->SetPosition(hit.point + engine::Vector3{0, 0.1f, 0});
   return true;
 }
 
-bool CheckInRange(engine::RectTransform* self, engine::RectTransform* other) {
+bool CheckInRange(engine::RectNode* self, engine::RectNode* other) {
   engine::Camera* cam = MainCamera();
   if (!cam) return false;
-  engine::Vector3 a = cam->WorldToScreenPoint(self->position());
-  engine::Vector3 b = cam->WorldToScreenPoint(other->position());
+  engine::Vector3 a = cam->WorldToScreen(self->position());
+  engine::Vector3 b = cam->WorldToScreen(other->position());
   engine::Rect r1 = self->rect(), r2 = other->rect();
   float w = (r1.width + r2.width) / 2, h = (r1.height + r2.height) / 2;
   return (a - b).magnitude() <= std::sqrt(w * w + h * h);
@@ -141,25 +141,25 @@ bool CheckInRange(engine::RectTransform* self, engine::RectTransform* other) {
 bool CheckIsInCarmera(engine::Transform* transform) {
   engine::Camera* cam = MainCamera();
   if (!cam) return false;
-  engine::Vector3 v = cam->WorldToViewportPoint(transform->position());
+  engine::Vector3 v = cam->WorldToViewport(transform->position());
   return v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1;
 }
 
 engine::Vector2 ObjPositonToUILocalPosition(engine::Transform* obj, engine::Transform* parentOfChild) {
   engine::Camera* cam = MainCamera();
   if (!cam) return {};
-  engine::Vector3 screen = cam->WorldToScreenPoint(obj->position());
-  engine::Vector3 local = parentOfChild->InverseTransformPoint({screen.x, screen.y, 0});
+  engine::Vector3 screen = cam->WorldToScreen(obj->position());
+  engine::Vector3 local = parentOfChild->WorldToLocal({screen.x, screen.y, 0});
   return {local.x, local.y};
 }
 
 engine::Vector3 ObjPositonToUILocalPosition(engine::Transform* obj) {
   engine::Camera* cam = MainCamera();
   if (!cam) return obj->position();
-  return cam->ScreenToWorldPoint(cam->WorldToScreenPoint(obj->position()));
+  return cam->ScreenToWorld(cam->WorldToScreen(obj->position()));
 }
 
-engine::Vector3 GetCellCenterWorld(const engine::Tilemap* map, int x, int y, int z) {
+engine::Vector3 GetCellCenterWorld(const engine::TileLayer* map, int x, int y, int z) {
   return map->GetCellCenterWorld({x, y, z});
 }
 
@@ -213,29 +213,29 @@ engine::TweenPtr DoParabola(engine::Transform* self, engine::Vector3 endPosition
   return tween;
 }
 
-engine::TweenPtr ScrollToY(engine::ScrollRect* rect, float endVal, float duration) {
-  return engine::DOVerticalNormalizedPos(rect, 1 - endVal, duration);
+engine::TweenPtr ScrollToY(engine::ScrollView* rect, float endVal, float duration) {
+  return engine::TweenVerticalNormalizedPos(rect, 1 - endVal, duration);
 }
 
-engine::TweenPtr ScrollToX(engine::ScrollRect* rect, float endVal, float duration) {
-  return engine::DOHorizontalNormalizedPos(rect, endVal, duration);
+engine::TweenPtr ScrollToX(engine::ScrollView* rect, float endVal, float duration) {
+  return engine::TweenHorizontalNormalizedPos(rect, endVal, duration);
 }
 
 engine::TweenPtr SizeTo(engine::Scrollbar* bar, float endVal, float duration) {
-  engine::Image* handle = bar->handleRect ? bar->handleRect->gameObject()->GetComponent<engine::Image>() : nullptr;
+  engine::Image* handle = bar->handleNode ? bar->handleNode->gameObject()->GetComponent<engine::Image>() : nullptr;
   if (handle && handle->type == engine::Image::Type::Filled) {
     bar->SetSize(1);
-    engine::TweenPtr t = engine::DOFillAmount(handle, endVal, duration);
+    engine::TweenPtr t = engine::TweenFillAmount(handle, endVal, duration);
     t->SetTarget(bar);
     return t;
   }
-  return engine::DOScrollbarSize(bar, endVal, duration);
+  return engine::TweenScrollbarSize(bar, endVal, duration);
 }
 
 engine::TweenPtr NumTo(engine::Text* text, int64_t endVal, float duration) {
   int64_t start = ReadNumber<int64_t>(WithoutCommas(text->text)).value_or(0);
   auto format = [](int64_t v) { return NumSplit(v); };
-  engine::TweenPtr t = engine::DOCounter(text, start, endVal, duration, format);
+  engine::TweenPtr t = engine::TweenCount(text, start, endVal, duration, format);
   engine::Ref<engine::Text> label(text);
   t->OnComplete([label, endVal] {
     if (label) label->text = NumSplit(endVal);
@@ -252,11 +252,11 @@ engine::TweenPtr WaitForSeconds(engine::Transform* form, float secs) {
   return t;
 }
 
-std::optional<engine::AnimationEvent> AddClipsEvent(const engine::AnimationClipPtr& clips, std::string_view funcName,
+std::optional<engine::ClipEvent> AddClipsEvent(const engine::AnimationClipPtr& clips, std::string_view funcName,
                                                     float percentOfAnimation) {
   if (funcName.empty() || !clips || clips->events().empty()) return std::nullopt;
-  engine::AnimationEvent e;
-  e.functionName = std::string(funcName);
+  engine::ClipEvent e;
+  e.methodName = std::string(funcName);
   e.time = clips->length * percentOfAnimation;
   for (const auto& old : clips->events())
     if (old.time == e.time) return e;

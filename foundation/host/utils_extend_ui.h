@@ -11,34 +11,34 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/event_system.h"
+#include "engine/core/event_router.h"
 #include "engine/core/math.h"
 #include "engine/core/transform.h"
 #include "engine/platform/device_info.h"
-#include "engine/ui/event_trigger.h"
+#include "engine/ui/pointer_callbacks.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/tween.h"
 #include "engine/world/animation.h"
 
 namespace engine {
-class ScrollRect;
+class ScrollView;
 class Scrollbar;
 class Text;
-class Tilemap;
+class TileLayer;
 }  // namespace engine
 
 namespace UtilsExtend {
 
 // The running platform, read once.
-engine::RuntimePlatform platForm();
+engine::PlatformKind platForm();
 
 // Pointer events: one entry per kind on the node's event trigger (added when missing); binding
 // a kind again replaces its first entry, a new kind is appended.
-void OnEvent(engine::Transform* obj, engine::EventTriggerType tp, std::function<void(engine::PointerEventData&)> callBack);
-void OnEvent(engine::GameObject* obj, engine::EventTriggerType tp, std::function<void(engine::PointerEventData&)> callBack);
+void OnEvent(engine::Transform* obj, engine::PointerKind tp, std::function<void(engine::PointerEvent&)> callBack);
+void OnEvent(engine::GameObject* obj, engine::PointerKind tp, std::function<void(engine::PointerEvent&)> callBack);
 // Removes every entry, or the first entry of one kind; the node is handed back.
 engine::Transform* EventCancel(engine::Transform* obj);
-engine::Transform* EventCancel(engine::Transform* obj, engine::EventTriggerType tp);
+engine::Transform* EventCancel(engine::Transform* obj, engine::PointerKind tp);
 
 // The pointer as the player last touched the screen: its screen position (pixels from the
 // bottom-left). The engine's event system does not report it, so whoever injects pointer input
@@ -58,7 +58,7 @@ bool ObjCastRayPosition(engine::Transform* transform, std::string_view tag);
 
 // Whether the two nodes' screen points (main camera, depth as a third axis) lie within half
 // their summed rectangle sizes (as a diagonal) of each other.
-bool CheckInRange(engine::RectTransform* self, engine::RectTransform* other);
+bool CheckInRange(engine::RectNode* self, engine::RectNode* other);
 // Whether the node lies strictly inside the main camera's viewport (edges excluded).
 bool CheckIsInCarmera(engine::Transform* transform);
 // obj's screen point taken as a point of parentOfChild's local space (an interface drawn in
@@ -66,7 +66,7 @@ bool CheckIsInCarmera(engine::Transform* transform);
 engine::Vector2 ObjPositonToUILocalPosition(engine::Transform* obj, engine::Transform* parentOfChild);
 // obj's world position to a screen point and back to a world point.
 engine::Vector3 ObjPositonToUILocalPosition(engine::Transform* obj);
-engine::Vector3 GetCellCenterWorld(const engine::Tilemap* map, int x, int y, int z);
+engine::Vector3 GetCellCenterWorld(const engine::TileLayer* map, int x, int y, int z);
 // A rotation about z by the angle of the line from start to end.
 engine::Quaternion AngleByVector(engine::Vector2 startPoint, engine::Vector2 endPoint);
 
@@ -97,8 +97,8 @@ engine::Vector2 Parabola(engine::Vector2 start, engine::Vector2 end, float heigh
 engine::TweenPtr DoParabola(engine::Transform* self, engine::Vector3 endPosition, float duration);
 
 // Scrolls to the vertical position 1 − endVal (0 the top, 1 the bottom), or the horizontal one.
-engine::TweenPtr ScrollToY(engine::ScrollRect* rect, float endVal, float duration);
-engine::TweenPtr ScrollToX(engine::ScrollRect* rect, float endVal, float duration);
+engine::TweenPtr ScrollToY(engine::ScrollView* rect, float endVal, float duration);
+engine::TweenPtr ScrollToX(engine::ScrollView* rect, float endVal, float duration);
 // Fills the handle's filled image (the bar's size set to 1), or else sizes the bar; the tween
 // belongs to the bar.
 engine::TweenPtr SizeTo(engine::Scrollbar* bar, float endVal, float duration);
@@ -115,7 +115,7 @@ engine::TweenPtr WaitForSeconds(engine::Transform* form, float secs);
 
 // An event calling funcName at length × percentOfAnimation: added to the clip unless one stands
 // at exactly that time. Nothing with an empty name or a clip without events.
-std::optional<engine::AnimationEvent> AddClipsEvent(const engine::AnimationClipPtr& clips, std::string_view funcName,
+std::optional<engine::ClipEvent> AddClipsEvent(const engine::AnimationClipPtr& clips, std::string_view funcName,
                                                     float percentOfAnimation);
 // The duration in whole milliseconds of the first direct child with a particle system whose
 // duration is not 0; 1000 when there is none.

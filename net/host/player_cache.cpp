@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
-#include "engine/core/debug.h"
-#include "engine/platform/player_prefs.h"
+#include "engine/core/engine_log.h"
+#include "engine/platform/preference_store.h"
 #include "engine/platform/protected_store.h"
 
 namespace {
@@ -17,7 +17,7 @@ using json = nlohmann::json;
 bool IsProtected(std::string_view key) { return key == PlayerCache::kProtectedKey; }
 
 std::optional<std::string> ReadStored(std::string_view key) {
-  return IsProtected(key) ? engine::ProtectedStore::Get(key) : engine::PlayerPrefs::TryGetString(key);
+  return IsProtected(key) ? engine::ProtectedStore::Get(key) : engine::PreferenceStore::TryGetString(key);
 }
 
 // The decoded `Data` of an envelope: the JSON value of the member.
@@ -30,7 +30,7 @@ struct Decoded {
 std::optional<Decoded> DecodeEnvelope(std::string_view key, const std::string& text) {
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
-    engine::Debug::LogError("PlayerCache: stored value of " + std::string(key) +
+    engine::EngineLog::LogError("PlayerCache: stored value of " + std::string(key) +
                             " is not a JSON envelope" +
                             (IsProtected(key) ? std::string() : ": " + text));
     return std::nullopt;
@@ -177,7 +177,7 @@ json ToJson(const PlayerCache::Value& value) {
 }  // namespace
 
 bool PlayerCache::HasKey(std::string_view key) {
-  return IsProtected(key) ? engine::ProtectedStore::HasKey(key) : engine::PlayerPrefs::HasKey(key);
+  return IsProtected(key) ? engine::ProtectedStore::HasKey(key) : engine::PreferenceStore::HasKey(key);
 }
 
 std::string PlayerCache::Encode(const SaveBean& bean) {
@@ -192,7 +192,7 @@ void PlayerCache::StoreInDevice(std::string_view key, const Value& value) {
   if (IsProtected(key))
     engine::ProtectedStore::Set(key, text);
   else
-    engine::PlayerPrefs::SetString(key, text);
+    engine::PreferenceStore::SetString(key, text);
 }
 
 template <class T>

@@ -6,7 +6,7 @@
 #include <deque>
 #include <future>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/settings.h"
@@ -66,7 +66,7 @@ struct TcpNet::HeartBeat {
 void TcpNet::Updater::SetTcp(const std::shared_ptr<TcpNet>& net) {
   tcp = net;
   init = false;
-  engine::DontDestroyOnLoad(gameObject());
+  engine::SurviveSceneLoads(gameObject());
 }
 
 void TcpNet::Updater::SetOnConnected(Action action) {
@@ -74,7 +74,7 @@ void TcpNet::Updater::SetOnConnected(Action action) {
   state->connected = std::move(action);
 }
 
-void TcpNet::Updater::FixedUpdate() {
+void TcpNet::Updater::OnFixedStep() {
   const std::shared_ptr<TcpNet> net = tcp.lock();
   if (!net) return;
   const bool up = net->Connected();
@@ -98,12 +98,12 @@ void TcpNet::Updater::FixedUpdate() {
   net->StartToReadMsg();
 }
 
-void TcpNet::Updater::OnApplicationFocus(bool hasFocus) {
+void TcpNet::Updater::OnFocusChange(bool hasFocus) {
   const std::shared_ptr<TcpNet> net = tcp.lock();
   if (hasFocus && net && net->Connected()) net->SendDataToServer(heartBeatBytes);
 }
 
-void TcpNet::Updater::OnApplicationQuit() {
+void TcpNet::Updater::OnQuit() {
   if (const std::shared_ptr<TcpNet> net = tcp.lock()) net->CloseAll();
 }
 
@@ -117,7 +117,7 @@ TcpNet::TcpNet() : buffer(bufferSize), io_(std::make_unique<Io>()) {
         io->context.run();
         return;
       } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("TcpNet: I/O thread: ") + e.what());
+        engine::EngineLog::LogError(std::string("TcpNet: I/O thread: ") + e.what());
       }
     }
   });
@@ -153,7 +153,7 @@ std::shared_ptr<TcpNet> TcpNet::NewInstance(std::string addr, int port, engine::
 void TcpNet::AttachUpdater() {
   engine::Transform* node = obj.get();
   if (!node) {
-    engine::Debug::LogError("TcpNet: the owner's object is gone; no dispatch component added");
+    engine::EngineLog::LogError("TcpNet: the owner's object is gone; no dispatch component added");
     return;
   }
   Updater* updater = node->gameObject()->AddComponent<Updater>();
@@ -171,7 +171,7 @@ void TcpNet::SetConnectError() {
 void TcpNet::ConnectToServer(Action onConnected) {
   if (!engine::OnMainThread("TcpNet::ConnectToServer")) return;
   if (Addr.empty()) {
-    engine::Debug::LogError("TcpNet: no server address; quitting");
+    engine::EngineLog::LogError("TcpNet: no server address; quitting");
     if (engine::Engine* e = engine::Engine::Current()) e->Quit();
     return;
   }
@@ -194,7 +194,7 @@ void TcpNet::ConnectToServer(Action onConnected) {
         if (generation != io_->generation) return;
         if (e) {
           SetConnectError();
-          engine::Debug::Log("(" + io_->where + ")连接失败");
+          engine::EngineLog::Log("(" + io_->where + ")连接失败");
           return;
         }
         asio::error_code ignored;
@@ -210,13 +210,13 @@ void TcpNet::ConnectToServer(Action onConnected) {
         }
         connected_ = true;
         BeginReceive(generation, 0);
-        engine::Debug::Log("服务器连接成功");
+        engine::EngineLog::Log("服务器连接成功");
       });
     });
   }
   if (ec) {
-    engine::Debug::Log("连接超时，服务器没有响应！线程终结");
-    engine::Debug::LogError(ec.message() + "\n" + Addr + ":" + std::to_string(Port));
+    engine::EngineLog::Log("连接超时，服务器没有响应！线程终结");
+    engine::EngineLog::LogError(ec.message() + "\n" + Addr + ":" + std::to_string(Port));
     if (disEvent) disEvent();
     CloseAll();
   }
@@ -251,11 +251,11 @@ void TcpNet::CloseSocket() {
     asio::error_code ec;
     io_->socket->shutdown(asio::ip::tcp::socket::shutdown_both, ec);
     if (ec && ec != asio::error::not_connected) {
-      engine::Debug::Log("TcpNet: shutdown failed: " + ec.message());
+      engine::EngineLog::Log("TcpNet: shutdown failed: " + ec.message());
     }
     io_->socket->close(ec);
     io_->socket.reset();
-    engine::Debug::Log("network is closed!");
+    engine::EngineLog::Log("network is closed!");
   }
   FailWrites();
 }
@@ -311,7 +311,7 @@ void TcpNet::SendDataToServer(std::span<const uint8_t> bytes) {
       connected_ = false;
       asio::error_code ignored;
       io_->socket->shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-      engine::Debug::LogError("TcpNet: a write to " + io_->where +
+      engine::EngineLog::LogError("TcpNet: a write to " + io_->where +
                               " timed out; the connection is dropped");
       return;
     }
@@ -364,7 +364,7 @@ void TcpNet::OnReceived(uint64_t generation, size_t index, size_t count, bool fa
   if (failed || count == 0) {
     // The server closed its side, or the socket failed: the receive loop ends here, and the
     // loss is reported at the next fixed step even if no step has yet seen the socket up.
-    engine::Debug::Log(why.empty() ? "TcpNet: " + io_->where + " closed the connection"
+    engine::EngineLog::Log(why.empty() ? "TcpNet: " + io_->where + " closed the connection"
                                    : "TcpNet: receive from " + io_->where + " failed: " + why);
     connected_ = false;
     SetConnectError();
@@ -386,7 +386,7 @@ std::optional<size_t> TcpNet::ReadBuffer(size_t total) {
         if (needCode && !body.empty()) {
           std::optional<std::vector<uint8_t>> plain = UtilsExtend::DecryptFromBytes(body, key, iv);
           if (!plain) {
-            engine::Debug::LogError("TcpNet: message " + std::to_string(msgId) + " from " +
+            engine::EngineLog::LogError("TcpNet: message " + std::to_string(msgId) + " from " +
                                     io_->where + " could not be deciphered; its body is dropped");
             ReceiveData::Ptr lost = ReceiveData::GetOne();
             lost->data.clear();
@@ -409,7 +409,7 @@ std::optional<size_t> TcpNet::ReadBuffer(size_t total) {
   receiveQueue.EnqueueAll(received_);
   received_.clear();
   if (result.error == FrameSplitter::Error::None) return result.kept;
-  engine::Debug::LogError("TcpNet: bad frame length " + std::to_string(result.length) + " from " +
+  engine::EngineLog::LogError("TcpNet: bad frame length " + std::to_string(result.length) + " from " +
                           io_->where + "; the connection is dropped");
   connected_ = false;
   SetConnectError();
@@ -439,7 +439,7 @@ void TcpNet::Dispatch(const std::unordered_map<int32_t, Handler>& handlers, cons
   if (msgId == heartBeatId) return;
   const auto it = handlers.find(msgId);
   if (it == handlers.end()) {
-    engine::Debug::LogWarning("消息id ->" + std::to_string(msgId) + " 没有注册");
+    engine::EngineLog::LogWarning("消息id ->" + std::to_string(msgId) + " 没有注册");
     return;
   }
   const Handler handler = it->second;  // a handler may re-register its own id
@@ -447,7 +447,7 @@ void TcpNet::Dispatch(const std::unordered_map<int32_t, Handler>& handlers, cons
   try {
     handler(message);
   } catch (...) {
-    engine::Debug::LogException("TcpNet: the handler of message " + std::to_string(msgId),
+    engine::EngineLog::LogException("TcpNet: the handler of message " + std::to_string(msgId),
                                 std::current_exception());
   }
 }

@@ -71,7 +71,7 @@ class TcpNet : public std::enable_shared_from_this<TcpNet> {
   // scene loads). Reports the connect and the loss once each and hands received messages to
   // their handlers, at every fixed step. Main thread only, apart from the flag and the connect
   // action, which the connection's threads set.
-  class Updater : public engine::MonoBehaviour {
+  class Updater : public engine::BehaviourComponent {
    public:
     // What the connection's threads hand to this component.
     struct State {
@@ -91,9 +91,9 @@ class TcpNet : public std::enable_shared_from_this<TcpNet> {
     // Sets the error flag; safe from any thread.
     void ConnectedFailed() { state->connectError = true; }
 
-    void FixedUpdate() override;
-    void OnApplicationFocus(bool hasFocus) override;
-    void OnApplicationQuit() override;
+    void OnFixedStep() override;
+    void OnFocusChange(bool hasFocus) override;
+    void OnQuit() override;
   };
 
   // Builds a connection to addr:port, starts its heartbeat thread, adds its dispatch component to

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 
 namespace UtilsExtend {
 namespace {
@@ -16,13 +16,13 @@ namespace {
 bool PrepareCipher(const char* what, std::span<const uint8_t> key, std::span<const uint8_t> iv,
                    des_ctx& ctx) {
   if (key.size() != DES_KEY_SIZE || iv.size() != DES_BLOCK_SIZE) {
-    engine::Debug::LogError(std::string(what) + ": DES key and IV must be 8 bytes each (got " +
+    engine::EngineLog::LogError(std::string(what) + ": DES key and IV must be 8 bytes each (got " +
                             std::to_string(key.size()) + " and " + std::to_string(iv.size()) +
                             ")");
     return false;
   }
   if (des_set_key(&ctx, key.data()) != 1) {
-    engine::Debug::LogError(std::string(what) + ": the DES key is a weak key");
+    engine::EngineLog::LogError(std::string(what) + ": the DES key is a weak key");
     return false;
   }
   return true;
@@ -52,7 +52,7 @@ std::optional<std::vector<uint8_t>> DecryptFromBytes(std::span<const uint8_t> by
   des_ctx ctx;
   if (!PrepareCipher("DecryptFromBytes", key, iv, ctx)) return std::nullopt;
   if (bytes.empty() || bytes.size() % DES_BLOCK_SIZE != 0) {
-    engine::Debug::LogError("DecryptFromBytes: " + std::to_string(bytes.size()) +
+    engine::EngineLog::LogError("DecryptFromBytes: " + std::to_string(bytes.size()) +
                             " bytes are not a whole number of DES blocks");
     return std::nullopt;
   }
@@ -65,7 +65,7 @@ std::optional<std::vector<uint8_t>> DecryptFromBytes(std::span<const uint8_t> by
   bool valid = pad >= 1 && pad <= DES_BLOCK_SIZE;
   for (size_t i = 0; valid && i < pad; ++i) valid = out[out.size() - 1 - i] == pad;
   if (!valid) {
-    engine::Debug::LogError("DecryptFromBytes: the padding is invalid (wrong key or damaged body)");
+    engine::EngineLog::LogError("DecryptFromBytes: the padding is invalid (wrong key or damaged body)");
     return std::nullopt;
   }
   out.resize(out.size() - pad);

@@ -8,7 +8,7 @@
 #include "config/extend_cells.h"
 #include "config/item_show.h"
 #include "config/rows/lv_cnf.h"
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "foundation/event_manager.h"
 #include "net/player/server_data_hooks.h"
 #include "shell/assets/resources_loader.h"
@@ -48,7 +48,7 @@ int64_t SumCount(const ItemList& list, int32_t itemId) {
 // Drops the null entries of a list the server sent, with one error line naming the list.
 void DropNulls(ItemList& list, std::string_view what) {
   auto nulls = std::erase_if(list, [](const ItemPtr& e) { return !e; });
-  if (nulls > 0) engine::Debug::LogError("ServerData: " + std::to_string(nulls) + " empty entries in " +
+  if (nulls > 0) engine::EngineLog::LogError("ServerData: " + std::to_string(nulls) + " empty entries in " +
                                          std::string(what) + " dropped");
 }
 
@@ -84,7 +84,7 @@ void ServerData::Complete(LogicSer::AccountInfo& info) {
 
 void ServerData::SetRoleData(std::shared_ptr<LogicSer::AccountInfo> info, bool /*createRole*/) {
   if (!info) {
-    engine::Debug::LogError("ServerData.SetRoleData: no role record; the model is unchanged");
+    engine::EngineLog::LogError("ServerData.SetRoleData: no role record; the model is unchanged");
     return;
   }
   Complete(*info);
@@ -165,7 +165,7 @@ ServerData::ItemPtr ServerData::GetItemByName(std::string_view name) {
     if (!e) continue;
     const PlanTable::Item* row = extendOfConfig::GetConfigById<PlanTable::Item>(e->ItemId);
     if (!row) {
-      engine::Debug::LogWarning("ServerData.GetItemByName: bag item " + std::to_string(e->ItemId) +
+      engine::EngineLog::LogWarning("ServerData.GetItemByName: bag item " + std::to_string(e->ItemId) +
                                 " has no item row");
       continue;
     }
@@ -231,7 +231,7 @@ void ServerData::PlaySound(const std::string& name) {
 
 void ServerData::ReadItemChange(const ItemList& list) {
   if (!roleInfo) {
-    if (!list.empty()) engine::Debug::LogWarning("ServerData: an item change before the role record is dropped");
+    if (!list.empty()) engine::EngineLog::LogWarning("ServerData: an item change before the role record is dropped");
     return;
   }
   ItemList add, remove;
@@ -247,7 +247,7 @@ void ServerData::ReadItemChange(const ItemList& list) {
     else if (e->ChangeType == LogicSer::ChangeType::Del) remove.push_back(e);
   }
   if (nulls > 0)
-    engine::Debug::LogError("ServerData: " + std::to_string(nulls) + " empty entries in an item change dropped");
+    engine::EngineLog::LogError("ServerData: " + std::to_string(nulls) + " empty entries in an item change dropped");
   AddItemToPackage(add);
   TakeItemFromPackage(remove);
   if (potion) EventManager::Invoke(EventManager::EType::DrugChange);
@@ -256,7 +256,7 @@ void ServerData::ReadItemChange(const ItemList& list) {
 void ServerData::AddItemToPackage(const ItemList& list) {
   ItemList* bag = Bag();
   if (!bag) {
-    if (!list.empty()) engine::Debug::LogWarning("ServerData: items added before the role record are dropped");
+    if (!list.empty()) engine::EngineLog::LogWarning("ServerData: items added before the role record are dropped");
     return;
   }
   bool appended = false;
@@ -291,7 +291,7 @@ void ServerData::AddItemToPackage(const ItemList& list) {
 void ServerData::TakeItemFromPackage(const ItemList& items) {
   ItemList* bag = Bag();
   if (!bag) {
-    if (!items.empty()) engine::Debug::LogWarning("ServerData: items removed before the role record are dropped");
+    if (!items.empty()) engine::EngineLog::LogWarning("ServerData: items removed before the role record are dropped");
     return;
   }
   for (const ItemPtr& e : items) {
@@ -322,13 +322,13 @@ void ServerData::TakeItemFromPackage(const ItemList& items) {
 
 void ServerData::AddExp(int64_t amount) {
   if (!roleInfo) {
-    engine::Debug::LogWarning("ServerData: experience before the role record is dropped");
+    engine::EngineLog::LogWarning("ServerData: experience before the role record is dropped");
     return;
   }
   LogicSer::AccountInfo& role = *roleInfo;
   role.CurExp += amount;
   const PlanTable::LvCnf* row = extendOfConfig::GetConfigById<PlanTable::LvCnf>(role.Level);
-  if (!row) engine::Debug::LogWarning("ServerData.AddExp: no level row for level " + std::to_string(role.Level));
+  if (!row) engine::EngineLog::LogWarning("ServerData.AddExp: no level row for level " + std::to_string(role.Level));
   bool levelled = false;
   while (row && role.CurExp >= row->upNeed) {
     role.CurExp -= row->upNeed;
@@ -361,7 +361,7 @@ void ServerData::SetStorageData(const ItemList& items) {
 
 void ServerData::InsertToStorage(const ItemPtr& item) {
   if (!item) {
-    engine::Debug::LogError("ServerData.InsertToStorage: no item");
+    engine::EngineLog::LogError("ServerData.InsertToStorage: no item");
     return;
   }
   if (!Extend::IsEquip(*item)) {

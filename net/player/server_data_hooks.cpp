@@ -2,12 +2,12 @@
 
 #include <string_view>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 
 namespace {
 
 void Unwired(std::string_view name) {
-  engine::Debug::Log("ServerDataHooks." + std::string(name) + " is not wired");
+  engine::EngineLog::Log("ServerDataHooks." + std::string(name) + " is not wired");
 }
 
 }  // namespace

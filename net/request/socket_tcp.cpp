@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/settings.h"
 #include "engine/core/thread_check.h"
 #include "foundation/host/utils_extend.h"
@@ -64,7 +64,7 @@ const Serializer::RecordType* SocketTcp::RegistryClass(int32_t id, const Seriali
   const Protocol::MessageEntry* entry = Protocol::Registry::Instance().Find(connection_, id);
   const Serializer::RecordType* known = entry ? (request ? entry->request : entry->reply) : nullptr;
   if (known && std::string_view(known->name) == type.name) return known;
-  engine::Debug::LogError("SocketTcp: " + Where(id) + (request ? " is sent as " : " is read as ") +
+  engine::EngineLog::LogError("SocketTcp: " + Where(id) + (request ? " is sent as " : " is read as ") +
                           (known ? known->name : "nothing") + ", not as " + type.name + refused);
   return nullptr;
 }
@@ -77,7 +77,7 @@ void SocketTcp::SendRecord(int32_t id, const Serializer::ISerializable& record, 
   if (needCode) {
     std::optional<std::vector<uint8_t>> sealed = UtilsExtend::EncryptFromBytes(plain, key, iv);
     if (!sealed) {
-      engine::Debug::LogError("SocketTcp: " + Where(id) + " could not be enciphered; not sent");
+      engine::EngineLog::LogError("SocketTcp: " + Where(id) + " could not be enciphered; not sent");
       return;
     }
     body = std::move(*sealed);
@@ -92,7 +92,7 @@ void SocketTcp::SendRecord(int32_t id, const Serializer::ISerializable& record, 
     try {
       sent = Serializer::Proto::Unmarshal(type, plain);
     } catch (const std::exception& e) {
-      engine::Debug::LogError("SocketTcp: " + Where(id) + " does not read back: " + e.what());
+      engine::EngineLog::LogError("SocketTcp: " + Where(id) + " does not read back: " + e.what());
     }
     sendObserver(SentRequest{connection_, id, sent ? sent : type.create(), needWait});
   }
@@ -121,7 +121,7 @@ void SocketTcp::Dispatch(const TcpNet::ReceiveData& message, const Serializer::R
     try {
       record = Serializer::Proto::Unmarshal(type, message.data);
     } catch (const std::exception& e) {
-      engine::Debug::LogError("SocketTcp: " + Where(message.MsgId) + " could not be read as " + type.name + ": " +
+      engine::EngineLog::LogError("SocketTcp: " + Where(message.MsgId) + " could not be read as " + type.name + ": " +
                               e.what() + "; dropped");
       return;
     }

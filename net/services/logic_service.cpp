@@ -1,7 +1,7 @@
 #include "net/services/logic_service.h"
 
-void LogicService::Awake() { instance = engine::Ref<LogicService>(this); }
+void LogicService::OnWake() { instance = engine::Ref<LogicService>(this); }
 
-void LogicService::OnDestroy() {
+void LogicService::OnTeardown() {
   if (instance.get() == this) instance = engine::Ref<LogicService>();
 }

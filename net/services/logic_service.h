@@ -11,7 +11,7 @@
 #include "engine/core/object.h"
 #include "net/request/socket_tcp.h"
 
-class LogicService : public engine::MonoBehaviour {
+class LogicService : public engine::BehaviourComponent {
  public:
   // The component of the game scene; null before it is created.
   static inline engine::Ref<LogicService> instance;
@@ -27,6 +27,6 @@ class LogicService : public engine::MonoBehaviour {
   // Server broadcast lines waiting for the broadcast marquee.
   static inline std::deque<std::string> lineMsg;
 
-  void Awake() override;
-  void OnDestroy() override;
+  void OnWake() override;
+  void OnTeardown() override;
 };

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/notices.h"
 
 void AdTips::Fly(std::string_view line) {
@@ -10,12 +10,12 @@ void AdTips::Fly(std::string_view line) {
     fly(line);
     return;
   }
-  engine::Debug::Log(fmt::format("toast: {}", line));
+  engine::EngineLog::Log(fmt::format("toast: {}", line));
   engine::Notices::Post(engine::Notices::kToast, line);
 }
 
 std::function<void()> AdTips::Loading(std::string_view text, float seconds) {
   if (loading) return loading(text, seconds);
-  engine::Debug::Log(fmt::format("loading mask: {} ({} s)", text, seconds));
-  return [] { engine::Debug::Log("loading mask ended"); };
+  engine::EngineLog::Log(fmt::format("loading mask: {} ({} s)", text, seconds));
+  return [] { engine::EngineLog::Log("loading mask ended"); };
 }

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/settings.h"
 #include "foundation/host/task_helper.h"
 
@@ -15,16 +15,16 @@ using engine::ads::VideoAdNetwork;
 // Hands work to the task runner's next main-thread pass (safe from the network's thread).
 void OnMain(std::function<void()> work) { TaskHelper::NewTask(std::move(work)); }
 void LogOnMain(std::string line) {
-  OnMain([line = std::move(line)] { engine::Debug::Log(line); });
+  OnMain([line = std::move(line)] { engine::EngineLog::Log(line); });
 }
 void ErrorOnMain(std::string line) {
-  OnMain([line = std::move(line)] { engine::Debug::LogError(line); });
+  OnMain([line = std::move(line)] { engine::EngineLog::LogError(line); });
 }
 
 }  // namespace
 
 void RewardAdClient::callbackmethod(bool success, const std::string& message) {
-  engine::Debug::Log(fmt::format("ad network init: {} {}", success, message));
+  engine::EngineLog::Log(fmt::format("ad network init: {} {}", success, message));
 }
 
 void RewardAdClient::Start() {
@@ -62,7 +62,7 @@ void RewardAdClient::LoadRewardAd(Played played, Error error) {
 
 void RewardAdClient::ShowRewardAd() {
   if (!rewardAd) {
-    engine::Debug::LogError("请先加载广告");
+    engine::EngineLog::LogError("请先加载广告");
     return;
   }
   rewardAd->ShowRewardVideoAd();
@@ -78,7 +78,7 @@ void RewardAdClient::RewardVideoAdListener::OnError(int32_t code, const std::str
 
 void RewardAdClient::RewardVideoAdListener::OnRewardVideoAdLoad(std::shared_ptr<engine::ads::RewardVideoAd> ad) {
   OnMain([client = client, loaded = loaded, played = played, ad = std::move(ad)] {
-    engine::Debug::Log("OnRewardVideoAdLoad");
+    engine::EngineLog::Log("OnRewardVideoAdLoad");
     if (!ad) return;
     RewardAdClient* c = client.get();
     if (!c) {
@@ -111,7 +111,7 @@ void RewardAdClient::RewardAdInteractionListener::OnRewardVerify(bool rewardVeri
 // A close counts as played, whether the video was watched, skipped or broke.
 void RewardAdClient::RewardAdInteractionListener::OnAdClose() {
   OnMain([client = client, ad = ad, played = played] {
-    engine::Debug::Log("rewardVideoAd close");
+    engine::EngineLog::Log("rewardVideoAd close");
     std::shared_ptr<engine::ads::RewardVideoAd> video = ad.lock();
     if (RewardAdClient* c = client.get(); c && c->rewardAd && c->rewardAd == video) c->rewardAd = nullptr;
     if (video) video->Dispose();

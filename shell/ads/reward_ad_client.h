@@ -20,7 +20,7 @@
 #include "engine/core/object.h"
 #include "engine/platform/ad_network.h"
 
-class RewardAdClient : public engine::MonoBehaviour {
+class RewardAdClient : public engine::BehaviourComponent {
  public:
   // The user id given with every slot: the application's package identifier.
   static constexpr const char* kPackageIdentifier = "com.quorin.client";

@@ -1,6 +1,6 @@
 #include "shell/ads/reward_ad_gate.h"
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "foundation/host/task_helper.h"
 #include "foundation/host/utils_extend.h"
 #include "shell/ads/ad_tips.h"
@@ -30,7 +30,7 @@ void RewardAdGate::GetAd(RewardAdClient* client, std::function<void()> complete,
     });
   };
   if (!client) {
-    engine::Debug::LogError("rewarded video: no ad client");
+    engine::EngineLog::LogError("rewarded video: no ad client");
     failed("no ad client");
     return;
   }

@@ -2,18 +2,18 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/settings.h"
 #include "foundation/host/task_helper.h"
 
 namespace {
 void LogOnMain(std::string line) {
-  TaskHelper::NewTask([line = std::move(line)] { engine::Debug::Log(line); });
+  TaskHelper::NewTask([line = std::move(line)] { engine::EngineLog::Log(line); });
 }
 }  // namespace
 
 void VideoAd::InitSdk(const std::string& appId) {
-  if (engine::ads::StartupAdNetwork::Init(appId)) engine::Debug::Log("second ad network initialised");
+  if (engine::ads::StartupAdNetwork::Init(appId)) engine::EngineLog::Log("second ad network initialised");
 }
 
 void VideoAd::Start() { InitSdk(engine::Settings::Current().videoAdAppId); }
@@ -27,6 +27,6 @@ void VideoAd::RewardVideoListener::OnVideoCompleted() { LogOnMain("videoAd compl
 void VideoAd::RewardVideoListener::OnAdClosed() { LogOnMain("videoAd closed"); }
 void VideoAd::RewardVideoListener::OnError(const engine::ads::NetworkBError& error) {
   TaskHelper::NewTask([line = fmt::format("videoAd error {} {}", error.code, error.message)] {
-    engine::Debug::LogError(line);
+    engine::EngineLog::LogError(line);
   });
 }

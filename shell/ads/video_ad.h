@@ -9,7 +9,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/platform/ad_network.h"
 
-class VideoAd : public engine::MonoBehaviour {
+class VideoAd : public engine::BehaviourComponent {
  public:
   class RewardVideoListener : public engine::ads::INetworkBRewardVideoListener {
    public:

@@ -10,7 +10,7 @@ namespace ScriptHost {
 
 using engine::AssetBundleCache;
 using engine::AssetBundleRequest;
-using engine::Coroutine;
+using engine::FrameRoutine;
 using engine::NextFrame;
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 std::string Refused(const std::string& name) { return "refused package name \"" + name + "\""; }
 
 // Sends the request and waits until it has ended.
-Coroutine Perform(std::shared_ptr<engine::HttpRequest> request) {
+FrameRoutine Perform(std::shared_ptr<engine::HttpRequest> request) {
   request->Send();
   while (!request->isDone()) co_await NextFrame{};
 }
@@ -30,7 +30,7 @@ std::string AssetBundleLoader::Join(const std::string& folder, const std::string
   return folder + "/" + name;
 }
 
-Coroutine AssetBundleLoader::LoadAssetBundle(std::string folder, std::string name, engine::Hash128 hash, uint32_t crc,
+FrameRoutine AssetBundleLoader::LoadAssetBundle(std::string folder, std::string name, engine::Hash128 hash, uint32_t crc,
                                              BundleCallback callback) {
   while (!AssetBundleCache::ready()) co_await NextFrame{};
   if (!AssetBundleCache::IsSafeName(name)) {
@@ -48,9 +48,9 @@ Coroutine AssetBundleLoader::LoadAssetBundle(std::string folder, std::string nam
       if (callback) callback(request->error(), nullptr);
       co_return;
     }
-    const auto received = static_cast<int64_t>(request->downloadedBytes());
+    const auto received = static_cast<int64_t>(request->receivedBytes());
     if (afterWait && received != DownloadCounters::downloadSize) {
-      const float elapsed = engine::Time::realtimeSinceStartup() - intervalStart;
+      const float elapsed = engine::Time::realSeconds() - intervalStart;
       // A frame that took no measurable real time gives no speed; the bytes still count.
       if (elapsed > 0)
         DownloadCounters::downloadSpeed =
@@ -63,13 +63,13 @@ Coroutine AssetBundleLoader::LoadAssetBundle(std::string folder, std::string nam
       if (callback) callback(std::string(), request->assetBundle());
       co_return;
     }
-    intervalStart = engine::Time::realtimeSinceStartup();
+    intervalStart = engine::Time::realSeconds();
     afterWait = true;
     co_await NextFrame{};
   }
 }
 
-Coroutine AssetBundleLoader::LoadRequest(std::shared_ptr<AssetBundleRequest> request, BundleCallback callback) {
+FrameRoutine AssetBundleLoader::LoadRequest(std::shared_ptr<AssetBundleRequest> request, BundleCallback callback) {
   while (!AssetBundleCache::ready()) co_await NextFrame{};
   request->Send();
   while (!request->isDone()) co_await NextFrame{};
@@ -80,7 +80,7 @@ Coroutine AssetBundleLoader::LoadRequest(std::shared_ptr<AssetBundleRequest> req
   }
 }
 
-Coroutine AssetBundleLoader::LoadAssetBundle(std::string folder, std::string name, uint32_t crc,
+FrameRoutine AssetBundleLoader::LoadAssetBundle(std::string folder, std::string name, uint32_t crc,
                                              BundleCallback callback) {
   if (!AssetBundleCache::IsSafeName(name)) {
     if (callback) callback(Refused(name), nullptr);
@@ -88,17 +88,17 @@ Coroutine AssetBundleLoader::LoadAssetBundle(std::string folder, std::string nam
   }
   // Built before the co_await: g++ 12 mishandles non-trivial temporaries inside one.
   auto request = AssetBundleRequest::GetPlain(Join(folder, name), crc, httpOptions);
-  Coroutine routine = LoadRequest(request, std::move(callback));
+  FrameRoutine routine = LoadRequest(request, std::move(callback));
   co_await std::move(routine);
 }
 
-Coroutine AssetBundleLoader::LoadAssetBundle(std::string address, engine::CachedAssetBundle key, uint32_t crc,
+FrameRoutine AssetBundleLoader::LoadAssetBundle(std::string address, engine::CachedAssetBundle key, uint32_t crc,
                                              BundleCallback callback) {
   return LoadRequest(AssetBundleRequest::GetCached(std::move(address), key.name, key.hash, crc, httpOptions),
                      std::move(callback));
 }
 
-Coroutine AssetBundleLoader::LoadAssetBundleManifest(std::string folder, BundleCallback callback) {
+FrameRoutine AssetBundleLoader::LoadAssetBundleManifest(std::string folder, BundleCallback callback) {
   std::string trimmed = folder;
   while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\')) trimmed.pop_back();
   std::string name = AssetBundleRequest::NameOfAddress(trimmed);
@@ -106,9 +106,9 @@ Coroutine AssetBundleLoader::LoadAssetBundleManifest(std::string folder, BundleC
   return LoadAssetBundle(std::move(folder), std::move(name), 0u, std::move(callback));
 }
 
-Coroutine AssetBundleLoader::LoadAssetBundleSize(std::string address, SizeCallback callback) {
+FrameRoutine AssetBundleLoader::LoadAssetBundleSize(std::string address, SizeCallback callback) {
   auto request = engine::HttpRequest::Head(std::move(address), httpOptions);
-  Coroutine transfer = Perform(request);  // built before the co_await (g++ 12)
+  FrameRoutine transfer = Perform(request);  // built before the co_await (g++ 12)
   co_await std::move(transfer);
   const engine::HttpResponse& res = request->response();
   if (!res.ok) {
@@ -125,9 +125,9 @@ Coroutine AssetBundleLoader::LoadAssetBundleSize(std::string address, SizeCallba
   if (callback) callback(std::string(), size);
 }
 
-Coroutine AssetBundleLoader::Get(std::string address, DataCallback callback) {
+FrameRoutine AssetBundleLoader::Get(std::string address, DataCallback callback) {
   auto request = engine::HttpRequest::Get(std::move(address), httpOptions);
-  Coroutine transfer = Perform(request);  // built before the co_await (g++ 12)
+  FrameRoutine transfer = Perform(request);  // built before the co_await (g++ 12)
   co_await std::move(transfer);
   const engine::HttpResponse& res = request->response();
   if (!res.ok) {
@@ -137,11 +137,11 @@ Coroutine AssetBundleLoader::Get(std::string address, DataCallback callback) {
   if (callback) callback(std::nullopt, res.body);
 }
 
-Coroutine AssetBundleLoader::LoadTextAsset(std::string address, DataCallback callback) {
+FrameRoutine AssetBundleLoader::LoadTextAsset(std::string address, DataCallback callback) {
   return Get(std::move(address), std::move(callback));
 }
 
-Coroutine AssetBundleLoader::LoadByteAsset(std::string address, DataCallback callback) {
+FrameRoutine AssetBundleLoader::LoadByteAsset(std::string address, DataCallback callback) {
   return Get(std::move(address), std::move(callback));
 }
 

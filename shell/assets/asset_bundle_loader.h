@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/coroutine.h"
+#include "engine/core/routine.h"
 #include "engine/platform/http_client.h"
 #include "shell/host/asset_bundle.h"
 #include "shell/host/asset_bundle_request.h"
@@ -46,27 +46,27 @@ class AssetBundleLoader {
   // folder joined with name, served from the package cache under (name, hash) when kept there,
   // else downloaded, checked and kept; measures the download speed; afterwards the cache holds
   // no other version of the name.
-  static engine::Coroutine LoadAssetBundle(std::string folder, std::string name, engine::Hash128 hash, uint32_t crc,
+  static engine::FrameRoutine LoadAssetBundle(std::string folder, std::string name, engine::Hash128 hash, uint32_t crc,
                                            BundleCallback callback);
   // folder joined with name, never cached.
-  static engine::Coroutine LoadAssetBundle(std::string folder, std::string name, uint32_t crc, BundleCallback callback);
+  static engine::FrameRoutine LoadAssetBundle(std::string folder, std::string name, uint32_t crc, BundleCallback callback);
   // The address unchanged, keyed in the package cache by the key.
-  static engine::Coroutine LoadAssetBundle(std::string address, engine::CachedAssetBundle key, uint32_t crc,
+  static engine::FrameRoutine LoadAssetBundle(std::string address, engine::CachedAssetBundle key, uint32_t crc,
                                            BundleCallback callback);
   // The package named by the folder's last segment without its extension, inside the folder
   // ("…/AssetBundles" loads "…/AssetBundles/AssetBundles"), without a CRC test.
-  static engine::Coroutine LoadAssetBundleManifest(std::string folder, BundleCallback callback);
+  static engine::FrameRoutine LoadAssetBundleManifest(std::string folder, BundleCallback callback);
   // HEAD request; the size is the "Content-Length" header, 0 when absent or not a number.
-  static engine::Coroutine LoadAssetBundleSize(std::string address, SizeCallback callback);
-  static engine::Coroutine LoadTextAsset(std::string address, DataCallback callback);
-  static engine::Coroutine LoadByteAsset(std::string address, DataCallback callback);
+  static engine::FrameRoutine LoadAssetBundleSize(std::string address, SizeCallback callback);
+  static engine::FrameRoutine LoadTextAsset(std::string address, DataCallback callback);
+  static engine::FrameRoutine LoadByteAsset(std::string address, DataCallback callback);
 
   // The platform's path join: a "/" between folder and name unless the folder ends with one.
   static std::string Join(const std::string& folder, const std::string& name);
 
  private:
-  static engine::Coroutine LoadRequest(std::shared_ptr<engine::AssetBundleRequest> request, BundleCallback callback);
-  static engine::Coroutine Get(std::string address, DataCallback callback);
+  static engine::FrameRoutine LoadRequest(std::shared_ptr<engine::AssetBundleRequest> request, BundleCallback callback);
+  static engine::FrameRoutine Get(std::string address, DataCallback callback);
 };
 
 }  // namespace ScriptHost

@@ -11,7 +11,7 @@
 #include <memory>
 #include <utility>
 
-#include "engine/core/coroutine.h"
+#include "engine/core/routine.h"
 
 namespace ScriptHost {
 
@@ -24,7 +24,7 @@ struct LoadingItem {
 };
 
 template <class TItem, class TResult>
-using OnHandle = std::function<engine::Coroutine(TItem, std::function<void(TResult)>)>;
+using OnHandle = std::function<engine::FrameRoutine(TItem, std::function<void(TResult)>)>;
 
 template <class TItem, class TResult>
 class CustomLoading {
@@ -52,7 +52,7 @@ class CustomLoading {
   // Runs the queued jobs, and any added meanwhile, until the queue is empty. Jobs added during
   // the run are not counted in Length or TotalRate, and their reports keep the run from
   // completing.
-  engine::Coroutine Handle() {
+  engine::FrameRoutine Handle() {
     const auto expected = static_cast<int32_t>(mQueue.size());
     LoadingItem progress;
     progress.Length = expected;
@@ -65,7 +65,7 @@ class CustomLoading {
       if (job.OnHandle) {
         // Built before the co_await: g++ 12 mishandles non-trivial temporaries inside one.
         std::function<void(TResult)> store = [result](TResult r) { *result = std::move(r); };
-        engine::Coroutine routine = job.OnHandle(job.value, store);
+        engine::FrameRoutine routine = job.OnHandle(job.value, store);
         co_await std::move(routine);
       } else {
         co_await engine::NextFrame{};
@@ -113,8 +113,8 @@ class FixedLoading {
   void AddItem(TItem item, typename CustomLoading<TItem, TResult>::SizeCounter counter) {
     mCustomLoading.AddItem(std::move(item), OnHandle, std::move(counter));
   }
-  engine::Coroutine Handle() {
-    engine::Coroutine inner = mCustomLoading.Handle();  // built before the co_await (g++ 12)
+  engine::FrameRoutine Handle() {
+    engine::FrameRoutine inner = mCustomLoading.Handle();  // built before the co_await (g++ 12)
     co_await std::move(inner);
   }
   void Cancel() { mCustomLoading.Cancel(); }

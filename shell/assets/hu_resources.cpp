@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/platform/folders.h"
 
 namespace ScriptHost {
 
-using engine::Debug;
+using engine::EngineLog;
 
 std::vector<std::pair<std::string, AssetBundlePtr>>& HUResources::mAssetBundles() {
   static std::vector<std::pair<std::string, AssetBundlePtr>> bundles;
@@ -16,12 +16,12 @@ std::vector<std::pair<std::string, AssetBundlePtr>>& HUResources::mAssetBundles(
 }
 
 std::filesystem::path HUResources::AssetBundleFolder() {
-  return engine::Folders::StreamingAssetsPath() / "AssetBundles";
+  return engine::Folders::AssetFolder() / "AssetBundles";
 }
 
 void HUResources::AddAssetBundle(const AssetBundlePtr& assetBundle) {
   if (!assetBundle) throw std::invalid_argument("Value cannot be null. (Parameter 'assetBundle')");
-  Debug::Log(assetBundle->name());
+  EngineLog::Log(assetBundle->name());
   if (Contains(assetBundle->name()))
     throw std::invalid_argument("An item with the same key has already been added. Key: " + assetBundle->name());
   mAssetBundles().emplace_back(assetBundle->name(), assetBundle);
@@ -73,14 +73,14 @@ AssetBundlePtr HUResources::ParsePath(std::string_view path) {
   if (name.empty()) return nullptr;
   for (const auto& e : mAssetBundles())
     if (e.first == name) return e.second;
-  Debug::LogError(name + " Package Not Found(" + std::string(path) + ")");
+  EngineLog::LogError(name + " Package Not Found(" + std::string(path) + ")");
   return nullptr;
 }
 
 AssetPtr HUResources::Load(std::string_view path, engine::AssetKindTest kind) {
   AssetBundlePtr bundle = ParsePath(path);
   if (!bundle || bundle->isUnloaded()) {
-    Debug::LogError("Load " + std::string(path) + " Failed");
+    EngineLog::LogError("Load " + std::string(path) + " Failed");
     return nullptr;
   }
   return bundle->LoadAsset(path, kind);

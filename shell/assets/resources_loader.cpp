@@ -9,7 +9,7 @@
 
 namespace ScriptHost {
 
-using engine::Debug;
+using engine::EngineLog;
 
 std::deque<std::unique_ptr<SrcBean>>& SrcBean::pool() {
   static std::deque<std::unique_ptr<SrcBean>> free;
@@ -92,7 +92,7 @@ std::shared_ptr<const std::vector<engine::SpritePtr>> ResourcesLoader::LoadAtlas
   } else {
     auto atlas = Load<engine::SpriteAtlas>(path, {}, false);
     if (!atlas) {
-      Debug::LogError("图集资源不存在" + path);
+      EngineLog::LogError("图集资源不存在" + path);
       return nullptr;
     }
     sprites = std::make_shared<const std::vector<engine::SpritePtr>>(SortByNameNum(atlas->GetSprites()));
@@ -105,7 +105,7 @@ std::shared_ptr<const std::vector<engine::SpritePtr>> ResourcesLoader::LoadAtlas
 engine::SpritePtr ResourcesLoader::LoadAtlasSprite(const std::string& path, std::string_view spriteName) {
   auto atlas = Load<engine::SpriteAtlas>(path, {}, true);
   if (!atlas) {
-    Debug::LogWarning(path + " not found in resource");
+    EngineLog::LogWarning(path + " not found in resource");
     return nullptr;
   }
   return atlas->GetSprite(spriteName);
@@ -132,7 +132,7 @@ engine::AudioClipPtr ResourcesLoader::GetSound(const std::string& shortPath,
 std::shared_ptr<engine::ObjectTemplate> ResourcesLoader::LoadPrefab(const std::string& shortPath) {
   auto prefab = Load<engine::TemplateAsset>(std::string(kPrefabRoot) + shortPath, {}, true);
   if (!prefab) {
-    Debug::LogError("prefab not found in ：" + shortPath);
+    EngineLog::LogError("prefab not found in ：" + shortPath);
     return nullptr;
   }
   return prefab->objectTemplate;
@@ -143,7 +143,7 @@ std::shared_ptr<engine::ObjectTemplate> ResourcesLoader::LoadPrefab(
     bool store) {
   auto prefab = Load<engine::TemplateAsset>(std::string(kPrefabRoot) + shortPath, {}, store);
   if (!prefab) {
-    Debug::LogWarning("Not Found Prefab " + shortPath);
+    EngineLog::LogWarning("Not Found Prefab " + shortPath);
     if (callback) callback(nullptr);
     return nullptr;
   }

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "shell/assets/hu_resources.h"
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 
 namespace ScriptHost {
 
@@ -65,7 +65,7 @@ class ResourcesLoader {
     } else {
       Ptr<T> loaded = HUResources::Load<T>(path);
       if (!loaded) {
-        engine::Debug::LogWarning("can not find resources ->" + path);
+        engine::EngineLog::LogWarning("can not find resources ->" + path);
         return nullptr;
       }
       if (store) prefabsCache()[path] = engine::AssetPtr(loaded);
@@ -87,7 +87,7 @@ class ResourcesLoader {
     }
     auto found = HUResources::LoadAll<T>(path);
     if (!found || found->empty()) {
-      engine::Debug::LogWarning("can not find resources ->" + path);
+      engine::EngineLog::LogWarning("can not find resources ->" + path);
       return nullptr;
     }
     auto array = std::make_shared<std::vector<Ptr<T>>>(sort ? SortByNameNum(*found) : std::move(*found));

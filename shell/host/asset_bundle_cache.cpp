@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/folders.h"
 
@@ -11,7 +11,7 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-fs::path AssetBundleCache::Root() { return Folders::PersistentDataPath() / "AssetBundleCache"; }
+fs::path AssetBundleCache::Root() { return Folders::DataFolder() / "AssetBundleCache"; }
 
 std::vector<fs::path> AssetBundleCache::GetAllCachePaths() { return {Root()}; }
 
@@ -63,7 +63,7 @@ std::optional<std::string> AssetBundleCache::Read(std::string_view name, const H
     return std::nullopt;
   }
   if (Hash128::Of(*bytes) != hash) {
-    Debug::LogWarning("package cache: " + std::string(name) + " " + hash.ToString() + " is damaged; removed");
+    EngineLog::LogWarning("package cache: " + std::string(name) + " " + hash.ToString() + " is damaged; removed");
     std::error_code ec;
     fs::remove(file, ec);
     *error = std::string(name) + " " + hash.ToString() + " is damaged";

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "shell/host/asset_bundle_cache.h"
 
 namespace engine {
@@ -58,7 +58,7 @@ void AssetBundleRequest::Fail(std::string error) {
 
 void AssetBundleRequest::Send() {
   if (sent_) {
-    Debug::LogError("package request for " + url_ + " was already sent");
+    EngineLog::LogError("package request for " + url_ + " was already sent");
     return;
   }
   sent_ = true;
@@ -85,7 +85,7 @@ void AssetBundleRequest::Send() {
           why = "CRC does not match";
         }
         // The kept file is of no use: drop it and fetch the package again.
-        Debug::LogWarning("package cache: " + cacheName_ + " " + hash_->ToString() + ": " + why + "; fetching again");
+        EngineLog::LogWarning("package cache: " + cacheName_ + " " + hash_->ToString() + ": " + why + "; fetching again");
         AssetBundleCache::ClearAllCachedVersions(cacheName_);
       }
     }
@@ -121,7 +121,7 @@ void AssetBundleRequest::Finish() {
   if (hash_) {
     std::string storeError;
     if (!AssetBundleCache::Store(cacheName_, *hash_, body, &storeError))
-      Debug::LogWarning("package cache: cannot keep " + cacheName_ + ": " + storeError);
+      EngineLog::LogWarning("package cache: cannot keep " + cacheName_ + ": " + storeError);
   }
   bundle_ = std::move(bundle);
   done_ = true;
@@ -134,7 +134,7 @@ bool AssetBundleRequest::isDone() {
   return true;
 }
 
-uint64_t AssetBundleRequest::downloadedBytes() const { return http_ ? http_->downloadedBytes() : 0; }
+uint64_t AssetBundleRequest::receivedBytes() const { return http_ ? http_->receivedBytes() : 0; }
 
 void AssetBundleRequest::Abort() {
   if (http_) http_->Abort();

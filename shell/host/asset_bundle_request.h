@@ -32,7 +32,7 @@ class AssetBundleRequest {
   // True once the request has ended; the first call after the transfer ended runs the checks.
   bool isDone();
   // Bytes received so far from the address (0 for a cache hit).
-  uint64_t downloadedBytes() const;
+  uint64_t receivedBytes() const;
   // Empty on success.
   const std::string& error() const { return error_; }
   // The loaded package; null on failure.

@@ -32,7 +32,7 @@ std::optional<ModuleSignature::PublicKey> ModuleSignature::ParseKey(std::string_
   return key;
 }
 
-std::filesystem::path ModuleSignature::KeyFile() { return engine::Folders::StreamingAssetsPath() / kKeyFileName; }
+std::filesystem::path ModuleSignature::KeyFile() { return engine::Folders::AssetFolder() / kKeyFileName; }
 
 std::optional<ModuleSignature::PublicKey> ModuleSignature::TrustedKey(std::string* why) {
   const std::string setting = engine::Settings::Current().moduleSigningKey;

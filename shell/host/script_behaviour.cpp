@@ -16,7 +16,7 @@ ScriptBehaviour::ScriptBehaviour(const ScriptTypes* domain, std::shared_ptr<Scri
   SetScriptInstance(domain, std::move(instance));
 }
 
-ScriptBehaviour::ScriptBehaviour(const ScriptBehaviour& other) : MonoBehaviour(other), Name(other.Name) {}
+ScriptBehaviour::ScriptBehaviour(const ScriptBehaviour& other) : BehaviourComponent(other), Name(other.Name) {}
 
 ScriptBehaviour::~ScriptBehaviour() = default;
 
@@ -39,7 +39,7 @@ void ScriptBehaviour::EnsureCreated() {
     }
     SetScriptInstance(ScriptDomain::Current(), cls->CreateInstance());
   }
-  Call(mAwake, "Awake");
+  Call(mOnWake, "OnWake");
 }
 
 void ScriptBehaviour::Call(const ScriptMethod*& cache, const char* name, ScriptArgs args) {
@@ -60,19 +60,19 @@ std::string ScriptBehaviour::ToString() const {
   return cls->FullName();
 }
 
-void ScriptBehaviour::OnEnable() { Call(mOnEnable, "OnEnable"); }
+void ScriptBehaviour::OnActivate() { Call(mOnActivate, "OnActivate"); }
 void ScriptBehaviour::Start() { Call(mStart, "Start"); }
 void ScriptBehaviour::Update() { Call(mUpdate, "Update"); }
-void ScriptBehaviour::FixedUpdate() { Call(mFixedUpdate, "FixedUpdate"); }
-void ScriptBehaviour::OnDisable() { Call(mOnDisable, "OnDisable"); }
-void ScriptBehaviour::OnDestroy() { Call(mOnDestroy, "OnDestroy"); }
-void ScriptBehaviour::LateUpdate() { Call(mLateUpdate, "LateUpdate"); }
-void ScriptBehaviour::OnApplicationQuit() { Call(mOnApplicationQuit, "OnApplicationQuit"); }
-void ScriptBehaviour::OnApplicationFocus(bool hasFocus) { Call(mOnApplicationFocus, "OnApplicationFocus", {hasFocus}); }
-void ScriptBehaviour::OnApplicationPause(bool paused) { Call(mOnApplicationPause, "OnApplicationPause", {paused}); }
-void ScriptBehaviour::OnBecameInvisible() { Call(mOnBecameInvisible, "OnBecameInvisible"); }
-void ScriptBehaviour::OnBecameVisible() { Call(mOnBecameVisible, "OnBecameVisible"); }
-void ScriptBehaviour::OnEndDrag(engine::PointerEventData& e) { Call(mOnEndDrag, "OnEndDrag", {std::ref(e)}); }
-void ScriptBehaviour::OnBeginDrag(engine::PointerEventData& e) { Call(mOnBeginDrag, "OnBeginDrag", {std::ref(e)}); }
+void ScriptBehaviour::OnFixedStep() { Call(mOnFixedStep, "OnFixedStep"); }
+void ScriptBehaviour::OnDeactivate() { Call(mOnDeactivate, "OnDeactivate"); }
+void ScriptBehaviour::OnTeardown() { Call(mOnTeardown, "OnTeardown"); }
+void ScriptBehaviour::AfterUpdate() { Call(mAfterUpdate, "AfterUpdate"); }
+void ScriptBehaviour::OnQuit() { Call(mOnQuit, "OnQuit"); }
+void ScriptBehaviour::OnFocusChange(bool hasFocus) { Call(mOnFocusChange, "OnFocusChange", {hasFocus}); }
+void ScriptBehaviour::OnPauseChange(bool paused) { Call(mOnPauseChange, "OnPauseChange", {paused}); }
+void ScriptBehaviour::OnOutOfView() { Call(mOnOutOfView, "OnOutOfView"); }
+void ScriptBehaviour::OnInView() { Call(mOnInView, "OnInView"); }
+void ScriptBehaviour::OnDragEnd(engine::PointerEvent& e) { Call(mOnDragEnd, "OnDragEnd", {std::ref(e)}); }
+void ScriptBehaviour::OnDragStart(engine::PointerEvent& e) { Call(mOnDragStart, "OnDragStart", {std::ref(e)}); }
 
 }  // namespace ScriptHost

@@ -2,11 +2,11 @@
 // A carrier names its class by full name (Name, set in a scene or object template, or by
 // AddScriptComponent) and owns one object of it. When the carrier wakes it makes the object with
 // the class's default constructor (unless it was given one) and from then on passes the engine's
-// callbacks on to the object's methods of the same name and parameter count: Awake, OnEnable,
-// Start, Update, FixedUpdate, OnDisable, OnDestroy, LateUpdate, OnApplicationQuit,
-// OnApplicationFocus(bool), OnApplicationPause(bool), OnBecameInvisible, OnBecameVisible,
-// OnEndDrag(PointerEventData&), OnBeginDrag(PointerEventData&). A class without a method for a
-// callback makes that callback do nothing. Awake reaches the object once, also when a
+// callbacks on to the object's methods of the same name and parameter count: OnWake, OnActivate,
+// Start, Update, OnFixedStep, OnDeactivate, OnTeardown, AfterUpdate, OnQuit,
+// OnFocusChange(bool), OnPauseChange(bool), OnOutOfView, OnInView,
+// OnDragEnd(PointerEvent&), OnDragStart(PointerEvent&). A class without a method for a
+// callback makes that callback do nothing. OnWake reaches the object once, also when a
 // script-component lookup woke the carrier early.
 //
 // A carrier naming a component class of the module adds that component to its own object when
@@ -22,15 +22,15 @@
 #include <string>
 
 #include "engine/core/behaviour.h"
-#include "engine/core/event_system.h"
+#include "engine/core/event_router.h"
 #include "shell/host/script_api.h"
 #include "shell/host/script_types.h"
 
 namespace ScriptHost {
 
-class QUORIN_SCRIPT_API ScriptBehaviour : public engine::MonoBehaviour,
-                                          public engine::IBeginDragHandler,
-                                          public engine::IEndDragHandler {
+class QUORIN_SCRIPT_API ScriptBehaviour : public engine::BehaviourComponent,
+                                          public engine::IDragStartTarget,
+                                          public engine::IDragEndTarget {
  public:
   ScriptBehaviour() = default;
   // A carrier of an object made elsewhere; Name becomes the object's class name.
@@ -51,28 +51,28 @@ class QUORIN_SCRIPT_API ScriptBehaviour : public engine::MonoBehaviour,
   // The component hosted for a component class, or null.
   engine::Component* hostedComponent() const { return hosted_.get(); }
 
-  // Makes the hosted object (or component) when there is none and forwards Awake, once.
+  // Makes the hosted object (or component) when there is none and forwards OnWake, once.
   void EnsureCreated();
 
   // The object's own ToString when its class has one; otherwise the class's full name (the
   // carrier's Name while it hosts nothing).
   std::string ToString() const;
 
-  void Awake() override { EnsureCreated(); }
-  void OnEnable() override;
+  void OnWake() override { EnsureCreated(); }
+  void OnActivate() override;
   void Start() override;
   void Update() override;
-  void FixedUpdate() override;
-  void OnDisable() override;
-  void OnDestroy() override;
-  void LateUpdate() override;
-  void OnApplicationQuit() override;
-  void OnApplicationFocus(bool hasFocus) override;
-  void OnApplicationPause(bool paused) override;
-  void OnBecameInvisible() override;
-  void OnBecameVisible() override;
-  void OnEndDrag(engine::PointerEventData& e) override;
-  void OnBeginDrag(engine::PointerEventData& e) override;
+  void OnFixedStep() override;
+  void OnDeactivate() override;
+  void OnTeardown() override;
+  void AfterUpdate() override;
+  void OnQuit() override;
+  void OnFocusChange(bool hasFocus) override;
+  void OnPauseChange(bool paused) override;
+  void OnOutOfView() override;
+  void OnInView() override;
+  void OnDragEnd(engine::PointerEvent& e) override;
+  void OnDragStart(engine::PointerEvent& e) override;
 
  private:
   // Runs the object's method of that name and argument count; the method found is kept in
@@ -84,21 +84,21 @@ class QUORIN_SCRIPT_API ScriptBehaviour : public engine::MonoBehaviour,
   engine::Ref<engine::Component> hosted_;
   bool created_ = false;
 
-  const ScriptMethod* mAwake = nullptr;
-  const ScriptMethod* mOnEnable = nullptr;
+  const ScriptMethod* mOnWake = nullptr;
+  const ScriptMethod* mOnActivate = nullptr;
   const ScriptMethod* mStart = nullptr;
   const ScriptMethod* mUpdate = nullptr;
-  const ScriptMethod* mFixedUpdate = nullptr;
-  const ScriptMethod* mOnDisable = nullptr;
-  const ScriptMethod* mOnDestroy = nullptr;
-  const ScriptMethod* mLateUpdate = nullptr;
-  const ScriptMethod* mOnApplicationQuit = nullptr;
-  const ScriptMethod* mOnApplicationFocus = nullptr;
-  const ScriptMethod* mOnApplicationPause = nullptr;
-  const ScriptMethod* mOnBecameInvisible = nullptr;
-  const ScriptMethod* mOnBecameVisible = nullptr;
-  const ScriptMethod* mOnEndDrag = nullptr;
-  const ScriptMethod* mOnBeginDrag = nullptr;
+  const ScriptMethod* mOnFixedStep = nullptr;
+  const ScriptMethod* mOnDeactivate = nullptr;
+  const ScriptMethod* mOnTeardown = nullptr;
+  const ScriptMethod* mAfterUpdate = nullptr;
+  const ScriptMethod* mOnQuit = nullptr;
+  const ScriptMethod* mOnFocusChange = nullptr;
+  const ScriptMethod* mOnPauseChange = nullptr;
+  const ScriptMethod* mOnOutOfView = nullptr;
+  const ScriptMethod* mOnInView = nullptr;
+  const ScriptMethod* mOnDragEnd = nullptr;
+  const ScriptMethod* mOnDragStart = nullptr;
 };
 
 }  // namespace ScriptHost

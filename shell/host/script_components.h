@@ -21,7 +21,7 @@ namespace ScriptHost {
 
 namespace detail {
 // Makes an object of the class, then deactivates go, adds a carrier hosting the object and
-// activates go again, so that the object's Awake and OnEnable have run (when go's parents are
+// activates go again, so that the object's OnWake and OnActivate have run (when go's parents are
 // active) before this returns. go is active afterwards even when it was not before.
 QUORIN_SCRIPT_API ScriptObject* AttachScriptObject(engine::GameObject& go, const ScriptClass& cls);
 // The object of exactly this class (not of a class derived from it) among go's carriers, in

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "shell/host/module_signature.h"
 
 namespace ScriptHost {
@@ -78,24 +78,24 @@ void ScriptDomain::LoadAssembly(std::string_view dllBytes, std::string_view sign
   g_current = &domain;
 
   if (std::string refused = ModuleSignature::Check(dllBytes, signature); !refused.empty()) {
-    engine::Debug::LogError(std::string(kLoadFailed) + ": " + refused);
+    engine::EngineLog::LogError(std::string(kLoadFailed) + ": " + refused);
     return;
   }
   void* handle = nullptr;
   if (std::string error = OpenModule(dllBytes, &handle); !error.empty()) {
-    engine::Debug::LogError(std::string(kLoadFailed) + ": " + error);
+    engine::EngineLog::LogError(std::string(kLoadFailed) + ": " + error);
     return;
   }
   auto entry = reinterpret_cast<ModuleEntry>(dlsym(handle, kModuleEntryName));
   if (!entry) {
-    engine::Debug::LogError(std::string(kLoadFailed) + ": the module exports no " + kModuleEntryName);
+    engine::EngineLog::LogError(std::string(kLoadFailed) + ": the module exports no " + kModuleEntryName);
     return;
   }
   auto types = std::make_unique<ScriptTypes>();
   if (entry(types.get()) != 0) {
     // What the module registered before it failed is kept out of reach but alive.
     DiscardedTypes().push_back(std::move(types));
-    engine::Debug::LogError(std::string(kLoadFailed) + ": the module's types could not be registered");
+    engine::EngineLog::LogError(std::string(kLoadFailed) + ": the module's types could not be registered");
     return;
   }
   domain.types = std::move(types);

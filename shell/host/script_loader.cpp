@@ -7,11 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "engine/platform/folders.h"
 #include "engine/platform/http_client.h"
-#include "engine/platform/player_prefs.h"
+#include "engine/platform/preference_store.h"
 #include "shell/host/asset_bundle_cache.h"
 #include "shell/host/asset_bundle_request.h"
 #include "shell/host/module_signature.h"
@@ -21,8 +21,8 @@
 namespace ScriptHost {
 
 using engine::AssetBundlePtr;
-using engine::Coroutine;
-using engine::Debug;
+using engine::FrameRoutine;
+using engine::EngineLog;
 using engine::NextFrame;
 
 namespace {
@@ -34,7 +34,7 @@ constexpr const char* kVersionKey = "Version";
 using ReadResult = std::function<void(std::optional<std::string> bytes, std::string error)>;
 
 // Reads a file of the built-in asset folder (or any address of the HTTP client) across frames.
-Coroutine ReadAll(std::string address, ReadResult done) {
+FrameRoutine ReadAll(std::string address, ReadResult done) {
   auto request = engine::HttpRequest::Get(std::move(address));
   request->Send();
   while (!request->isDone()) co_await NextFrame{};
@@ -52,13 +52,13 @@ std::string AssetBytes(const engine::AssetBundle& package, const std::string& as
 }
 
 void LogFailed(const std::string& name, const std::string& path, const std::string& why) {
-  Debug::LogError("Load " + name + " Failed " + path + (why.empty() ? "" : ": " + why));
+  EngineLog::LogError("Load " + name + " Failed " + path + (why.empty() ? "" : ": " + why));
 }
 
 }  // namespace
 
 std::filesystem::path ScriptLoader::AssetBundleFolder() {
-  return engine::Folders::StreamingAssetsPath() / "AssetBundles";
+  return engine::Folders::AssetFolder() / "AssetBundles";
 }
 
 std::optional<int32_t> ScriptLoader::ManifestVersion(std::string_view text) {
@@ -70,7 +70,7 @@ std::optional<int32_t> ScriptLoader::ManifestVersion(std::string_view text) {
   return static_cast<int32_t>(v);
 }
 
-void ScriptLoader::OnEnable() {
+void ScriptLoader::OnActivate() {
   // One subscription at a time, however many loaders are enabled: the token lives as long as
   // the listener does (until it removes itself, or the engine goes).
   static std::weak_ptr<int> subscription;
@@ -79,95 +79,95 @@ void ScriptLoader::OnEnable() {
   // before the unload is announced.
   auto id = std::make_shared<int>(0);
   subscription = id;
-  *id = engine::SceneManager::sceneUnloaded().Add([id](const engine::Scene& scene) {
-    if (OnSceneUnloaded(scene)) engine::SceneManager::sceneUnloaded().Remove(*id);
+  *id = engine::SceneDirector::sceneUnloaded().Add([id](const engine::Scene& scene) {
+    if (OnSceneUnloaded(scene)) engine::SceneDirector::sceneUnloaded().Remove(*id);
   });
 }
 
-void ScriptLoader::Start() { StartCoroutine(StartUp()); }
+void ScriptLoader::Start() { StartRoutine(StartUp()); }
 
-Coroutine ScriptLoader::StartUp() {
+FrameRoutine ScriptLoader::StartUp() {
   if (ScriptDomain::IsInit()) {
     try {
       ScriptDomain::Call(kRegistryNamespace, kRegistry, "RemoveAllAssetBundle", nullptr, {false});
     } catch (const std::exception& e) {
-      Debug::LogException(e);
+      EngineLog::LogException(e);
     }
   }
   co_await NextFrame{};
   try {
-    Coroutine load = Load();  // built before the co_await (g++ 12)
+    FrameRoutine load = Load();  // built before the co_await (g++ 12)
     co_await std::move(load);
   } catch (...) {
-    Debug::LogException("start-up", std::current_exception());
+    EngineLog::LogException("start-up", std::current_exception());
   }
   Updateable::Attach();
 }
 
-Coroutine ScriptLoader::Load() {
+FrameRoutine ScriptLoader::Load() {
   std::optional<std::string> manifest;
   {
-    Coroutine read = ReadAll(Join(engine::Folders::StreamingAssetsPath(), "UpdateManifest.txt"),
+    FrameRoutine read = ReadAll(Join(engine::Folders::AssetFolder(), "UpdateManifest.txt"),
                              [&](std::optional<std::string> bytes, std::string) { manifest = std::move(bytes); });
     co_await std::move(read);
   }
   const std::optional<int32_t> builtIn = manifest ? ManifestVersion(*manifest) : std::nullopt;
   if (!builtIn) {
-    Debug::LogError("localManifest is null");
+    EngineLog::LogError("localManifest is null");
     co_return;
   }
 
   bool fromCache = false;
-  const std::string storedText = engine::PlayerPrefs::GetString(kVersionKey, "");
+  const std::string storedText = engine::PreferenceStore::GetString(kVersionKey, "");
   if (!storedText.empty()) {
     const std::optional<int32_t> stored = ManifestVersion(storedText);
     if (!stored) {
-      Debug::LogWarning("the stored Version is not a manifest: starting from the built-in packages");
+      EngineLog::LogWarning("the stored Version is not a manifest: starting from the built-in packages");
     } else if (*stored >= *builtIn) {
       fromCache = true;
     } else if (!engine::AssetBundleCache::ClearCache()) {
-      Debug::LogError("the package cache could not be emptied");
+      EngineLog::LogError("the package cache could not be emptied");
     }
   }
 
   if (fromCache) {
     bool scripts = false;
     {
-      Coroutine load = LoadCache(ScriptPackage, [&](const AssetBundlePtr& p) { scripts = LoadScript(p); });
+      FrameRoutine load = LoadCache(ScriptPackage, [&](const AssetBundlePtr& p) { scripts = LoadScript(p); });
       co_await std::move(load);
     }
     if (scripts) {
       bool templates = false;
       {
-        Coroutine load = LoadCache(TemplatePackage, [&](const AssetBundlePtr& p) {
+        FrameRoutine load = LoadCache(TemplatePackage, [&](const AssetBundlePtr& p) {
           templates = true;
           LoadTemplatePackage(p);
         });
         co_await std::move(load);
       }
       if (templates) co_return;
-      Debug::LogWarning(std::string(TemplatePackage) + " is not in the package cache: taking the built-in one");
-      Coroutine load = LoadPackage(TemplatePackage, [this](const AssetBundlePtr& p) { LoadTemplatePackage(p); });
+      EngineLog::LogWarning(std::string(TemplatePackage) + " is not in the package cache: taking the built-in one");
+      FrameRoutine load = LoadPackage(TemplatePackage, [this](const AssetBundlePtr& p) { LoadTemplatePackage(p); });
       co_await std::move(load);
       co_return;
     }
-    Debug::LogWarning("the package cache gave no logic module: starting from the built-in packages");
+    EngineLog::LogWarning("the package cache gave no logic module: starting from the built-in packages");
   }
 
   {
-    Coroutine load = LoadPackage(ScriptPackage, [this](const AssetBundlePtr& p) { LoadScript(p); });
+    FrameRoutine load = LoadPackage(ScriptPackage, [this](const AssetBundlePtr& p) { LoadScript(p); });
     co_await std::move(load);
   }
-  Coroutine load = LoadPackage(TemplatePackage, [this](const AssetBundlePtr& p) { LoadTemplatePackage(p); });
+  FrameRoutine load = LoadPackage(TemplatePackage, [this](const AssetBundlePtr& p) { LoadTemplatePackage(p); });
   co_await std::move(load);
 }
 
-Coroutine ScriptLoader::LoadPackage(std::string name, PackageAction onComplete) {
+FrameRoutine ScriptLoader::LoadPackage(std::string name, PackageAction onComplete) {
   const std::string path = Join(AssetBundleFolder(), name);
   std::optional<std::string> bytes;
   std::string error;
   {
-    Coroutine read = ReadAll(path, [&](std::optional<std::string> b, std::string e) {
+    FrameRoutine read = ReadAll(path, [&](std::optional<std::string> b, std::string e) {
       bytes = std::move(b);
       error = std::move(e);
     });
@@ -185,7 +185,7 @@ Coroutine ScriptLoader::LoadPackage(std::string name, PackageAction onComplete) 
   if (onComplete) onComplete(package);
 }
 
-Coroutine ScriptLoader::LoadCache(std::string name, PackageAction onComplete) {
+FrameRoutine ScriptLoader::LoadCache(std::string name, PackageAction onComplete) {
   const std::optional<std::string> folder = GetCache();
   const std::optional<std::string> hashText = GetPackageHash(name);
   const std::string path = folder.value_or(std::string());
@@ -220,13 +220,13 @@ bool ScriptLoader::LoadScript(const AssetBundlePtr& package) {
   try {
     ScriptDomain::LoadAssembly(AssetBytes(*package, ScriptAsset()), AssetBytes(*package, SignatureAsset()));
   } catch (const ArgumentError&) {
-    Debug::LogError("加载程序集失败: " + package->name() + " holds no logic module (" + ScriptAsset() + ")");
+    EngineLog::LogError("加载程序集失败: " + package->name() + " holds no logic module (" + ScriptAsset() + ")");
     return false;
   }
   try {
     ScriptDomain::Call(kRegistryNamespace, kRegistry, "AddAssetBundle", nullptr, {package});
   } catch (const std::exception& e) {
-    Debug::LogException(e);
+    EngineLog::LogException(e);
   }
   return ScriptDomain::HasModule();
 }
@@ -236,13 +236,13 @@ void ScriptLoader::LoadTemplatePackage(const AssetBundlePtr& package) {
     ScriptDomain::Call(kRegistryNamespace, kRegistry, "AddAssetBundle", nullptr, {package});
   } catch (const std::exception& e) {
     // Without a domain there is no update screen to run.
-    Debug::LogException(e);
+    EngineLog::LogException(e);
     return;
   }
   const std::string name = std::string(TemplatePackage) + "/" + UpdateScriptName;
   auto screen = package->LoadAsset<engine::TemplateAsset>(name);
   if (!screen || !screen->objectTemplate) {
-    Debug::LogError("the object-template package has no update screen " + name);
+    EngineLog::LogError("the object-template package has no update screen " + name);
     return;
   }
   screen->objectTemplate->Instantiate(transform());
@@ -255,13 +255,13 @@ bool ScriptLoader::OnSceneUnloaded(const engine::Scene& scene) {
     try {
       kept = ScriptDomain::Invoke<std::vector<AssetBundlePtr>>(kRegistryNamespace, kRegistry, "Backup", nullptr);
     } catch (const std::exception& e) {
-      Debug::LogException(e);
+      EngineLog::LogException(e);
     }
   }
   auto scripts = std::find_if(kept.begin(), kept.end(),
                               [](const AssetBundlePtr& p) { return p && p->name() == ScriptPackage; });
   if (scripts == kept.end()) {
-    Debug::LogError(std::string("no scripts package ") + ScriptPackage +
+    EngineLog::LogError(std::string("no scripts package ") + ScriptPackage +
                     " is registered: the logic module is not loaded again");
     return true;
   }
@@ -270,15 +270,15 @@ bool ScriptLoader::OnSceneUnloaded(const engine::Scene& scene) {
   // Checked before the running module is let go, so that a refused one leaves it running.
   std::string refused = module.empty() ? "the package holds no module" : ModuleSignature::Check(module, signature);
   if (!refused.empty()) {
-    Debug::LogError("加载程序集失败: " + refused + "; the running logic module stays");
+    EngineLog::LogError("加载程序集失败: " + refused + "; the running logic module stays");
     return true;
   }
   ScriptDomain::LoadAssembly(module, signature);
-  Debug::Log("Reread Assembly");
+  EngineLog::Log("Reread Assembly");
   try {
     ScriptDomain::Call(kRegistryNamespace, kRegistry, "AddRangeAssetBundle", nullptr, {kept});
   } catch (const std::exception& e) {
-    Debug::LogException(e);
+    EngineLog::LogException(e);
   }
   return true;
 }

@@ -32,14 +32,14 @@
 #include <string_view>
 
 #include "engine/core/behaviour.h"
-#include "engine/core/coroutine.h"
+#include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "shell/host/asset_bundle.h"
 #include "shell/host/script_api.h"
 
 namespace ScriptHost {
 
-class QUORIN_SCRIPT_API ScriptLoader : public engine::MonoBehaviour {
+class QUORIN_SCRIPT_API ScriptLoader : public engine::BehaviourComponent {
  public:
   using PackageAction = std::function<void(const engine::AssetBundlePtr&)>;
 
@@ -58,18 +58,18 @@ class QUORIN_SCRIPT_API ScriptLoader : public engine::MonoBehaviour {
   std::string UpdateScriptName = "hotupdate";
 
   // Subscribes OnSceneUnloaded to the scene-unloaded notice, unless it is subscribed already.
-  void OnEnable() override;
+  void OnActivate() override;
   void Start() override;
 
   // The start-up routine: empties the registry of a module still loaded (the first scene
   // entered again), waits a frame, runs Load, then Updateable::Attach.
-  engine::Coroutine StartUp();
+  engine::FrameRoutine StartUp();
   // Chooses and loads the two start packages.
-  engine::Coroutine Load();
+  engine::FrameRoutine Load();
   // One built-in package; onComplete is not called when it cannot be read or loaded.
-  engine::Coroutine LoadPackage(std::string name, PackageAction onComplete);
+  engine::FrameRoutine LoadPackage(std::string name, PackageAction onComplete);
   // One package from the on-device cache, the first version kept there.
-  engine::Coroutine LoadCache(std::string name, PackageAction onComplete);
+  engine::FrameRoutine LoadCache(std::string name, PackageAction onComplete);
   // The first folder of the package cache; none without one.
   static std::optional<std::string> GetCache();
   // The first hash under which the cache keeps the package, as text; none when it keeps none.

@@ -37,7 +37,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "shell/host/script_api.h"
 #include "shell/host/script_errors.h"
@@ -326,16 +326,16 @@ using ModuleEntry = int (*)(ScriptTypes* types);
 inline int EnterModule(ScriptTypes* types, void (*registerTypes)(ScriptTypes&)) noexcept {
   try {
     if (!types || types->abiVersion() != ScriptTypes::kAbiVersion) {
-      engine::Debug::LogError("logic module: built for another host (registration version " +
+      engine::EngineLog::LogError("logic module: built for another host (registration version " +
                               std::to_string(ScriptTypes::kAbiVersion) + ")");
       return 2;
     }
     registerTypes(*types);
     return 0;
   } catch (const std::exception& e) {
-    engine::Debug::LogError(std::string("logic module: registering its types failed: ") + e.what());
+    engine::EngineLog::LogError(std::string("logic module: registering its types failed: ") + e.what());
   } catch (...) {
-    engine::Debug::LogError("logic module: registering its types failed");
+    engine::EngineLog::LogError("logic module: registering its types failed");
   }
   return 1;
 }

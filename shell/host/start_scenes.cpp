@@ -21,10 +21,10 @@ void StartScenes::RegisterComponents() {
 
 void StartScenes::Register() {
   RegisterComponents();
-  engine::SceneManager::RegisterScene(kFirstScene, [](engine::Scene&) {
+  engine::SceneDirector::RegisterScene(kFirstScene, [](engine::Scene&) {
     engine::GameObject::Create("ScriptLoader")->AddComponent<ScriptLoader>();
   });
-  engine::SceneManager::RegisterScene(kGameScene, [](engine::Scene&) {
+  engine::SceneDirector::RegisterScene(kGameScene, [](engine::Scene&) {
     engine::GameObject* go = engine::GameObject::Create(kInterfaceManagerObject);
     go->AddComponent<engine::AudioSource>();
     go->AddComponent<ScriptBehaviour>()->Name = kInterfaceManagerClass;

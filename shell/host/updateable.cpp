@@ -10,10 +10,10 @@ engine::Ref<Updateable> Updateable::mSingleton;
 Updateable* Updateable::Singleton() { return mSingleton.get(); }
 
 void Updateable::Attach() {
-  if (engine::GameObject* old = engine::GameObject::Find(kObjectName)) engine::DestroyImmediate(old);
+  if (engine::GameObject* old = engine::GameObject::Find(kObjectName)) engine::DestroyAtOnce(old);
   engine::GameObject* go = engine::GameObject::Create(kObjectName);
   mSingleton = go->AddComponent<Updateable>();
-  engine::DontDestroyOnLoad(go);
+  engine::SurviveSceneLoads(go);
 }
 
 Updateable& Updateable::Require() {
@@ -22,10 +22,10 @@ Updateable& Updateable::Require() {
   return *u;
 }
 
-engine::CoroutineHandle Updateable::RunRoutine(engine::Coroutine routine) {
-  return Require().StartCoroutine(std::move(routine));
+engine::RoutineHandle Updateable::RunRoutine(engine::FrameRoutine routine) {
+  return Require().StartRoutine(std::move(routine));
 }
 
-void Updateable::CloseRoutine(const engine::CoroutineHandle& handle) { Require().StopCoroutine(handle); }
+void Updateable::CloseRoutine(const engine::RoutineHandle& handle) { Require().StopRoutine(handle); }
 
 }  // namespace ScriptHost

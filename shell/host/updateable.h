@@ -3,13 +3,13 @@
 #pragma once
 
 #include "engine/core/behaviour.h"
-#include "engine/core/coroutine.h"
+#include "engine/core/routine.h"
 #include "engine/core/object.h"
 #include "shell/host/script_api.h"
 
 namespace ScriptHost {
 
-class QUORIN_SCRIPT_API Updateable : public engine::MonoBehaviour {
+class QUORIN_SCRIPT_API Updateable : public engine::BehaviourComponent {
  public:
   static constexpr const char* kObjectName = "Updateable";
 
@@ -21,9 +21,9 @@ class QUORIN_SCRIPT_API Updateable : public engine::MonoBehaviour {
 
   // Starts the routine on the live component. TypeInitializationError naming "Updateable" when
   // there is none.
-  static engine::CoroutineHandle RunRoutine(engine::Coroutine routine);
+  static engine::RoutineHandle RunRoutine(engine::FrameRoutine routine);
   // Stops that routine; the same error when there is no live component.
-  static void CloseRoutine(const engine::CoroutineHandle& handle);
+  static void CloseRoutine(const engine::RoutineHandle& handle);
 
  private:
   static Updateable& Require();

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/tween_shortcuts.h"
 #include "foundation/host/utils_extend.h"
@@ -14,7 +14,7 @@ void Run(const std::function<void()>& action, const char* what) {
   try {
     action();
   } catch (...) {
-    engine::Debug::LogException(std::string("BtnPress ") + what, std::current_exception());
+    engine::EngineLog::LogException(std::string("BtnPress ") + what, std::current_exception());
   }
 }
 }  // namespace
@@ -24,24 +24,24 @@ void BtnPress::OnPressStart(std::function<void()> action, int64_t intervalMills)
   gapMills = intervalMills;
 }
 
-void BtnPress::Awake() {
+void BtnPress::OnWake() {
   oldScale = transform()->localScale;
   BindPointer();
 }
 
 void BtnPress::BindPointer() {
   engine::Ref<BtnPress> self(this);
-  UtilsExtend::OnEvent(transform(), engine::EventTriggerType::PointerDown, [self](engine::PointerEventData&) {
+  UtilsExtend::OnEvent(transform(), engine::PointerKind::TouchDown, [self](engine::PointerEvent&) {
     if (!self) return;
     self->onpree = true;
     Run(self->down, "down");
   });
-  UtilsExtend::OnEvent(transform(), engine::EventTriggerType::PointerUp, [self](engine::PointerEventData&) {
+  UtilsExtend::OnEvent(transform(), engine::PointerKind::TouchUp, [self](engine::PointerEvent&) {
     if (!self) return;
     self->onpree = false;
     Run(self->up, "up");
   });
-  UtilsExtend::OnEvent(transform(), engine::EventTriggerType::Drop, [self](engine::PointerEventData&) {
+  UtilsExtend::OnEvent(transform(), engine::PointerKind::Drop, [self](engine::PointerEvent&) {
     if (self) self->onpree = false;
   });
 }
@@ -59,7 +59,7 @@ void BtnPress::Update() {
   last = now;
   engine::Ref<engine::Transform> node(transform());
   const engine::Vector3 back = oldScale;
-  auto punch = engine::DOPunchScale(transform(), oldScale * 0.1f, static_cast<float>(gapMills) / 2000.0f, 10, 1);
+  auto punch = engine::TweenPunchScale(transform(), oldScale * 0.1f, static_cast<float>(gapMills) / 2000.0f, 10, 1);
   punch->OnComplete([node, back] {
     if (node) node->localScale = back;
   });

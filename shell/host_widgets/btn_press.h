@@ -13,7 +13,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 
-class BtnPress : public engine::MonoBehaviour {
+class BtnPress : public engine::BehaviourComponent {
  public:
   std::function<void()> press;
   std::function<void()> up;
@@ -33,11 +33,11 @@ class BtnPress : public engine::MonoBehaviour {
   // Lets go, drops every pointer binding of the node and binds the three handlers again.
   void ResetEvent();
 
-  void Awake() override;
+  void OnWake() override;
   void Update() override;
   // A hidden button is let go (without `up`): its pointer-up will not come, and it must not
   // repeat on its own when it shows again.
-  void OnDisable() override { onpree = false; }
+  void OnDeactivate() override { onpree = false; }
 
  private:
   void BindPointer();

@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 
 namespace {
-engine::RectTransform* RectOf(engine::GameObject* go) {
-  return go ? dynamic_cast<engine::RectTransform*>(go->transform()) : nullptr;
+engine::RectNode* RectOf(engine::GameObject* go) {
+  return go ? dynamic_cast<engine::RectNode*>(go->transform()) : nullptr;
 }
 }  // namespace
 
-void InfiniteScrollList::Awake() { Bind(); }
+void InfiniteScrollList::OnWake() { Bind(); }
 
 bool InfiniteScrollList::Bind() {
   if (scroll_) return scroll_->content.get() != nullptr;
-  engine::ScrollRect* scroll = GetComponent<engine::ScrollRect>();
+  engine::ScrollView* scroll = GetComponent<engine::ScrollView>();
   if (!scroll || !scroll->content) {
-    engine::Debug::LogError("InfiniteScrollList on " + gameObject()->Path() + ": no scroll view with a content");
+    engine::EngineLog::LogError("InfiniteScrollList on " + gameObject()->Path() + ": no scroll view with a content");
     return false;
   }
   scroll_ = scroll;
@@ -30,46 +30,46 @@ bool InfiniteScrollList::Bind() {
 }
 
 float InfiniteScrollList::ViewTop() const {
-  engine::ScrollRect* s = scroll_.get();
-  engine::RectTransform* v = s->viewport ? s->viewport.get() : RectOf(s->gameObject());
+  engine::ScrollView* s = scroll_.get();
+  engine::RectNode* v = s->viewport ? s->viewport.get() : RectOf(s->gameObject());
   const engine::Rect r = v ? v->rect() : engine::Rect{};
   return r.y + r.height;
 }
 
 float InfiniteScrollList::ViewHeight() const {
-  engine::ScrollRect* s = scroll_.get();
-  engine::RectTransform* v = s->viewport ? s->viewport.get() : RectOf(s->gameObject());
+  engine::ScrollView* s = scroll_.get();
+  engine::RectNode* v = s->viewport ? s->viewport.get() : RectOf(s->gameObject());
   return v ? v->rect().height : 0;
 }
 
 float InfiniteScrollList::OffsetAt(float contentY) const {
-  engine::ScrollRect* s = scroll_.get();
-  engine::RectTransform* c = s->content.get();
-  engine::RectTransform* v = s->viewport ? s->viewport.get() : RectOf(s->gameObject());
+  engine::ScrollView* s = scroll_.get();
+  engine::RectNode* c = s->content.get();
+  engine::RectNode* v = s->viewport ? s->viewport.get() : RectOf(s->gameObject());
   const engine::Rect cr = c->rect();
-  const engine::Vector3 topNow = v->InverseTransformPoint(c->TransformPoint({0, cr.y + cr.height, 0}));
+  const engine::Vector3 topNow = v->WorldToLocal(c->LocalToWorld({0, cr.y + cr.height, 0}));
   return topNow.y + (contentY - c->localPosition.y) - ViewTop();
 }
 
 void InfiniteScrollList::ScrollTo(float offset) {
-  engine::RectTransform* c = scroll_->content.get();
+  engine::RectNode* c = scroll_->content.get();
   c->localPosition.y += offset - OffsetAt(c->localPosition.y);
 }
 
 void InfiniteScrollList::Measure() {
   offsets_.assign(static_cast<size_t>(count_) + 1, 0.0f);
-  const engine::RectTransform* tmpl = RectOf(rowTemplate.get());
-  const float fallback = tmpl ? tmpl->sizeDelta.y : 0;
+  const engine::RectNode* tmpl = RectOf(rowTemplate.get());
+  const float fallback = tmpl ? tmpl->rectSize.y : 0;
   for (int i = 0; i < count_; ++i) {
     float h = onHeight ? onHeight(i) : fallback;
     if (!(h > 0)) h = 0;  // negative or not a number
     offsets_[i + 1] = offsets_[i] + h;
   }
-  engine::RectTransform* c = scroll_->content.get();
+  engine::RectNode* c = scroll_->content.get();
   // Keep the top edge where it is while the pivot moves there and the height changes.
-  const float top = c->localPosition.y + (1 - c->pivot.y) * c->sizeDelta.y;
+  const float top = c->localPosition.y + (1 - c->pivot.y) * c->rectSize.y;
   c->pivot.y = 1;
-  c->sizeDelta.y = contentHeight();
+  c->rectSize.y = contentHeight();
   c->localPosition.y = top;
 }
 
@@ -81,7 +81,7 @@ engine::GameObject* InfiniteScrollList::TakeRow() {
   }
   engine::GameObject* tmpl = rowTemplate.get();
   if (!tmpl) {
-    engine::Debug::LogError("InfiniteScrollList on " + gameObject()->Path() + ": no row template");
+    engine::EngineLog::LogError("InfiniteScrollList on " + gameObject()->Path() + ": no row template");
     return nullptr;
   }
   engine::GameObject* row = engine::Instantiate(tmpl, scroll_->content->transform());
@@ -93,7 +93,7 @@ void InfiniteScrollList::Fill(engine::GameObject* row, int index) {
   if (auto* r = RectOf(row)) {
     r->pivot.y = 1;
     r->anchorMin.y = r->anchorMax.y = 1;
-    r->sizeDelta.y = offsets_[index + 1] - offsets_[index];
+    r->rectSize.y = offsets_[index + 1] - offsets_[index];
     r->localPosition.y = -offsets_[index];
   }
   row->SetActive(true);
@@ -169,18 +169,18 @@ std::vector<int> InfiniteScrollList::shownIndexes() const {
   return out;
 }
 
-void InfiniteScrollList::OnBeginDrag(engine::PointerEventData&) {
+void InfiniteScrollList::OnDragStart(engine::PointerEvent&) {
   if (!Bind()) return;
   dragging_ = true;
   dragStartY_ = scroll_->content->localPosition.y;
   dragDelta_ = 0;
 }
 
-void InfiniteScrollList::OnDrag(engine::PointerEventData& e) {
+void InfiniteScrollList::OnDrag(engine::PointerEvent& e) {
   if (dragging_) dragDelta_ += e.delta.y;
 }
 
-void InfiniteScrollList::OnEndDrag(engine::PointerEventData&) {
+void InfiniteScrollList::OnDragEnd(engine::PointerEvent&) {
   if (!dragging_ || !Bind()) return;
   dragging_ = false;
   // Where the drag alone took the content, whatever the scroll view did with it meanwhile.

@@ -6,7 +6,7 @@
 // rows the page tells the list the new count, how many were added and at which end
 // (RowsAdded), and rows added at the top do not move what the player is looking at.
 //
-// The control sits on the scroll view's object (ScrollRect with content and viewport); the
+// The control sits on the scroll view's object (ScrollView with content and viewport); the
 // content is kept with its pivot at its top edge. Main thread only.
 #pragma once
 
@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
-#include "engine/core/event_system.h"
+#include "engine/core/event_router.h"
 #include "engine/core/object.h"
-#include "engine/ui/scroll_rect.h"
+#include "engine/ui/scroll_view.h"
 
-class InfiniteScrollList : public engine::MonoBehaviour,
-                           public engine::IBeginDragHandler,
-                           public engine::IDragHandler,
-                           public engine::IEndDragHandler {
+class InfiniteScrollList : public engine::BehaviourComponent,
+                           public engine::IDragStartTarget,
+                           public engine::IDragMoveTarget,
+                           public engine::IDragEndTarget {
  public:
   enum class Direction { Top, Bottom };
 
@@ -38,7 +38,7 @@ class InfiniteScrollList : public engine::MonoBehaviour,
   InfiniteScrollList() = default;
   // A copy (an instantiated page) keeps the settings and starts with no rows of its own.
   InfiniteScrollList(const InfiniteScrollList& other)
-      : engine::MonoBehaviour(other), rowTemplate(other.rowTemplate), pullDistance(other.pullDistance) {}
+      : engine::BehaviourComponent(other), rowTemplate(other.rowTemplate), pullDistance(other.pullDistance) {}
   InfiniteScrollList& operator=(const InfiniteScrollList&) = delete;
 
   // Shows count rows from the top, scrolled to the top; a count below 0 counts as 0.
@@ -59,10 +59,10 @@ class InfiniteScrollList : public engine::MonoBehaviour,
   // Row objects made so far (shown or waiting for reuse).
   int madeRows() const { return made_; }
 
-  void Awake() override;
-  void OnBeginDrag(engine::PointerEventData& e) override;
-  void OnDrag(engine::PointerEventData& e) override;
-  void OnEndDrag(engine::PointerEventData& e) override;
+  void OnWake() override;
+  void OnDragStart(engine::PointerEvent& e) override;
+  void OnDrag(engine::PointerEvent& e) override;
+  void OnDragEnd(engine::PointerEvent& e) override;
 
  private:
   bool Bind();
@@ -77,7 +77,7 @@ class InfiniteScrollList : public engine::MonoBehaviour,
   engine::GameObject* TakeRow();
   void Fill(engine::GameObject* row, int index);
 
-  engine::Ref<engine::ScrollRect> scroll_;
+  engine::Ref<engine::ScrollView> scroll_;
   int listener_ = 0;
   int count_ = 0;
   std::vector<float> offsets_;  // top of each row from the content's top; one more at the end

@@ -4,45 +4,45 @@
 #include <exception>
 #include <numbers>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "foundation/host/utils_extend_ui.h"
 
 void MoveStick::Start() {
   engine::Transform* node = transform();
   if (node->childCount() == 0) {
-    engine::Debug::LogError("MoveStick on " + gameObject()->Path() + ": no knob (first child)");
+    engine::EngineLog::LogError("MoveStick on " + gameObject()->Path() + ": no knob (first child)");
     return;
   }
   center = node->GetChild(0);
-  if (auto* rect = dynamic_cast<engine::RectTransform*>(node)) radius = rect->rect().width / 2;
+  if (auto* rect = dynamic_cast<engine::RectNode*>(node)) radius = rect->rect().width / 2;
   engine::Ref<MoveStick> self(this);
   dragEvent = [self] {
     if (self) self->DragStep();
   };
-  auto startDrag = [self](engine::PointerEventData&) {
+  auto startDrag = [self](engine::PointerEvent&) {
     if (self) self->draging = true;
   };
-  UtilsExtend::OnEvent(node, engine::EventTriggerType::Drag, startDrag);
-  UtilsExtend::OnEvent(node, engine::EventTriggerType::BeginDrag, startDrag);
-  UtilsExtend::OnEvent(node, engine::EventTriggerType::PointerUp, [self](engine::PointerEventData&) {
-    if (self) self->EndDrag();
+  UtilsExtend::OnEvent(node, engine::PointerKind::Drag, startDrag);
+  UtilsExtend::OnEvent(node, engine::PointerKind::DragStart, startDrag);
+  UtilsExtend::OnEvent(node, engine::PointerKind::TouchUp, [self](engine::PointerEvent&) {
+    if (self) self->DragEnd();
   });
 }
 
-void MoveStick::EndDrag() {
+void MoveStick::DragEnd() {
   draging = false;
   if (auto* knob = center.get()) knob->localPosition = engine::Vector3::zero();
   if (!onEndDrag) return;
   try {
     onEndDrag();
   } catch (...) {
-    engine::Debug::LogException("MoveStick onEndDrag", std::current_exception());
+    engine::EngineLog::LogException("MoveStick onEndDrag", std::current_exception());
   }
 }
 
-void MoveStick::OnDisable() {
-  if (draging) EndDrag();
+void MoveStick::OnDeactivate() {
+  if (draging) DragEnd();
 }
 
 void MoveStick::Update() {

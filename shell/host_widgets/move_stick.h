@@ -11,7 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 
-class MoveStick : public engine::MonoBehaviour {
+class MoveStick : public engine::BehaviourComponent {
  public:
   float radius = 0;
   std::function<void(float angle)> onDrag;
@@ -27,9 +27,9 @@ class MoveStick : public engine::MonoBehaviour {
   void Start() override;
   void Update() override;
   // A stick hidden during a drag ends the drag as a release would: its pointer-up will not come.
-  void OnDisable() override;
+  void OnDeactivate() override;
 
  private:
   void DragStep();
-  void EndDrag();
+  void DragEnd();
 };

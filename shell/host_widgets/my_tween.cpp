@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 
@@ -38,11 +38,11 @@ bool Tween::Step(const TweenStatePtr& state) {
   try {
     if (s.CurTime == 0 && s.OnStartCallBack) s.OnStartCallBack();
     const float old = s.CurTime;
-    s.CurTime = s.IgnoreTimeScale ? engine::Time::realtimeSinceStartup() - s.StartTime : old + engine::Time::deltaTime();
+    s.CurTime = s.IgnoreTimeScale ? engine::Time::realSeconds() - s.StartTime : old + engine::Time::deltaTime();
     if (s.LerpFunc) s.LerpFunc(s);
     if (s.OnUpdateCallBack) s.OnUpdateCallBack(s.CurTime - old);
   } catch (...) {
-    engine::Debug::LogException("MyTween state", std::current_exception());
+    engine::EngineLog::LogException("MyTween state", std::current_exception());
     return false;
   }
   // A run of no length is over at its first step.
@@ -52,7 +52,7 @@ bool Tween::Step(const TweenStatePtr& state) {
     removeTweenState.push_back(state);
   } else {
     s.CurTime = 0;
-    s.StartTime = engine::Time::realtimeSinceStartup();
+    s.StartTime = engine::Time::realSeconds();
     if (s.Loop > 0) --s.Loop;
   }
   return true;
@@ -73,7 +73,7 @@ void Tween::Update() {
     try {
       state->CompletCallBack();
     } catch (...) {
-      engine::Debug::LogException("MyTween OnCompletCallBack", std::current_exception());
+      engine::EngineLog::LogException("MyTween OnCompletCallBack", std::current_exception());
     }
   }
 }

@@ -55,7 +55,7 @@ class TweenState {
 
 using TweenStatePtr = std::shared_ptr<TweenState>;
 
-class Tween : public engine::MonoBehaviour {
+class Tween : public engine::BehaviourComponent {
  public:
   // The runner, or null until Instance() made it (and again once its object is destroyed).
   static engine::Ref<Tween> instance;

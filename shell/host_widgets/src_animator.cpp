@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 
 namespace {
@@ -18,19 +18,19 @@ std::shared_ptr<EventFrame> EventFrame::Get(std::function<void()> action, bool i
 
 bool EventFrame::Invoke() {
   if (!a) {
-    engine::Debug::LogError("empty");
+    engine::EngineLog::LogError("empty");
     return true;
   }
   try {
     a();
   } catch (...) {
-    engine::Debug::LogException("SrcAnimator frame event", std::current_exception());
+    engine::EngineLog::LogException("SrcAnimator frame event", std::current_exception());
   }
   return invokeDel;
 }
 
 SrcAnimator::SrcAnimator(const SrcAnimator& other)
-    : engine::MonoBehaviour(other),
+    : engine::BehaviourComponent(other),
       clips(other.clips),
       clipsCount(other.clipsCount),
       loop(other.loop),
@@ -39,7 +39,7 @@ SrcAnimator::SrcAnimator(const SrcAnimator& other)
       curFrame(other.curFrame),
       timeLine(other.timeLine) {}
 
-void SrcAnimator::Awake() {
+void SrcAnimator::OnWake() {
   if (!inited) Bind();
 }
 
@@ -97,12 +97,12 @@ SrcAnimator* SrcAnimator::SetPath(std::string p) {
 }
 
 void SrcAnimator::RunAtOnce(const std::function<void()>& action) {
-  engine::Debug::LogWarning(kNoFrames);
+  engine::EngineLog::LogWarning(kNoFrames);
   if (!action) return;
   try {
     action();
   } catch (...) {
-    engine::Debug::LogException("SrcAnimator event", std::current_exception());
+    engine::EngineLog::LogException("SrcAnimator event", std::current_exception());
   }
 }
 
@@ -137,7 +137,7 @@ SrcAnimator* SrcAnimator::setNativeSize(int scale) {
 SrcAnimator* SrcAnimator::setNativeSize(engine::Vector3 scale) {
   if (!inited) Bind();
   if (auto* img = image.get()) {
-    img->SetNativeSize();
+    img->SetNaturalSize();
     img->transform()->localScale = scale;
   } else if (render) {
     transform()->localScale = scale;
@@ -145,7 +145,7 @@ SrcAnimator* SrcAnimator::setNativeSize(engine::Vector3 scale) {
   return this;
 }
 
-void SrcAnimator::FixedUpdate() {
+void SrcAnimator::OnFixedStep() {
   if (clips.empty()) return;
   timeLine += 1;
   if (timeLine < speed) return;
@@ -169,4 +169,4 @@ void SrcAnimator::FixedUpdate() {
   else if (loop) curFrame = 0;
 }
 
-void SrcAnimator::OnDestroy() { keyFramePool.clear(); }
+void SrcAnimator::OnTeardown() { keyFramePool.clear(); }

@@ -36,7 +36,7 @@ class EventFrame {
   bool Invoke();
 };
 
-class SrcAnimator : public engine::MonoBehaviour {
+class SrcAnimator : public engine::BehaviourComponent {
  public:
   // The display: the image on an interface node, the sprite renderer on a world object.
   engine::Ref<engine::Image> image;
@@ -83,9 +83,9 @@ class SrcAnimator : public engine::MonoBehaviour {
   // The sprite on display, or null.
   engine::SpritePtr shownSprite() const;
 
-  void Awake() override;
-  void FixedUpdate() override;
-  void OnDestroy() override;
+  void OnWake() override;
+  void OnFixedStep() override;
+  void OnTeardown() override;
 
  private:
   // Binds the image or the sprite renderer, adding the missing one.

@@ -7,7 +7,7 @@
 #include "config/config_manager.h"
 #include "config/extend_cells.h"
 #include "config/item_show.h"
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/object_template.h"
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend.h"
@@ -21,7 +21,7 @@ template <class T>
 engine::Ref<T> Child(engine::Transform* slot, const char* path) {
   engine::Transform* child = slot->Find(path);
   if (!child) {
-    engine::Debug::LogError("ItemSlot " + slot->gameObject()->Path() + ": no child \"" + path + "\"");
+    engine::EngineLog::LogError("ItemSlot " + slot->gameObject()->Path() + ": no child \"" + path + "\"");
     return nullptr;
   }
   if constexpr (std::is_same_v<T, engine::GameObject>) {
@@ -29,7 +29,7 @@ engine::Ref<T> Child(engine::Transform* slot, const char* path) {
   } else {
     T* component = child->gameObject()->GetComponent<T>();
     if (!component)
-      engine::Debug::LogError("ItemSlot " + slot->gameObject()->Path() + ": child \"" + path + "\" has no " +
+      engine::EngineLog::LogError("ItemSlot " + slot->gameObject()->Path() + ": child \"" + path + "\" has no " +
                               engine::DemangleTypeName(typeid(T)));
     return component;
   }
@@ -101,7 +101,7 @@ ItemSlot* ItemSlot::Show(std::shared_ptr<LogicSer::Item> item) {
   if (itemName_) itemName_->text = row->Name;
   if (itemImg_) {
     itemImg_->sprite = ScriptHost::ResourcesLoader::LoadItemImg(row->Id);
-    itemImg_->SetNativeSize();
+    itemImg_->SetNaturalSize();
   }
   if (lvUp_ && shown.ChangeType == LogicSer::ChangeType::Cover) lvUp_->text = kAutoSellLabel;
 
@@ -129,7 +129,7 @@ ItemSlot* ItemSlot::Show(int32_t itemId, int64_t count) {
 ItemSlot* ItemSlot::Show(std::string_view cell) {
   size_t hash = cell.find('#');
   if (hash == std::string_view::npos) {
-    engine::Debug::LogError("ItemSlot.Show: \"" + std::string(cell) + "\" is no item cell (id#count)");
+    engine::EngineLog::LogError("ItemSlot.Show: \"" + std::string(cell) + "\" is no item cell (id#count)");
     get();
     Hide();
     return this;
@@ -146,13 +146,13 @@ ItemSlot* ItemSlot::SetSize(int width, int height) {
 }
 
 ItemSlot* ItemSlot::SetSize(float width, float height) {
-  if (auto* rect = dynamic_cast<engine::RectTransform*>(transform())) rect->sizeDelta = {width, height};
+  if (auto* rect = dynamic_cast<engine::RectNode*>(transform())) rect->rectSize = {width, height};
   return this;
 }
 
 ItemSlot* ItemSlot::SetSize() {
   engine::Transform* parent = transform()->parent();
-  auto* parentRect = parent ? dynamic_cast<engine::RectTransform*>(parent) : nullptr;
+  auto* parentRect = parent ? dynamic_cast<engine::RectNode*>(parent) : nullptr;
   if (!parentRect) return this;
   engine::Rect r = parentRect->rect();
   return SetSize(r.width, r.height);
@@ -165,7 +165,7 @@ ItemSlot* ItemSlot::ClickEventOpenDialog() {
       [self] {
         if (!self) return;
         if (ItemSlotHooks::openItemDialog) ItemSlotHooks::openItemDialog(self->thisItem_);
-        else engine::Debug::Log("ItemSlotHooks.openItemDialog is not wired");
+        else engine::EngineLog::Log("ItemSlotHooks.openItemDialog is not wired");
       },
       true);
   return this;

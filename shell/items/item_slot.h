@@ -29,7 +29,7 @@ struct ItemSlotHooks {
   static inline std::function<void(const std::shared_ptr<LogicSer::Item>& item)> openItemDialog;
 };
 
-class ItemSlot : public engine::MonoBehaviour {
+class ItemSlot : public engine::BehaviourComponent {
  public:
   // Folder of the quality-frame sprites.
   static constexpr std::string_view bgImgRoot = "common_p/itemImg/";
@@ -46,7 +46,7 @@ class ItemSlot : public engine::MonoBehaviour {
 
   ItemSlot() = default;
   // A copy (a slot instantiated from a live one) keeps nothing: it binds its own children.
-  ItemSlot(const ItemSlot& other) : engine::MonoBehaviour(other) {}
+  ItemSlot(const ItemSlot& other) : engine::BehaviourComponent(other) {}
   ItemSlot& operator=(const ItemSlot&) = delete;
 
   // Shows the item: resets colour, check mark and labels; hides the slot (with the error

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "engine/core/notices.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
-#include "engine/ui/input_field.h"
+#include "engine/ui/text_input.h"
 #include "engine/ui/text.h"
 #include "engine/ui/tween_shortcuts.h"
 #include "foundation/extend.h"
@@ -79,7 +79,7 @@ void ShowItem(engine::Transform* slot, const LogicSer::Item& item, int width, in
   if (UISeams::showItem) {
     UISeams::showItem(slot, item, width, height);
   } else if (slot->IsRect()) {
-    static_cast<engine::RectTransform*>(slot)->sizeDelta = {static_cast<float>(width), static_cast<float>(height)};
+    static_cast<engine::RectNode*>(slot)->rectSize = {static_cast<float>(width), static_cast<float>(height)};
   }
 }
 
@@ -89,7 +89,7 @@ void SetCheck(engine::Transform* slot, bool on) {
 }
 
 // Fills the item list of one use of a window, three slots per frame; ends with the use.
-engine::Coroutine FillItemList(engine::Ref<TipsNode> node, uint64_t use, ItemList items) {
+engine::FrameRoutine FillItemList(engine::Ref<TipsNode> node, uint64_t use, ItemList items) {
   int placed = 0;
   for (const std::shared_ptr<LogicSer::Item>& item : items) {
     TipsNode* window = Serving(node, use);
@@ -139,24 +139,24 @@ void TipsNode::Begin(Kind kind) {
 bool TipsNode::initAllNodeState(bool isLoading) {
   engine::Transform* self = transform();
   pageNode = Utils::Find<engine::Transform>(self, "window");
-  msgWinNode = Utils::Find<engine::RectTransform>(self, "window/msgWin");
+  msgWinNode = Utils::Find<engine::RectNode>(self, "window/msgWin");
   msgLine = Utils::Find<engine::Text>(self, "window/msgWin/port/Content/msg");
   yesBtn = Utils::Find<engine::Transform>(self, "window/yesBtn");
   noBtn = Utils::Find<engine::Transform>(self, "window/noBtn");
   confirmBtn = Utils::Find<engine::Transform>(self, "window/confirmBtn");
   itemWin = Utils::Find<engine::Transform>(self, "window/itemList");
   itemLayOut = Utils::Find<engine::Transform>(self, "window/itemList/view/con");
-  inputField = Utils::Find<engine::InputField>(self, "window/input");
+  inputField = Utils::Find<engine::TextInput>(self, "window/input");
   loadingNode = Utils::Find<engine::Transform>(self, "loading");
   blackMask = Utils::Find<engine::Transform>(self, "bg");
   if (!pageNode || !msgWinNode || !msgLine || !yesBtn || !noBtn || !confirmBtn || !itemWin || !itemLayOut ||
       !inputField || !loadingNode || !blackMask) {
-    engine::Debug::LogError("TipsNode: the window template \"tips/tipPage\" lacks a part; nothing shown");
+    engine::EngineLog::LogError("TipsNode: the window template \"tips/tipPage\" lacks a part; nothing shown");
     return false;
   }
-  self->SetAsLastSibling();
-  msgWinNode->SetAnchoredPosition(topPosition);
-  msgWinNode->sizeDelta = msgSizeSmall;
+  self->MoveToLast();
+  msgWinNode->SetAnchorOffset(topPosition);
+  msgWinNode->rectSize = msgSizeSmall;
   if (openLoadingTask) openLoadingTask->Cancel();
   if (CloseTipsTask) CloseTipsTask->Cancel();
   openLoadingTask = nullptr;
@@ -195,7 +195,7 @@ TipsManager::TipsManager() { tipsPrefab = ScriptHost::ResourcesLoader::LoadPrefa
 
 TipsManager& TipsManager::GetInstance() {
   static TipsManager* manager = new TipsManager();
-  const engine::Scene* scene = engine::SceneManager::GetActiveScene();
+  const engine::Scene* scene = engine::SceneDirector::ActiveScene();
   const std::string name = scene ? scene->name() : std::string();
   if (name != manager->curScene) myNode.clear();
   manager->curScene = name;
@@ -216,7 +216,7 @@ TipsNode* TipsManager::getNode() {
   if (!tipsPrefab) tipsPrefab = ScriptHost::ResourcesLoader::LoadPrefab("tips/tipPage");
   if (!tipsPrefab) return nullptr;
   UIManager* ui = UIManager::instance.get();
-  if (!ui) engine::Debug::LogError("TipsManager: no interface manager; the window goes to the scene's root");
+  if (!ui) engine::EngineLog::LogError("TipsManager: no interface manager; the window goes to the scene's root");
   engine::GameObject* made = tipsPrefab->Instantiate(ui ? ui->transform() : nullptr);
   if (!made) return nullptr;
   made->name = "tipPage" + std::to_string(++madeCount_);
@@ -244,9 +244,9 @@ std::vector<TipsNode*> TipsManager::AllWindows() {
 std::vector<TipsNode*> TipsManager::OpenWindows() {
   std::vector<TipsNode*> out;
   for (TipsNode* n : AllWindows())
-    if (!n->isFree() && n->gameObject()->activeInHierarchy()) out.push_back(n);
+    if (!n->isFree() && n->gameObject()->activeInTree()) out.push_back(n);
   std::stable_sort(out.begin(), out.end(), [](TipsNode* a, TipsNode* b) {
-    return a->transform()->GetSiblingIndex() < b->transform()->GetSiblingIndex();
+    return a->transform()->IndexAmongSiblings() < b->transform()->IndexAmongSiblings();
   });
   return out;
 }
@@ -257,8 +257,8 @@ TipsNode* TipsManager::TakeWindow(TipsNode::Kind kind, const std::string& text, 
   if (!node) return nullptr;
   node->Begin(kind);
   node->msgLine->text = text;
-  node->msgWinNode->SetAnchoredPosition(position);
-  node->msgWinNode->sizeDelta = size;
+  node->msgWinNode->SetAnchorOffset(position);
+  node->msgWinNode->rectSize = size;
   return node;
 }
 
@@ -384,7 +384,7 @@ void TipsManager::ItemShowWindows(const ItemList& items, std::string line, std::
       if (afterCall) afterCall();
     }, true);
   }
-  if (!items.empty()) node->StartCoroutine(FillItemList(ref, use, items));
+  if (!items.empty()) node->StartRoutine(FillItemList(ref, use, items));
   const std::string controls =
       twoButtons ? Controls({{"yes", node->yesBtn}, {"no", node->noBtn}})
                  : Controls({{"confirm", node->confirmBtn}, {"mask", node->blackMask}});
@@ -493,12 +493,12 @@ void TipsManager::FloatMsg(std::string msg, engine::Color colour) {
     floatingMsgList.pop_front();
   }
   if (label) {
-    label->transform()->SetAsLastSibling();
+    label->transform()->MoveToLast();
     label->SetActive(true);
   } else {
     engine::GameObject* canvas = Utils::GetCanvas();
     if (!canvas) {
-      engine::Debug::LogError("TipsManager: no \"Canvas\" in the active scene for the toast " + msg);
+      engine::EngineLog::LogError("TipsManager: no \"Canvas\" in the active scene for the toast " + msg);
       return;
     }
     std::shared_ptr<engine::ObjectTemplate> labelTemplate = ScriptHost::ResourcesLoader::LoadPrefab("tips/floatMsg");
@@ -507,7 +507,7 @@ void TipsManager::FloatMsg(std::string msg, engine::Color colour) {
   }
   auto* text = label->GetComponent<engine::Text>();
   if (!text) {
-    engine::Debug::LogError("TipsManager: the toast template \"tips/floatMsg\" carries no text");
+    engine::EngineLog::LogError("TipsManager: the toast template \"tips/floatMsg\" carries no text");
     return;
   }
   text->color = colour;
@@ -517,7 +517,7 @@ void TipsManager::FloatMsg(std::string msg, engine::Color colour) {
   for (const engine::Ref<engine::GameObject>& shown : msgShowingList) shown->transform()->localPosition.y += kToastRise;
   msgShowingList.push_back(label);
   engine::Ref<engine::GameObject> ref(label);
-  engine::DOFade(text, 0.01f, kToastFadeSeconds)->SetDelay(kToastShowSeconds).OnComplete([ref] {
+  engine::TweenFade(text, 0.01f, kToastFadeSeconds)->SetDelay(kToastShowSeconds).OnComplete([ref] {
     engine::GameObject* done = ref.get();
     if (!done) return;
     done->SetActive(false);

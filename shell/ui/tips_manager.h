@@ -33,7 +33,7 @@
 
 namespace engine {
 class GameObject;
-class InputField;
+class TextInput;
 class Text;
 class Transform;
 }  // namespace engine
@@ -43,7 +43,7 @@ class TipsManager;
 using ItemList = std::vector<std::shared_ptr<LogicSer::Item>>;
 
 // One pooled window; the component on the root of each "tips/tipPage" instance.
-class TipsNode : public engine::MonoBehaviour {
+class TipsNode : public engine::BehaviourComponent {
  public:
   // What the window serves now.
   enum class Kind { Free, Alert, Confirm, Input, ItemList, ItemPicker, Loading, Mask };
@@ -71,14 +71,14 @@ class TipsNode : public engine::MonoBehaviour {
 
   // The children (paths from the window's root), looked up by every reset.
   engine::Transform* pageNode = nullptr;      // "window"
-  engine::RectTransform* msgWinNode = nullptr;  // "window/msgWin"
+  engine::RectNode* msgWinNode = nullptr;  // "window/msgWin"
   engine::Text* msgLine = nullptr;            // "window/msgWin/port/Content/msg"
   engine::Transform* yesBtn = nullptr;        // "window/yesBtn"
   engine::Transform* noBtn = nullptr;         // "window/noBtn"
   engine::Transform* confirmBtn = nullptr;    // "window/confirmBtn"
   engine::Transform* itemWin = nullptr;       // "window/itemList"
   engine::Transform* itemLayOut = nullptr;    // "window/itemList/view/con"
-  engine::InputField* inputField = nullptr;   // "window/input"
+  engine::TextInput* inputField = nullptr;   // "window/input"
   engine::Transform* loadingNode = nullptr;   // "loading", with its text "msg"
   engine::Transform* blackMask = nullptr;     // "bg"
   TipsManager* manager = nullptr;

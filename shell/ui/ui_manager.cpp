@@ -3,7 +3,7 @@
 
 #include "config/config_manager.h"
 #include "config/rows/system_unlock.h"
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/engine.h"
 #include "engine/core/notices.h"
 #include "engine/core/scene.h"
@@ -71,13 +71,13 @@ std::string_view UIManager::NameOf(UIType type) {
 
 void UIManager::SetUI(engine::GameObject* obj, UIType type, bool fade) {
   if (!obj) {
-    engine::Debug::LogError("UIManager::SetUI: no page for " + std::string(NameOf(type)));
+    engine::EngineLog::LogError("UIManager::SetUI: no page for " + std::string(NameOf(type)));
     return;
   }
   uiList[type] = obj;
   if (fade) {
     obj->SetActive(false);
-  } else if (obj->activeInHierarchy()) {
+  } else if (obj->activeInTree()) {
     PostPageShown(type);
   }
 }
@@ -90,18 +90,18 @@ engine::GameObject* UIManager::Page(UIType type) {
 void UIManager::OpenPanel(UIType type) {
   engine::GameObject* page = Page(type);
   if (!page) {
-    engine::Debug::LogError("ui not found " + std::string(NameOf(type)));
+    engine::EngineLog::LogError("ui not found " + std::string(NameOf(type)));
     return;
   }
-  if (page->activeInHierarchy()) return;
+  if (page->activeInTree()) return;
   page->SetActive(true);
-  if (page->activeInHierarchy()) PostPageShown(type);
+  if (page->activeInTree()) PostPageShown(type);
 }
 
 void UIManager::ClosePanel(UIType type) {
   engine::GameObject* page = Page(type);
   if (!page) {
-    engine::Debug::LogError("ui not found " + std::string(NameOf(type)));
+    engine::EngineLog::LogError("ui not found " + std::string(NameOf(type)));
     return;
   }
   page->SetActive(false);
@@ -123,7 +123,7 @@ engine::AudioSource* UIManager::GetAudioSource() { return TaskHelper::GetAudioSo
 
 const PlanTable::SystemUnlock* UIManager::GetSystemUnlockCnf(SystemType tp) {
   const auto* row = extendOfConfig::GetConfigById<PlanTable::SystemUnlock>(static_cast<int32_t>(tp));
-  if (!row) engine::Debug::LogError("SystemUnlock has no row " + std::to_string(static_cast<int32_t>(tp)));
+  if (!row) engine::EngineLog::LogError("SystemUnlock has no row " + std::to_string(static_cast<int32_t>(tp)));
   return row;
 }
 
@@ -145,7 +145,7 @@ std::function<bool()> UIManager::CheckUnlockSystem(engine::Transform* node, Syst
       }
       if (RoleLevel() < cnf->OpenCross) return;
       Extend::SetLockOff(n);
-      if (!n->gameObject()->activeSelf()) n->gameObject()->SetActive(true);
+      if (!n->gameObject()->ownActive()) n->gameObject()->SetActive(true);
       if (!*toasted) {
         *toasted = true;
         ExtentOfTips::Fly(cnf->name + "已解锁", kUnlockYellow);
@@ -183,7 +183,7 @@ void UIManager::BindBottomBar(UIType page) {
   if (root) btnGroup = root->Find("stateUI/bottomUI");
   engine::Toggle* toggle = BottomToggle(page);
   if (!toggle) {
-    engine::Debug::LogError("UIManager: the bottom bar has no toggle for " + std::string(NameOf(page)));
+    engine::EngineLog::LogError("UIManager: the bottom bar has no toggle for " + std::string(NameOf(page)));
     return;
   }
   if (!boundTabs_.insert(page).second) return;
@@ -252,12 +252,12 @@ void UIManager::QuitAction() {
 void UIManager::BuildGameScene(engine::Scene&) {
   engine::GameObject* canvas = engine::GameObject::CreateUI("Canvas");
   canvas->AddComponent<engine::Canvas>();
-  canvas->AddComponent<engine::CanvasScaler>();
-  canvas->AddComponent<engine::AudioSource>()->playOnAwake = false;
+  canvas->AddComponent<engine::ScreenFit>();
+  canvas->AddComponent<engine::AudioSource>()->playOnWake = false;
   canvas->AddComponent<UIManager>();
 }
 
-void UIManager::Awake() {
+void UIManager::OnWake() {
   if (UISeams::addAdComponents) UISeams::addAdComponents(*this);
   if (UISeams::loadStoredSettings) UISeams::loadStoredSettings();
   taskHelper = gameObject()->AddComponent<TaskHelper>();
@@ -273,7 +273,7 @@ void UIManager::Awake() {
     uiGroup = made->transform()->Find("uiGroup");
     btnGroup = made->transform()->Find("stateUI/bottomUI");
   } else {
-    engine::Debug::LogError("UIManager: the interface root \"ROOT\" could not be made");
+    engine::EngineLog::LogError("UIManager: the interface root \"ROOT\" could not be made");
   }
   instance = this;
   TipsManager::InstallShellHooks();
@@ -287,7 +287,7 @@ void UIManager::Start() {
   if (UISeams::initVideoAdSdk) UISeams::initVideoAdSdk(appid);
 }
 
-void UIManager::OnDestroy() {
+void UIManager::OnTeardown() {
   EventManager::Remove(EventManager::EType::NewChat, EventListener(this, "battleBtn red dot", nullptr));
   EventManager::Remove(EventManager::EType::NewMail_Received, EventListener(this, "missionBtn red dot", nullptr));
   if (instance.get() == this) {

@@ -33,7 +33,7 @@ namespace PlanTable {
 class SystemUnlock;
 }
 
-class UIManager : public engine::MonoBehaviour {
+class UIManager : public engine::BehaviourComponent {
  public:
   // The page types, keys of the page table. GameShop, OptionPage and GM are never registered.
   enum class UIType : int32_t {
@@ -140,9 +140,9 @@ class UIManager : public engine::MonoBehaviour {
   // The name of a page type ("BattlePage").
   static std::string_view NameOf(UIType type);
 
-  void Awake() override;
+  void OnWake() override;
   void Start() override;
-  void OnDestroy() override;
+  void OnTeardown() override;
 
  private:
   std::set<UIType> boundTabs_;  // toggles bound so far

@@ -3,17 +3,17 @@
 #include <exception>
 #include <utility>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/platform/device_info.h"
-#include "engine/platform/player_prefs.h"
+#include "engine/platform/preference_store.h"
 #include "shell/assets/hu_resources.h"
 #include "shell/host/asset_bundle_cache.h"
 
 namespace ScriptHost {
 
 using engine::AssetBundlePtr;
-using engine::Coroutine;
-using engine::Debug;
+using engine::FrameRoutine;
+using engine::EngineLog;
 using Manifest = ScriptHost::UpdateManifest;
 
 namespace {
@@ -31,11 +31,11 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 // The manifest applied last, or none: no entry, the empty text, or a text that is not a
 // manifest (logged; the update then goes on as after a first installation).
 std::optional<Manifest> ReadStored() {
-  const std::string text = engine::PlayerPrefs::GetString(AssetBundleUpdate::kVersionKey, "");
+  const std::string text = engine::PreferenceStore::GetString(AssetBundleUpdate::kVersionKey, "");
   if (text.empty()) return std::nullopt;
   std::string why;
   auto stored = Manifest::FromJson(text, &why);
-  if (!stored) Debug::LogError(std::string("stored ") + AssetBundleUpdate::kVersionKey + " ignored: " + why);
+  if (!stored) EngineLog::LogError(std::string("stored ") + AssetBundleUpdate::kVersionKey + " ignored: " + why);
   return stored;
 }
 
@@ -74,11 +74,11 @@ void AssetBundleUpdate::SetLocalPath(std::string localPath) {
 }
 
 void AssetBundleUpdate::Fail(const std::string& error) {
-  Debug::LogError(error);
+  EngineLog::LogError(error);
   if (auto report = onException_) report(error);
 }
 
-Coroutine AssetBundleUpdate::WaitToRepeat() {
+FrameRoutine AssetBundleUpdate::WaitToRepeat() {
   if (TryContinue) {
     // Built before the co_await: g++ 12 mishandles non-trivial temporaries inside one.
     engine::WaitUntil allowed{TryContinue};
@@ -102,20 +102,20 @@ std::string AssetBundleUpdate::Register(const std::string& name, const AssetBund
   return {};
 }
 
-Coroutine AssetBundleUpdate::Start(OnUpdate onUpdate, OnComplete onComplete, OnException onException) {
+FrameRoutine AssetBundleUpdate::Start(OnUpdate onUpdate, OnComplete onComplete, OnException onException) {
   onException_ = std::move(onException);
   std::optional<Manifest> server, builtin;
-  Coroutine fetchServer = LoadConfig(RemoteAssetBundleConfig, [&](Manifest m) { server = std::move(m); });
+  FrameRoutine fetchServer = LoadConfig(RemoteAssetBundleConfig, [&](Manifest m) { server = std::move(m); });
   co_await std::move(fetchServer);
-  Coroutine fetchBuiltin = LoadConfig(UpdateManifest, [&](Manifest m) { builtin = std::move(m); });
+  FrameRoutine fetchBuiltin = LoadConfig(UpdateManifest, [&](Manifest m) { builtin = std::move(m); });
   co_await std::move(fetchBuiltin);
   const std::optional<Manifest> stored = ReadStored();
 
   const Decision d = Decide(stored, *server, *builtin);
   if (d.clearCache) {
-    if (!engine::AssetBundleCache::ClearCache()) Debug::LogError("the package cache could not be emptied entirely");
-    Debug::Log("ClearCache");
-    engine::PlayerPrefs::SetString(kVersionKey, "");
+    if (!engine::AssetBundleCache::ClearCache()) EngineLog::LogError("the package cache could not be emptied entirely");
+    EngineLog::Log("ClearCache");
+    engine::PreferenceStore::SetString(kVersionKey, "");
   }
   bool completed = false;
   OnComplete complete = [&completed, onComplete] {
@@ -123,19 +123,19 @@ Coroutine AssetBundleUpdate::Start(OnUpdate onUpdate, OnComplete onComplete, OnE
     if (onComplete) onComplete();
   };
   const Manifest* applied = d.way == Way::Remote ? &*server : d.way == Way::Local ? &*builtin : nullptr;
-  Debug::Log(d.way == Way::Remote ? "Load From Remote" : d.way == Way::Local ? "Load From Local" : "Load From Cache");
-  Coroutine way = d.way == Way::Remote  ? LoadRemotePackage(*server, onUpdate, complete)
+  EngineLog::Log(d.way == Way::Remote ? "Load From Remote" : d.way == Way::Local ? "Load From Local" : "Load From Cache");
+  FrameRoutine way = d.way == Way::Remote  ? LoadRemotePackage(*server, onUpdate, complete)
                   : d.way == Way::Local ? LoadLocalPackage(*builtin, onUpdate, complete)
                                         : LoadCachePackage(*stored, onUpdate, complete);
   co_await std::move(way);
-  if (completed && applied) engine::PlayerPrefs::SetString(kVersionKey, applied->ToJson());
+  if (completed && applied) engine::PreferenceStore::SetString(kVersionKey, applied->ToJson());
 }
 
-Coroutine AssetBundleUpdate::LoadConfig(std::string address, std::function<void(Manifest)> callback) {
+FrameRoutine AssetBundleUpdate::LoadConfig(std::string address, std::function<void(Manifest)> callback) {
   for (;;) {
     AssetBundleLoader::Error error;
     std::optional<std::string> body;
-    Coroutine request = AssetBundleLoader::LoadTextAsset(address, [&](const AssetBundleLoader::Error& e,
+    FrameRoutine request = AssetBundleLoader::LoadTextAsset(address, [&](const AssetBundleLoader::Error& e,
                                                                       std::optional<std::string> b) {
       error = e;
       body = std::move(b);
@@ -155,18 +155,18 @@ Coroutine AssetBundleUpdate::LoadConfig(std::string address, std::function<void(
       failure = address + ": " + why;
     }
     Fail(failure);
-    Coroutine wait = WaitToRepeat();
+    FrameRoutine wait = WaitToRepeat();
     co_await std::move(wait);
   }
 }
 
-Coroutine AssetBundleUpdate::LoadAssetBundleManifest(
+FrameRoutine AssetBundleUpdate::LoadAssetBundleManifest(
     std::function<void(std::shared_ptr<const engine::AssetBundleManifest>)> callback) {
   const std::string folder = HUResources::AssetBundleFolder().string();
   for (;;) {
     AssetBundleLoader::Error error;
     AssetBundlePtr bundle;
-    Coroutine request = AssetBundleLoader::LoadAssetBundleManifest(folder, [&](const AssetBundleLoader::Error& e,
+    FrameRoutine request = AssetBundleLoader::LoadAssetBundleManifest(folder, [&](const AssetBundleLoader::Error& e,
                                                                                AssetBundlePtr b) {
       error = e;
       bundle = std::move(b);
@@ -182,17 +182,17 @@ Coroutine AssetBundleUpdate::LoadAssetBundleManifest(
       failure = "AssetBundles: the package holds no AssetBundleManifest";
     }
     Fail(failure);
-    Coroutine wait = WaitToRepeat();
+    FrameRoutine wait = WaitToRepeat();
     co_await std::move(wait);
   }
 }
 
-Coroutine AssetBundleUpdate::RunQueue(std::unique_ptr<Loading> loading) {
-  Coroutine run = loading->Handle();
+FrameRoutine AssetBundleUpdate::RunQueue(std::unique_ptr<Loading> loading) {
+  FrameRoutine run = loading->Handle();
   co_await std::move(run);
 }
 
-Coroutine AssetBundleUpdate::LoadRemotePackage(Manifest manifest, OnUpdate onUpdate, OnComplete onComplete) {
+FrameRoutine AssetBundleUpdate::LoadRemotePackage(Manifest manifest, OnUpdate onUpdate, OnComplete onComplete) {
   HUResources::RemoveAllAssetBundle(false);
   return RunQueue(CreateFixedLoading(manifest.Items, std::move(onUpdate), std::move(onComplete),
                                      [this](UpdateItem item, std::function<void(AssetBundlePtr)> result) {
@@ -200,7 +200,7 @@ Coroutine AssetBundleUpdate::LoadRemotePackage(Manifest manifest, OnUpdate onUpd
                                      }));
 }
 
-Coroutine AssetBundleUpdate::LoadCachePackage(Manifest manifest, OnUpdate onUpdate, OnComplete onComplete) {
+FrameRoutine AssetBundleUpdate::LoadCachePackage(Manifest manifest, OnUpdate onUpdate, OnComplete onComplete) {
   HUResources::RemoveAllAssetBundle(false);
   // The folder only names the request: a package kept in the cache under its name and hash is
   // served from there, and one that is not kept fails on the folder and comes from the server.
@@ -212,15 +212,15 @@ Coroutine AssetBundleUpdate::LoadCachePackage(Manifest manifest, OnUpdate onUpda
                                      }));
 }
 
-Coroutine AssetBundleUpdate::LoadLocalPackage(Manifest manifest, OnUpdate onUpdate, OnComplete onComplete) {
+FrameRoutine AssetBundleUpdate::LoadLocalPackage(Manifest manifest, OnUpdate onUpdate, OnComplete onComplete) {
   std::shared_ptr<const engine::AssetBundleManifest> packageManifest;
-  Coroutine fetch = LoadAssetBundleManifest([&](std::shared_ptr<const engine::AssetBundleManifest> m) {
+  FrameRoutine fetch = LoadAssetBundleManifest([&](std::shared_ptr<const engine::AssetBundleManifest> m) {
     packageManifest = std::move(m);
   });
   co_await std::move(fetch);
   HUResources::RemoveAllAssetBundle(false);
   auto items = std::make_shared<const Manifest>(manifest);
-  Coroutine run = RunQueue(CreateFixedLoading(
+  FrameRoutine run = RunQueue(CreateFixedLoading(
       manifest.Items, std::move(onUpdate), std::move(onComplete),
       [this, packageManifest, items](UpdateItem item, std::function<void(AssetBundlePtr)> result) {
         return LoadDependencies(packageManifest, items, std::move(item), std::move(result));
@@ -228,25 +228,25 @@ Coroutine AssetBundleUpdate::LoadLocalPackage(Manifest manifest, OnUpdate onUpda
   co_await std::move(run);
 }
 
-Coroutine AssetBundleUpdate::LoadDependencies(std::shared_ptr<const engine::AssetBundleManifest> packageManifest,
+FrameRoutine AssetBundleUpdate::LoadDependencies(std::shared_ptr<const engine::AssetBundleManifest> packageManifest,
                                               std::shared_ptr<const Manifest> manifest, UpdateItem item,
                                               std::function<void(AssetBundlePtr)> result) {
   const std::string folder = HUResources::AssetBundleFolder().string();
   for (const std::string& dependency : packageManifest->GetAllDependencies(item.Name)) {
-    Coroutine load = LoadAssetBundle(folder, dependency, manifest, nullptr);
+    FrameRoutine load = LoadAssetBundle(folder, dependency, manifest, nullptr);
     co_await std::move(load);
   }
-  Coroutine load = LoadAssetBundle(folder, item.Name, manifest, std::move(result));
+  FrameRoutine load = LoadAssetBundle(folder, item.Name, manifest, std::move(result));
   co_await std::move(load);
 }
 
-Coroutine AssetBundleUpdate::Download(UpdateItem item, std::function<void(AssetBundlePtr)> result) {
+FrameRoutine AssetBundleUpdate::Download(UpdateItem item, std::function<void(AssetBundlePtr)> result) {
   HUResources::RemoveAssetBundle(item.Name, false);
   for (;;) {
     curDataSize = item.Size;
     AssetBundleLoader::Error error;
     AssetBundlePtr bundle;
-    Coroutine request = AssetBundleLoader::LoadAssetBundle(
+    FrameRoutine request = AssetBundleLoader::LoadAssetBundle(
         RemoteAssetBundle, item.Name, item.GetHash(), item.CRC, [&](const AssetBundleLoader::Error& e, AssetBundlePtr b) {
           error = e;
           bundle = std::move(b);
@@ -258,12 +258,12 @@ Coroutine AssetBundleUpdate::Download(UpdateItem item, std::function<void(AssetB
       co_return;
     }
     Fail(failure);
-    Coroutine wait = WaitToRepeat();
+    FrameRoutine wait = WaitToRepeat();
     co_await std::move(wait);
   }
 }
 
-Coroutine AssetBundleUpdate::LoadAssetBundle(std::string path, std::string name, std::shared_ptr<const Manifest> manifest,
+FrameRoutine AssetBundleUpdate::LoadAssetBundle(std::string path, std::string name, std::shared_ptr<const Manifest> manifest,
                                              std::function<void(AssetBundlePtr)> result) {
   // Nothing is loaded twice: a package an earlier item pulled in as a dependency is skipped.
   if (HUResources::Contains(name)) {
@@ -278,7 +278,7 @@ Coroutine AssetBundleUpdate::LoadAssetBundle(std::string path, std::string name,
       failure = name + ": not listed in the manifest";
     } else {
       AssetBundleLoader::Error error;
-      Coroutine request = AssetBundleLoader::LoadAssetBundle(
+      FrameRoutine request = AssetBundleLoader::LoadAssetBundle(
           path, name, item->GetHash(), item->CRC, [&](const AssetBundleLoader::Error& e, AssetBundlePtr b) {
             error = e;
             bundle = std::move(b);
@@ -292,12 +292,12 @@ Coroutine AssetBundleUpdate::LoadAssetBundle(std::string path, std::string name,
     }
     if (item && path != RemoteAssetBundle) {
       // Not in the cache or the application: the server has it under the same hash and CRC.
-      Debug::LogError(failure);
+      EngineLog::LogError(failure);
       path = RemoteAssetBundle;
     } else {
       Fail(failure);
     }
-    Coroutine wait = WaitToRepeat();
+    FrameRoutine wait = WaitToRepeat();
     co_await std::move(wait);
   }
 }
@@ -325,14 +325,14 @@ std::unique_ptr<AssetBundleUpdate::Loading> AssetBundleUpdate::CreateFixedLoadin
   return loading;
 }
 
-Coroutine AssetBundleUpdate::PackageSize(std::vector<UpdateItem> items, std::function<void(std::vector<int64_t>)> callback,
+FrameRoutine AssetBundleUpdate::PackageSize(std::vector<UpdateItem> items, std::function<void(std::vector<int64_t>)> callback,
                                          OnException onException) {
   std::vector<int64_t> sizes;
   for (const UpdateItem& item : items) {
     for (;;) {
       AssetBundleLoader::Error error;
       int64_t size = -1;
-      Coroutine probe = AssetBundleLoader::LoadAssetBundleSize(
+      FrameRoutine probe = AssetBundleLoader::LoadAssetBundleSize(
           AssetBundleLoader::Join(RemoteAssetBundle, item.Name), [&](const AssetBundleLoader::Error& e, int64_t s) {
             error = e;
             size = s;
@@ -342,7 +342,7 @@ Coroutine AssetBundleUpdate::PackageSize(std::vector<UpdateItem> items, std::fun
         sizes.push_back(size);
         break;
       }
-      Debug::LogError(item.Name + ": " + *error);
+      EngineLog::LogError(item.Name + ": " + *error);
       if (onException) onException(item.Name + " 获取文件大小失败");
       co_await engine::NextFrame{};
     }

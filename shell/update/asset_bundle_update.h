@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/coroutine.h"
+#include "engine/core/routine.h"
 #include "shell/assets/asset_bundle_loader.h"
 #include "shell/assets/custom_loading.h"
 #include "shell/host/asset.h"
@@ -89,29 +89,29 @@ class AssetBundleUpdate {
   // The whole update: onUpdate after each package with the queue's progress record, onComplete
   // once when every package of the chosen set is loaded, onException with an error text each
   // time a step fails. "Version" is stored right after onComplete returns, in the same frame.
-  engine::Coroutine Start(OnUpdate onUpdate, OnComplete onComplete, OnException onException);
+  engine::FrameRoutine Start(OnUpdate onUpdate, OnComplete onComplete, OnException onException);
 
   // Asks the size of each package on the server, one after the other, and calls back once with
   // the sizes in the items' order; a failed probe reports "<Name> 获取文件大小失败" and is
   // repeated at the next frame.
-  engine::Coroutine PackageSize(std::vector<UpdateItem> items, std::function<void(std::vector<int64_t>)> callback,
+  engine::FrameRoutine PackageSize(std::vector<UpdateItem> items, std::function<void(std::vector<int64_t>)> callback,
                                 OnException onException);
 
   // The steps of the update, each repeated until it succeeds.
-  engine::Coroutine LoadConfig(std::string address, std::function<void(ScriptHost::UpdateManifest)> callback);
-  engine::Coroutine LoadAssetBundleManifest(std::function<void(std::shared_ptr<const engine::AssetBundleManifest>)> callback);
-  engine::Coroutine LoadRemotePackage(ScriptHost::UpdateManifest manifest, OnUpdate onUpdate, OnComplete onComplete);
-  engine::Coroutine LoadCachePackage(ScriptHost::UpdateManifest manifest, OnUpdate onUpdate, OnComplete onComplete);
-  engine::Coroutine LoadLocalPackage(ScriptHost::UpdateManifest manifest, OnUpdate onUpdate, OnComplete onComplete);
+  engine::FrameRoutine LoadConfig(std::string address, std::function<void(ScriptHost::UpdateManifest)> callback);
+  engine::FrameRoutine LoadAssetBundleManifest(std::function<void(std::shared_ptr<const engine::AssetBundleManifest>)> callback);
+  engine::FrameRoutine LoadRemotePackage(ScriptHost::UpdateManifest manifest, OnUpdate onUpdate, OnComplete onComplete);
+  engine::FrameRoutine LoadCachePackage(ScriptHost::UpdateManifest manifest, OnUpdate onUpdate, OnComplete onComplete);
+  engine::FrameRoutine LoadLocalPackage(ScriptHost::UpdateManifest manifest, OnUpdate onUpdate, OnComplete onComplete);
   // The package's dependencies (as the package manifest orders them), then the package.
-  engine::Coroutine LoadDependencies(std::shared_ptr<const engine::AssetBundleManifest> packageManifest,
+  engine::FrameRoutine LoadDependencies(std::shared_ptr<const engine::AssetBundleManifest> packageManifest,
                                      std::shared_ptr<const ScriptHost::UpdateManifest> manifest, UpdateItem item,
                                      std::function<void(engine::AssetBundlePtr)> result);
   // One package from the server, by the item's hash and CRC.
-  engine::Coroutine Download(UpdateItem item, std::function<void(engine::AssetBundlePtr)> result);
+  engine::FrameRoutine Download(UpdateItem item, std::function<void(engine::AssetBundlePtr)> result);
   // One package from the folder (the cache's or the application's), unless the registry holds
   // it already (then an absent result); a failure there fetches it from the server.
-  engine::Coroutine LoadAssetBundle(std::string path, std::string name,
+  engine::FrameRoutine LoadAssetBundle(std::string path, std::string name,
                                     std::shared_ptr<const ScriptHost::UpdateManifest> manifest,
                                     std::function<void(engine::AssetBundlePtr)> result);
   // The package cache's folder.
@@ -124,10 +124,10 @@ class AssetBundleUpdate {
   // Logs the failure as an error and reports it to onException.
   void Fail(const std::string& error);
   // Waits until the step may be repeated.
-  engine::Coroutine WaitToRepeat();
+  engine::FrameRoutine WaitToRepeat();
   // The registered package, checked to be the one asked for; an error text otherwise.
   static std::string Register(const std::string& name, const engine::AssetBundlePtr& bundle);
-  engine::Coroutine RunQueue(std::unique_ptr<Loading> loading);
+  engine::FrameRoutine RunQueue(std::unique_ptr<Loading> loading);
 
   OnException onException_;
 };

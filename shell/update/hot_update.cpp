@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/notices.h"
@@ -17,8 +17,8 @@
 
 namespace ScriptHost {
 
-using engine::Coroutine;
-using engine::Debug;
+using engine::FrameRoutine;
+using engine::EngineLog;
 
 namespace {
 
@@ -26,7 +26,7 @@ template <class T>
 T* ComponentAt(engine::Transform* root, const char* path) {
   engine::Transform* t = root ? root->Find(path) : nullptr;
   T* c = t ? t->gameObject()->GetComponent<T>() : nullptr;
-  if (!c) Debug::LogError(std::string("update screen: no ") + path);
+  if (!c) EngineLog::LogError(std::string("update screen: no ") + path);
   return c;
 }
 
@@ -51,7 +51,7 @@ void HotUpdate::Start() {
   if (progressImage) progressImage->SetFillAmount(0);
   engine::Transform* dialog = root->Find("Dialog");
   if (dialog) dialog_ = dialog->gameObject();
-  else Debug::LogError("update screen: no Dialog");
+  else EngineLog::LogError("update screen: no Dialog");
   engine::Ref<HotUpdate> self(this);
   if (auto* ok = ComponentAt<engine::Button>(dialog, "btnOk")) {
     ok->onClick.RemoveAllListeners();
@@ -66,14 +66,14 @@ void HotUpdate::Start() {
       if (engine::Engine* e = engine::Engine::Current()) e->Quit(0);
     });
   }
-  assetBundleUpdate = std::make_unique<AssetBundleUpdate>(ServerAddress(), engine::Folders::StreamingAssetsPath().string());
-  StartCoroutine(RunUpdate());
+  assetBundleUpdate = std::make_unique<AssetBundleUpdate>(ServerAddress(), engine::Folders::AssetFolder().string());
+  StartRoutine(RunUpdate());
 }
 
-Coroutine HotUpdate::RunUpdate() {
+FrameRoutine HotUpdate::RunUpdate() {
   progressText_ = ComponentAt<engine::Text>(transform(), "pgsDownloader/txtProgress");
-  Coroutine update = assetBundleUpdate->Start([this](LoadingItem& progress) { OnUpdate(progress); },
-                                              [] { engine::SceneManager::LoadScene(kGameScene); },
+  FrameRoutine update = assetBundleUpdate->Start([this](LoadingItem& progress) { OnUpdate(progress); },
+                                              [] { engine::SceneDirector::LoadScene(kGameScene); },
                                               [this](const std::string& error) { OnException(error); });
   co_await std::move(update);
 }
@@ -88,7 +88,7 @@ void HotUpdate::OnUpdate(const LoadingItem& progress) {
 }
 
 void HotUpdate::OnException(const std::string& error) {
-  Debug::Log(error);
+  EngineLog::Log(error);
   tryContinue = false;
   if (dialog_) dialog_->SetActive(true);
   // The same condition every time: the step that failed waits for the player's retry.
@@ -102,10 +102,10 @@ void HotUpdate::OnException(const std::string& error) {
 std::string HotUpdate::Question() const {
   std::string out;
   if (!dialog_) return out;
-  for (engine::Text* text : dialog_->GetComponentsInChildren<engine::Text>(true)) {
+  for (engine::Text* text : dialog_->GetComponentsBelow<engine::Text>(true)) {
     if (text->text.empty()) continue;
     if (!out.empty()) out += ' ';
-    const bool label = text->GetComponentInParent<engine::Button>() != nullptr;
+    const bool label = text->GetComponentAbove<engine::Button>() != nullptr;
     out += label ? "[" + text->plainText() + "]" : text->plainText();
   }
   return out;
@@ -116,9 +116,9 @@ void HotUpdate::Update() {
     if (engine::Transform* t = transform()->Find("pgsDownloader/txtSpeed")) speedText = t->gameObject()->GetComponent<engine::Text>();
   }
   if (AssetBundleUpdate::downloadSpeed == 0 || !speedText) return;
-  if (!speedText->gameObject()->activeSelf()) speedText->gameObject()->SetActive(true);
+  if (!speedText->gameObject()->ownActive()) speedText->gameObject()->SetActive(true);
   speedText->text = Convert(AssetBundleUpdate::downloadSpeed);
-  const float now = engine::Time::realtimeSinceStartup();
+  const float now = engine::Time::realSeconds();
   if (speedText->text != lastSpeedNotice_ && (lastSpeedNotice_.empty() || now - lastSpeedNoticeAt_ >= kSpeedNoticeGap)) {
     lastSpeedNotice_ = speedText->text;
     lastSpeedNoticeAt_ = now;

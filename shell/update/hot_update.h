@@ -21,7 +21,7 @@
 
 namespace ScriptHost {
 
-class HotUpdate : public engine::MonoBehaviour {
+class HotUpdate : public engine::BehaviourComponent {
  public:
   // The name the component is registered under.
   static constexpr const char* kTypeName = "ScriptHost.HotUpdate";
@@ -32,7 +32,7 @@ class HotUpdate : public engine::MonoBehaviour {
 
   HotUpdate() = default;
   // A copy starts afresh: nothing of a running update is shared.
-  HotUpdate(const HotUpdate& other) : MonoBehaviour(other) {}
+  HotUpdate(const HotUpdate& other) : BehaviourComponent(other) {}
   HotUpdate& operator=(const HotUpdate&) { return *this; }
 
   engine::Ref<engine::Image> progressImage;
@@ -52,7 +52,7 @@ class HotUpdate : public engine::MonoBehaviour {
   static std::string ServerAddress();
 
  private:
-  engine::Coroutine RunUpdate();
+  engine::FrameRoutine RunUpdate();
   void OnUpdate(const LoadingItem& progress);
   void OnException(const std::string& error);
   // The dialog's texts as the player reads them, button labels in brackets.

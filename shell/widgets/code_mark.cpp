@@ -3,7 +3,7 @@
 #include <cmath>
 #include <exception>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/tween_shortcuts.h"
 #include "foundation/host/utils_extend_names.h"
@@ -20,7 +20,7 @@ T* At(engine::Transform* base, std::string_view path) {
 }
 }  // namespace
 
-void CodeMark::Awake() {
+void CodeMark::OnWake() {
   engine::Transform* root = transform()->Find("bigImg");
   bigImg = At<engine::Image>(transform(), "bigImg");
   emptyMarkNode = root ? root->Find("Empty") : nullptr;
@@ -28,10 +28,10 @@ void CodeMark::Awake() {
   piece_ = root ? root->Find("ShowNode") : nullptr;
   bigImgShow = At<engine::Image>(root, "ShowNode/bigImg");
   slider_ = At<engine::Slider>(root, "Slider");
-  auto* bigRect = bigImg ? bigImg->rectTransform() : nullptr;
-  auto* pieceRect = piece_ ? dynamic_cast<engine::RectTransform*>(piece_.get()) : nullptr;
+  auto* bigRect = bigImg ? bigImg->rectNode() : nullptr;
+  auto* pieceRect = piece_ ? dynamic_cast<engine::RectNode*>(piece_.get()) : nullptr;
   if (!bigRect || !pieceRect || !emptyMarkNode || !emptyColor || !bigImgShow || !slider_) {
-    engine::Debug::LogError("CodeMark on " + gameObject()->Path() + ": missing nodes under \"bigImg\"");
+    engine::EngineLog::LogError("CodeMark on " + gameObject()->Path() + ": missing nodes under \"bigImg\"");
     return;
   }
   sizeRect = {bigRect->rect().width - pieceRect->rect().width, bigRect->rect().height - pieceRect->rect().height};
@@ -46,10 +46,10 @@ void CodeMark::Awake() {
   slider_->onValueChanged.AddListener(place);
   slider_->SetValue(0);
   place(slider_->value());
-  UtilsExtend::OnEvent(slider_->gameObject(), engine::EventTriggerType::PointerUp, [self](engine::PointerEventData&) {
+  UtilsExtend::OnEvent(slider_->gameObject(), engine::PointerKind::TouchUp, [self](engine::PointerEvent&) {
     if (self) self->Release();
   });
-  Check([] { engine::Debug::LogError("1"); });
+  Check([] { engine::EngineLog::LogError("1"); });
 }
 
 void CodeMark::Check(std::function<void()> action) {
@@ -72,7 +72,7 @@ void CodeMark::ChangeImg(engine::SpritePtr sprite) {
 
 void CodeMark::Release() {
   if (valChangeAction) valChangeAction(piecePos_);
-  if (auto* s = slider_.get()) engine::DOValue(s, 0, 0.2f);
+  if (auto* s = slider_.get()) engine::TweenValue(s, 0, 0.2f);
   if (!rightAction) return;
   auto action = std::move(rightAction);
   rightAction = nullptr;

@@ -19,7 +19,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/sprite.h"
 
-class CodeMark : public engine::MonoBehaviour {
+class CodeMark : public engine::BehaviourComponent {
  public:
   static constexpr float kTolerance = 5;
 
@@ -38,7 +38,7 @@ class CodeMark : public engine::MonoBehaviour {
   void Check(std::function<void()> action);
   void ChangeImg(engine::SpritePtr sprite);
 
-  void Awake() override;
+  void OnWake() override;
 
  private:
   void Release();

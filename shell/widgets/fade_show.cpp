@@ -1,6 +1,6 @@
 #include "shell/widgets/fade_show.h"
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "engine/world/screen.h"
 #include "foundation/host/utils_extend_names.h"
@@ -11,7 +11,7 @@ namespace {
 float RandomRate() { return static_cast<float>(UtilsExtend::RandomRange(3, 20)); }
 }  // namespace
 
-void FadeShow::Awake() {
+void FadeShow::OnWake() {
   SrcAnimator* animator = gameObject()->AddComponent<SrcAnimator>();
   anima = animator;
   auto found = ScriptHost::ResourcesLoader::LoadAll<engine::SpriteAsset>(path, true, true);
@@ -20,7 +20,7 @@ void FadeShow::Awake() {
     for (const auto& asset : *found)
       if (asset && asset->sprite) frames.push_back(asset->sprite);
   if (frames.empty()) {
-    engine::Debug::LogError("FadeShow on " + gameObject()->Path() + ": no frames under \"" + path + "\"");
+    engine::EngineLog::LogError("FadeShow on " + gameObject()->Path() + ": no frames under \"" + path + "\"");
     return;
   }
   animator->SetClips(frames, 0, true)->SetSpeed(RandomRate());

@@ -10,13 +10,13 @@
 #include "engine/core/object.h"
 #include "shell/host_widgets/src_animator.h"
 
-class FadeShow : public engine::MonoBehaviour {
+class FadeShow : public engine::BehaviourComponent {
  public:
   engine::Ref<SrcAnimator> anima;
   // The asset path of the frames; set on the object.
   std::string path;
 
-  void Awake() override;
+  void OnWake() override;
 
  private:
   void Roam();

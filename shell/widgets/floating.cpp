@@ -12,20 +12,20 @@ void Floating::Start() {
     if (!on) return;
     const engine::Vector3 p = node->localPosition;
     const float from = i == 0 ? p.x : i == 1 ? p.y : p.z;
-    slot = engine::DOLocalMoveAxis(node, i, from + static_cast<float>(gap + a), time + r);
-    slot->SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+    slot = engine::TweenLocalMoveAxis(node, i, from + static_cast<float>(gap + a), time + r);
+    slot->SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::PingPong);
   };
   axis(x, 0, ax);
   axis(y, 1, ay);
   axis(z, 2, az);
 }
 
-void Floating::OnEnable() {
+void Floating::OnActivate() {
   for (auto* t : {&ax, &ay, &az})
     if (*t) (*t)->Play();
 }
 
-void Floating::OnDisable() {
+void Floating::OnDeactivate() {
   for (auto* t : {&ax, &ay, &az})
     if (*t) (*t)->Pause();
 }

@@ -8,7 +8,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/ui/tween.h"
 
-class Floating : public engine::MonoBehaviour {
+class Floating : public engine::BehaviourComponent {
  public:
   // Which local axes move; set on the object.
   bool x = false, y = false, z = false;
@@ -18,6 +18,6 @@ class Floating : public engine::MonoBehaviour {
   engine::TweenPtr ax, ay, az;
 
   void Start() override;
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnActivate() override;
+  void OnDeactivate() override;
 };

@@ -5,18 +5,18 @@
 #include <exception>
 #include <string>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 
 namespace {
-engine::RectTransform* RectOf(engine::GameObject* go) {
-  return go ? dynamic_cast<engine::RectTransform*>(go->transform()) : nullptr;
+engine::RectNode* RectOf(engine::GameObject* go) {
+  return go ? dynamic_cast<engine::RectNode*>(go->transform()) : nullptr;
 }
 std::string RowName(int32_t i) { return "item_" + std::to_string(i); }
 }  // namespace
 
 InfinityScrollView::InfinityScrollView(const InfinityScrollView& other)
-    : engine::MonoBehaviour(other),
+    : engine::BehaviourComponent(other),
       prefab(other.prefab),
       type(other.type),
       verticalType(other.verticalType),
@@ -29,17 +29,17 @@ InfinityScrollView::InfinityScrollView(const InfinityScrollView& other)
       itemGenerate(other.itemGenerate),
       totalNumberItem(other.totalNumberItem) {}
 
-void InfinityScrollView::Awake() { Bind(); }
+void InfinityScrollView::OnWake() { Bind(); }
 
 float InfinityScrollView::ViewLength() const {
-  engine::ScrollRect* s = scrollRect.get();
-  engine::RectTransform* view = s && s->viewport ? s->viewport.get() : RectOf(gameObject());
+  engine::ScrollView* s = scrollRect.get();
+  engine::RectNode* view = s && s->viewport ? s->viewport.get() : RectOf(gameObject());
   if (!view) return 0;
   return type == InfinityType::Vertical ? view->rect().height : view->rect().width;
 }
 
 void InfinityScrollView::Bind() {
-  engine::ScrollRect* s = GetComponent<engine::ScrollRect>();
+  engine::ScrollView* s = GetComponent<engine::ScrollView>();
   scrollRect = s;
   if (s && listened_ != s) {
     // One listener per scroll view, however often the list binds.
@@ -50,8 +50,8 @@ void InfinityScrollView::Bind() {
     listened_ = s;
   }
   content = s ? s->content.get() : nullptr;
-  if (const engine::RectTransform* row = RectOf(prefab.get()))
-    itemSize_ = type == InfinityType::Vertical ? row->sizeDelta.y : row->sizeDelta.x;
+  if (const engine::RectNode* row = RectOf(prefab.get()))
+    itemSize_ = type == InfinityType::Vertical ? row->rectSize.y : row->rectSize.x;
   // The pool's size is fixed once the pool exists.
   if (!isInit && itemSize() > 0) {
     const double rows = std::ceil(static_cast<double>(ViewLength()) / itemSize());
@@ -65,7 +65,7 @@ int32_t InfinityScrollView::HeadersUpTo(int32_t i) const {
 }
 
 void InfinityScrollView::SetPivot(engine::GameObject* row) const {
-  engine::RectTransform* r = RectOf(row);
+  engine::RectNode* r = RectOf(row);
   if (!r) return;
   if (type == InfinityType::Vertical) {
     if (verticalType == VerticalType::TopToBottom) {
@@ -100,7 +100,7 @@ void InfinityScrollView::Reload(engine::GameObject* row, int32_t index) {
   try {
     OnFill(row, index);
   } catch (...) {
-    engine::Debug::LogException("InfinityScrollView OnFill of " + RowName(index), std::current_exception());
+    engine::EngineLog::LogException("InfinityScrollView OnFill of " + RowName(index), std::current_exception());
   }
 }
 
@@ -109,17 +109,17 @@ void InfinityScrollView::Setup(int32_t count) {
   Bind();
   engine::GameObject* tmpl = prefab.get();
   if (!tmpl) {
-    engine::Debug::LogWarning("No prefab/Gameobject Item linking");
+    engine::EngineLog::LogWarning("No prefab/Gameobject Item linking");
     return;
   }
-  engine::RectTransform* c = content.get();
+  engine::RectNode* c = content.get();
   if (!c) {
-    engine::Debug::LogError("InfinityScrollView on " + gameObject()->Path() + ": no scroll view with a content");
+    engine::EngineLog::LogError("InfinityScrollView on " + gameObject()->Path() + ": no scroll view with a content");
     return;
   }
   const double rows = static_cast<double>(list_skip_Index.size()) + totalNumberItem;
   const float length = static_cast<float>(std::floor(rows * itemSize())) + extraContentLength;
-  c->SetSizeWithCurrentAnchors(type == InfinityType::Vertical ? 1 : 0, length);
+  c->SetAxisSize(type == InfinityType::Vertical ? 1 : 0, length);
 
   arrayCurrent.assign(static_cast<size_t>(totalNumberItem), nullptr);
   for (int32_t i = 0; i < itemGenerate; ++i) {
@@ -152,7 +152,7 @@ void InfinityScrollView::Setup(int32_t count) {
     engine::GameObject* header = list_skip_Object[j].get();
     if (!header) continue;
     const int32_t d = std::min(list_skip_Index[j], totalNumberItem);
-    if (!header->activeInHierarchy()) {
+    if (!header->activeInTree()) {
       header = engine::Instantiate(header, c);
       header->SetActive(true);
       list_skip_Object[j] = header;
@@ -165,9 +165,9 @@ void InfinityScrollView::Setup(int32_t count) {
 }
 
 int32_t InfinityScrollView::CurrentIndex() const {
-  const engine::RectTransform* c = content.get();
+  const engine::RectNode* c = content.get();
   if (!c || totalNumberItem <= 0 || itemSize() <= 0) return 0;
-  const engine::Vector2 p = c->anchoredPosition();
+  const engine::Vector2 p = c->anchorOffset();
   float along = 0;
   if (type == InfinityType::Vertical) along = verticalType == VerticalType::TopToBottom ? p.y : -p.y;
   else along = horizontalType == HorizontalType::LeftToRight ? -p.x : p.x;

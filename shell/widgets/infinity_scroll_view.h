@@ -17,18 +17,18 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
-#include "engine/ui/scroll_rect.h"
+#include "engine/ui/scroll_view.h"
 
 enum class InfinityType { Vertical, Horizontal };
 enum class VerticalType { TopToBottom, BottomToTop };
 enum class HorizontalType { LeftToRight, RigthToLeft };
 enum class DetemineLocationType { BaseOnObjectCreate, OverrideLocation };
 
-class InfinityScrollView : public engine::MonoBehaviour {
+class InfinityScrollView : public engine::BehaviourComponent {
  public:
   engine::Ref<engine::GameObject> prefab;
-  engine::Ref<engine::ScrollRect> scrollRect;
-  engine::Ref<engine::RectTransform> content;
+  engine::Ref<engine::ScrollView> scrollRect;
+  engine::Ref<engine::RectNode> content;
   InfinityType type = InfinityType::Vertical;
   VerticalType verticalType = VerticalType::TopToBottom;
   HorizontalType horizontalType = HorizontalType::LeftToRight;
@@ -71,7 +71,7 @@ class InfinityScrollView : public engine::MonoBehaviour {
   // The first visible data index for the content's position.
   int32_t CurrentIndex() const;
 
-  void Awake() override;
+  void OnWake() override;
 
  private:
   void Bind();
@@ -82,5 +82,5 @@ class InfinityScrollView : public engine::MonoBehaviour {
   engine::Vector3 Place(int32_t location, engine::Vector3 origin) const;
   float ViewLength() const;
   int listener_ = 0;
-  engine::Ref<engine::ScrollRect> listened_;
+  engine::Ref<engine::ScrollView> listened_;
 };

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/tween.h"
 #include "foundation/host/utils_extend.h"
@@ -20,7 +20,7 @@ void ProgressBar::load() {
   init = true;
   if (engine::Transform* t = transform()->Find("bar/val")) bar = t->gameObject()->GetComponent<engine::Image>();
   if (engine::Transform* t = transform()->Find("Text")) line = t->gameObject()->GetComponent<engine::Text>();
-  if (!bar || !line) engine::Debug::LogError("ProgressBar on " + gameObject()->Path() + ": missing \"bar/val\" or \"Text\"");
+  if (!bar || !line) engine::EngineLog::LogError("ProgressBar on " + gameObject()->Path() + ": missing \"bar/val\" or \"Text\"");
 }
 
 void ProgressBar::Show(int sec, std::function<void()> call, const std::string& tail) {

@@ -13,7 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
-class ProgressBar : public engine::MonoBehaviour {
+class ProgressBar : public engine::BehaviourComponent {
  public:
   // Child "bar/val"; looked up, never changed.
   engine::Ref<engine::Image> bar;

@@ -4,9 +4,9 @@
 
 #include "engine/core/behaviour.h"
 
-class PunchScale : public engine::MonoBehaviour {
+class PunchScale : public engine::BehaviourComponent {
  public:
   float speed = 1;
 
-  void Awake() override;
+  void OnWake() override;
 };

@@ -3,7 +3,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 
-void Rolling::LateUpdate() {
+void Rolling::AfterUpdate() {
   const float d = perAngle * 100 * engine::Time::deltaTime();
   engine::Transform* node = transform();
   node->localRotation = node->localRotation * engine::Quaternion::Euler(x ? d : 0, y ? d : 0, z ? d : 0);

@@ -4,11 +4,11 @@
 
 #include "engine/core/behaviour.h"
 
-class Rolling : public engine::MonoBehaviour {
+class Rolling : public engine::BehaviourComponent {
  public:
   // Set on the object.
   float perAngle = 0;
   bool x = false, y = false, z = false;
 
-  void LateUpdate() override;
+  void AfterUpdate() override;
 };

@@ -6,13 +6,13 @@
 #include "engine/core/object.h"
 #include "engine/ui/image.h"
 
-class Shrink : public engine::MonoBehaviour {
+class Shrink : public engine::BehaviourComponent {
  public:
   engine::Ref<engine::Image> img;
   float perUpdateAlpha = 0.01f;
   // Fading out.
   bool revert = false;
 
-  void Awake() override { img = GetComponent<engine::Image>(); }
+  void OnWake() override { img = GetComponent<engine::Image>(); }
   void Update() override;
 };

@@ -133,7 +133,7 @@ TEST_F(PersistenceTest, ADamagedRoleFileIsMovedAsideNotOverwritten) {
   { std::ofstream(roleFile, std::ios::trunc) << "quorin-devserver-role 1\n\x7f\x7f"; }
   StartServer();
   EXPECT_TRUE(std::filesystem::exists(roleFile.string() + ".bad"));
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "1.role"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "1.role"));
   FrameClient game;
   auto logged = GameLogin(game, TokenFor("hero01", "secret-pw-1", "2", false));
   ASSERT_TRUE(logged.reply);

@@ -39,7 +39,7 @@ TEST_F(ComponentsTest, RootMarkLaysABarBetweenItsPoints) {
     mark->SetStartPoint(c.start);
     mark->SetEndPoint(c.end);
     mark->FlashPosition();
-    EXPECT_EQ(mark->rect->sizeDelta, c.size);
+    EXPECT_EQ(mark->rect->rectSize, c.size);
     EXPECT_NEAR(mark->rect->localPosition.x, c.position.x, 1e-4);
     EXPECT_NEAR(mark->rect->localPosition.y, c.position.y, 1e-4);
     float z = mark->rect->localEulerAngles().z;
@@ -66,9 +66,9 @@ TEST_F(ComponentsTest, ActiveListenerOneShotAnimationActionAndPlaceholder) {
 
   GameObject* placeholder = GameObject::Create("placeholder");
   placeholder->AddComponent<LoadHepler>();
-  EXPECT_TRUE(placeholder->activeSelf());
+  EXPECT_TRUE(placeholder->ownActive());
   h.Frames(1);
-  EXPECT_FALSE(placeholder->activeSelf());
+  EXPECT_FALSE(placeholder->ownActive());
 }
 
 }  // namespace

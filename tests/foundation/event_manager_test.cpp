@@ -113,7 +113,7 @@ TEST_F(EventManagerTest, FailingListenerIsLoggedAndTheRaiseGoesOn) {
   EventManager::Add(ev, {&calls, "after", [this] { calls.push_back("after"); }});
   EventManager::Invoke(ev);
   EXPECT_EQ(calls, (std::vector<std::string>{"after"}));
-  EXPECT_TRUE(h.Logged(engine::LogType::Exception, ev));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Exception, ev));
   EXPECT_TRUE(h.Logged("boom"));
 }
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
-#include "engine/core/event_system.h"
+#include "engine/core/event_router.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/world/audio_source.h"
@@ -55,14 +55,14 @@ TEST_F(ExtendTest, RebindingReplacesTheActionAndAnEmptyOneDisables) {
   std::vector<std::string> runs;
   Extend::Btn(button->transform(), [&] { runs.push_back("first"); });
   Extend::Btn(button->transform(), [&] { runs.push_back("second"); });
-  engine::EventSystem::Click(button);
+  engine::EventRouter::Click(button);
   EXPECT_EQ(runs, (std::vector<std::string>{"second"}));
 
   Extend::ButtonEvent(button, nullptr);
-  engine::EventSystem::Click(button);
+  engine::EventRouter::Click(button);
   EXPECT_EQ(runs.size(), 1u);
   Extend::ButtonEvent(button, [&] { runs.push_back("third"); });
-  engine::EventSystem::Click(button);
+  engine::EventRouter::Click(button);
   EXPECT_EQ(runs, (std::vector<std::string>{"second", "third"}));
 
   Utils::ButtonUnset(button->transform());
@@ -74,10 +74,10 @@ TEST_F(ExtendTest, PunchedClickRunsOnceAfterThePunch) {
   int runs = 0;
   button->transform()->localScale = {2, 2, 2};
   Extend::Btn(button->transform(), [&] { ++runs; }, true);
-  engine::EventSystem::Click(button);
+  engine::EventRouter::Click(button);
   EXPECT_EQ(runs, 0);
   h.Frames(1);
-  engine::EventSystem::Click(button);  // ignored during the punch
+  engine::EventRouter::Click(button);  // ignored during the punch
   h.Frames(3);
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(button->transform()->localScale, (engine::Vector3{2, 2, 2}));
@@ -86,40 +86,40 @@ TEST_F(ExtendTest, PunchedClickRunsOnceAfterThePunch) {
 
 TEST_F(ExtendTest, OverlappingClicksAddClickSoundSourcesAndLaterOnesReuseThem) {
   Extend::Btn(button->transform(), [] {});
-  engine::EventSystem::Click(button);
-  engine::EventSystem::Click(button);
+  engine::EventRouter::Click(button);
+  engine::EventRouter::Click(button);
   EXPECT_EQ(ClickSources(), 2);
   h.Step(1200);  // both one-second clicks have ended
-  engine::EventSystem::Click(button);
+  engine::EventRouter::Click(button);
   EXPECT_EQ(ClickSources(), 2);
   // Another hierarchy gets its own carrier.
   GameObject* other = GameObject::CreateUI("OTHER");
   Extend::Btn(other->transform(), [] {});
-  engine::EventSystem::Click(other);
+  engine::EventRouter::Click(other);
   EXPECT_NE(other->transform()->Find("BtnClickSoundObj"), nullptr);
 }
 
 TEST_F(ExtendTest, RedDotSitsNearTheCornerAndIsReused) {
-  auto* parent = static_cast<engine::RectTransform*>(button->transform());
-  parent->sizeDelta = {200, 100};
+  auto* parent = static_cast<engine::RectNode*>(button->transform());
+  parent->rectSize = {200, 100};
   button->SetActive(false);
   Extend::SetOnRedDot(parent);
   EXPECT_EQ(parent->childCount(), 0);
   button->SetActive(true);
   Extend::SetOnRedDot(parent);
   ASSERT_EQ(parent->childCount(), 1);
-  auto* dot = static_cast<engine::RectTransform*>(parent->GetChild(0));
+  auto* dot = static_cast<engine::RectNode*>(parent->GetChild(0));
   EXPECT_EQ(dot->gameObject()->name, "red dot of this parent");
   EXPECT_NEAR(dot->localPosition.x, 83.333f, 1e-3);
   EXPECT_NEAR(dot->localPosition.y, 33.333f, 1e-3);
-  EXPECT_EQ(dot->sizeDelta, (engine::Vector2{25, 25}));
+  EXPECT_EQ(dot->rectSize, (engine::Vector2{25, 25}));
   EXPECT_EQ(dot->gameObject()->GetComponent<engine::Image>()->spriteName(), "etc_p/red");
 
   Extend::SetRedDotOff(parent);
-  EXPECT_FALSE(dot->gameObject()->activeSelf());
+  EXPECT_FALSE(dot->gameObject()->ownActive());
   Extend::SetOnRedDot(parent, engine::Sprite::Make("other"));
   EXPECT_EQ(parent->childCount(), 1);
-  EXPECT_TRUE(dot->gameObject()->activeSelf());
+  EXPECT_TRUE(dot->gameObject()->ownActive());
   EXPECT_EQ(dot->gameObject()->GetComponent<engine::Image>()->spriteName(), "etc_p/red");
 }
 
@@ -128,11 +128,11 @@ TEST_F(ExtendTest, LockMarkIsMadeEvenUnderAnInactiveParent) {
   Extend::SetOnLock(button->transform());
   engine::Transform* mark = button->transform()->Find("locked Mark of this node");
   ASSERT_NE(mark, nullptr);
-  EXPECT_EQ(static_cast<engine::RectTransform*>(mark)->sizeDelta, (engine::Vector2{40, 30}));  // native size
+  EXPECT_EQ(static_cast<engine::RectNode*>(mark)->rectSize, (engine::Vector2{40, 30}));  // native size
   Extend::SetLockOff(button->transform());
-  EXPECT_FALSE(mark->gameObject()->activeSelf());
+  EXPECT_FALSE(mark->gameObject()->ownActive());
   Extend::SetOnLock(button->transform());
-  EXPECT_TRUE(mark->gameObject()->activeSelf());
+  EXPECT_TRUE(mark->gameObject()->ownActive());
   EXPECT_EQ(button->transform()->childCount(), 1);
   EXPECT_EQ(mark->gameObject()->GetComponent<engine::Image>()->spriteName(), "etc_p/locked");
   EXPECT_LE(std::count(loads.begin(), loads.end(), "etc_p/locked"), 1);  // cached after the first load

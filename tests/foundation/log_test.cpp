@@ -11,7 +11,7 @@ TEST(LogTest, SwitchesDecideWhatReachesTheEngineLog) {
   harness::Harness h;
   Log::Error("聊天服登录成功");
   Log::Errors("item is null", 42);
-  EXPECT_EQ(h.LogTexts(engine::LogType::Error), (std::vector<std::string>{"聊天服登录成功", "item is null", "42"}));
+  EXPECT_EQ(h.LogTexts(engine::LogLevel::Error), (std::vector<std::string>{"聊天服登录成功", "item is null", "42"}));
 
   h.ClearLogs();
   LoggerHelper::Error("e");

@@ -38,7 +38,7 @@ GameObject* Child(GameObject* parent, const char* name) {
   return go;
 }
 
-struct Marker : engine::MonoBehaviour {};
+struct Marker : engine::BehaviourComponent {};
 
 class LookupTest : public ::testing::Test {
  protected:
@@ -55,7 +55,7 @@ TEST_F(LookupTest, FindByPathLogsTheBrokenPath) {
   EXPECT_EQ(Utils::Find(page, "okBtn"), nullptr);  // no search by name
 
   EXPECT_EQ(Utils::Find<Marker>(page->transform(), "panel/cancel"), nullptr);
-  EXPECT_TRUE(h.Logged(engine::LogType::Error,
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error,
                        "panel/cancel of parent Page not found in root,please check for child Path"));
   EXPECT_THROW(Utils::Find<Marker>(page, "panel/cancel"), std::out_of_range);
 
@@ -85,7 +85,7 @@ TEST_F(LookupTest, ListRowsAreReused) {
   EXPECT_EQ(fill(5), 5);
   EXPECT_EQ(fill(3), 3);
   ASSERT_EQ(content->transform()->childCount(), 5);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(content->transform()->GetChild(i)->gameObject()->activeSelf(), i < 3) << i;
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(content->transform()->GetChild(i)->gameObject()->ownActive(), i < 3) << i;
 
   // With the first child as the template, the template is row 0.
   GameObject* list = GameObject::Create("list");
@@ -94,7 +94,7 @@ TEST_F(LookupTest, ListRowsAreReused) {
   for (int i = 0; i < 4; ++i) index = UtilsExtend::ReloadViewListWithOldChild(list->transform(), index, nullptr);
   EXPECT_EQ(list->transform()->childCount(), 4);
   EXPECT_EQ(list->transform()->GetChild(0)->gameObject(), templ);
-  for (Transform* row : list->transform()->children()) EXPECT_TRUE(row->gameObject()->activeSelf());
+  for (Transform* row : list->transform()->children()) EXPECT_TRUE(row->gameObject()->ownActive());
   EXPECT_THROW(UtilsExtend::ReloadViewListWithOldChild(GameObject::Create("empty")->transform(), 0, nullptr),
                std::out_of_range);
   // Rows that exist are reused without a template; a new one needs it.

@@ -17,7 +17,7 @@
 namespace {
 
 // A component whose Update runs a given action, to create tasks from a per-frame update.
-struct Updater : engine::MonoBehaviour {
+struct Updater : engine::BehaviourComponent {
   std::function<void()> onUpdate;
   void Update() override {
     if (auto f = std::exchange(onUpdate, nullptr)) f();
@@ -137,9 +137,9 @@ TEST_F(TaskHelperTest, FailuresAreLoggedAndThePassGoesOn) {
 TEST_F(TaskHelperTest, BackKeyActionRunsEveryFrameWhileHeld) {
   int runs = 0;
   TaskHelper::escapeAction = [&] { ++runs; };
-  engine::Input::HoldKey(engine::KeyCode::Escape);
+  engine::Input::HoldKey(engine::InputKey::Escape);
   h.Frames(10);
-  engine::Input::ReleaseKey(engine::KeyCode::Escape);
+  engine::Input::ReleaseKey(engine::InputKey::Escape);
   h.Frames(3);
   EXPECT_EQ(runs, 10);
 }
@@ -164,7 +164,7 @@ TEST_F(TaskHelperTest, AudioSourcesAreReusedOnceTheyFinish) {
   engine::AudioSource* reused = TaskHelper::GetAudioSource();
   EXPECT_EQ(reused, playing[1]);
   EXPECT_FALSE(reused->loop);
-  EXPECT_FALSE(reused->playOnAwake);
+  EXPECT_FALSE(reused->playOnWake);
 }
 
 TEST_F(TaskHelperTest, DaysOfUptimeKeepMillisecondTiming) {

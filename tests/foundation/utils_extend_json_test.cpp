@@ -50,7 +50,7 @@ TEST(JsonTest, DecodeFailureLogsOnceAndGivesTheEmptyValue) {
   h.ClearLogs();
   EXPECT_EQ(DecodeJson<int>("{broken"), 0);
   EXPECT_FALSE(DecodeJson<std::optional<Record>>("{broken").has_value());
-  auto errors = h.LogTexts(engine::LogType::Error);
+  auto errors = h.LogTexts(engine::LogLevel::Error);
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_TRUE(errors[0].ends_with("{broken"));
 
@@ -58,7 +58,7 @@ TEST(JsonTest, DecodeFailureLogsOnceAndGivesTheEmptyValue) {
   h.ClearLogs();
   std::string secret = R"({"password":")" + std::string(200, 'p') + "\"";
   DecodeJson<Record>(secret);
-  errors = h.LogTexts(engine::LogType::Error);
+  errors = h.LogTexts(engine::LogLevel::Error);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].find(std::string(100, 'p')), std::string::npos);
 
@@ -73,7 +73,7 @@ TEST(JsonTest, DecodeFailureLogsOnceAndGivesTheEmptyValue) {
   for (const char* text : secrets) {
     h.ClearLogs();
     DecodeJson<Record>(text);
-    errors = h.LogTexts(engine::LogType::Error);
+    errors = h.LogTexts(engine::LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u) << text;
     EXPECT_EQ(errors[0].find("hunter2"), std::string::npos) << errors[0];
   }
@@ -134,7 +134,7 @@ class FileTest : public ::testing::Test {
 
 TEST_F(FileTest, WriteAndListUnderTheBaseFolder) {
   ASSERT_TRUE(WriterDecoder("cfg/a.json", Record{"a", 1}));
-  EXPECT_TRUE(h.Logged(engine::LogType::Log, "cfg/a.json写入成功!!"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Log, "cfg/a.json写入成功!!"));
   ASSERT_TRUE(WriterDecoder("cfg/b.txt", std::string("plain")));
   ASSERT_TRUE(WriterDecoder("cfg/b.txt", std::string("short")));  // the content becomes exactly that
   EXPECT_EQ(engine::AtomicFile::Read(h.dataFolder() / "stream/cfg/b.txt"), "short");
@@ -157,7 +157,7 @@ TEST_F(FileTest, NamesThatWouldLeaveTheBaseFolderAreRefused) {
   EXPECT_TRUE(LoadAllFiles("..").empty());
 }
 
-struct Downloader : engine::MonoBehaviour {};
+struct Downloader : engine::BehaviourComponent {};
 
 TEST_F(FileTest, DownloadCacheKeepsOnlySuccessfulBodiesAndTheFirstCopy) {
   auto first = h.dataFolder() / "first.bin";
@@ -166,7 +166,7 @@ TEST_F(FileTest, DownloadCacheKeepsOnlySuccessfulBodiesAndTheFirstCopy) {
   std::ofstream(second) << "two";
   auto* d = engine::GameObject::Create("dl")->AddComponent<Downloader>();
   auto run = [&](std::string rel, fs::path full) {
-    auto routine = d->StartCoroutine(DownlodFile(rel, full.string()));
+    auto routine = d->StartRoutine(DownlodFile(rel, full.string()));
     // The transfer runs on the HTTP worker thread: wait for it in real time, boundedly.
     for (int i = 0; i < 2500 && routine.IsRunning(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -181,7 +181,7 @@ TEST_F(FileTest, DownloadCacheKeepsOnlySuccessfulBodiesAndTheFirstCopy) {
   EXPECT_EQ(*GetFileData("files/a"), (std::vector<uint8_t>{'o', 'n', 'e'}));
   run("files/missing", h.dataFolder() / "nothing-here.bin");
   EXPECT_EQ(GetFileData("files/missing"), nullptr);
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "files/missing"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "files/missing"));
 }
 
 }  // namespace

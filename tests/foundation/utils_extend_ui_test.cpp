@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
-#include "engine/core/event_system.h"
+#include "engine/core/event_router.h"
 #include "engine/ui/button.h"
 #include "engine/ui/clipboard.h"
 #include "engine/ui/image.h"
-#include "engine/ui/scroll_rect.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/scrollbar.h"
 #include "engine/ui/text.h"
 #include "engine/world/camera.h"
@@ -40,20 +40,20 @@ class UiFunctionsTest : public ::testing::Test {
 
 TEST_F(UiFunctionsTest, OnePointerEntryPerKind) {
   GameObject* node = GameObject::CreateUI("slot");
-  EXPECT_EQ(EventCancel(node->transform(), engine::EventTriggerType::Drop), node->transform());
-  EXPECT_EQ(node->GetComponent<engine::EventTrigger>(), nullptr);
+  EXPECT_EQ(EventCancel(node->transform(), engine::PointerKind::Drop), node->transform());
+  EXPECT_EQ(node->GetComponent<engine::PointerCallbacks>(), nullptr);
 
   std::vector<std::string> calls;
-  OnEvent(node, engine::EventTriggerType::PointerDown, [&](engine::PointerEventData&) { calls.push_back("first"); });
-  OnEvent(node, engine::EventTriggerType::PointerUp, [&](engine::PointerEventData&) { calls.push_back("up"); });
-  OnEvent(node, engine::EventTriggerType::PointerDown, [&](engine::PointerEventData&) { calls.push_back("second"); });
-  auto* trigger = node->GetComponent<engine::EventTrigger>();
+  OnEvent(node, engine::PointerKind::TouchDown, [&](engine::PointerEvent&) { calls.push_back("first"); });
+  OnEvent(node, engine::PointerKind::TouchUp, [&](engine::PointerEvent&) { calls.push_back("up"); });
+  OnEvent(node, engine::PointerKind::TouchDown, [&](engine::PointerEvent&) { calls.push_back("second"); });
+  auto* trigger = node->GetComponent<engine::PointerCallbacks>();
   EXPECT_EQ(trigger->triggers.size(), 2u);
-  EXPECT_EQ(trigger->CountOf(engine::EventTriggerType::PointerDown), 1);
-  engine::EventSystem::PointerDown(node);
+  EXPECT_EQ(trigger->CountOf(engine::PointerKind::TouchDown), 1);
+  engine::EventRouter::TouchDown(node);
   EXPECT_EQ(calls, (std::vector<std::string>{"second"}));
 
-  EventCancel(node->transform(), engine::EventTriggerType::PointerDown);
+  EventCancel(node->transform(), engine::PointerKind::TouchDown);
   EXPECT_EQ(trigger->triggers.size(), 1u);
   EventCancel(node->transform());
   EXPECT_TRUE(trigger->triggers.empty());
@@ -99,7 +99,7 @@ TEST_F(UiFunctionsTest, NeighboursAnglesAndCurves) {
 TEST_F(UiFunctionsTest, CameraGeometry) {
   engine::Screen::SetResolution(1080, 1920);
   GameObject* camObj = GameObject::Create("Main Camera");
-  camObj->tag = "MainCamera";
+  camObj->tag = "main";
   camObj->transform()->localPosition = {0, 0, -10};
   auto* cam = camObj->AddComponent<engine::Camera>();
   cam->orthographicSize = 5;  // 2.8125 to each side at this aspect
@@ -124,7 +124,7 @@ TEST_F(UiFunctionsTest, CameraGeometry) {
   grid->AddComponent<engine::Grid>();
   GameObject* layer = GameObject::Create("ground");
   layer->transform()->SetParent(grid->transform(), false);
-  auto* map = layer->AddComponent<engine::Tilemap>();
+  auto* map = layer->AddComponent<engine::TileLayer>();
   EXPECT_EQ(GetCellCenterWorld(map, 2, 3, 0), (Vector3{2.5f, 3.5f, 0}));
 }
 
@@ -146,7 +146,7 @@ TEST_F(UiFunctionsTest, NumberTweensStartFromTheLabel) {
 
   label->text = "1.5";
   NumTo(label, 1.5f, 0.1f);
-  EXPECT_FALSE(engine::Tweens::IsTweening(label));  // already there
+  EXPECT_FALSE(engine::Tweens::HasTweens(label));  // already there
   NumTo(label, 2.0, 0.1f);
   h.Step(200);
   EXPECT_EQ(label->text, "2");
@@ -156,12 +156,12 @@ TEST_F(UiFunctionsTest, NumberTweensStartFromTheLabel) {
 
 TEST_F(UiFunctionsTest, ScrollBarsAndTimers) {
   GameObject* view = GameObject::CreateUI("view");
-  static_cast<engine::RectTransform*>(view->transform())->sizeDelta = {100, 100};
+  static_cast<engine::RectNode*>(view->transform())->rectSize = {100, 100};
   GameObject* content = GameObject::CreateUI("content");
   content->transform()->SetParent(view->transform(), false);
-  auto* contentRect = static_cast<engine::RectTransform*>(content->transform());
-  contentRect->sizeDelta = {100, 500};
-  auto* scroll = view->AddComponent<engine::ScrollRect>();
+  auto* contentRect = static_cast<engine::RectNode*>(content->transform());
+  contentRect->rectSize = {100, 500};
+  auto* scroll = view->AddComponent<engine::ScrollView>();
   scroll->content = contentRect;
   scroll->SetVerticalNormalizedPosition(0);
   ScrollToY(scroll, 0, 0.1f);
@@ -174,14 +174,14 @@ TEST_F(UiFunctionsTest, ScrollBarsAndTimers) {
   handle->transform()->SetParent(barObj->transform(), false);
   auto* image = handle->AddComponent<engine::Image>();
   image->type = engine::Image::Type::Filled;
-  bar->handleRect = static_cast<engine::RectTransform*>(handle->transform());
+  bar->handleNode = static_cast<engine::RectNode*>(handle->transform());
   SizeTo(bar, 0.25f, 0.1f);
   h.Step(200);
   EXPECT_EQ(bar->size(), 1);
   EXPECT_NEAR(image->fillAmount(), 0.25f, 1e-5);
   image->type = engine::Image::Type::Simple;
   SizeTo(bar, 0.5f, 0.1f);
-  EXPECT_TRUE(engine::Tweens::IsTweening(bar));
+  EXPECT_TRUE(engine::Tweens::HasTweens(bar));
   h.Step(200);
   EXPECT_NEAR(bar->size(), 0.5f, 1e-5);
 
@@ -199,9 +199,9 @@ TEST_F(UiFunctionsTest, ClipsParticlesSpritesAndClipboard) {
   auto clip = std::make_shared<engine::AnimationClip>();
   clip->length = 2;
   EXPECT_FALSE(AddClipsEvent(clip, "Call", 0.5f).has_value());  // a clip without events
-  engine::AnimationEvent hit;
+  engine::ClipEvent hit;
   hit.time = 1;
-  hit.functionName = "Hit";
+  hit.methodName = "Hit";
   clip->AddEvent(hit);
   auto same = AddClipsEvent(clip, "Call", 0.5f);
   ASSERT_TRUE(same.has_value());
@@ -242,7 +242,7 @@ namespace {
 TEST_F(UiFunctionsTest, PointerPositionAndRangeThroughTheMainCamera) {
   engine::Screen::SetResolution(1000, 1000);
   GameObject* camObj = GameObject::Create("Main Camera");
-  camObj->tag = "MainCamera";
+  camObj->tag = "main";
   camObj->transform()->localPosition = {0, 0, -10};
   camObj->AddComponent<engine::Camera>()->orthographicSize = 5;  // 100 pixels per unit
 
@@ -272,14 +272,14 @@ TEST_F(UiFunctionsTest, PointerPositionAndRangeThroughTheMainCamera) {
   // The pressed control is the selected object.
   GameObject* pressed = GameObject::CreateUI("pressed");
   pressed->AddComponent<engine::Button>();
-  engine::EventSystem::Click(pressed);
+  engine::EventRouter::Click(pressed);
   EXPECT_EQ(GetClickObj(), pressed);
 
   // Two 100 × 100 nodes are in range while their screen points lie within √(100² + 100²).
   GameObject* a = GameObject::CreateUI("a");
   GameObject* b = GameObject::CreateUI("b");
-  auto* ra = static_cast<engine::RectTransform*>(a->transform());
-  auto* rb = static_cast<engine::RectTransform*>(b->transform());
+  auto* ra = static_cast<engine::RectNode*>(a->transform());
+  auto* rb = static_cast<engine::RectNode*>(b->transform());
   rb->localPosition = {1.4f, 0, 0};  // 140 pixels
   EXPECT_TRUE(CheckInRange(ra, rb));
   rb->localPosition = {1.0f, 1.1f, 0};  // about 148.7 pixels

@@ -111,7 +111,7 @@ TEST_F(PlayerModel, ExperienceAtTheTopOfTheLevelTableAndWithoutALevelRow) {
   ServerData::AddExp(500);
   EXPECT_EQ(ServerData::GetRoleLv(), 0);
   EXPECT_EQ(ServerData::roleInfo->CurExp, 500);
-  EXPECT_TRUE(h.Logged(engine::LogType::Warning, "no level row for level 0"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Warning, "no level row for level 0"));
 }
 
 TEST_F(PlayerModel, ANearlyFullBagWarnsOnEveryChange) {

@@ -20,7 +20,7 @@ TEST_F(PlayerModel, Warehouse) {
   ServerData::SetStorageData({MakeItem(kMaterial, 5)});
   EXPECT_EQ(Ids(ServerData::GetStorage()), (std::vector<int32_t>{kMaterial, kWeapon, kMaterial}))
       << "appended in order, without emptying first; the null entry dropped";
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "empty entries in the warehouse"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "empty entries in the warehouse"));
 
   ServerData::InsertToStorage(MakeItem(kMaterial, 10));
   EXPECT_EQ(first->Count, 12) << "a stackable merges into the first entry of its id";
@@ -107,7 +107,7 @@ TEST_F(PlayerModel, UnwiredDoorsLogAndDoNothing) {
   ServerData::QuitGame();
   for (const char* door : {"flashGold", "flashDiamond", "flashTopStateBar", "flashExp", "flashDanLuExp", "audioSource",
                            "fly", "confirm"})
-    EXPECT_TRUE(h.Logged(engine::LogType::Log, std::string("ServerDataHooks.") + door + " is not wired")) << door;
+    EXPECT_TRUE(h.Logged(engine::LogLevel::Log, std::string("ServerDataHooks.") + door + " is not wired")) << door;
   EXPECT_EQ(ServerData::goldCnt(), 10);
   EXPECT_EQ(ServerData::GetRoleLv(), 2);
   EXPECT_TRUE(Played().empty());

@@ -79,7 +79,7 @@ class PlayerModel : public ::testing::Test {
     ServerDataHooks::quit = [this] { ++quits; };
     manager = engine::GameObject::Create("UIManager");
     source = manager->AddComponent<engine::AudioSource>();
-    source->playOnAwake = false;
+    source->playOnWake = false;
     ServerDataHooks::audioSource = [this] { return source; };
     engine::AudioSource::ClearHistory();
 

@@ -58,15 +58,15 @@ TEST_F(PlayerModel, ARecordWithoutNestedRecordsIsCompletedAndNullEntriesAreDropp
   ServerData::SetRoleData(holey);
   EXPECT_EQ(Ids(Bag()), (std::vector<int32_t>{kPotion}));
   EXPECT_EQ(ServerData::goldCnt(), 5);
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "2 empty entries in the bag dropped"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "2 empty entries in the bag dropped"));
 
   ServerData::ReadItemChange({nullptr, MakeItem(kPotion, 1)});
   EXPECT_EQ(ServerData::GetItemCountByItemId(kPotion), 2);
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "1 empty entries in an item change dropped"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "1 empty entries in an item change dropped"));
 
   ServerData::SetRoleData(nullptr);
   EXPECT_EQ(ServerData::roleInfo, holey) << "a null record is refused";
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "no role record"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "no role record"));
 }
 
 TEST_F(PlayerModel, BeforeTheFirstLoginQueriesAnswerNothingAndSettersDoNothing) {

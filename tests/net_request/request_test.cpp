@@ -108,7 +108,7 @@ TEST_F(RequestTest, BodiesThatGiveNoRecordAreDefaultsOrDroppedAndTheMaskStillClo
       EXPECT_TRUE(got[0]->List.empty());
     }
     if (c.logged) {
-      EXPECT_TRUE(h.Logged(engine::LogType::Error, c.logged));
+      EXPECT_TRUE(h.Logged(engine::LogLevel::Error, c.logged));
     } else {
       EXPECT_EQ(h.ErrorCount(), 0);
     }
@@ -130,7 +130,7 @@ TEST_F(RequestTest, AThrowingHandlerIsLoggedAndTheStepGoesOn) {
   h.Reply(MsgId::SignDay, LogicSer::ResSignDay{});
   h.Reply(MsgId::AlterName, LogicSer::ResAlterName{});
   h.Step(20);
-  EXPECT_TRUE(h.Logged(engine::LogType::Exception, "page broke"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Exception, "page broke"));
   EXPECT_EQ(after, 1);
 }
 
@@ -151,11 +151,11 @@ TEST_F(RequestTest, WaitsOfAnIdAreTakenOutBeforeTheyRun) {
 TEST_F(RequestTest, ARecordThatIsNotTheRegistrysClassOfTheIdIsRefused) {
   int calls = 0;
   net->RegistFunc<LogicSer::ResSignDay>(MsgId::AlterName, [&](auto) { ++calls; });
-  EXPECT_TRUE(h.Logged(engine::LogType::Error,
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error,
                        "message 2057 of the game connection is read as LogicSer::ResAlterName, not as "
                        "LogicSer::ResSignDay; the handler is not registered"));
   net->SendDataToServer<LogicSer::ReqSignDay>(MsgId::AlterName, nullptr, true);
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "is sent as LogicSer::ReqAlterName, not as LogicSer::ReqSignDay"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "is sent as LogicSer::ReqAlterName, not as LogicSer::ReqSignDay"));
   EXPECT_TRUE(h.Requests().empty());
   EXPECT_EQ(h.Link().framesSent(), 0);
   EXPECT_EQ(h.LoadingMasks(), 0);
@@ -165,7 +165,7 @@ TEST_F(RequestTest, ARecordThatIsNotTheRegistrysClassOfTheIdIsRefused) {
   h.Reply(MsgId::AlterName, LogicSer::ResAlterName{});
   h.Step(20);
   EXPECT_EQ(calls, 0);
-  EXPECT_TRUE(h.Logged(engine::LogType::Warning, "消息id ->2057 没有注册"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Warning, "消息id ->2057 没有注册"));
 }
 
 TEST_F(RequestTest, EntryPointsAreRefusedOffTheMainThread) {
@@ -180,8 +180,8 @@ TEST_F(RequestTest, EntryPointsAreRefusedOffTheMainThread) {
   }).join();
   EXPECT_EQ(other, nullptr);
   EXPECT_TRUE(h.Requests().empty());
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "SocketTcp::SendDataToServer: called off the main thread; refused"));
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "SocketTcp::RegistFunc: called off the main thread; refused"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "SocketTcp::SendDataToServer: called off the main thread; refused"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "SocketTcp::RegistFunc: called off the main thread; refused"));
 }
 
 TEST_F(RequestTest, ALostConnectionReconnectsEveryFiveSecondsAndThenRunsTheOwnersAction) {

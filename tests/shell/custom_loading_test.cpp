@@ -23,7 +23,7 @@ struct Report {
 class LoadingQueue : public ShellTest {
  protected:
   // A job that takes two frames and hands back "<item>!" (or nothing for items starting "-").
-  static engine::Coroutine Job(std::string item, std::function<void(Result)> done) {
+  static engine::FrameRoutine Job(std::string item, std::function<void(Result)> done) {
     co_await engine::NextFrame{};
     co_await engine::NextFrame{};
     if (item[0] != '-') done(std::make_shared<std::string>(item + "!"));
@@ -68,7 +68,7 @@ TEST_F(LoadingQueue, CancelLetsTheRunningJobFinishUnreported) {
   int64_t waiting = -1;
   q.OnCancel = [&](int64_t n) { waiting = n; };
   bool thirdFinished = false;
-  auto third = [&](std::string item, std::function<void(Result)> done) -> engine::Coroutine {
+  auto third = [&](std::string item, std::function<void(Result)> done) -> engine::FrameRoutine {
     q.Cancel();
     co_await engine::NextFrame{};
     thirdFinished = true;
@@ -91,9 +91,9 @@ TEST_F(LoadingQueue, CancelLetsTheRunningJobFinishUnreported) {
 TEST_F(LoadingQueue, JobAddedDuringTheRunIsRunWithoutCompletion) {
   CustomLoading<std::string, Result> q;
   Record(q);
-  q.AddItem("a", [&](std::string item, std::function<void(Result)> done) -> engine::Coroutine {
+  q.AddItem("a", [&](std::string item, std::function<void(Result)> done) -> engine::FrameRoutine {
     q.AddItem("late", Job, [] { return 5; });
-    engine::Coroutine job = Job(item, done);
+    engine::FrameRoutine job = Job(item, done);
     co_await std::move(job);
   }, [] { return 1; });
   ASSERT_TRUE(Run(q.Handle()));

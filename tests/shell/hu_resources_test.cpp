@@ -3,7 +3,7 @@
 #include "tests/shell/shell_fixture.h"
 
 using engine::AssetKind;
-using engine::LogType;
+using engine::LogLevel;
 using ScriptHost::HUResources;
 using namespace shelltest;
 
@@ -36,11 +36,11 @@ TEST_F(Registry, PackageSegmentIsLowerCasedAndBackslashCountsAsSlash) {
 
 TEST_F(Registry, MissingPackageAndEmptyPathLogTheirErrors) {
   EXPECT_FALSE(HUResources::Load("Common_P/role"));
-  EXPECT_EQ(h.LogTexts(LogType::Error),
+  EXPECT_EQ(h.LogTexts(LogLevel::Error),
             (std::vector<std::string>{"common_p Package Not Found(Common_P/role)", "Load Common_P/role Failed"}));
   h.ClearLogs();
   EXPECT_FALSE(HUResources::Load(""));
-  EXPECT_EQ(h.LogTexts(LogType::Error), (std::vector<std::string>{"Load  Failed"}));
+  EXPECT_EQ(h.LogTexts(LogLevel::Error), (std::vector<std::string>{"Load  Failed"}));
 }
 
 TEST_F(Registry, AddRemoveBackupAndDuplicates) {
@@ -53,7 +53,7 @@ TEST_F(Registry, AddRemoveBackupAndDuplicates) {
 
   HUResources::AddAssetBundle(anim);
   HUResources::AddAssetBundle(common);
-  EXPECT_TRUE(h.Logged(LogType::Log, "common_p"));
+  EXPECT_TRUE(h.Logged(LogLevel::Log, "common_p"));
   EXPECT_THROW(HUResources::AddAssetBundle(other), std::invalid_argument);
   EXPECT_EQ(HUResources::ParsePath("common_p/x"), common) << "the first one stays";
   EXPECT_THROW(HUResources::AddAssetBundle(nullptr), std::invalid_argument);

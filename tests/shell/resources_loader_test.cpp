@@ -10,7 +10,7 @@
 #include "tests/shell/shell_fixture.h"
 
 using engine::AssetKind;
-using engine::LogType;
+using engine::LogLevel;
 using ScriptHost::HUResources;
 using ScriptHost::ResourcesLoader;
 using namespace shelltest;
@@ -73,7 +73,7 @@ TEST_F(AssetCache, LoadCachesByPathAndChecksTheKind) {
   h.ClearLogs();
   EXPECT_FALSE(ResourcesLoader::Load<engine::SpriteAsset>("rl_load_p/none", [&](auto) { calls += 1000; }));
   EXPECT_EQ(calls, 11);
-  EXPECT_TRUE(h.Logged(LogType::Warning, "can not find resources ->rl_load_p/none"));
+  EXPECT_TRUE(h.Logged(LogLevel::Warning, "can not find resources ->rl_load_p/none"));
 }
 
 TEST_F(AssetCache, LoadAllSortsCachesAndRefusesOtherUses) {
@@ -97,7 +97,7 @@ TEST_F(AssetCache, LoadAllSortsCachesAndRefusesOtherUses) {
   bool called = false;
   EXPECT_FALSE(ResourcesLoader::LoadAll<engine::SpriteAsset>("rl_all_p/zz", [&](auto) { called = true; }, false, true));
   EXPECT_FALSE(called);
-  EXPECT_TRUE(h.Logged(LogType::Warning, "can not find resources ->rl_all_p/zz"));
+  EXPECT_TRUE(h.Logged(LogLevel::Warning, "can not find resources ->rl_all_p/zz"));
   EXPECT_TRUE(ResourcesLoader::LoadAll<engine::SpriteAsset>("rl_all_p/fx", [&](auto a) { called = a->size() == 6; }));
   EXPECT_TRUE(called);
 }
@@ -105,20 +105,20 @@ TEST_F(AssetCache, LoadAllSortsCachesAndRefusesOtherUses) {
 TEST_F(AssetCache, MissingAssetsLogWhatEachShortFormSays) {
   const struct {
     std::function<bool()> load;
-    LogType type;
+    LogLevel type;
     const char* text;
   } cases[] = {
-      {[] { return !!ResourcesLoader::LoadPrefab("rl_none/a"); }, LogType::Error, "prefab not found in ：rl_none/a"},
-      {[] { return !!ResourcesLoader::LoadPrefab("rl_none/b", {}, true); }, LogType::Warning, "Not Found Prefab rl_none/b"},
-      {[] { return !!ResourcesLoader::LoadAtlas("rl_none_p/atlas"); }, LogType::Error, "图集资源不存在rl_none_p/atlas"},
-      {[] { return !!ResourcesLoader::LoadAtlasSprite("rl_none_p/atlas", "x"); }, LogType::Warning, "rl_none_p/atlas not found in resource"},
-      {[] { return !!ResourcesLoader::GetSound("rl_none/c"); }, LogType::Warning, "can not find resources ->sound_p/rl_none/c"},
+      {[] { return !!ResourcesLoader::LoadPrefab("rl_none/a"); }, LogLevel::Error, "prefab not found in ：rl_none/a"},
+      {[] { return !!ResourcesLoader::LoadPrefab("rl_none/b", {}, true); }, LogLevel::Warning, "Not Found Prefab rl_none/b"},
+      {[] { return !!ResourcesLoader::LoadAtlas("rl_none_p/atlas"); }, LogLevel::Error, "图集资源不存在rl_none_p/atlas"},
+      {[] { return !!ResourcesLoader::LoadAtlasSprite("rl_none_p/atlas", "x"); }, LogLevel::Warning, "rl_none_p/atlas not found in resource"},
+      {[] { return !!ResourcesLoader::GetSound("rl_none/c"); }, LogLevel::Warning, "can not find resources ->sound_p/rl_none/c"},
   };
   for (const auto& c : cases) {
     h.ClearLogs();
     EXPECT_FALSE(c.load()) << c.text;
     EXPECT_TRUE(h.Logged(c.type, c.text)) << c.text;
-    EXPECT_TRUE(h.Logged(LogType::Warning, "can not find resources ->")) << c.text;
+    EXPECT_TRUE(h.Logged(LogLevel::Warning, "can not find resources ->")) << c.text;
   }
   bool gotNull = false;
   ResourcesLoader::LoadPrefab("rl_none/d", [&](auto t) { gotNull = !t; }, true);
@@ -180,7 +180,7 @@ TEST_F(AssetCache, BuiltTemplatesInstantiateWithSpritesFromTheCache) {
     EXPECT_TRUE(screen->transform()->Find(path)) << path;
   EXPECT_TRUE(screen->transform()->Find("pgsDownloader/val")->gameObject()->GetComponent<engine::Image>());
   EXPECT_TRUE(screen->transform()->Find("Dialog/btnOk")->gameObject()->GetComponent<engine::Button>());
-  EXPECT_FALSE(screen->transform()->Find("Dialog")->gameObject()->activeSelf());
+  EXPECT_FALSE(screen->transform()->Find("Dialog")->gameObject()->ownActive());
 
   engine::GameObject* slot = ResourcesLoader::getItemSlotPrefab()->Instantiate(nullptr, &error);
   ASSERT_TRUE(slot) << error;

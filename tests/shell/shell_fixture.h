@@ -22,7 +22,7 @@
 
 namespace shelltest {
 
-struct Runner : engine::MonoBehaviour {};
+struct Runner : engine::BehaviourComponent {};
 
 struct AssetSource {
   std::string name;
@@ -62,19 +62,19 @@ inline std::filesystem::path BuiltinAssets() { return QUORIN_BUILTIN_ASSETS; }
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Folders::SetPersistentDataPath(h.dataFolder());
+    engine::Folders::SetDataFolder(h.dataFolder());
     ScriptHost::HUResources::RemoveAllAssetBundle(false);
     runner_ = engine::GameObject::Create("runner")->AddComponent<Runner>();
   }
   void TearDown() override {
     ScriptHost::HUResources::RemoveAllAssetBundle(false);
-    engine::Folders::SetPersistentDataPath({});
+    engine::Folders::SetDataFolder({});
   }
 
   // Starts the routine and runs frames until it has ended; network work runs in real time, so
   // frames are interleaved with short sleeps, bounded to about five seconds.
-  bool Run(engine::Coroutine routine) {
-    auto handle = runner_->StartCoroutine(std::move(routine));
+  bool Run(engine::FrameRoutine routine) {
+    auto handle = runner_->StartRoutine(std::move(routine));
     for (int i = 0; i < 5000 && handle.IsRunning(); ++i) {
       h.Frames(1);
       if (handle.IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/engine.h"
 #include "engine/core/settings.h"
 #include "engine/platform/ad_network.h"
@@ -16,7 +16,7 @@
 #include "shell/ads/video_ad.h"
 #include "tests/support/harness/harness.h"
 
-using engine::LogType;
+using engine::LogLevel;
 using engine::ads::VideoAdNetwork;
 using Viewing = VideoAdNetwork::Viewing;
 
@@ -181,7 +181,7 @@ TEST_F(AdTest, EveryClosedVideoCompletesOnTheMainThread) {
     Run(60000);
   }
   EXPECT_EQ(rewardRequests, 3);
-  EXPECT_TRUE(h.Logged(LogType::Error, "rewardVideoAd error"));
+  EXPECT_TRUE(h.Logged(LogLevel::Error, "rewardVideoAd error"));
 }
 
 TEST_F(AdTest, ALongVideoCompletesOnlyWhenClosed) {
@@ -211,7 +211,7 @@ TEST_F(AdTest, TheClientDescribesItsSlotAndKeepsOneVideo) {
   settings.rewardAdCodeId = "slot-42";
   engine::Settings::SetCurrent(settings);
   client->ShowRewardAd();
-  EXPECT_TRUE(h.Logged(LogType::Error, "请先加载广告"));
+  EXPECT_TRUE(h.Logged(LogLevel::Error, "请先加载广告"));
 
   // Two loads: the second disposes of the first video, whose close then never comes.
   int firstPlayed = 0, secondPlayed = 0;
@@ -266,7 +266,7 @@ TEST_F(AdTest, AVideoThatPlaysInRealTimeAndAClientThatLeaves) {
   // The client goes away while its video loads: the video is let go, nothing runs.
   Run(60000);
   Ask();
-  engine::DestroyImmediate(client->gameObject());
+  engine::DestroyAtOnce(client->gameObject());
   client = nullptr;
   Settle();
   EXPECT_EQ(completes, 1);

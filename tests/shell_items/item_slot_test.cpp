@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/item_show.h"
-#include "engine/core/event_system.h"
+#include "engine/core/event_router.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/ui_components.h"
@@ -55,7 +55,7 @@ class ItemSlotTest : public ::testing::Test {
       HUResources::AddAssetBundle(bundle);
     }
     list = GameObject::CreateUI("list");
-    dynamic_cast<engine::RectTransform*>(list->transform())->sizeDelta = {120, 100};
+    dynamic_cast<engine::RectNode*>(list->transform())->rectSize = {120, 100};
   }
   void TearDown() override {
     ItemSlotHooks::openItemDialog = nullptr;
@@ -80,16 +80,16 @@ TEST_F(ItemSlotTest, ShowsIconNameAndCount) {
   ASSERT_TRUE(slot);
   EXPECT_FALSE(slot->itemImg()) << "bound on the first Show";
   slot->Show(MakeItem(kMaterial, 1));
-  dynamic_cast<engine::RectTransform*>(slot->itemImg()->transform())->sizeDelta = {10, 10};
+  dynamic_cast<engine::RectNode*>(slot->itemImg()->transform())->rectSize = {10, 10};
   auto potion = MakeItem(kPotion, 12000);
   EXPECT_EQ(slot->Show(potion), slot);
-  EXPECT_TRUE(slot->gameObject()->activeSelf());
+  EXPECT_TRUE(slot->gameObject()->ownActive());
   EXPECT_EQ(slot->thisItem(), potion);
   EXPECT_EQ(slot->itemName()->text, "金创药(小量)");
   ASSERT_TRUE(slot->itemImg()->sprite);
   EXPECT_EQ(slot->itemImg()->sprite->atlas, "item_p/item");
   EXPECT_EQ(slot->itemImg()->sprite->name, "24") << "the row's Looks";
-  EXPECT_EQ(dynamic_cast<engine::RectTransform*>(slot->itemImg()->transform())->sizeDelta,
+  EXPECT_EQ(dynamic_cast<engine::RectNode*>(slot->itemImg()->transform())->rectSize,
             slot->itemImg()->sprite->size)
       << "the icon takes its sprite's natural size";
 
@@ -141,20 +141,20 @@ TEST_F(ItemSlotTest, ShowResetsMarksAndLabelsButNotTheTakeMark) {
   sold->ChangeType = ChangeType::Cover;
   slot->Show(sold);
   EXPECT_EQ(slot->lvUp()->text, "自动出售");
-  EXPECT_TRUE(slot->lvUp()->gameObject()->activeInHierarchy()) << "the label can be seen";
-  EXPECT_FALSE(slot->takeMark()->activeSelf()) << "hidden when first bound";
+  EXPECT_TRUE(slot->lvUp()->gameObject()->activeInTree()) << "the label can be seen";
+  EXPECT_FALSE(slot->takeMark()->ownActive()) << "hidden when first bound";
 
   slot->SetBlack()->SetCheck(true)->SetTakeMark(true);
   EXPECT_EQ(slot->itemImg()->color, ItemSlot::blackColor());
   EXPECT_NEAR(slot->itemImg()->color.r, 80 / 255.0f, 1e-6);
   EXPECT_EQ(slot->itemImg()->color.a, 1);
-  EXPECT_TRUE(slot->check()->activeSelf());
+  EXPECT_TRUE(slot->check()->ownActive());
 
   slot->Show(MakeItem(kPotion, 3));
   EXPECT_EQ(slot->lvUp()->text, "");
   EXPECT_EQ(slot->itemImg()->color, engine::Color::white());
-  EXPECT_FALSE(slot->check()->activeSelf());
-  EXPECT_TRUE(slot->takeMark()->activeSelf()) << "the take mark stays as the caller set it";
+  EXPECT_FALSE(slot->check()->ownActive());
+  EXPECT_TRUE(slot->takeMark()->ownActive()) << "the take mark stays as the caller set it";
   slot->SetYellow();
   EXPECT_EQ(slot->itemImg()->color, ItemSlot::kYellow);
 }
@@ -165,20 +165,20 @@ TEST_F(ItemSlotTest, NothingToShowHidesTheSlot) {
   auto potion = MakeItem(kPotion, 4);
   slot->Show(potion);
   slot->Show(std::shared_ptr<LogicSer::Item>());
-  EXPECT_FALSE(slot->gameObject()->activeSelf());
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "item is null"));
+  EXPECT_FALSE(slot->gameObject()->ownActive());
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "item is null"));
 
   slot->Show(potion);
   h.ClearLogs();
   slot->Show(kPotion, 0);
-  EXPECT_FALSE(slot->gameObject()->activeSelf());
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "item is null"));
+  EXPECT_FALSE(slot->gameObject()->ownActive());
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "item is null"));
   EXPECT_EQ(slot->thisItem(), potion) << "a zero count is not remembered";
 
   slot->Show(potion);
   h.ClearLogs();
   slot->Show(-12345, 3);
-  EXPECT_FALSE(slot->gameObject()->activeSelf());
+  EXPECT_FALSE(slot->gameObject()->ownActive());
   EXPECT_EQ(h.ErrorCount(), 0) << "an id without a row hides the slot silently";
   EXPECT_EQ(slot->thisItem()->ItemId, -12345) << "but is remembered";
 }
@@ -191,17 +191,17 @@ TEST_F(ItemSlotTest, ShowOfAnIdAndCountOrOfACell) {
   EXPECT_EQ(CountText(slot), "7");
 
   slot->Show(std::string_view("5#3"));
-  EXPECT_TRUE(slot->gameObject()->activeSelf());
+  EXPECT_TRUE(slot->gameObject()->ownActive());
   EXPECT_EQ(slot->thisItem()->ItemId, 5);
   EXPECT_EQ(slot->thisItem()->Count, 3);
   EXPECT_EQ(slot->itemName()->text, "火球术");
 
   slot->Show(std::string_view("31"));
-  EXPECT_FALSE(slot->gameObject()->activeSelf()) << "a text without \"#\" is refused";
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "is no item cell"));
+  EXPECT_FALSE(slot->gameObject()->ownActive()) << "a text without \"#\" is refused";
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "is no item cell"));
 
   slot->Show(std::string_view("31#x"));
-  EXPECT_FALSE(slot->gameObject()->activeSelf()) << "a count that does not parse reads 0";
+  EXPECT_FALSE(slot->gameObject()->ownActive()) << "a count that does not parse reads 0";
   slot->Show(std::string_view("31#2#9"));
   EXPECT_EQ(slot->thisItem()->Count, 2);
 }
@@ -209,16 +209,16 @@ TEST_F(ItemSlotTest, ShowOfAnIdAndCountOrOfACell) {
 TEST_F(ItemSlotTest, Sizes) {
   ItemSlot* slot = NewSlot();
   ASSERT_TRUE(slot);
-  auto* rect = dynamic_cast<engine::RectTransform*>(slot->transform());
+  auto* rect = dynamic_cast<engine::RectNode*>(slot->transform());
   EXPECT_EQ(slot->SetSize(60, 70), slot);
-  EXPECT_EQ(rect->sizeDelta, (engine::Vector2{60, 70}));
+  EXPECT_EQ(rect->rectSize, (engine::Vector2{60, 70}));
   slot->SetSize(60.5f, 70.25f);
-  EXPECT_EQ(rect->sizeDelta, (engine::Vector2{60.5f, 70.25f}));
+  EXPECT_EQ(rect->rectSize, (engine::Vector2{60.5f, 70.25f}));
   slot->SetSize();
-  EXPECT_EQ(rect->sizeDelta, (engine::Vector2{120, 100}));
+  EXPECT_EQ(rect->rectSize, (engine::Vector2{120, 100}));
   slot->transform()->SetParent(nullptr);
   slot->SetSize();
-  EXPECT_EQ(rect->sizeDelta, (engine::Vector2{120, 100})) << "without a parent nothing changes";
+  EXPECT_EQ(rect->rectSize, (engine::Vector2{120, 100})) << "without a parent nothing changes";
 }
 
 TEST_F(ItemSlotTest, AClickOpensTheDescriptionOfTheItemShownLast) {
@@ -229,15 +229,15 @@ TEST_F(ItemSlotTest, AClickOpensTheDescriptionOfTheItemShownLast) {
   auto first = MakeItem(kPotion, 2), second = MakeItem(kWeapon, 1);
   slot->Show(first)->ClickEventOpenDialog();
   slot->Show(second);
-  ASSERT_TRUE(engine::EventSystem::Click(slot->gameObject()));
+  ASSERT_TRUE(engine::EventRouter::Click(slot->gameObject()));
   EXPECT_TRUE(opened.empty()) << "the action waits for the punch";
   h.Step(100);
   EXPECT_EQ(opened, (std::vector<std::shared_ptr<LogicSer::Item>>{second}));
 
   ItemSlotHooks::openItemDialog = nullptr;
-  engine::EventSystem::Click(slot->gameObject());
+  engine::EventRouter::Click(slot->gameObject());
   h.Step(100);
-  EXPECT_TRUE(h.Logged(engine::LogType::Log, "ItemSlotHooks.openItemDialog is not wired"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Log, "ItemSlotHooks.openItemDialog is not wired"));
 }
 
 TEST_F(ItemSlotTest, ACopyOfALiveSlotBindsItsOwnChildren) {
@@ -264,8 +264,8 @@ TEST_F(ItemSlotTest, ASlotMissingChildrenLogsThemAndShowsTheRest) {
   slot->Show(MakeItem(kWeapon, 1, 2))->SetCheck(true)->ShowBg(false)->SetBlack();
   slot->SetTakeMark(true);
   EXPECT_EQ(slot->itemName()->text, "木棍");
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "no child \"count\""));
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "no child \"takeMark\""));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "no child \"count\""));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "no child \"takeMark\""));
 }
 
 }  // namespace

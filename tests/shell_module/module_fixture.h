@@ -148,12 +148,12 @@ class ModuleTest : public ::testing::Test {
     engine::Settings settings = engine::Settings::Current();
     settings.moduleSigningKey = Trusted().PublicHex();
     engine::Settings::SetCurrent(settings);
-    engine::Folders::SetStreamingAssetsPath(h.dataFolder() / "app");
+    engine::Folders::SetAssetFolder(h.dataFolder() / "app");
     ScriptHost::StartScenes::RegisterComponents();
   }
   ~ModuleTest() override {
     ScriptDomain::Dispose();
-    engine::Folders::SetStreamingAssetsPath({});
+    engine::Folders::SetAssetFolder({});
   }
 
   void TrustNoSetting() {

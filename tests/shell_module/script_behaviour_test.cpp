@@ -2,7 +2,7 @@
 // module loaded from bytes.
 #include <algorithm>
 
-#include "engine/core/event_system.h"
+#include "engine/core/event_router.h"
 #include "shell/host/script_behaviour.h"
 #include "tests/shell_module/module_fixture.h"
 
@@ -36,34 +36,34 @@ class Carrier : public ModuleTest {
 TEST_F(Carrier, ForwardsEveryEngineCallbackByName) {
   ScriptBehaviour* carrier = Carry("Probe.Recorder");
   engine::GameObject* go = carrier->gameObject();
-  EXPECT_EQ(Journal(), (Strings{"Awake", "OnEnable"}));
+  EXPECT_EQ(Journal(), (Strings{"OnWake", "OnActivate"}));
   ASSERT_TRUE(carrier->ScriptInstance());
   EXPECT_EQ(carrier->ScriptInstance()->behaviour(), carrier) << "the carrier is the object's engine side";
   EXPECT_EQ(carrier->ScriptInstance()->gameObject(), go);
   EXPECT_EQ(carrier->Domain(), ScriptDomain::Current());
 
   h.Frames(1);
-  EXPECT_EQ(Journal(), (Strings{"Start", "FixedUpdate", "Update", "LateUpdate"}));
+  EXPECT_EQ(Journal(), (Strings{"Start", "OnFixedStep", "Update", "AfterUpdate"}));
   h.engine().SetApplicationFocus(false);
   h.engine().SetApplicationFocus(true);
   h.engine().SetApplicationPause(true);
   h.engine().SetApplicationPause(false);
-  engine::EventSystem::BeginDrag(go);
-  engine::EventSystem::EndDrag(go);
+  engine::EventRouter::DragStart(go);
+  engine::EventRouter::DragEnd(go);
   h.engine().DeliverQuit();
   go->SetActive(false);
   go->SetActive(true);
-  engine::DestroyImmediate(go);
-  EXPECT_EQ(Journal(), (Strings{"OnApplicationFocus false", "OnApplicationFocus true", "OnApplicationPause true",
-                                "OnApplicationPause false", "OnBeginDrag probe", "OnEndDrag", "OnApplicationQuit",
-                                "OnDisable", "OnEnable", "OnDisable", "OnDestroy"}));
+  engine::DestroyAtOnce(go);
+  EXPECT_EQ(Journal(), (Strings{"OnFocusChange false", "OnFocusChange true", "OnPauseChange true",
+                                "OnPauseChange false", "OnDragStart probe", "OnDragEnd", "OnQuit",
+                                "OnDeactivate", "OnActivate", "OnDeactivate", "OnTeardown"}));
 }
 
 TEST_F(Carrier, OnlyTheCallbacksAClassHasReachIt) {
   Carry("Probe.Sparse");
   Carry("Probe.WrongArity", true, "wrong");
   h.Frames(2);
-  EXPECT_EQ(Journal(), (Strings{"Sparse.Awake", "Sparse.Update", "Sparse.Update"}))
+  EXPECT_EQ(Journal(), (Strings{"Sparse.OnWake", "Sparse.Update", "Sparse.Update"}))
       << "an Update taking a parameter is not the frame callback";
   EXPECT_EQ(h.ErrorCount(), 0);
 }
@@ -74,13 +74,13 @@ TEST_F(Carrier, AnInactiveObjectForwardsNothingUntilItIsActivated) {
   EXPECT_TRUE(Journal().empty());
   EXPECT_FALSE(carrier->ScriptInstance());
   carrier->gameObject()->SetActive(true);
-  EXPECT_EQ(Journal(), (Strings{"Awake", "OnEnable"}));
+  EXPECT_EQ(Journal(), (Strings{"OnWake", "OnActivate"}));
 }
 
 TEST_F(Carrier, AClassTheModuleLacksIsLoggedAndTheCarrierStaysEmpty) {
   ScriptBehaviour* carrier = Carry("Probe.Missing");
-  EXPECT_TRUE(h.Logged(engine::LogType::Exception, "probe: ScriptBehaviour.Awake"));
-  EXPECT_TRUE(h.Logged(engine::LogType::Exception, "no script class \"Probe.Missing\" in the logic module"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Exception, "probe: ScriptBehaviour.OnWake"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Exception, "no script class \"Probe.Missing\" in the logic module"));
   EXPECT_FALSE(carrier->ScriptInstance());
   h.ClearLogs();
   h.Frames(2);
@@ -100,7 +100,7 @@ TEST_F(Carrier, ReachesBaseClassMethodsConvertsToTextAndHostsModuleComponents) {
   EXPECT_EQ(widget->hostedComponent()->gameObject(), widget->gameObject());
   EXPECT_FALSE(widget->ScriptInstance());
   Strings entries = Journal();
-  EXPECT_EQ(Count(entries, "Widget.Awake"), 1);
+  EXPECT_EQ(Count(entries, "Widget.OnWake"), 1);
 }
 
 // Script code adding a script component: the object is active afterwards, and the component has
@@ -109,25 +109,25 @@ TEST_F(Carrier, AddScriptComponentWakesTheComponentBeforeItReturns) {
   engine::GameObject* go = engine::GameObject::Create("target");
   go->SetActive(false);
   EXPECT_TRUE(ScriptDomain::Invoke<bool>("Probe.Scripts", "AddRecorder", nullptr, {go}));
-  EXPECT_TRUE(go->activeSelf());
+  EXPECT_TRUE(go->ownActive());
   auto* carrier = go->GetComponent<ScriptBehaviour>();
   ASSERT_TRUE(carrier && carrier->ScriptInstance());
   EXPECT_EQ(carrier->Name, "Probe.Recorder");
-  EXPECT_EQ(Journal(), (Strings{"Awake", "OnEnable"}));
+  EXPECT_EQ(Journal(), (Strings{"OnWake", "OnActivate"}));
 
   engine::GameObject* parent = engine::GameObject::Create("parent");
   engine::GameObject* child = engine::GameObject::Create("child");
   child->transform()->SetParent(parent->transform());
   parent->SetActive(false);
   EXPECT_FALSE(ScriptDomain::Invoke<bool>("Probe.Scripts", "AddRecorder", nullptr, {child}));
-  EXPECT_TRUE(child->activeSelf());
+  EXPECT_TRUE(child->ownActive());
   EXPECT_TRUE(Journal().empty());
   parent->SetActive(true);
-  EXPECT_EQ(Journal(), (Strings{"Awake", "OnEnable"}));
+  EXPECT_EQ(Journal(), (Strings{"OnWake", "OnActivate"}));
 }
 
 // Finding a script component matches the exact class, not a base class, and wakes a carrier that
-// has not woken yet; its Awake still runs only once.
+// has not woken yet; its OnWake still runs only once.
 TEST_F(Carrier, GetScriptComponentMatchesTheExactClass) {
   auto find = [](engine::GameObject* go, const char* kind) {
     return ScriptDomain::Invoke<std::string>("Probe.Scripts", "Find", nullptr, {go, std::string(kind)});
@@ -142,9 +142,9 @@ TEST_F(Carrier, GetScriptComponentMatchesTheExactClass) {
 
   engine::GameObject* sleeping = Carry("Probe.Recorder", false, "sleeping")->gameObject();
   EXPECT_EQ(find(sleeping, "Recorder"), "Probe.Recorder");
-  EXPECT_EQ(Journal(), Strings{"Awake"});
+  EXPECT_EQ(Journal(), Strings{"OnWake"});
   sleeping->SetActive(true);
-  EXPECT_EQ(Journal(), Strings{"OnEnable"}) << "no second Awake";
+  EXPECT_EQ(Journal(), Strings{"OnActivate"}) << "no second OnWake";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The script domain: loading the module from bytes behind its signature, fresh statics on every
 // load, types by name, calls by name, and the failure states.
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "shell/host/module_signature.h"
 #include "tests/shell_module/module_fixture.h"
 
@@ -79,8 +79,8 @@ TEST_F(Domain, RefusedModulesLogAndLeaveAnEmptyDomain) {
     }
     h.ClearLogs();
     EXPECT_NO_THROW(ScriptDomain::LoadAssembly(c.bytes, c.signature, [] { ADD_FAILURE() << "finish ran"; }));
-    EXPECT_TRUE(h.Logged(engine::LogType::Error, "加载程序集失败"));
-    EXPECT_TRUE(h.Logged(engine::LogType::Error, c.reason)) << testing::PrintToString(h.LogTexts(engine::LogType::Error));
+    EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "加载程序集失败"));
+    EXPECT_TRUE(h.Logged(engine::LogLevel::Error, c.reason)) << testing::PrintToString(h.LogTexts(engine::LogLevel::Error));
     EXPECT_TRUE(ScriptDomain::IsInit());
     EXPECT_FALSE(ScriptDomain::HasModule());
     EXPECT_NO_THROW(ScriptDomain::Call("ScriptHost", "HUResources", "AddAssetBundle", nullptr, {engine::AssetBundlePtr()}));
@@ -88,7 +88,7 @@ TEST_F(Domain, RefusedModulesLogAndLeaveAnEmptyDomain) {
     EXPECT_EQ(ScriptDomain::Instantiate("Probe.Recorder"), nullptr);
     EXPECT_THROW(ScriptDomain::GetType("Probe.Build"), KeyNotFoundError);
   }
-  for (const auto& line : h.LogTexts(engine::LogType::Error))
+  for (const auto& line : h.LogTexts(engine::LogLevel::Error))
     EXPECT_EQ(line.find(Trusted().PublicHex()), std::string::npos) << "the key is never logged";
 }
 
@@ -100,7 +100,7 @@ TEST_F(Domain, TheKeyFileBesideTheBuiltInPackagesIsTrustedWhenTheSettingIsEmpty)
   WriteFile(ScriptHost::ModuleSignature::KeyFile(), "not a key");
   ScriptDomain::LoadAssembly(Probe(1).bytes, Probe(1).signature);
   EXPECT_FALSE(ScriptDomain::HasModule());
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "does not hold a key"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "does not hold a key"));
 }
 
 TEST_F(Domain, TypesAndCallsByName) {
@@ -188,7 +188,7 @@ TEST_F(Domain, EachLoadHasFreshStaticsAndTakesTheCallsByName) {
 // wrote beside the built-in packages, its registry reached by the fixed names.
 TEST_F(Domain, TheBuiltScriptsPackageLoadsAndServesTheFixedNames) {
   TrustNoSetting();
-  engine::Folders::SetStreamingAssetsPath(QUORIN_BUILTIN_ASSETS);
+  engine::Folders::SetAssetFolder(QUORIN_BUILTIN_ASSETS);
   auto package = engine::AssetBundle::LoadFromFile(std::filesystem::path(QUORIN_BUILTIN_ASSETS) / "AssetBundles" / "scripts_p");
   ASSERT_TRUE(package);
   auto module = package->LoadAsset<engine::TextAsset>("scripts_p/scripts");
@@ -197,13 +197,13 @@ TEST_F(Domain, TheBuiltScriptsPackageLoadsAndServesTheFixedNames) {
   EXPECT_EQ(module->bytes.substr(0, 4), "\x7f" "ELF");
 
   ScriptDomain::LoadAssembly(module->bytes, signature->bytes);
-  ASSERT_TRUE(ScriptDomain::HasModule()) << testing::PrintToString(h.LogTexts(engine::LogType::Error));
+  ASSERT_TRUE(ScriptDomain::HasModule()) << testing::PrintToString(h.LogTexts(engine::LogLevel::Error));
   ASSERT_NE(ScriptDomain::GetType("ScriptHost.HUResources"), nullptr);
   auto backup = [] {
     return ScriptDomain::Invoke<std::vector<engine::AssetBundlePtr>>("ScriptHost", "HUResources", "Backup", nullptr);
   };
   ScriptDomain::Call("ScriptHost", "HUResources", "AddAssetBundle", nullptr, {package});
-  EXPECT_TRUE(h.Logged(engine::LogType::Log, "scripts_p")) << "the registry logs what it registers";
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Log, "scripts_p")) << "the registry logs what it registers";
   ASSERT_EQ(backup().size(), 1u);
   EXPECT_EQ(backup()[0], package);
   ScriptDomain::Call("ScriptHost", "HUResources", "RemoveAllAssetBundle", nullptr, {false});

@@ -1,6 +1,6 @@
 // Start-up through the loader: the three start paths, the fallbacks when a module is refused, the
 // reload when the first scene unloads, and the persistent Updateable.
-#include "engine/platform/player_prefs.h"
+#include "engine/platform/preference_store.h"
 #include "shell/host/asset_bundle_cache.h"
 #include "shell/host/hash128.h"
 #include "shell/host/script_loader.h"
@@ -19,7 +19,7 @@ class Loader : public ModuleTest {
  protected:
   Loader() { StartScenes::Register(); }
 
-  std::filesystem::path BuiltIn() const { return engine::Folders::StreamingAssetsPath(); }
+  std::filesystem::path BuiltIn() const { return engine::Folders::AssetFolder(); }
   void BuiltInManifest(int version) {
     WriteFile(BuiltIn() / "UpdateManifest.txt", R"({"Version": )" + std::to_string(version) + R"(, "Items": {}})");
   }
@@ -29,7 +29,7 @@ class Loader : public ModuleTest {
   static void Cached(const std::string& name, const std::string& bytes) {
     ASSERT_TRUE(engine::AssetBundleCache::Store(name, engine::Hash128::Of(bytes), bytes));
   }
-  static void Stored(const std::string& versionText) { engine::PlayerPrefs::SetString("Version", versionText); }
+  static void Stored(const std::string& versionText) { engine::PreferenceStore::SetString("Version", versionText); }
   static std::string StoredVersion(int version) {
     return R"({"Version": )" + std::to_string(version) + R"(, "Items": {}})";
   }
@@ -45,7 +45,7 @@ class Loader : public ModuleTest {
 
   // Opens the first scene and runs frames until start-up has ended.
   void StartUp() {
-    engine::SceneManager::LoadScene(StartScenes::kFirstScene);
+    engine::SceneDirector::LoadScene(StartScenes::kFirstScene);
     ASSERT_TRUE(RunUntil([] { return Updateable::Singleton() != nullptr; })) << "start-up did not end";
     h.Frames(1);  // the update screen's first frame
   }
@@ -72,14 +72,14 @@ TEST_P(StartPaths, ChooseTheStartPackages) {
   BothSources(3);
   if (p.stored) Stored(p.stored);
   StartUp();
-  ASSERT_TRUE(ScriptDomain::HasModule()) << testing::PrintToString(h.LogTexts(engine::LogType::Error));
+  ASSERT_TRUE(ScriptDomain::HasModule()) << testing::PrintToString(h.LogTexts(engine::LogLevel::Error));
   EXPECT_EQ(Variant(), p.module);
   EXPECT_EQ(Screen(), p.screen);
   EXPECT_EQ(Packages(), (Strings{"scripts_p", "prefab_p"})) << "scripts first, each registered once";
-  EXPECT_TRUE(h.Logged(engine::LogType::Log, "stand-in update screen on module " + std::to_string(p.module)));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Log, "stand-in update screen on module " + std::to_string(p.module)));
   EXPECT_EQ(engine::AssetBundleCache::GetCachedVersions("scripts_p").empty(), p.cacheEmptied);
-  EXPECT_EQ(engine::PlayerPrefs::GetString("Version"), p.stored ? p.stored : "") << "left for the update";
-  EXPECT_EQ(h.ErrorCount(), 0) << testing::PrintToString(h.LogTexts(engine::LogType::Error));
+  EXPECT_EQ(engine::PreferenceStore::GetString("Version"), p.stored ? p.stored : "") << "left for the update";
+  EXPECT_EQ(h.ErrorCount(), 0) << testing::PrintToString(h.LogTexts(engine::LogLevel::Error));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Loader, WithoutABuiltInManifestNoModuleIsLoaded) {
   BuiltInPackage("scripts_p", ScriptsPackage(1));
   StartUp();
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "localManifest is null"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "localManifest is null"));
   EXPECT_FALSE(ScriptDomain::IsInit());
   EXPECT_EQ(h.Find("ScriptLoader/hotupdate"), nullptr);
 }
@@ -108,8 +108,8 @@ TEST_F(Loader, AMissingScriptsPackageLeavesNoDomainAndNoUpdateScreen) {
   BuiltInManifest(3);
   BuiltInPackage("prefab_p", TemplatePackage("builtin"));
   StartUp();
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "Load scripts_p Failed " + (BuiltIn() / "AssetBundles" / "scripts_p").string()));
-  EXPECT_TRUE(h.Logged(engine::LogType::Exception, "ScriptDomain")) << "the template package's registration fails";
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "Load scripts_p Failed " + (BuiltIn() / "AssetBundles" / "scripts_p").string()));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Exception, "ScriptDomain")) << "the template package's registration fails";
   EXPECT_EQ(h.Find("ScriptLoader/hotupdate"), nullptr);
 }
 
@@ -149,7 +149,7 @@ TEST_P(Refusals, FallBackOrStopWithTheError) {
     BuiltInPackage("scripts_p", scripts);
   }
   StartUp();
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, r.logged)) << testing::PrintToString(h.LogTexts(engine::LogType::Error));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, r.logged)) << testing::PrintToString(h.LogTexts(engine::LogLevel::Error));
   EXPECT_EQ(ScriptDomain::HasModule(), r.module != 0);
   if (r.module) {
     EXPECT_EQ(Variant(), r.module);
@@ -158,7 +158,7 @@ TEST_P(Refusals, FallBackOrStopWithTheError) {
   }
   EXPECT_EQ(h.Find("ScriptLoader/hotupdate") != nullptr, r.screen);
   if (r.screen && !r.module) {
-    EXPECT_TRUE(h.Logged(engine::LogType::Exception, "no script class \"ScriptHost.HotUpdate\""));
+    EXPECT_TRUE(h.Logged(engine::LogLevel::Exception, "no script class \"ScriptHost.HotUpdate\""));
   }
 }
 
@@ -202,18 +202,18 @@ TEST_F(Loader, TheFirstSceneUnloadingReloadsTheModuleFromTheRegisteredScriptsPac
   ASSERT_EQ(before, (Strings{"prefab_p", "scripts_p", "extra_p"}));
 
   ScriptDomain::Call("Probe.Road", "GoAhead", nullptr);
-  ASSERT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveScene()->name() == StartScenes::kGameScene; }));
-  EXPECT_TRUE(h.Logged(engine::LogType::Log, "Reread Assembly"));
+  ASSERT_TRUE(RunUntil([] { return engine::SceneDirector::ActiveScene()->name() == StartScenes::kGameScene; }));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Log, "Reread Assembly"));
   EXPECT_EQ(Variant(), 2) << "the game runs on the newest module";
   EXPECT_EQ(ScriptDomain::Invoke<int>("Probe.Counter", "Get", nullptr), 0) << "nothing of the old module is kept";
   EXPECT_EQ(Packages(), before);
-  EXPECT_TRUE(h.Logged(engine::LogType::Log, "stand-in interface manager on module 2 with prefab_p scripts_p extra_p"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Log, "stand-in interface manager on module 2 with prefab_p scripts_p extra_p"));
   EXPECT_EQ(Updateable::Singleton(), updateable) << "the persistent object survives";
-  EXPECT_EQ(h.ErrorCount(), 0) << testing::PrintToString(h.LogTexts(engine::LogType::Error));
+  EXPECT_EQ(h.ErrorCount(), 0) << testing::PrintToString(h.LogTexts(engine::LogLevel::Error));
 
   // Once per process: leaving the game scene reloads nothing.
   h.ClearLogs();
-  engine::SceneManager::LoadScene("Game");
+  engine::SceneDirector::LoadScene("Game");
   EXPECT_FALSE(h.Logged("Reread Assembly"));
 }
 
@@ -224,10 +224,10 @@ TEST_F(Loader, EnteringTheFirstSceneAgainEmptiesTheRegistryFirst) {
   StartUp();
   engine::Ref<Updateable> first(Updateable::Singleton());
   ScriptDomain::Call("ScriptHost", "HUResources", "AddAssetBundle", nullptr, {LoadPackage(PlainPackage("extra_p"))});
-  engine::SceneManager::LoadScene(StartScenes::kFirstScene);
+  engine::SceneDirector::LoadScene(StartScenes::kFirstScene);
   ASSERT_TRUE(RunUntil([&] { return !first && Updateable::Singleton(); }));
   EXPECT_EQ(Packages(), (Strings{"scripts_p", "prefab_p"}));
-  EXPECT_EQ(h.ErrorCount(), 0) << testing::PrintToString(h.LogTexts(engine::LogType::Error));
+  EXPECT_EQ(h.ErrorCount(), 0) << testing::PrintToString(h.LogTexts(engine::LogLevel::Error));
 }
 
 // Reloads that find no module to take: the running module stays and the game runs on it.
@@ -248,10 +248,10 @@ TEST_P(Keeps, TheRunningModuleStays) {
     ScriptDomain::Call("Probe.Road", "ReplaceScripts", nullptr, {LoadPackage(StrangersPackage())});
   }
   ScriptDomain::Call("Probe.Road", "GoAhead", nullptr);
-  ASSERT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveScene()->name() == StartScenes::kGameScene; }));
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, GetParam().logged)) << testing::PrintToString(h.LogTexts(engine::LogType::Error));
+  ASSERT_TRUE(RunUntil([] { return engine::SceneDirector::ActiveScene()->name() == StartScenes::kGameScene; }));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, GetParam().logged)) << testing::PrintToString(h.LogTexts(engine::LogLevel::Error));
   EXPECT_EQ(Variant(), 1);
-  EXPECT_TRUE(h.Logged(engine::LogType::Log, "stand-in interface manager on module 1"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Log, "stand-in interface manager on module 1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -264,25 +264,25 @@ INSTANTIATE_TEST_SUITE_P(
 // first scene's unload.
 TEST_F(Loader, AnotherSceneUnloadingFirstReloadsNothing) {
   BothSources(3);
-  engine::SceneManager::RegisterScene("Lobby", [](engine::Scene&) {
+  engine::SceneDirector::RegisterScene("Lobby", [](engine::Scene&) {
     engine::GameObject::Create("ScriptLoader")->AddComponent<ScriptLoader>();
   });
-  engine::SceneManager::LoadScene("Lobby");
+  engine::SceneDirector::LoadScene("Lobby");
   ASSERT_TRUE(RunUntil([] { return Updateable::Singleton() != nullptr; }));
   engine::Ref<Updateable> first(Updateable::Singleton());
-  engine::SceneManager::LoadScene(StartScenes::kFirstScene);
+  engine::SceneDirector::LoadScene(StartScenes::kFirstScene);
   EXPECT_FALSE(h.Logged("Reread Assembly"));
   ASSERT_TRUE(RunUntil([&] { return !first && Updateable::Singleton(); }));
   h.Frames(1);
   ScriptDomain::Call("Probe.Road", "GoAhead", nullptr);
-  ASSERT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveScene()->name() == StartScenes::kGameScene; }));
+  ASSERT_TRUE(RunUntil([] { return engine::SceneDirector::ActiveScene()->name() == StartScenes::kGameScene; }));
   int rereads = 0;
-  for (const auto& line : h.LogTexts(engine::LogType::Log)) rereads += line == "Reread Assembly";
+  for (const auto& line : h.LogTexts(engine::LogLevel::Log)) rereads += line == "Reread Assembly";
   EXPECT_EQ(rereads, 1);
 }
 
 TEST_F(Loader, UpdateableIsOneAndOnlyAndRunsRoutinesAcrossScenes) {
-  for (auto door : {std::function<void()>([] { Updateable::RunRoutine(engine::Coroutine(nullptr)); }),
+  for (auto door : {std::function<void()>([] { Updateable::RunRoutine(engine::FrameRoutine(nullptr)); }),
                     std::function<void()>([] { Updateable::CloseRoutine({}); })}) {
     try {
       door();
@@ -297,18 +297,18 @@ TEST_F(Loader, UpdateableIsOneAndOnlyAndRunsRoutinesAcrossScenes) {
   Updateable::Attach();
   ASSERT_NE(Updateable::Singleton(), nullptr);
   EXPECT_FALSE(first) << "the earlier object was destroyed at once";
-  const auto& kept = h.engine().dontDestroyScene()->GetRootGameObjects();
+  const auto& kept = h.engine().survivorScene()->RootObjects();
   EXPECT_EQ(std::count_if(kept.begin(), kept.end(), [](engine::GameObject* go) { return go->name == "Updateable"; }), 1);
 
   int ticks = 0;
-  auto routine = [](int* n) -> engine::Coroutine {
+  auto routine = [](int* n) -> engine::FrameRoutine {
     for (;;) {
       ++*n;
       co_await engine::NextFrame{};
     }
   };
-  engine::CoroutineHandle handle = Updateable::RunRoutine(routine(&ticks));
-  engine::SceneManager::LoadScene(StartScenes::kGameScene);
+  engine::RoutineHandle handle = Updateable::RunRoutine(routine(&ticks));
+  engine::SceneDirector::LoadScene(StartScenes::kGameScene);
   h.Frames(3);
   EXPECT_EQ(ticks, 4);
   Updateable::CloseRoutine(handle);

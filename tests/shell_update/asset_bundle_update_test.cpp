@@ -24,8 +24,8 @@ struct Outcome {
 class Update : public UpdateFixture {
  protected:
   // Starts the update on the runner; the test drives the frames.
-  engine::CoroutineHandle Begin(AssetBundleUpdate& update, Outcome& o) {
-    return runner_->StartCoroutine(update.Start(
+  engine::RoutineHandle Begin(AssetBundleUpdate& update, Outcome& o) {
+    return runner_->StartRoutine(update.Start(
         [&o](LoadingItem& p) {
           o.progress.push_back(p);
           o.versionAtReport.push_back(StoredVersion());
@@ -41,7 +41,7 @@ class Update : public UpdateFixture {
     return RunUntil([&] { return !handle.IsRunning(); });
   }
   void Reset() {
-    engine::PlayerPrefs::DeleteAll();
+    engine::PreferenceStore::DeleteAll();
     AssetBundleCache::ClearCache();
     ScriptHost::HUResources::RemoveAllAssetBundle(false);
     ForgetRequests();
@@ -156,7 +156,7 @@ TEST_F(Update, EveryRowOfTheDecisionLoadsFromTheRightPlaceAndStoresVersionAsItSh
     if (row.stored) {
       stored = ManifestOf(row.stored, {kOldB, kOldA, kOldC}).ToJson();
       Cache({kOldB, kOldA, kOldC});
-      ASSERT_TRUE(engine::PlayerPrefs::SetString("Version", stored));
+      ASSERT_TRUE(engine::PreferenceStore::SetString("Version", stored));
     }
 
     AssetBundleUpdate update(Address(), app_.string());
@@ -164,8 +164,8 @@ TEST_F(Update, EveryRowOfTheDecisionLoadsFromTheRightPlaceAndStoresVersionAsItSh
     ASSERT_TRUE(RunToEnd(update, o));
     EXPECT_TRUE(o.errors.empty()) << o.errors.front();
     EXPECT_EQ(h.ErrorCount(), 0);
-    EXPECT_TRUE(h.Logged(engine::LogType::Log, row.log));
-    EXPECT_EQ(h.Logged(engine::LogType::Log, "ClearCache"), row.clears);
+    EXPECT_TRUE(h.Logged(engine::LogLevel::Log, row.log));
+    EXPECT_EQ(h.Logged(engine::LogLevel::Log, "ClearCache"), row.clears);
     EXPECT_EQ(o.completes, 1);
     ASSERT_EQ(o.progress.size(), 3u);
     for (int i = 0; i < 3; ++i) {
@@ -236,7 +236,7 @@ TEST_F(Update, CacheLoadFetchesAMissingPackageFromTheServerWithoutAReport) {
   InstallBuiltin(1, {kAppA});
   ServeSet(2, {kSrvA});
   const std::string stored = ManifestOf(2, {kOldA, kOldB}).ToJson();
-  ASSERT_TRUE(engine::PlayerPrefs::SetString("Version", stored));
+  ASSERT_TRUE(engine::PreferenceStore::SetString("Version", stored));
   Cache({kOldA});
   Serve("AssetBundles/b_p", kOldB.bytes);  // the stored set's b_p, which the cache lacks
   AssetBundleUpdate update(Address(), app_.string());
@@ -251,7 +251,7 @@ TEST_F(Update, CacheLoadFetchesAMissingPackageFromTheServerWithoutAReport) {
   EXPECT_EQ(StoredVersion(), stored);
   // When the server lacks it too, the report comes.
   Reset();
-  ASSERT_TRUE(engine::PlayerPrefs::SetString("Version", stored));
+  ASSERT_TRUE(engine::PreferenceStore::SetString("Version", stored));
   Cache({kOldA});
   {
     std::lock_guard lock(mutex_);
@@ -316,7 +316,7 @@ TEST_F(Update, FailuresWaitForTheGoAheadKeepNothingAndResume) {
     EXPECT_NE(o.errors[0].find(c.failed), std::string::npos) << o.errors[0];
     EXPECT_NE(o.errors[0].find(c.why), std::string::npos) << o.errors[0];
     bool logged = false;
-    for (const auto& line : h.LogTexts(engine::LogType::Error)) logged |= line == o.errors[0];
+    for (const auto& line : h.LogTexts(engine::LogLevel::Error)) logged |= line == o.errors[0];
     EXPECT_TRUE(logged) << "the report is logged as an error";
     const int asked = AllRequests();
     Idle(40);
@@ -357,12 +357,12 @@ TEST_F(Update, RefusedConnectionIsAFailureOfTheManifestStep) {
 TEST_F(Update, UnreadableStoredVersionCountsAsNone) {
   InstallBuiltin(2, {kAppA});
   ServeSet(1, {kSrvA});
-  ASSERT_TRUE(engine::PlayerPrefs::SetString("Version", "{\"Version\": 9, \"Items\": {\"../x\": {}}}"));
+  ASSERT_TRUE(engine::PreferenceStore::SetString("Version", "{\"Version\": 9, \"Items\": {\"../x\": {}}}"));
   AssetBundleUpdate update(Address(), app_.string());
   Outcome o;
   ASSERT_TRUE(RunToEnd(update, o));
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "stored Version ignored"));
-  EXPECT_TRUE(h.Logged(engine::LogType::Log, "Load From Local"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "stored Version ignored"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Log, "Load From Local"));
   EXPECT_EQ(Registered("a_p"), "app a");
   EXPECT_EQ(StoredVersion(), ManifestOf(2, {kAppA}).ToJson());
 }
@@ -387,7 +387,7 @@ TEST_F(Update, PackageSizesInOrder) {
   const UpdateManifest m = ManifestOf(1, {kSrvB, kSrvA});
   std::vector<int64_t> sizes;
   std::vector<std::string> errors;
-  auto handle = runner_->StartCoroutine(update.PackageSize(
+  auto handle = runner_->StartRoutine(update.PackageSize(
       m.Items, [&](std::vector<int64_t> s) { sizes = std::move(s); }, [&](const std::string& e) { errors.push_back(e); }));
   ASSERT_TRUE(RunUntil([&] { return !handle.IsRunning(); }));
   EXPECT_EQ(sizes, (std::vector<int64_t>{static_cast<int64_t>(kSrvB.bytes.size()), static_cast<int64_t>(kSrvA.bytes.size())}));

@@ -14,7 +14,7 @@ using namespace updatetest;
 
 namespace {
 
-struct CarrierStandIn : engine::MonoBehaviour {};
+struct CarrierStandIn : engine::BehaviourComponent {};
 
 const Pkg kAppA = MakePkg("a_p", "app a");
 const Pkg kSrvA = MakePkg("a_p", "server a");
@@ -32,7 +32,7 @@ class Screen : public UpdateFixture {
     // The template's script carrier attaches the screen from the logic module; these tests have
     // no module and attach it themselves, so the carrier stands in as a plain component.
     engine::RegisterComponent<CarrierStandIn>("ScriptBehaviour");
-    engine::SceneManager::RegisterScene(HotUpdate::kGameScene, [](engine::Scene&) { engine::GameObject::Create("game"); });
+    engine::SceneDirector::RegisterScene(HotUpdate::kGameScene, [](engine::Scene&) { engine::GameObject::Create("game"); });
     InstallBuiltin(1, {kAppA});
     ServeSet(2, {kSrvA, kSrvB, kSrvC});
   }
@@ -53,7 +53,7 @@ class Screen : public UpdateFixture {
   }
 
   bool InGame() const {
-    auto* scene = engine::SceneManager::GetActiveScene();
+    auto* scene = engine::SceneDirector::ActiveScene();
     return scene && scene->name() == HotUpdate::kGameScene;
   }
   bool DialogShown() const { return h.FindActive("hotupdate/Dialog") != nullptr; }
@@ -124,7 +124,7 @@ TEST_F(Screen, SpeedLineAppearsWithTheFirstMeasuredSpeed) {
   std::vector<Frame> frames;
   int hook = h.engine().AddEndOfFrameHook([&] {
     if (speed)
-      frames.push_back({AssetBundleUpdate::downloadSpeed, speed->gameObject()->activeSelf(), speed->text,
+      frames.push_back({AssetBundleUpdate::downloadSpeed, speed->gameObject()->ownActive(), speed->text,
                         HotUpdate::Convert(AssetBundleUpdate::downloadSpeed)});
   });
   ASSERT_TRUE(RunUntil([&] { return InGame(); }));
@@ -156,7 +156,7 @@ TEST_F(Screen, FailedDownloadAsksAndEachRetryWaitsForItsOwnPress) {
     ASSERT_TRUE(RunUntil([&] { return Alerts() == failure; }));
     EXPECT_TRUE(DialogShown());
     EXPECT_TRUE(h.Noticed(engine::Notices::kAlert, "资源下载失败，请检查网络后重试 [重试] [退出]"));
-    EXPECT_TRUE(h.Logged(engine::LogType::Error, "b_p: CRC Mismatch"));
+    EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "b_p: CRC Mismatch"));
     Idle(30);
     EXPECT_EQ(Requests("AssetBundles/b_p"), failure) << "waits for the player";
     EXPECT_FALSE(ScriptHost::HUResources::Contains("b_p"));
@@ -168,7 +168,7 @@ TEST_F(Screen, FailedDownloadAsksAndEachRetryWaitsForItsOwnPress) {
   EXPECT_EQ(Requests("AssetBundles/b_p"), 3);
   EXPECT_EQ(Alerts(), 2);
   EXPECT_EQ(StoredVersion(), ManifestOf(2, {kSrvA, kSrvB, kSrvC}).ToJson());
-  EXPECT_FALSE(engine::SceneManager::GetActiveScene()->name().empty());
+  EXPECT_FALSE(engine::SceneDirector::ActiveScene()->name().empty());
 }
 
 TEST_F(Screen, QuitFromTheQuestionStoresNothing) {
@@ -176,7 +176,7 @@ TEST_F(Screen, QuitFromTheQuestionStoresNothing) {
   HotUpdate* screen = Show();
   ASSERT_TRUE(screen);
   ASSERT_TRUE(RunUntil([&] { return DialogShown(); }));
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "/Android/UpdateManifest.txt: not JSON"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "/Android/UpdateManifest.txt: not JSON"));
   EXPECT_FALSE(h.engine().quitRequested());
   ASSERT_TRUE(h.Click("hotupdate/Dialog/btnCancel"));
   EXPECT_TRUE(h.engine().quitRequested());

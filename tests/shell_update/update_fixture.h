@@ -24,7 +24,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/settings.h"
 #include "engine/platform/folders.h"
-#include "engine/platform/player_prefs.h"
+#include "engine/platform/preference_store.h"
 #include "shell/assets/asset_bundle_loader.h"
 #include "shell/assets/hu_resources.h"
 #include "shell/host/asset_bundle.h"
@@ -35,7 +35,7 @@
 
 namespace updatetest {
 
-struct Runner : engine::MonoBehaviour {};
+struct Runner : engine::BehaviourComponent {};
 
 // One package: its name and file bytes (one text asset "<name>/v" holding `content`).
 struct Pkg {
@@ -90,9 +90,9 @@ class UpdateFixture : public ::testing::Test {
   static constexpr const char* kPrefix = "/download/quorin/Android/";
 
   void SetUp() override {
-    engine::Folders::SetPersistentDataPath(h.dataFolder());
+    engine::Folders::SetDataFolder(h.dataFolder());
     app_ = h.dataFolder() / "app";
-    engine::Folders::SetStreamingAssetsPath(app_);
+    engine::Folders::SetAssetFolder(app_);
     ScriptHost::HUResources::RemoveAllAssetBundle(false);
     ScriptHost::DownloadCounters::downloadSpeed = ScriptHost::DownloadCounters::downloadSize =
         ScriptHost::DownloadCounters::curDataSize = 0;
@@ -135,9 +135,9 @@ class UpdateFixture : public ::testing::Test {
     thread_.join();
     ScriptHost::AssetBundleLoader::httpOptions = {};
     ScriptHost::HUResources::RemoveAllAssetBundle(false);
-    engine::PlayerPrefs::Close();
-    engine::Folders::SetStreamingAssetsPath({});
-    engine::Folders::SetPersistentDataPath({});
+    engine::PreferenceStore::Close();
+    engine::Folders::SetAssetFolder({});
+    engine::Folders::SetDataFolder({});
   }
 
   std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
@@ -188,7 +188,7 @@ class UpdateFixture : public ::testing::Test {
   static void Cache(const std::vector<Pkg>& pkgs) {
     for (const Pkg& p : pkgs) ASSERT_TRUE(engine::AssetBundleCache::Store(p.name, engine::Hash128::Of(p.bytes), p.bytes));
   }
-  static std::string StoredVersion() { return engine::PlayerPrefs::GetString("Version", "<none>"); }
+  static std::string StoredVersion() { return engine::PreferenceStore::GetString("Version", "<none>"); }
 
   // Runs frames (with short real-time pauses for the loopback server) until done() or about
   // five seconds have passed; true when done() came true.

@@ -1,15 +1,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/debug.h"
-#include "engine/core/event_system.h"
+#include "engine/core/engine_log.h"
+#include "engine/core/event_router.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "foundation/host/utils_extend_names.h"
 #include "shell/widgets/code_mark.h"
 #include "tests/shell_widgets/widget_fixture.h"
 
-using engine::EventSystem;
+using engine::EventRouter;
 using engine::GameObject;
 using namespace widgettest;
 
@@ -36,7 +36,7 @@ class CodeMarkTest : public WidgetTest {
   // Drags the piece to x and lets go.
   void ReleaseAt(float x) {
     slider->SetValue(x / 300 + 0.5f);
-    EventSystem::PointerUp(sliderObj);
+    EventRouter::TouchUp(sliderObj);
   }
 
   GameObject* piece = nullptr;
@@ -70,7 +70,7 @@ TEST_F(CodeMarkTest, TheGapAndThePieceStayInTheirRanges) {
 TEST_F(CodeMarkTest, WithinFiveSucceedsBeyondFails) {
   // The check armed at creation writes 1 to the error log on success.
   ReleaseAt(Gap());
-  EXPECT_EQ(h.LogTexts(engine::LogType::Error), (std::vector<std::string>{"1"}));
+  EXPECT_EQ(h.LogTexts(engine::LogLevel::Error), (std::vector<std::string>{"1"}));
 
   int successes = 0;
   mark->Check([&] { ++successes; });
@@ -81,7 +81,7 @@ TEST_F(CodeMarkTest, WithinFiveSucceedsBeyondFails) {
   EXPECT_EQ(slider->value(), 0) << "the slider springs back in 0.2 s";
   EXPECT_EQ(piece->transform()->localPosition.x, -150);
 
-  EventSystem::PointerUp(sliderObj);
+  EventRouter::TouchUp(sliderObj);
   EXPECT_EQ(successes, 1) << "a release at the start is outside the gap's range";
   ReleaseAt(gap + 5.1f);
   Run(220);

@@ -1,12 +1,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/event_system.h"
-#include "engine/ui/scroll_rect.h"
+#include "engine/core/event_router.h"
+#include "engine/ui/scroll_view.h"
 #include "shell/host_widgets/infinite_scroll_list.h"
 #include "tests/shell_widgets/widget_fixture.h"
 
-using engine::EventSystem;
+using engine::EventRouter;
 using engine::GameObject;
 using Direction = InfiniteScrollList::Direction;
 using namespace widgettest;
@@ -19,10 +19,10 @@ class ScrollListTest : public WidgetTest {
   void SetUp() override {
     WidgetTest::SetUp();
     view = Node("Page", nullptr, {400, 300});
-    auto* scroll = view->AddComponent<engine::ScrollRect>();
+    auto* scroll = view->AddComponent<engine::ScrollView>();
     GameObject* viewport = Node("Viewport", view, {400, 300});
-    content = static_cast<engine::RectTransform*>(Node("Content", viewport, {400, 0})->transform());
-    scroll->viewport = static_cast<engine::RectTransform*>(viewport->transform());
+    content = static_cast<engine::RectNode*>(Node("Content", viewport, {400, 0})->transform());
+    scroll->viewport = static_cast<engine::RectNode*>(viewport->transform());
     scroll->content = content;
     scroll->horizontal = false;
     GameObject* tmpl = Node("RankSlot", nullptr, {400, 40});
@@ -48,7 +48,7 @@ class ScrollListTest : public WidgetTest {
   }
 
   GameObject* view = nullptr;
-  engine::RectTransform* content = nullptr;
+  engine::RectNode* content = nullptr;
   InfiniteScrollList* list = nullptr;
   std::function<float(int)> height = [](int) { return 55.0f; };
   std::vector<int> filled;
@@ -59,11 +59,11 @@ TEST_F(ScrollListTest, OnlyTheRowsInViewExistAndAreReused) {
   list->Init(100);
   Frame();
   EXPECT_EQ(list->contentHeight(), 5500);
-  EXPECT_EQ(content->sizeDelta.y, 5500);
+  EXPECT_EQ(content->rectSize.y, 5500);
   EXPECT_EQ(Offset(), 0) << "it starts at the top";
   EXPECT_EQ(list->shownIndexes(), Range(0, 5));
   EXPECT_EQ(list->RowOf(2)->transform()->localPosition.y, -110);
-  EXPECT_EQ(static_cast<engine::RectTransform*>(list->RowOf(2)->transform())->sizeDelta.y, 55);
+  EXPECT_EQ(static_cast<engine::RectNode*>(list->RowOf(2)->transform())->rectSize.y, 55);
 
   filled.clear();
   ScrollBy(600);  // 600..900: rows 10 (550..605) to 16 (880..935)
@@ -84,21 +84,21 @@ TEST_F(ScrollListTest, RowsHaveTheHeightsThePageGives) {
   // Rows 0..6 start above 300: 0, 60, 90, 150, 180, 240, 270.
   EXPECT_EQ(list->shownIndexes(), Range(0, 6));
   EXPECT_EQ(list->RowOf(3)->transform()->localPosition.y, -150);
-  EXPECT_EQ(static_cast<engine::RectTransform*>(list->RowOf(3)->transform())->sizeDelta.y, 30);
+  EXPECT_EQ(static_cast<engine::RectNode*>(list->RowOf(3)->transform())->rectSize.y, 30);
   EXPECT_EQ(list->contentHeight(), 450);
 }
 
 TEST_F(ScrollListTest, PullsBeyondEitherEndAreReported) {
   list->Init(20);  // 1100 high: the bottom end is at offset 800
-  EventSystem::Drag(view, {0, -30});
+  EventRouter::Drag(view, {0, -30});
   EXPECT_TRUE(pulls.empty()) << "a short pull is an ordinary drag";
-  EventSystem::Drag(view, {0, -100});
+  EventRouter::Drag(view, {0, -100});
   EXPECT_EQ(pulls, (std::vector<Direction>{Direction::Top}));
   Frame();
   EXPECT_EQ(Offset(), 0) << "the elastic view springs back";
 
   ScrollBy(800);
-  EventSystem::Drag(view, {0, 100});
+  EventRouter::Drag(view, {0, 100});
   EXPECT_EQ(pulls, (std::vector<Direction>{Direction::Top, Direction::Bottom}));
 }
 

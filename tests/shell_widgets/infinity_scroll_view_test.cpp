@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/debug.h"
-#include "engine/ui/scroll_rect.h"
+#include "engine/core/engine_log.h"
+#include "engine/ui/scroll_view.h"
 #include "shell/widgets/infinity_scroll_view.h"
 #include "tests/shell_widgets/widget_fixture.h"
 
@@ -18,10 +18,10 @@ class InfinityListTest : public WidgetTest {
   InfinityScrollView* List(InfinityType type = InfinityType::Vertical) {
     const bool vertical = type == InfinityType::Vertical;
     GameObject* view = Node("list", nullptr, {600, 600});
-    auto* scroll = view->AddComponent<engine::ScrollRect>();
+    auto* scroll = view->AddComponent<engine::ScrollView>();
     GameObject* viewport = Node("Viewport", view, {600, 600});
-    content = static_cast<engine::RectTransform*>(Node("Content", viewport, {600, 600})->transform());
-    scroll->viewport = static_cast<engine::RectTransform*>(viewport->transform());
+    content = static_cast<engine::RectNode*>(Node("Content", viewport, {600, 600})->transform());
+    scroll->viewport = static_cast<engine::RectNode*>(viewport->transform());
     scroll->content = content;
     scroll->horizontal = !vertical;
     scroll->vertical = vertical;
@@ -36,7 +36,7 @@ class InfinityListTest : public WidgetTest {
   }
   // Moves the content and lets the scroll view report it.
   void ScrollTo(float x, float y) {
-    content->SetAnchoredPosition({x, y});
+    content->SetAnchorOffset({x, y});
     Frame();
   }
   static std::vector<std::string> Names(const InfinityScrollView* list) {
@@ -49,7 +49,7 @@ class InfinityListTest : public WidgetTest {
     return r ? engine::Vector2{r->transform()->localPosition.x, r->transform()->localPosition.y} : engine::Vector2{-1e9f, -1e9f};
   }
 
-  engine::RectTransform* content = nullptr;
+  engine::RectNode* content = nullptr;
   GameObject* row = nullptr;
   std::vector<std::string> filled;
 };
@@ -61,7 +61,7 @@ TEST_F(InfinityListTest, PoolOfEightScrollsOneRowAndJumpsByRefilling) {
   Frame();
   EXPECT_EQ(list->itemSize(), 100);
   EXPECT_EQ(list->itemGenerate, 8);
-  EXPECT_EQ(content->sizeDelta.y, 10000);
+  EXPECT_EQ(content->rectSize.y, 10000);
   EXPECT_EQ(Names(list), (std::vector<std::string>{"item_0", "item_1", "item_2", "item_3", "item_4", "item_5", "item_6", "item_7"}));
   EXPECT_EQ(At(list, 3), (engine::Vector2{7, -300})) << "the cross axis keeps the template's place";
   EXPECT_EQ(list->listItem[0]->transform()->parent(), content);
@@ -99,21 +99,21 @@ TEST_F(InfinityListTest, EmptyAndNegativeCountsHideEveryRowAndSetupKeepsThePool)
     list->Setup(count);
     EXPECT_EQ(list->totalNumberItem, 0);
     EXPECT_TRUE(list->arrayCurrent.empty());
-    EXPECT_EQ(content->sizeDelta.y, 0);
-    for (const auto& r : list->listItem) EXPECT_FALSE(r->activeSelf());
+    EXPECT_EQ(content->rectSize.y, 0);
+    for (const auto& r : list->listItem) EXPECT_FALSE(r->ownActive());
     list->InternalReload();
     Frame();
   }
   list->Setup(3);
   EXPECT_EQ(list->listItem, pool);
   int shown = 0;
-  for (const auto& r : list->listItem) shown += r->activeSelf() ? 1 : 0;
+  for (const auto& r : list->listItem) shown += r->ownActive() ? 1 : 0;
   EXPECT_EQ(shown, 3);
 
   auto* bare = List();
   bare->prefab = nullptr;
   bare->Setup(5);
-  EXPECT_TRUE(h.Logged(engine::LogType::Warning, "No prefab/Gameobject Item linking"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Warning, "No prefab/Gameobject Item linking"));
   EXPECT_TRUE(bare->listItem.empty());
 }
 
@@ -123,13 +123,13 @@ TEST_F(InfinityListTest, HeadersTakeARowAndShiftTheRowsAfterThem) {
   list->list_skip_Index = {3};
   list->list_skip_Object = {header};
   list->Setup(100);
-  EXPECT_EQ(content->sizeDelta.y, 10100);
+  EXPECT_EQ(content->rectSize.y, 10100);
   EXPECT_EQ(header->transform()->parent(), content);
   EXPECT_EQ(header->transform()->localPosition, (Vector3{7, -300, 0})) << "the header sits at location 3";
   EXPECT_EQ(At(list, 2), (engine::Vector2{7, -200}));
   EXPECT_EQ(At(list, 3), (engine::Vector2{7, -400})) << "data row 3 moves down one step";
   EXPECT_EQ(At(list, 7), (engine::Vector2{7, -800}));
-  content->SetAnchoredPosition({0, 400});
+  content->SetAnchorOffset({0, 400});
   EXPECT_EQ(list->CurrentIndex(), 3) << "location 4 shows data index 3";
 
   // An inactive header is replaced by an active copy under the content.
@@ -141,7 +141,7 @@ TEST_F(InfinityListTest, HeadersTakeARowAndShiftTheRowsAfterThem) {
   other->Setup(10);
   GameObject* used = other->list_skip_Object[0].get();
   ASSERT_NE(used, hidden);
-  EXPECT_TRUE(used->activeInHierarchy());
+  EXPECT_TRUE(used->activeInTree());
   EXPECT_EQ(At(other, 0), (engine::Vector2{7, -100}));
 }
 
@@ -168,7 +168,7 @@ TEST_F(InfinityListTest, DirectionsPlaceRowsAndReadTheScrollPosition) {
     list->Setup(20);
     EXPECT_EQ(list->itemGenerate, 8);
     EXPECT_EQ(At(list, 2), c.row2);
-    auto* r = static_cast<engine::RectTransform*>(list->listItem[0]->transform());
+    auto* r = static_cast<engine::RectNode*>(list->listItem[0]->transform());
     if (c.vertical == VerticalType::BottomToTop && c.type == InfinityType::Vertical) {
       EXPECT_EQ(r->pivot.y, 0);
       EXPECT_EQ(r->anchorMax.y, 0);
@@ -177,7 +177,7 @@ TEST_F(InfinityListTest, DirectionsPlaceRowsAndReadTheScrollPosition) {
       EXPECT_EQ(r->pivot.x, 1);
       EXPECT_EQ(r->anchorMin.x, 1);
     }
-    content->SetAnchoredPosition(c.scrolled);
+    content->SetAnchorOffset(c.scrolled);
     EXPECT_EQ(list->CurrentIndex(), 3);
   }
 

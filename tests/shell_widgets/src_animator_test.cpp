@@ -2,13 +2,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/ui/image.h"
 #include "engine/world/sprite_renderer.h"
 #include "shell/host_widgets/src_animator.h"
 #include "tests/shell_widgets/widget_fixture.h"
 
-using engine::LogType;
+using engine::LogLevel;
 using namespace widgettest;
 
 namespace {
@@ -130,13 +130,13 @@ TEST_F(SrcAnimatorTest, EmptySequencesStopAndDropEventsUnfired) {
   a->OnComplete([&] { ++fired; }, true);
   a->OnEvent(5, [&] { ++fired; }, true);
   EXPECT_EQ(fired, 2);
-  EXPECT_TRUE(h.Logged(LogType::Warning, "frame img length is 0,so this event is happened now"));
+  EXPECT_TRUE(h.Logged(LogLevel::Warning, "frame img length is 0,so this event is happened now"));
 
   // A new SetClips drops events too, and an event without an action logs "empty" once.
   a->SetClips(Frames(2), 50, true);
   a->OnEvent(0, {}, false);
   Play(a, 3);
-  EXPECT_EQ(h.LogTexts(LogType::Error), (std::vector<std::string>{"empty"}));
+  EXPECT_EQ(h.LogTexts(LogLevel::Error), (std::vector<std::string>{"empty"}));
 }
 
 TEST_F(SrcAnimatorTest, EventsMayRestartOrDestroyTheAnimation) {
@@ -151,7 +151,7 @@ TEST_F(SrcAnimatorTest, EventsMayRestartOrDestroyTheAnimation) {
   b->SetClips(frames, 50, true);
   engine::GameObject* go = b->gameObject();
   engine::Ref<engine::GameObject> alive(go);
-  b->OnComplete([go] { engine::DestroyImmediate(go); }, true);
+  b->OnComplete([go] { engine::DestroyAtOnce(go); }, true);
   Run(80);
   EXPECT_FALSE(alive) << "an event may destroy the animator at once";
   EXPECT_EQ(h.ErrorCount(), 0);
@@ -163,7 +163,7 @@ TEST_F(SrcAnimatorTest, ShowsOnTheImageOrTheSpriteRendererWithNativeSize) {
   auto* image = ui->gameObject()->GetComponent<engine::Image>();
   ASSERT_NE(image, nullptr) << "an interface node gets an image";
   EXPECT_EQ(image->spriteName(), "f0");
-  EXPECT_EQ(static_cast<engine::RectTransform*>(ui->transform())->sizeDelta, (engine::Vector2{10, 20}));
+  EXPECT_EQ(static_cast<engine::RectNode*>(ui->transform())->rectSize, (engine::Vector2{10, 20}));
   EXPECT_EQ(ui->transform()->localScale, (engine::Vector3{2, 2, 2}));
 
   SrcAnimator* world = Animator(false);

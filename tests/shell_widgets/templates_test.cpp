@@ -1,7 +1,7 @@
 #include <string>
 
 #include "engine/core/object_template.h"
-#include "engine/ui/scroll_rect.h"
+#include "engine/ui/scroll_view.h"
 #include "shell/host_widgets/host_widget_components.h"
 #include "shell/host_widgets/infinite_scroll_list.h"
 #include "shell/host_widgets/src_animator.h"
@@ -28,21 +28,21 @@ class WidgetTemplateTest : public WidgetTest {
 };
 
 TEST_F(WidgetTemplateTest, PagesCarryTheWidgetsWithTheirSettings) {
-  const std::string json = R"({"name": "page", "components": [{"type": "RectTransform"}], "children": [
-    {"name": "row", "components": [{"type": "RectTransform", "sizeDelta": [300, 45]}]},
+  const std::string json = R"({"name": "page", "components": [{"type": "RectNode"}], "children": [
+    {"name": "row", "components": [{"type": "RectNode", "rectSize": [300, 45]}]},
     {"name": "bag", "components": [
-       {"type": "RectTransform", "sizeDelta": [300, 500]},
-       {"type": "ScrollRect", "content": "Viewport/Content", "viewport": "Viewport", "horizontal": false},
+       {"type": "RectNode", "rectSize": [300, 500]},
+       {"type": "ScrollView", "content": "Viewport/Content", "viewport": "Viewport", "horizontal": false},
        {"type": "InfinityScrollView", "prefab": "/row", "infinityType": "Vertical", "verticalType": "BottomToTop",
         "locationType": "OverrideLocation", "overrideX": 12, "extraContentLength": 30, "itemGap": 5}],
-     "children": [{"name": "Viewport", "components": [{"type": "RectTransform", "sizeDelta": [300, 500]}],
-                   "children": [{"name": "Content", "components": [{"type": "RectTransform"}]}]}]},
+     "children": [{"name": "Viewport", "components": [{"type": "RectNode", "rectSize": [300, 500]}],
+                   "children": [{"name": "Content", "components": [{"type": "RectNode"}]}]}]},
     {"name": "Rank", "components": [
-       {"type": "RectTransform", "sizeDelta": [300, 500]},
-       {"type": "ScrollRect", "content": "Content", "horizontal": false},
+       {"type": "RectNode", "rectSize": [300, 500]},
+       {"type": "ScrollView", "content": "Content", "horizontal": false},
        {"type": "InfiniteScrollList", "rowTemplate": "../row", "pullDistance": 80}],
-     "children": [{"name": "Content", "components": [{"type": "RectTransform"}]}]},
-    {"name": "wing", "components": [{"type": "RectTransform"}, {"type": "SrcAnimator", "loop": false},
+     "children": [{"name": "Content", "components": [{"type": "RectNode"}]}]},
+    {"name": "wing", "components": [{"type": "RectNode"}, {"type": "SrcAnimator", "loop": false},
                                     {"type": "Floating", "y": true, "gap": 4, "time": 2}]}]})";
   std::string error;
   engine::GameObject* page = Build(json, &error);
@@ -57,7 +57,7 @@ TEST_F(WidgetTemplateTest, PagesCarryTheWidgetsWithTheirSettings) {
   EXPECT_EQ(bag->overrideX, 12);
   EXPECT_EQ(bag->itemGenerate, 12) << "bound when created: ceiling(500 / 50) + 2";
   bag->Setup(10);
-  EXPECT_EQ(bag->content->sizeDelta.y, 530);
+  EXPECT_EQ(bag->content->rectSize.y, 530);
 
   auto* rank = page->transform()->Find("Rank")->gameObject()->GetComponent<InfiniteScrollList>();
   ASSERT_NE(rank, nullptr);
@@ -75,10 +75,10 @@ TEST_F(WidgetTemplateTest, PagesCarryTheWidgetsWithTheirSettings) {
 
 TEST_F(WidgetTemplateTest, BadSettingsFailTheTemplateWithTheirName) {
   std::string error;
-  EXPECT_EQ(Build(R"({"name": "p", "components": [{"type": "RectTransform"}, {"type": "ScrollRect"},
+  EXPECT_EQ(Build(R"({"name": "p", "components": [{"type": "RectNode"}, {"type": "ScrollView"},
                       {"type": "InfinityScrollView", "verticalType": "Sideways"}]})", &error), nullptr);
   EXPECT_NE(error.find("verticalType: unknown value Sideways"), std::string::npos) << error;
-  EXPECT_EQ(Build(R"({"name": "p", "components": [{"type": "RectTransform"}, {"type": "ScrollRect"},
+  EXPECT_EQ(Build(R"({"name": "p", "components": [{"type": "RectNode"}, {"type": "ScrollView"},
                       {"type": "InfiniteScrollList", "rowTemplate": "nothing"}]})", &error), nullptr);
   EXPECT_NE(error.find("rowTemplate: no object at nothing"), std::string::npos) << error;
 }

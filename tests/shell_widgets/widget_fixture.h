@@ -32,7 +32,7 @@ class WidgetTest : public ::testing::Test {
                                   engine::Vector2 size = {100, 100}) {
     auto* go = engine::GameObject::CreateUI(name);
     if (parent) go->transform()->SetParent(parent->transform(), false);
-    static_cast<engine::RectTransform*>(go->transform())->sizeDelta = size;
+    static_cast<engine::RectNode*>(go->transform())->rectSize = size;
     return go;
   }
 

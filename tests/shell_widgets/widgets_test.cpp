@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/event_system.h"
+#include "engine/core/event_router.h"
 #include "engine/ui/image.h"
 #include "engine/world/screen.h"
 #include "foundation/host/utils_extend_names.h"
@@ -23,7 +23,7 @@
 #include "shell/widgets/widget_components.h"
 #include "tests/shell_widgets/widget_fixture.h"
 
-using engine::EventSystem;
+using engine::EventRouter;
 using engine::GameObject;
 using engine::Vector3;
 using namespace widgettest;
@@ -42,7 +42,7 @@ TEST_F(WidgetsTest, HoldButtonRepeatsAboutTenTimesASecondUntilReleased) {
   press->OnPressCancel([&] { ++ups; });
   press->OnPreeDown([&] { ++downs; });
 
-  EventSystem::PointerDown(plus);
+  EventRouter::TouchDown(plus);
   EXPECT_EQ(downs, 1);
   Frame();
   EXPECT_EQ(presses, 1) << "the first repeat comes at once";
@@ -51,7 +51,7 @@ TEST_F(WidgetsTest, HoldButtonRepeatsAboutTenTimesASecondUntilReleased) {
   EXPECT_LE(presses, 11);
   EXPECT_NE(plus->transform()->localScale, Vector3::one()) << "each repeat punches the scale";
 
-  EventSystem::PointerUp(plus);
+  EventRouter::TouchUp(plus);
   EXPECT_EQ(ups, 1);
   const int held = presses;
   Run(500);
@@ -59,7 +59,7 @@ TEST_F(WidgetsTest, HoldButtonRepeatsAboutTenTimesASecondUntilReleased) {
   EXPECT_EQ(plus->transform()->localScale, Vector3::one()) << "the punch returns to the scale of creation";
 
   // PressOff stops the repeats until the next press.
-  EventSystem::PointerDown(plus);
+  EventRouter::TouchDown(plus);
   Run(100);
   press->PressOff();
   const int off = presses;
@@ -67,7 +67,7 @@ TEST_F(WidgetsTest, HoldButtonRepeatsAboutTenTimesASecondUntilReleased) {
   EXPECT_EQ(presses, off);
 
   // Hidden while held (the page closed under the finger): it does not repeat once shown again.
-  EventSystem::PointerDown(plus);
+  EventRouter::TouchDown(plus);
   Frame();
   plus->SetActive(false);
   plus->SetActive(true);
@@ -101,7 +101,7 @@ TEST_F(WidgetsTest, JoystickAnglesAndRim) {
       {{400, 400}, 180, {-100, 0, 0}},
       {{530, 430}, 45, {30, 30, 0}},
   };
-  EventSystem::BeginDrag(pad);
+  EventRouter::DragStart(pad);
   for (const Case& c : cases) {
     UtilsExtend::PointerState::position = c.pointer;
     Frame();
@@ -109,7 +109,7 @@ TEST_F(WidgetsTest, JoystickAnglesAndRim) {
     EXPECT_NEAR(knob->transform()->localPosition.x, c.knob.x, 1e-3);
     EXPECT_NEAR(knob->transform()->localPosition.y, c.knob.y, 1e-3);
   }
-  EventSystem::PointerUp(pad);
+  EventRouter::TouchUp(pad);
   EXPECT_EQ(knob->transform()->localPosition, Vector3::zero());
   EXPECT_EQ(ends, 1);
   angle = -1;
@@ -117,7 +117,7 @@ TEST_F(WidgetsTest, JoystickAnglesAndRim) {
   EXPECT_EQ(angle, -1) << "no drag steps after letting go";
 
   // Hidden during a drag: the drag ends as a release would.
-  EventSystem::BeginDrag(pad);
+  EventRouter::DragStart(pad);
   Frame();
   pad->SetActive(false);
   EXPECT_EQ(ends, 2);

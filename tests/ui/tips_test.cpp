@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "engine/core/event_system.h"
+#include "engine/core/event_router.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "engine/ui/input_field.h"
+#include "engine/ui/text_input.h"
 #include "engine/ui/text.h"
 #include "foundation/extend.h"
 #include "foundation/utils.h"
@@ -39,7 +39,7 @@ std::shared_ptr<LogicSer::Item> Item(int32_t id, LogicSer::ChangeType change = L
 
 int ActiveSlots(TipsNode* window) {
   int n = 0;
-  for (engine::Transform* c : window->itemLayOut->children()) n += c->gameObject()->activeSelf();
+  for (engine::Transform* c : window->itemLayOut->children()) n += c->gameObject()->ownActive();
   return n;
 }
 
@@ -56,20 +56,20 @@ TEST(LoadingMask, BlocksAtOnceShowsItsPanelAfter500MsAndClosesAtItsEnd) {
   TipsNode* window = mask.node();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(h.InputBlocked(button));
-  EXPECT_FALSE(window->blackMask->gameObject()->activeSelf());
+  EXPECT_FALSE(window->blackMask->gameObject()->ownActive());
   h.Step(480);
   EXPECT_EQ(h.LoadingPanelsShown(), 0);
   EXPECT_TRUE(h.InputBlocked(button));
   h.Step(40);
   EXPECT_EQ(h.LoadingPanelsShown(), 1);
-  EXPECT_TRUE(window->blackMask->gameObject()->activeSelf());
+  EXPECT_TRUE(window->blackMask->gameObject()->ownActive());
   EXPECT_EQ(Utils::Find<engine::Text>(window->loadingNode, "msg")->text, "稍等");
   EXPECT_TRUE(h.Noticed("loading", "稍等"));
   h.Step(4440);  // 4960 ms
   EXPECT_TRUE(mask.IsOpen());
   h.Step(60);
   EXPECT_FALSE(mask.IsOpen());
-  EXPECT_FALSE(window->gameObject()->activeSelf());
+  EXPECT_FALSE(window->gameObject()->ownActive());
   EXPECT_FALSE(h.InputBlocked(button));
   EXPECT_TRUE(InPool(window));
 }
@@ -98,8 +98,8 @@ TEST(LoadingMask, InvisibleMaskBlocksUntilItsTimeAndEndMaskEndsItEarly) {
   engine::GameObject* button = PageButton();
   TipsNode::Handle mask = TipsManager::GetInstance().Mask(2);
   EXPECT_TRUE(h.InputBlocked(button));
-  EXPECT_FALSE(mask.node()->blackMask->gameObject()->activeSelf());
-  EXPECT_FALSE(mask.node()->pageNode->gameObject()->activeSelf());
+  EXPECT_FALSE(mask.node()->blackMask->gameObject()->ownActive());
+  EXPECT_FALSE(mask.node()->pageNode->gameObject()->ownActive());
   h.Step(1980);
   EXPECT_TRUE(h.InputBlocked(button));
   h.Step(20);
@@ -155,11 +155,11 @@ TEST(Toasts, RiseFortyUnitsPerNewerToastAndGoAfterOnePointTwoSeconds) {
   EXPECT_EQ(h.ToastLabels().size(), 2u);
   h.Step(20);
   ASSERT_EQ(h.ToastLabels().size(), 1u);
-  EXPECT_FALSE(labels[0]->activeSelf());
+  EXPECT_FALSE(labels[0]->ownActive());
   EXPECT_LT(labels[0]->GetComponent<engine::Text>()->color.a, 0.02f);
   // The free label is used again, in full colour.
   ExtentOfTips::Fly("third");
-  EXPECT_TRUE(labels[0]->activeSelf());
+  EXPECT_TRUE(labels[0]->ownActive());
   EXPECT_EQ(labels[0]->GetComponent<engine::Text>()->color, ExtentOfTips::red);
   EXPECT_EQ(labels[1]->transform()->localPosition.y, 40);
   EXPECT_EQ(labels[0]->transform()->localPosition.y, 0);
@@ -178,10 +178,10 @@ TEST(Windows, ButtonsCloseTheWindowAndThenRunTheCallersAction) {
   TipsNode* window = h.TopWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->kind(), Kind::Confirm);
-  EXPECT_TRUE(window->yesBtn->gameObject()->activeSelf());
-  EXPECT_FALSE(window->confirmBtn->gameObject()->activeSelf());
-  EXPECT_EQ(window->msgWinNode->sizeDelta, TipsNode::msgSizeBig);
-  EXPECT_EQ(window->msgWinNode->anchoredPosition(), (engine::Vector2{0, 0}));
+  EXPECT_TRUE(window->yesBtn->gameObject()->ownActive());
+  EXPECT_FALSE(window->confirmBtn->gameObject()->ownActive());
+  EXPECT_EQ(window->msgWinNode->rectSize, TipsNode::msgSizeBig);
+  EXPECT_EQ(window->msgWinNode->anchorOffset(), (engine::Vector2{0, 0}));
   EXPECT_FALSE(h.PressMask()) << "the mask of a question takes no click";
   EXPECT_EQ(h.OpenWindowCount(), 1);
   EXPECT_TRUE(h.PressYes());
@@ -227,7 +227,7 @@ TEST(Windows, NewerWindowsDrawAboveAndBlockTheOlderOnes) {
   ExtentOfTips::Alert("second", nullptr, false);
   EXPECT_NE(h.TopWindow(), older);
   EXPECT_TRUE(h.InputBlocked(older->confirmBtn->gameObject()));
-  engine::EventSystem::Click(older->confirmBtn->gameObject());  // lands on the newer window
+  engine::EventRouter::Click(older->confirmBtn->gameObject());  // lands on the newer window
   h.Step(100);
   EXPECT_EQ(first, 0);
   EXPECT_TRUE(h.PressConfirm());  // the newer one
@@ -253,10 +253,10 @@ TEST(Windows, InputBoxKeepsItsTextWhenConfirmRefusesAndAfterACancel) {
   };
   open();
   TipsNode* window = h.TopWindow();
-  EXPECT_EQ(window->msgWinNode->sizeDelta, TipsNode::msgSizeSmall);
-  EXPECT_EQ(window->msgWinNode->anchoredPosition(), TipsNode::topPosition);
+  EXPECT_EQ(window->msgWinNode->rectSize, TipsNode::msgSizeSmall);
+  EXPECT_EQ(window->msgWinNode->anchorOffset(), TipsNode::topPosition);
   EXPECT_EQ(dynamic_cast<engine::Text*>(window->inputField->placeholder.get())->text, "请输入名字");
-  ASSERT_TRUE(engine::EventSystem::Type(window->inputField->gameObject(), "阿飞"));
+  ASSERT_TRUE(engine::EventRouter::Type(window->inputField->gameObject(), "阿飞"));
   EXPECT_TRUE(h.PressYes());
   EXPECT_EQ(h.OpenWindowCount(), 1) << "a refused text keeps the box open";
   EXPECT_TRUE(h.PressNo());
@@ -281,8 +281,8 @@ TEST(ItemWindows, ItemListPlacesThreeSlotsPerFrameAndLeavesRemovalsOut) {
   TipsNode* window = h.TopWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->kind(), Kind::ItemList);
-  EXPECT_TRUE(window->confirmBtn->gameObject()->activeSelf());
-  EXPECT_FALSE(window->yesBtn->gameObject()->activeSelf());
+  EXPECT_TRUE(window->confirmBtn->gameObject()->ownActive());
+  EXPECT_FALSE(window->yesBtn->gameObject()->ownActive());
   EXPECT_EQ(ActiveSlots(window), 3);
   h.Frames(1);
   EXPECT_EQ(ActiveSlots(window), 6);
@@ -293,7 +293,7 @@ TEST(ItemWindows, ItemListPlacesThreeSlotsPerFrameAndLeavesRemovalsOut) {
   EXPECT_TRUE(h.Noticed("items", "恭喜获得: 10x1, 12x1, 13x1, 14x1, 15x1, 16x1, 17x1"));
   std::vector<int32_t> described;
   UISeams::openItemDialog = [&](const LogicSer::Item& item) { described.push_back(item.ItemId); };
-  EXPECT_TRUE(engine::EventSystem::Click(window->itemLayOut->GetChild(1)->gameObject()));
+  EXPECT_TRUE(engine::EventRouter::Click(window->itemLayOut->GetChild(1)->gameObject()));
   h.Step(100);
   UISeams::openItemDialog = nullptr;
   EXPECT_EQ(described, std::vector<int32_t>{12}) << "a slot opens the description of its item";
@@ -304,8 +304,8 @@ TEST(ItemWindows, ItemListPlacesThreeSlotsPerFrameAndLeavesRemovalsOut) {
   TipsManager::GetInstance().ItemShowWindows({}, "挂机时长0秒", [&] { ++after; }, [] {});
   ASSERT_EQ(h.TopWindow(), window);
   EXPECT_EQ(ActiveSlots(window), 0);
-  EXPECT_TRUE(window->yesBtn->gameObject()->activeSelf());
-  EXPECT_TRUE(window->noBtn->gameObject()->activeSelf());
+  EXPECT_TRUE(window->yesBtn->gameObject()->ownActive());
+  EXPECT_TRUE(window->noBtn->gameObject()->ownActive());
   EXPECT_FALSE(h.PressMask());
   EXPECT_TRUE(h.PressNo());
   EXPECT_EQ(after, 1);
@@ -335,16 +335,16 @@ TEST(ItemWindows, PickerShowsAdditionsAndKeepsTheCheckOnTheLastClickedSlot) {
   ASSERT_EQ(ActiveSlots(window), 2) << "only additions, all at once";
   engine::Transform* a = window->itemLayOut->GetChild(0);
   engine::Transform* b = window->itemLayOut->GetChild(1);
-  EXPECT_EQ(static_cast<engine::RectTransform*>(a)->sizeDelta, (engine::Vector2{100, 100}));
+  EXPECT_EQ(static_cast<engine::RectNode*>(a)->rectSize, (engine::Vector2{100, 100}));
   EXPECT_TRUE(h.PressYes());
   EXPECT_EQ(h.ToastTexts(), std::vector<std::string>{"请先选择物品"});
   EXPECT_EQ(h.OpenWindowCount(), 1);
-  EXPECT_TRUE(engine::EventSystem::Click(a->gameObject()));
+  EXPECT_TRUE(engine::EventRouter::Click(a->gameObject()));
   h.Step(100);
-  EXPECT_TRUE(engine::EventSystem::Click(b->gameObject()));
+  EXPECT_TRUE(engine::EventRouter::Click(b->gameObject()));
   h.Step(100);
-  EXPECT_FALSE(a->Find("check")->gameObject()->activeSelf());
-  EXPECT_TRUE(b->Find("check")->gameObject()->activeSelf());
+  EXPECT_FALSE(a->Find("check")->gameObject()->ownActive());
+  EXPECT_TRUE(b->Find("check")->gameObject()->ownActive());
   EXPECT_TRUE(h.PressYes());
   EXPECT_EQ(picked, std::vector<int32_t>{4});
   EXPECT_EQ(h.OpenWindowCount(), 0);
@@ -368,8 +368,8 @@ TEST(Pool, ASceneChangeEmptiesTheFreeWindows) {
   ExtentOfTips::Alert("a", nullptr, false);
   EXPECT_TRUE(h.PressConfirm());
   ASSERT_EQ(TipsManager::myNode.size(), 1u);
-  engine::SceneManager::RegisterScene("Game2", UIManager::BuildGameScene);
-  engine::SceneManager::LoadScene("Game2");
+  engine::SceneDirector::RegisterScene("Game2", UIManager::BuildGameScene);
+  engine::SceneDirector::LoadScene("Game2");
   ExtentOfTips::Alert("b", nullptr, false);
   TipsNode* window = h.TopWindow();
   ASSERT_NE(window, nullptr);

@@ -7,7 +7,7 @@
 
 #include "config/rows/system_unlock.h"
 #include "engine/core/console_presenter.h"
-#include "engine/core/event_system.h"
+#include "engine/core/event_router.h"
 #include "engine/core/input.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -23,7 +23,7 @@ using harness::PageHarness;
 using UIType = UIManager::UIType;
 using SystemType = UIManager::SystemType;
 
-struct PageMark : engine::MonoBehaviour {};
+struct PageMark : engine::BehaviourComponent {};
 
 // A page object with a component of its own under the page group.
 engine::GameObject* NewPage(const std::string& name) {
@@ -42,12 +42,12 @@ engine::GameObject* NewButton(const std::string& name) {
 
 bool LockShown(engine::GameObject* node) {
   engine::Transform* mark = node->transform()->Find(Extend::lockofParentName);
-  return mark && mark->gameObject()->activeSelf();
+  return mark && mark->gameObject()->ownActive();
 }
 
 bool RedDot(engine::Toggle* toggle) {
   engine::Transform* dot = toggle->transform()->Find(Extend::redDotName);
-  return dot && dot->gameObject()->activeSelf();
+  return dot && dot->gameObject()->ownActive();
 }
 
 TEST(GameScene, TheManagerBuildsTheInterfaceRoot) {
@@ -57,13 +57,13 @@ TEST(GameScene, TheManagerBuildsTheInterfaceRoot) {
   ASSERT_TRUE(UIManager::root);
   EXPECT_EQ(UIManager::root->parent(), ui.transform());
   ASSERT_TRUE(ui.loadingPage);
-  EXPECT_FALSE(ui.loadingPage->activeSelf());
+  EXPECT_FALSE(ui.loadingPage->ownActive());
   ASSERT_NE(ui.loadingPage->transform()->Find("bar/val"), nullptr);
   EXPECT_TRUE(ui.uiGroup);
   ASSERT_TRUE(ui.btnGroup);
   for (UIType page : {UIType::BattlePage, UIType::MapPage, UIType::RolePage, UIType::GamePlay})
     EXPECT_NE(ui.BottomToggle(page), nullptr);
-  EXPECT_TRUE(UIManager::root->Find("countPage")->gameObject()->activeSelf());
+  EXPECT_TRUE(UIManager::root->Find("countPage")->gameObject()->ownActive());
   EXPECT_NE(UIManager::root->Find("question"), nullptr);
   EXPECT_TRUE(UIManager::taskHelper);
   EXPECT_NE(ui.GetComponent<engine::AudioSource>(), nullptr);
@@ -78,15 +78,15 @@ TEST(PageTable, RegistrationReplacesAndGetUIFollowsTheLiveEntry) {
   UIManager::SetUI(first, UIType::BattlePage, false);
   UIManager::SetUI(second, UIType::BattlePage, true);
   EXPECT_EQ(UIManager::GetUI<PageMark>(UIType::BattlePage), second->GetComponent<PageMark>());
-  EXPECT_FALSE(second->activeSelf()) << "fade hides the page";
+  EXPECT_FALSE(second->ownActive()) << "fade hides the page";
   EXPECT_EQ(h.PagesShown(), std::vector<std::string>{"BattlePage"});
 
   UIManager::OpenPanel(UIType::BattlePage);
-  EXPECT_TRUE(second->activeSelf());
+  EXPECT_TRUE(second->ownActive());
   UIManager::OpenPanel(UIType::BattlePage);  // already shown: unchanged, no second notice
   EXPECT_EQ(h.PagesShown(), (std::vector<std::string>{"BattlePage", "BattlePage"}));
   UIManager::ClosePanel(UIType::BattlePage);
-  EXPECT_FALSE(second->activeSelf());
+  EXPECT_FALSE(second->ownActive());
 
   engine::Destroy(second);
   h.Frames(1);
@@ -95,8 +95,8 @@ TEST(PageTable, RegistrationReplacesAndGetUIFollowsTheLiveEntry) {
     h.ClearLogs();
     UIManager::OpenPanel(never);
     UIManager::ClosePanel(never);
-    EXPECT_EQ(h.LogTexts(engine::LogType::Error).size(), 2u);
-    EXPECT_TRUE(h.Logged(engine::LogType::Error, "ui not found "));
+    EXPECT_EQ(h.LogTexts(engine::LogLevel::Error).size(), 2u);
+    EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "ui not found "));
   }
 }
 
@@ -118,25 +118,25 @@ TEST(BottomBar, TogglesSwitchTheMainPagesAndCarryTheirRedDots) {
 
   EventManager::Invoke(EventManager::EType::NewChat);
   EXPECT_FALSE(RedDot(battle)) << "no red dot while the battle tab is on";
-  ASSERT_TRUE(engine::EventSystem::Click(map->gameObject()));
-  EXPECT_TRUE(pages[UIType::MapPage]->activeSelf());
-  EXPECT_FALSE(pages[UIType::BattlePage]->activeSelf());
+  ASSERT_TRUE(engine::EventRouter::Click(map->gameObject()));
+  EXPECT_TRUE(pages[UIType::MapPage]->ownActive());
+  EXPECT_FALSE(pages[UIType::BattlePage]->ownActive());
   EventManager::Invoke(EventManager::EType::NewChat);
   EXPECT_TRUE(RedDot(battle));
-  ASSERT_TRUE(engine::EventSystem::Click(battle->gameObject()));
+  ASSERT_TRUE(engine::EventRouter::Click(battle->gameObject()));
   EXPECT_FALSE(RedDot(battle));
-  EXPECT_TRUE(pages[UIType::BattlePage]->activeSelf());
-  EXPECT_FALSE(pages[UIType::MapPage]->activeSelf());
+  EXPECT_TRUE(pages[UIType::BattlePage]->ownActive());
+  EXPECT_FALSE(pages[UIType::MapPage]->ownActive());
 
   EventManager::Invoke(EventManager::EType::NewMail_Received);
   EXPECT_TRUE(RedDot(mission));
-  ASSERT_TRUE(engine::EventSystem::Click(mission->gameObject()));
+  ASSERT_TRUE(engine::EventRouter::Click(mission->gameObject()));
   EXPECT_FALSE(RedDot(mission)) << "every switch sets the dot by the mail box";
-  EXPECT_TRUE(pages[UIType::GamePlay]->activeSelf());
+  EXPECT_TRUE(pages[UIType::GamePlay]->ownActive());
   mail = true;
-  ASSERT_TRUE(engine::EventSystem::Click(battle->gameObject()));
+  ASSERT_TRUE(engine::EventRouter::Click(battle->gameObject()));
   EXPECT_TRUE(RedDot(mission));
-  EXPECT_FALSE(pages[UIType::GamePlay]->activeSelf());
+  EXPECT_FALSE(pages[UIType::GamePlay]->ownActive());
   mail = false;
   ui.FlashMailRedDot();
   EXPECT_FALSE(RedDot(mission));
@@ -154,8 +154,8 @@ TEST(FeatureLock, ALevelUpToTheUnlockLevelOpensTheFeatureOnce) {
   std::function<bool()> guard = h.ui().CheckUnlockSystem(node->transform(), SystemType::Instance, true);
   std::function<bool()> second = h.ui().CheckUnlockSystem(other->transform(), SystemType::Instance, false);
   EXPECT_TRUE(LockShown(node));
-  EXPECT_FALSE(node->activeSelf()) << "lockDisable hides the node";
-  EXPECT_TRUE(other->activeSelf());
+  EXPECT_FALSE(node->ownActive()) << "lockDisable hides the node";
+  EXPECT_TRUE(other->ownActive());
   EXPECT_FALSE(guard());
   ASSERT_EQ(h.Toasts().size(), 1u);
   EXPECT_EQ(h.Toasts()[0].text, "等级到达10级后解锁多人副本");
@@ -165,7 +165,7 @@ TEST(FeatureLock, ALevelUpToTheUnlockLevelOpensTheFeatureOnce) {
   EXPECT_EQ(h.Toasts().size(), 1u);
   h.SetLevel(10);
   EXPECT_FALSE(LockShown(node));
-  EXPECT_TRUE(node->activeSelf());
+  EXPECT_TRUE(node->ownActive());
   ASSERT_EQ(h.Toasts().size(), 3u) << "one toast per check";
   EXPECT_EQ(h.Toasts()[1].text, "多人副本已解锁");
   EXPECT_EQ(h.Toasts()[1].colour, (engine::Color{1, 235.0f / 255, 4.0f / 255, 1}));
@@ -182,7 +182,7 @@ TEST(FeatureLock, OpenFeaturesDestroyedNodesAndANewRoleRecord) {
   engine::GameObject* open = NewButton("open");
   EXPECT_TRUE(h.ui().CheckUnlockSystem(open->transform(), SystemType::Chat, true)());
   EXPECT_FALSE(LockShown(open));
-  EXPECT_TRUE(open->activeSelf());
+  EXPECT_TRUE(open->ownActive());
 
   h.Role().Level = 1;
   engine::GameObject* gone = NewButton("gone");
@@ -213,9 +213,9 @@ TEST(QuitQuestion, HoldingTheBackKeyAsksAtMostOncePerWallClockSecond) {
   const int id = engine::Notices::Subscribe([&](const engine::Notice& n) {
     if (n.kind == engine::Notices::kQuestion) askedAt.push_back(h.wallClock().UnixMillis());
   });
-  engine::Input::HoldKey(engine::KeyCode::Escape);
+  engine::Input::HoldKey(engine::InputKey::Escape);
   h.Step(2500);
-  engine::Input::ReleaseKey(engine::KeyCode::Escape);
+  engine::Input::ReleaseKey(engine::InputKey::Escape);
   h.Step(100);
   engine::Notices::Unsubscribe(id);
   ASSERT_GE(askedAt.size(), 2u);

@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "config/rows/instance.h"
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "protocol/common/common_protocol.h"
 #include "shell/host/asset.h"
 #include "shell/host/asset_bundle.h"
@@ -40,7 +40,7 @@ DevServer::Core::Core(const DevServerOptions& o) : options(o), accounts(o.dataFo
 
 int64_t DevServer::Core::Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
-void DevServer::Core::Log(const std::string& line) const { engine::Debug::Log("devserver: " + line); }
+void DevServer::Core::Log(const std::string& line) const { engine::EngineLog::Log("devserver: " + line); }
 
 const GameServerEntry* DevServer::Core::FindServer(const std::string& uid) const {
   for (const auto& s : servers) {
@@ -110,7 +110,7 @@ bool DevServer::Core::Start(std::string& error) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(options.assetFolder / "UpdateManifest.txt", ec)) {
     error =
-        (options.assetFolder / "UpdateManifest.txt").string() + ": no such file (the built StreamingAssets?)";
+        (options.assetFolder / "UpdateManifest.txt").string() + ": no such file (the built builtin_assets?)";
     return false;
   }
   std::filesystem::create_directories(options.dataFolder, ec);

@@ -3,7 +3,7 @@
 // and body cipher), with a small canned world drawn from the design tables.
 //
 //   DevServerOptions o;
-//   o.dataFolder = "/tmp/quorin-dev";  o.assetFolder = "build/StreamingAssets";
+//   o.dataFolder = "/tmp/quorin-dev";  o.assetFolder = "build/builtin_assets";
 //   o.loginPort = o.gamePort = o.chatPort = o.httpPort = 0;   // free ports
 //   DevServer server(o);
 //   std::string error;
@@ -26,7 +26,7 @@ namespace devserver {
 
 struct DevServerOptions {
   std::filesystem::path dataFolder;   // accounts and roles; made when missing
-  std::filesystem::path assetFolder;  // the built StreamingAssets: "UpdateManifest.txt", "AssetBundles/"
+  std::filesystem::path assetFolder;  // the built builtin_assets: "UpdateManifest.txt", "AssetBundles/"
   std::string host = "127.0.0.1";     // listened on, and handed to the client
   // 0: a free port is picked.
   uint16_t loginPort = 6001;

@@ -3,7 +3,7 @@
 #include <exception>
 #include <future>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 
 namespace devserver {
 
@@ -125,7 +125,7 @@ void EventLoop::Run() {
     try {
       next();
     } catch (...) {
-      engine::Debug::LogException("devserver", std::current_exception());
+      engine::EngineLog::LogException("devserver", std::current_exception());
     }
   }
 }

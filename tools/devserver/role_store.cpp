@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "protocol/serializer/proto.h"
 #include "tools/devserver/data_files.h"
 
@@ -68,7 +68,7 @@ bool RoleStore::Load(std::string& error) {
         why = "not a role file";
       }
       if (!role) {
-        engine::Debug::LogError("devserver: " + path.string() + ": " + why + "; moved aside");
+        engine::EngineLog::LogError("devserver: " + path.string() + ": " + why + "; moved aside");
         std::filesystem::rename(path, path.string() + ".bad", ec);
         continue;
       }
@@ -111,7 +111,7 @@ bool RoleStore::Save(const StoredRole& role) {
   content.append(reinterpret_cast<const char*>(body.data()), body.size());
   std::string error;
   if (!WriteFileAtomic(FileOf(role.ServerUid.str(), role.AccountId), content, &error)) {
-    engine::Debug::LogError("devserver: " + error);
+    engine::EngineLog::LogError("devserver: " + error);
     return false;
   }
   return true;

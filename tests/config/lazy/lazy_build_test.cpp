@@ -7,7 +7,7 @@
 #include "config/config_manager.h"
 #include "config/rows/sign.h"
 #include "config/rows/xiyongbing.h"
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 
 namespace {
 
@@ -24,15 +24,15 @@ TEST(ConfigLazyBuild, ListLookupBuildsTablesOnlyAndTheStoreBuildsNothingTwice) {
   EXPECT_TRUE(PlanTable::ConfigManager::xiLianMap().empty());
   EXPECT_FALSE(extendOfConfig::init);
 
-  std::vector<std::pair<engine::LogType, std::string>> lines;
-  int sink = engine::Debug::AddSink(
-      [&](engine::LogType type, std::string_view line) { lines.emplace_back(type, line); });
+  std::vector<std::pair<engine::LogLevel, std::string>> lines;
+  int sink = engine::EngineLog::AddSink(
+      [&](engine::LogLevel type, std::string_view line) { lines.emplace_back(type, line); });
   PlanTable::ConfigManager* store = PlanTable::ConfigManager::GetInstance();
-  engine::Debug::RemoveSink(sink);
+  engine::EngineLog::RemoveSink(sink);
   // "load config", then the elapsed whole milliseconds, both at error level.
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], std::make_pair(engine::LogType::Error, std::string("load config")));
-  EXPECT_EQ(lines[1].first, engine::LogType::Error);
+  EXPECT_EQ(lines[0], std::make_pair(engine::LogLevel::Error, std::string("load config")));
+  EXPECT_EQ(lines[1].first, engine::LogLevel::Error);
   EXPECT_EQ(lines[1].second.find_first_not_of("0123456789"), std::string::npos);
   EXPECT_EQ(PlanTable::ConfigData::BuildCount(), 1);
   EXPECT_EQ(PlanTable::ConfigManager::xiLianMap().size(), 4u);

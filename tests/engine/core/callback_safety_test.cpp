@@ -11,18 +11,18 @@
 
 using engine::GameObject;
 using engine::Ref;
-using engine::SceneManager;
+using engine::SceneDirector;
 
 namespace {
 
 // A behaviour that runs a given action from one of its callbacks.
-class Hooked : public engine::MonoBehaviour {
+class Hooked : public engine::BehaviourComponent {
  public:
   std::function<void()> onEnable, onDisable, onDestroy, onUpdate;
-  void OnEnable() override { Run(onEnable); }
+  void OnActivate() override { Run(onEnable); }
   void Update() override { Run(onUpdate); }
-  void OnDisable() override { Run(onDisable); }
-  void OnDestroy() override { Run(onDestroy); }
+  void OnDeactivate() override { Run(onDisable); }
+  void OnTeardown() override { Run(onDestroy); }
 
  private:
   static void Run(std::function<void()>& fn) {
@@ -42,7 +42,7 @@ class SiblingRemoved : public testing::TestWithParam<SiblingCase> {};
 
 // The first behaviour of an object removes the second from inside the callback the engine is
 // delivering to all of them; the walk must skip the removed one and go on.
-TEST_P(SiblingRemoved, WalkSkipsTheRemovedBehaviour) {
+TEST_P(SiblingRemoved, WalkSkipsTheRemovedComponent) {
   const SiblingCase& c = GetParam();
   harness::Harness h;
   CallLog log;
@@ -51,30 +51,30 @@ TEST_P(SiblingRemoved, WalkSkipsTheRemovedBehaviour) {
   auto* first = go->AddComponent<Hooked>();
   Recorder* second = Record(go, log, "second");
   Recorder* third = Record(go, log, "third");
-  first->*c.callback = [second] { engine::DestroyImmediate(second); };
+  first->*c.callback = [second] { engine::DestroyAtOnce(second); };
   log.calls.clear();
 
   Ref<GameObject> alive(go);
   switch (c.walk) {
     case Walk::Activate: go->SetActive(true); break;
     case Walk::Deactivate: go->SetActive(false); break;
-    case Walk::DestroyNow: engine::DestroyImmediate(go); break;
+    case Walk::DestroyNow: engine::DestroyAtOnce(go); break;
     case Walk::DestroyAtFrameEnd:
       engine::Destroy(go);
       h.Frames(1);
       break;
   }
-  EXPECT_LE(log.Count("second.OnDisable"), 1);
-  EXPECT_LE(log.Count("second.OnDestroy"), 1);
+  EXPECT_LE(log.Count("second.OnDeactivate"), 1);
+  EXPECT_LE(log.Count("second.OnTeardown"), 1);
   if (c.walk == Walk::Activate) {
-    EXPECT_EQ(log.Count("second.OnEnable"), 0);
-    EXPECT_EQ(log.Count("third.OnEnable"), 1);
+    EXPECT_EQ(log.Count("second.OnActivate"), 0);
+    EXPECT_EQ(log.Count("third.OnActivate"), 1);
   }
   if (c.walk == Walk::Deactivate) {
-    EXPECT_EQ(log.Count("third.OnDisable"), 1);
+    EXPECT_EQ(log.Count("third.OnDeactivate"), 1);
   }
   if (c.walk == Walk::DestroyNow || c.walk == Walk::DestroyAtFrameEnd) {
-    EXPECT_EQ(log.Count("third.OnDestroy"), 1);
+    EXPECT_EQ(log.Count("third.OnTeardown"), 1);
     EXPECT_FALSE(alive);
   } else {
     EXPECT_EQ(go->GetComponents<Recorder>(), std::vector<Recorder*>{third});
@@ -83,37 +83,37 @@ TEST_P(SiblingRemoved, WalkSkipsTheRemovedBehaviour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Callbacks, SiblingRemoved,
-                         testing::Values(SiblingCase{"OnEnable", Walk::Activate, &Hooked::onEnable},
-                                         SiblingCase{"OnDisable", Walk::Deactivate, &Hooked::onDisable},
-                                         SiblingCase{"DestroyOnDisable", Walk::DestroyNow, &Hooked::onDisable},
-                                         SiblingCase{"DestroyOnDestroy", Walk::DestroyNow, &Hooked::onDestroy},
-                                         SiblingCase{"EndOfFrameOnDestroy", Walk::DestroyAtFrameEnd,
+                         testing::Values(SiblingCase{"OnActivate", Walk::Activate, &Hooked::onEnable},
+                                         SiblingCase{"OnDeactivate", Walk::Deactivate, &Hooked::onDisable},
+                                         SiblingCase{"DestroyOnDeactivate", Walk::DestroyNow, &Hooked::onDisable},
+                                         SiblingCase{"DestroyOnTeardown", Walk::DestroyNow, &Hooked::onDestroy},
+                                         SiblingCase{"EndOfFrameOnTeardown", Walk::DestroyAtFrameEnd,
                                                      &Hooked::onDestroy}),
                          [](const testing::TestParamInfo<SiblingCase>& i) { return std::string(i.param.name); });
 
 TEST(SceneUnload, ObjectMadeByAnUnloadingObjectGoesWithItsScene) {
   harness::Harness h;
   Ref<GameObject> made;
-  SceneManager::RegisterScene("A", [&made](engine::Scene&) {
+  SceneDirector::RegisterScene("A", [&made](engine::Scene&) {
     GameObject::Create("a")->AddComponent<Hooked>()->onDestroy = [&made] { made = GameObject::Create("made"); };
   });
-  SceneManager::RegisterScene("B", [](engine::Scene&) { GameObject::Create("b"); });
-  SceneManager::LoadScene("A");
+  SceneDirector::RegisterScene("B", [](engine::Scene&) { GameObject::Create("b"); });
+  SceneDirector::LoadScene("A");
   int before = h.engine().objectCount();
-  SceneManager::LoadScene("B");
+  SceneDirector::LoadScene("B");
   EXPECT_FALSE(made);
   EXPECT_EQ(h.engine().objectCount(), before);
-  EXPECT_EQ(SceneManager::GetActiveScene()->rootCount(), 1);
+  EXPECT_EQ(SceneDirector::ActiveScene()->rootCount(), 1);
 }
 
 TEST(SceneUnload, LoadAskedForByAnObjectBeingDestroyedLeavesItSound) {
   harness::Harness h;
-  SceneManager::RegisterScene("B", [](engine::Scene&) { GameObject::Create("b"); });
+  SceneDirector::RegisterScene("B", [](engine::Scene&) { GameObject::Create("b"); });
   GameObject* door = GameObject::Create("door");
-  door->AddComponent<Hooked>()->onDestroy = [] { SceneManager::LoadScene("B"); };
-  engine::DestroyImmediate(door);
-  EXPECT_EQ(SceneManager::GetActiveScene()->name(), "B");
-  EXPECT_EQ(SceneManager::GetActiveScene()->rootCount(), 1);
+  door->AddComponent<Hooked>()->onDestroy = [] { SceneDirector::LoadScene("B"); };
+  engine::DestroyAtOnce(door);
+  EXPECT_EQ(SceneDirector::ActiveScene()->name(), "B");
+  EXPECT_EQ(SceneDirector::ActiveScene()->rootCount(), 1);
   EXPECT_EQ(h.ErrorCount(), 0);
   EXPECT_EQ(h.engine().objectCount(), 1);
 }
@@ -121,28 +121,28 @@ TEST(SceneUnload, LoadAskedForByAnObjectBeingDestroyedLeavesItSound) {
 TEST(SceneUnload, LoadAskedForWhileAnotherLoadRunsFollowsIt) {
   harness::Harness h;
   CallLog log;
-  SceneManager::RegisterScene("A", [](engine::Scene&) { GameObject::Create("a"); });
-  SceneManager::RegisterScene("B", [](engine::Scene&) {
+  SceneDirector::RegisterScene("A", [](engine::Scene&) { GameObject::Create("a"); });
+  SceneDirector::RegisterScene("B", [](engine::Scene&) {
     // Asks for the next scene while this one is still being built.
-    GameObject::Create("b")->AddComponent<Hooked>()->onEnable = [] { SceneManager::LoadScene("A"); };
+    GameObject::Create("b")->AddComponent<Hooked>()->onEnable = [] { SceneDirector::LoadScene("A"); };
   });
-  SceneManager::sceneLoaded() += [&](const engine::Scene& s) { log.calls.push_back("loaded:" + s.name()); };
-  SceneManager::sceneUnloaded() += [&](const engine::Scene& s) { log.calls.push_back("unloaded:" + s.name()); };
-  SceneManager::LoadScene("B");
+  SceneDirector::sceneLoaded() += [&](const engine::Scene& s) { log.calls.push_back("loaded:" + s.name()); };
+  SceneDirector::sceneUnloaded() += [&](const engine::Scene& s) { log.calls.push_back("unloaded:" + s.name()); };
+  SceneDirector::LoadScene("B");
   h.Frames(1);
-  EXPECT_EQ(log.calls, (std::vector<std::string>{"unloaded:Untitled", "loaded:B", "unloaded:B", "loaded:A"}));
-  EXPECT_EQ(SceneManager::GetActiveScene()->name(), "A");
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"unloaded:unnamed", "loaded:B", "unloaded:B", "loaded:A"}));
+  EXPECT_EQ(SceneDirector::ActiveScene()->name(), "A");
 }
 
-TEST(CallbackErrors, ABehaviourThatDestroysItselfAndThenThrowsIsLogged) {
+TEST(CallbackErrors, AComponentThatDestroysItselfAndThenThrowsIsLogged) {
   harness::Harness h;
   GameObject* go = GameObject::Create("doomed");
   go->AddComponent<Hooked>()->onUpdate = [go] {
-    engine::DestroyImmediate(go);
+    engine::DestroyAtOnce(go);
     throw std::runtime_error("after the end");
   };
   h.Frames(2);
-  EXPECT_TRUE(h.Logged(engine::LogType::Exception, "after the end"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Exception, "after the end"));
 }
 
 struct CopyUnderCase {
@@ -186,13 +186,13 @@ TEST(DestroyWalk, ReparentingIntoOrOutOfADyingTreeIsRefused) {
     outsider->transform()->SetParent(page->transform());
   };
   Ref<GameObject> effectAlive(effect);
-  engine::DestroyImmediate(page);
+  engine::DestroyAtOnce(page);
   EXPECT_FALSE(effectAlive);
-  EXPECT_EQ(log.Count("effect.OnDestroy"), 1);
+  EXPECT_EQ(log.Count("effect.OnTeardown"), 1);
   EXPECT_EQ(outsider->transform()->parent(), nullptr);
-  EXPECT_TRUE(outsider->activeInHierarchy());
+  EXPECT_TRUE(outsider->activeInTree());
   EXPECT_EQ(pool->transform()->childCount(), 0);
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "while it is being destroyed"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "while it is being destroyed"));
 }
 
 }  // namespace

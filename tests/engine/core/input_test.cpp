@@ -10,43 +10,43 @@
 #include "engine/core/console_input.h"
 #include "engine/core/console_presenter.h"
 #include "engine/core/engine.h"
-#include "engine/core/event_system.h"
+#include "engine/core/event_router.h"
 #include "engine/core/notices.h"
 #include "tests/support/harness/harness.h"
 
-using engine::EventSystem;
+using engine::EventRouter;
 using engine::GameObject;
 using engine::Input;
-using engine::KeyCode;
+using engine::InputKey;
 
 namespace {
 
-struct Tappable : engine::MonoBehaviour, engine::IPointerDownHandler, engine::IPointerUpHandler,
-                  engine::IPointerClickHandler {
+struct Tappable : engine::BehaviourComponent, engine::ITouchDownTarget, engine::ITouchUpTarget,
+                  engine::ITapTarget {
   std::string events;
-  void OnPointerDown(engine::PointerEventData&) override { events += "D"; }
-  void OnPointerUp(engine::PointerEventData&) override { events += "U"; }
-  void OnPointerClick(engine::PointerEventData& e) override {
+  void OnTouchDown(engine::PointerEvent&) override { events += "D"; }
+  void OnTouchUp(engine::PointerEvent&) override { events += "U"; }
+  void OnTap(engine::PointerEvent& e) override {
     events += "C";
-    pressedRaw = e.rawPointerPress;
+    pressedRaw = e.pressedObject;
     clickedAt = e.position;
   }
   GameObject* pressedRaw = nullptr;
   engine::Vector2 clickedAt;
 };
 
-struct Field : engine::MonoBehaviour, engine::ITextInputHandler {
+struct Field : engine::BehaviourComponent, engine::ITextTarget {
   std::string text;
   int submits = 0;
   void OnTextInput(std::string_view t) override { text = t; }
   void OnSubmitText() override { ++submits; }
 };
 
-struct Dragger : engine::MonoBehaviour, engine::IBeginDragHandler, engine::IDragHandler, engine::IEndDragHandler {
+struct Dragger : engine::BehaviourComponent, engine::IDragStartTarget, engine::IDragMoveTarget, engine::IDragEndTarget {
   std::string events;
-  void OnBeginDrag(engine::PointerEventData& e) override { events += e.dragging ? "B" : "b"; }
-  void OnDrag(engine::PointerEventData& e) override { events += "D" + std::to_string(static_cast<int>(e.delta.y)); }
-  void OnEndDrag(engine::PointerEventData&) override { events += "E"; }
+  void OnDragStart(engine::PointerEvent& e) override { events += e.dragging ? "B" : "b"; }
+  void OnDrag(engine::PointerEvent& e) override { events += "D" + std::to_string(static_cast<int>(e.delta.y)); }
+  void OnDragEnd(engine::PointerEvent&) override { events += "E"; }
 };
 
 struct Caption : engine::Component {
@@ -72,30 +72,30 @@ TEST_F(Ui, ClickBubblesToTheFirstHandlerAbove) {
 }
 
 TEST_F(Ui, ClickAtAScreenPointCarriesItToTheHandlersAndTheInput) {
-  EXPECT_TRUE(EventSystem::Click(label, engine::Vector2{320, 480}));
+  EXPECT_TRUE(EventRouter::Click(label, engine::Vector2{320, 480}));
   EXPECT_EQ(tap->clickedAt, (engine::Vector2{320, 480}));
-  EXPECT_EQ(Input::mousePosition(), (engine::Vector3{320, 480, 0}));
-  EXPECT_TRUE(EventSystem::Click(label));  // a plain tap leaves the pointer where it was
-  EXPECT_EQ(Input::mousePosition(), (engine::Vector3{320, 480, 0}));
+  EXPECT_EQ(Input::pointerPosition(), (engine::Vector3{320, 480, 0}));
+  EXPECT_TRUE(EventRouter::Click(label));  // a plain tap leaves the pointer where it was
+  EXPECT_EQ(Input::pointerPosition(), (engine::Vector3{320, 480, 0}));
 }
 
 TEST_F(Ui, ClickIsRefusedForInactiveOrDisabledOrMissingTargets) {
   tap->SetEnabled(false);
-  EXPECT_FALSE(EventSystem::Click(label));
-  EXPECT_TRUE(h.Logged(engine::LogType::Warning, "nothing at or above ROOT/Button/Label takes a click"));
+  EXPECT_FALSE(EventRouter::Click(label));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Warning, "nothing at or above ROOT/Button/Label takes a click"));
   tap->SetEnabled(true);
   button->SetActive(false);
-  EXPECT_FALSE(EventSystem::Click(label));
-  EXPECT_TRUE(h.Logged(engine::LogType::Warning, "Click: ROOT/Button/Label is not active"));
+  EXPECT_FALSE(EventRouter::Click(label));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Warning, "Click: ROOT/Button/Label is not active"));
   EXPECT_FALSE(h.Click("ROOT/Button"));
   EXPECT_FALSE(h.Click("ROOT/Nope"));
-  EXPECT_TRUE(h.Logged(engine::LogType::Warning, "Click: no active object at ROOT/Nope"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Warning, "Click: no active object at ROOT/Nope"));
   EXPECT_EQ(tap->events, "");
 }
 
 // A close button that tears its page down at once, with a second handler on the same object.
-struct SelfDestroyer : engine::MonoBehaviour, engine::IPointerClickHandler {
-  void OnPointerClick(engine::PointerEventData&) override { engine::DestroyImmediate(gameObject()); }
+struct SelfDestroyer : engine::BehaviourComponent, engine::ITapTarget {
+  void OnTap(engine::PointerEvent&) override { engine::DestroyAtOnce(gameObject()); }
 };
 
 TEST_F(Ui, ClickHandlerThatDestroysItsObjectAtOnceEndsTheDelivery) {
@@ -103,17 +103,17 @@ TEST_F(Ui, ClickHandlerThatDestroysItsObjectAtOnceEndsTheDelivery) {
   page->AddComponent<SelfDestroyer>();
   page->AddComponent<Tappable>();
   engine::Ref<GameObject> alive(page);
-  EventSystem::Click(page);
+  EventRouter::Click(page);
   EXPECT_FALSE(alive);
 }
 
 TEST_F(Ui, HitFilterGivesTheTouchToWhatCoversTheTarget) {
   GameObject* mask = GameObject::Create("Mask");
   auto* cover = mask->AddComponent<Tappable>();
-  EventSystem::SetHitFilter([&](GameObject* target) { return target == label ? mask : nullptr; });
+  EventRouter::SetHitFilter([&](GameObject* target) { return target == label ? mask : nullptr; });
   EXPECT_TRUE(h.Click("ROOT/Button/Label"));
   EXPECT_TRUE(h.Click("ROOT/Button"));
-  EventSystem::SetHitFilter(nullptr);
+  EventRouter::SetHitFilter(nullptr);
   EXPECT_EQ(cover->events, "DUC");
   EXPECT_EQ(cover->pressedRaw, mask);
   EXPECT_EQ(tap->events, "DUC");
@@ -130,21 +130,21 @@ TEST_F(Ui, TypingReachesTheTextControlAndSubmits) {
   EXPECT_FALSE(h.Logged("secret")) << "typed text is not logged";
 }
 
-TEST_F(Ui, DragRunsBeginDragAndEnd) {
+TEST_F(Ui, DragRunsDragStartAndEnd) {
   auto* drag = button->AddComponent<Dragger>();
-  EXPECT_TRUE(EventSystem::Drag(label, {0, -30}));
+  EXPECT_TRUE(EventRouter::Drag(label, {0, -30}));
   EXPECT_EQ(drag->events, "BD-30E");
-  EXPECT_FALSE(EventSystem::Drag(root, {0, 1}));
+  EXPECT_FALSE(EventRouter::Drag(root, {0, 1}));
 }
 
 // A bag cell dragged onto another: the drop lands between the drag and its end and names the
 // dragged object.
-struct DropLog : engine::MonoBehaviour, engine::IDropHandler {
+struct DropLog : engine::BehaviourComponent, engine::IDropTarget {
   std::string* events = nullptr;
   GameObject* from = nullptr;
-  void OnDrop(engine::PointerEventData& e) override {
+  void OnDrop(engine::PointerEvent& e) override {
     *events += "P";
-    from = e.pointerDrag;
+    from = e.dragTaker;
   }
 };
 
@@ -153,38 +153,38 @@ TEST_F(Ui, DragAndDropDeliversTheDropBeforeTheEndOfTheDrag) {
   GameObject* slot = GameObject::Create("Slot");
   auto* drop = slot->AddComponent<DropLog>();
   drop->events = &drag->events;
-  EXPECT_TRUE(EventSystem::DragAndDrop(label, slot, {5, 0}));
+  EXPECT_TRUE(EventRouter::DragAndDrop(label, slot, {5, 0}));
   EXPECT_EQ(drag->events, "BD0PE");
   EXPECT_EQ(drop->from, button);
-  EXPECT_FALSE(EventSystem::DragAndDrop(label, root, {5, 0}));  // nothing there takes a drop
-  EXPECT_TRUE(h.Logged(engine::LogType::Warning, "nothing at or above ROOT takes a drop"));
+  EXPECT_FALSE(EventRouter::DragAndDrop(label, root, {5, 0}));  // nothing there takes a drop
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Warning, "nothing at or above ROOT takes a drop"));
 }
 
 TEST(Keys, PressIsDownForOneFrameAndHoldLastsUntilRelease) {
   harness::Harness h;
-  Input::PressKey(KeyCode::Escape);
-  EXPECT_FALSE(Input::GetKey(KeyCode::Escape)) << "takes effect at the next frame";
+  Input::PressKey(InputKey::Escape);
+  EXPECT_FALSE(Input::IsHeld(InputKey::Escape)) << "takes effect at the next frame";
   h.Frames(1);
-  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
-  EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+  EXPECT_TRUE(Input::WentDown(InputKey::Escape));
+  EXPECT_TRUE(Input::IsHeld(InputKey::Escape));
   h.Frames(1);
-  EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
-  EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+  EXPECT_FALSE(Input::IsHeld(InputKey::Escape));
+  EXPECT_TRUE(Input::WentUp(InputKey::Escape));
   h.Frames(1);
-  EXPECT_FALSE(Input::GetKeyUp(KeyCode::Escape));
+  EXPECT_FALSE(Input::WentUp(InputKey::Escape));
 
-  Input::HoldKey(KeyCode::Escape);
+  Input::HoldKey(InputKey::Escape);
   int held = 0, downs = 0;
   for (int i = 0; i < 10; ++i) {
     h.Frames(1);
-    held += Input::GetKey(KeyCode::Escape);
-    downs += Input::GetKeyDown(KeyCode::Escape);
+    held += Input::IsHeld(InputKey::Escape);
+    downs += Input::WentDown(InputKey::Escape);
   }
-  Input::ReleaseKey(KeyCode::Escape);
+  Input::ReleaseKey(InputKey::Escape);
   h.Frames(1);
   EXPECT_EQ(held, 10);
   EXPECT_EQ(downs, 1);
-  EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+  EXPECT_FALSE(Input::IsHeld(InputKey::Escape));
 }
 
 TEST_F(Ui, PresenterPrintsNoticesTreeAndRunsCommands) {
@@ -217,7 +217,7 @@ TEST_F(Ui, PresenterPrintsNoticesTreeAndRunsCommands) {
   EXPECT_EQ(tap->events, "DUC");
   presenter.Execute("frobnicate");
   EXPECT_NE(out.str().find("unknown command: frobnicate"), std::string::npos);
-  engine::Debug::LogError("disk full");
+  engine::EngineLog::LogError("disk full");
   EXPECT_EQ(log.str(), "[error] disk full\n");
   EXPECT_FALSE(h.engine().quitRequested());
   presenter.Execute("quit");

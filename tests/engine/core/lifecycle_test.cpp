@@ -23,10 +23,10 @@ TEST(Lifecycle, FirstFrameRunsCallbacksInEngineOrder) {
   harness::Harness h;
   CallLog log;
   Record(GameObject::Create("a"), log, "a");
-  EXPECT_EQ(log.calls, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"a.OnWake", "a.OnActivate"}));
   h.Frames(1);
-  EXPECT_EQ(log.calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.FixedUpdate",
-                                                 "a.Update", "a.LateUpdate"}));
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"a.OnWake", "a.OnActivate", "a.Start", "a.OnFixedStep",
+                                                 "a.Update", "a.AfterUpdate"}));
 }
 
 struct FrameCase {
@@ -44,9 +44,9 @@ TEST_P(FrameLength, OneSimulatedSecondRunsFiftyFixedSteps) {
   Record(GameObject::Create("a"), log, "a");
   h.Step(1000);
   EXPECT_EQ(log.Count("a.Update"), c.updates);
-  EXPECT_EQ(log.Count("a.FixedUpdate"), c.fixedUpdates);
+  EXPECT_EQ(log.Count("a.OnFixedStep"), c.fixedUpdates);
   EXPECT_EQ(log.Count("a.Start"), 1);
-  EXPECT_LT(log.First("a.Start"), log.First("a.FixedUpdate"));
+  EXPECT_LT(log.First("a.Start"), log.First("a.OnFixedStep"));
   EXPECT_LT(log.First("a.Start"), log.First("a.Update"));
 }
 
@@ -78,16 +78,16 @@ TEST(Lifecycle, DeactivatingAParentDisablesAndReactivatingEnablesTheChildren) {
   log.calls.clear();
 
   parent->SetActive(false);
-  EXPECT_EQ(log.calls, (std::vector<std::string>{"p.OnDisable", "c.OnDisable"}));
-  EXPECT_TRUE(child->activeSelf());
-  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"p.OnDeactivate", "c.OnDeactivate"}));
+  EXPECT_TRUE(child->ownActive());
+  EXPECT_FALSE(child->activeInTree());
   h.Frames(1);
   EXPECT_EQ(log.calls.size(), 2u) << "no updates while inactive";
 
   parent->SetActive(true);
-  EXPECT_EQ(Without(log.calls, "OnDisable"), (std::vector<std::string>{"p.OnEnable", "c.OnEnable"}));
+  EXPECT_EQ(Without(log.calls, "OnDeactivate"), (std::vector<std::string>{"p.OnActivate", "c.OnActivate"}));
   h.Frames(1);
-  EXPECT_EQ(log.Count("c.Awake"), 0) << "Awake runs once, at the first activation";
+  EXPECT_EQ(log.Count("c.OnWake"), 0) << "OnWake runs once, at the first activation";
   EXPECT_EQ(log.Count("c.Start"), 0);
   EXPECT_EQ(log.Count("c.Update"), 1);
 }
@@ -104,8 +104,8 @@ TEST(Lifecycle, ObjectCreatedInactiveWakesOnFirstActivation) {
   EXPECT_TRUE(log.calls.empty());
   parent->SetActive(true);
   h.Frames(1);
-  EXPECT_EQ(log.calls, (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.Start", "c.FixedUpdate",
-                                                 "c.Update", "c.LateUpdate"}));
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"c.OnWake", "c.OnActivate", "c.Start", "c.OnFixedStep",
+                                                 "c.Update", "c.AfterUpdate"}));
 }
 
 TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
@@ -118,18 +118,18 @@ TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
   Record(child, log, "c");
   Ref<GameObject> handle(a);
   Ref<Recorder> childRecorder(child->GetComponent<Recorder>());
-  bool aliveAtLateUpdateTime = false;
+  bool aliveAtAfterUpdateTime = false;
   ra->onUpdate = [&](Recorder& self) {
     engine::Destroy(self.gameObject());
-    aliveAtLateUpdateTime = static_cast<bool>(handle);
+    aliveAtAfterUpdateTime = static_cast<bool>(handle);
   };
   h.Frames(1);
-  EXPECT_TRUE(aliveAtLateUpdateTime);
+  EXPECT_TRUE(aliveAtAfterUpdateTime);
   EXPECT_FALSE(handle);
   EXPECT_FALSE(childRecorder);
   auto tail = std::vector<std::string>(log.calls.end() - 4, log.calls.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"a.OnDisable", "c.OnDisable", "a.OnDestroy", "c.OnDestroy"}));
-  EXPECT_EQ(log.Count("a.LateUpdate"), 1) << "the object lives until the end of the frame";
+  EXPECT_EQ(tail, (std::vector<std::string>{"a.OnDeactivate", "c.OnDeactivate", "a.OnTeardown", "c.OnTeardown"}));
+  EXPECT_EQ(log.Count("a.AfterUpdate"), 1) << "the object lives until the end of the frame";
   EXPECT_EQ(h.engine().objectCount(), 0);
   h.Frames(1);
   EXPECT_EQ(log.Count("a.Update"), 1);
@@ -144,11 +144,11 @@ TEST(Lifecycle, DestroyedComponentLeavesItsObject) {
   EXPECT_NE(a->GetComponent<Recorder>(), nullptr);
   h.Frames(1);
   EXPECT_EQ(a->GetComponent<Recorder>(), nullptr);
-  EXPECT_EQ(log.Count("a.OnDestroy"), 1);
+  EXPECT_EQ(log.Count("a.OnTeardown"), 1);
   engine::Destroy(a->transform());
   h.Frames(1);
   EXPECT_NE(a->transform(), nullptr);
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "Can't destroy the Transform of a"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "a transform is destroyed only with its object: a"));
 }
 
 TEST(Lifecycle, ExceptionInACallbackIsLoggedAndTheLoopGoesOn) {
@@ -161,11 +161,11 @@ TEST(Lifecycle, ExceptionInACallbackIsLoggedAndTheLoopGoesOn) {
   Record(GameObject::Create("good"), log, "good");
   h.Frames(2);
   EXPECT_EQ(log.Count("good.Update"), 2);
-  EXPECT_EQ(log.Count("bad.LateUpdate"), 2);
-  EXPECT_TRUE(h.Logged(engine::LogType::Exception, "panel/bad: Recorder.Update: std::runtime_error: boom"));
+  EXPECT_EQ(log.Count("bad.AfterUpdate"), 2);
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Exception, "panel/bad: Recorder.Update: std::runtime_error: boom"));
 }
 
-TEST(Lifecycle, EnabledFlagGatesUpdatesButNotAwake) {
+TEST(Lifecycle, EnabledFlagGatesUpdatesButNotWake) {
   harness::Harness h;
   CallLog log;
   GameObject* a = GameObject::Create("a");
@@ -174,14 +174,14 @@ TEST(Lifecycle, EnabledFlagGatesUpdatesButNotAwake) {
   r->SetEnabled(false);
   a->SetActive(true);
   h.Frames(1);
-  EXPECT_EQ(log.calls, (std::vector<std::string>{"a.Awake"}));
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"a.OnWake"}));
   r->SetEnabled(true);
   h.Frames(1);
   r->SetEnabled(false);
   h.Frames(1);
   r->SetEnabled(true);
-  EXPECT_EQ(log.calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.FixedUpdate",
-                                                 "a.Update", "a.LateUpdate", "a.OnDisable", "a.OnEnable"}));
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"a.OnWake", "a.OnActivate", "a.Start", "a.OnFixedStep",
+                                                 "a.Update", "a.AfterUpdate", "a.OnDeactivate", "a.OnActivate"}));
 }
 
 TEST(Lifecycle, ComponentAddedDuringUpdateStartsNextFrame) {
@@ -196,13 +196,13 @@ TEST(Lifecycle, ComponentAddedDuringUpdateStartsNextFrame) {
   };
   h.Frames(1);
   EXPECT_EQ(log.Count("late.Update"), 0);
-  EXPECT_EQ(log.Count("late.LateUpdate"), 0);
+  EXPECT_EQ(log.Count("late.AfterUpdate"), 0);
   h.Frames(1);
   EXPECT_EQ(Without(std::vector<std::string>(log.calls.begin() + log.First("late.Start"), log.calls.end()), "a."),
-            (std::vector<std::string>{"late.Start", "late.FixedUpdate", "late.Update", "late.LateUpdate"}));
+            (std::vector<std::string>{"late.Start", "late.OnFixedStep", "late.Update", "late.AfterUpdate"}));
 }
 
-TEST(Lifecycle, FocusPauseAndQuitReachActiveBehaviours) {
+TEST(Lifecycle, FocusPauseAndQuitReachActiveComponents) {
   harness::Harness h;
   CallLog log;
   Record(GameObject::Create("a"), log, "a");
@@ -221,18 +221,18 @@ TEST(Lifecycle, RunEndsOnQuitWithQuitThenDestroyCallbacks) {
   harness::Harness h;
   CallLog log;
   Recorder* r = Record(GameObject::Create("a"), log, "a");
-  engine::DontDestroyOnLoad(Record(GameObject::Create("keep"), log, "k")->gameObject());
+  engine::SurviveSceneLoads(Record(GameObject::Create("keep"), log, "k")->gameObject());
   r->onUpdate = [&](Recorder&) {
     if (engine::Time::frameCount() == 3) h.engine().Quit(4);
   };
   EXPECT_EQ(h.engine().Run(), 4);
   EXPECT_EQ(log.Count("a.Update"), 3);
   EXPECT_EQ(std::vector<std::string>(log.calls.end() - 6, log.calls.end()),
-            (std::vector<std::string>{"a.Quit", "k.Quit", "a.OnDisable", "a.OnDestroy", "k.OnDisable", "k.OnDestroy"}));
+            (std::vector<std::string>{"a.Quit", "k.Quit", "a.OnDeactivate", "a.OnTeardown", "k.OnDeactivate", "k.OnTeardown"}));
   EXPECT_EQ(h.engine().objectCount(), 0);
 }
 
-TEST(Lifecycle, EndOfFrameHooksRunAfterLateUpdateInOrder) {
+TEST(Lifecycle, EndOfFrameHooksRunLastInOrder) {
   harness::Harness h;
   CallLog log;
   Record(GameObject::Create("a"), log, "a");
@@ -244,8 +244,8 @@ TEST(Lifecycle, EndOfFrameHooksRunAfterLateUpdateInOrder) {
   h.engine().AddEndOfFrameHook([&] { log.calls.push_back("hook3"); });
   h.Frames(1);
   EXPECT_EQ(std::vector<std::string>(log.calls.end() - 4, log.calls.end()),
-            (std::vector<std::string>{"a.LateUpdate", "hook1", "hook2", "hook3"}));
-  EXPECT_TRUE(h.Logged(engine::LogType::Exception, "hook failed"));
+            (std::vector<std::string>{"a.AfterUpdate", "hook1", "hook2", "hook3"}));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Exception, "hook failed"));
   h.engine().RemoveEndOfFrameHook(second);
   log.calls.clear();
   h.Frames(1);

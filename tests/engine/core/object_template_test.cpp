@@ -9,13 +9,13 @@ using engine::ObjectTemplate;
 
 namespace {
 
-struct Label : engine::MonoBehaviour {
+struct Label : engine::BehaviourComponent {
   std::string text;
   int size = 0;
   engine::Color colour;
   GameObject* target = nullptr;
-  std::string seenAtAwake;
-  void Awake() override { seenAtAwake = text + (target ? "->" + target->name : ""); }
+  std::string seenAtWake;
+  void OnWake() override { seenAtWake = text + (target ? "->" + target->name : ""); }
 };
 
 void RegisterLabel() {
@@ -35,7 +35,7 @@ void RegisterLabel() {
 
 constexpr const char* kPanel = R"({
   "name": "root", "layer": 5,
-  "components": [{"type": "RectTransform", "sizeDelta": [200, 80], "anchoredPosition": [10, -4]}],
+  "components": [{"type": "RectNode", "rectSize": [200, 80], "anchorOffset": [10, -4]}],
   "children": [
     {"name": "Title", "tag": "Head",
      "components": [{"type": "Label", "text": "你好", "color": "#ff000080", "target": "Icon"}]},
@@ -56,10 +56,10 @@ TEST(ObjectTemplate, BuildsLiveObjectsWithFieldsAppliedBeforeTheyWake) {
 
   EXPECT_EQ(root->transform()->parent(), host->transform());
   EXPECT_EQ(root->layer, 5);
-  auto* rect = dynamic_cast<engine::RectTransform*>(root->transform());
+  auto* rect = dynamic_cast<engine::RectNode*>(root->transform());
   ASSERT_NE(rect, nullptr);
-  EXPECT_EQ(rect->sizeDelta, (engine::Vector2{200, 80}));
-  EXPECT_EQ(rect->anchoredPosition(), (engine::Vector2{10, -4}));
+  EXPECT_EQ(rect->rectSize, (engine::Vector2{200, 80}));
+  EXPECT_EQ(rect->anchorOffset(), (engine::Vector2{10, -4}));
   std::vector<std::string> names;
   for (auto* t : root->transform()->children()) names.push_back(t->gameObject()->name);
   EXPECT_EQ(names, (std::vector<std::string>{"Title", "Icon", "Hidden", "Off"}));
@@ -67,16 +67,16 @@ TEST(ObjectTemplate, BuildsLiveObjectsWithFieldsAppliedBeforeTheyWake) {
   GameObject* title = h.Find("host/root/Title");
   EXPECT_EQ(title->tag, "Head");
   auto* label = title->GetComponent<Label>();
-  EXPECT_EQ(label->seenAtAwake, "你好->Icon") << "fields and deferred references come before Awake";
+  EXPECT_EQ(label->seenAtWake, "你好->Icon") << "fields and deferred references come before OnWake";
   EXPECT_EQ(label->colour, (engine::Color{1, 0, 0, 128 / 255.0f}));
   EXPECT_EQ(label->TypeName(), "Label");
   GameObject* hidden = h.Find("host/root/Hidden");
-  EXPECT_FALSE(hidden->activeSelf());
-  EXPECT_EQ(hidden->GetComponent<Label>()->seenAtAwake, "") << "inactive nodes do not wake";
+  EXPECT_FALSE(hidden->ownActive());
+  EXPECT_EQ(hidden->GetComponent<Label>()->seenAtWake, "") << "inactive nodes do not wake";
   auto* off = h.Find("host/root/Off")->GetComponent<Label>();
   EXPECT_FALSE(off->enabled());
-  EXPECT_EQ(off->seenAtAwake, "y");
-  EXPECT_FALSE(off->isActiveAndEnabled());
+  EXPECT_EQ(off->seenAtWake, "y");
+  EXPECT_FALSE(off->isLive());
 
   GameObject* second = engine::Instantiate(*tpl);
   EXPECT_NE(second, root);
@@ -124,7 +124,7 @@ TEST(ObjectTemplate, InstantiationErrorsLeaveNothingBehind) {
        "hotupdate: root: field size must be a 32-bit integer"},
       {R"({"name": "root", "components": [{"type": "Label", "color": "red"}]})",
        "hotupdate: root: field color must be"},
-      {R"({"name": "root", "components": [{"type": "RectTransform", "pivot": [1]}]})",
+      {R"({"name": "root", "components": [{"type": "RectNode", "pivot": [1]}]})",
        "hotupdate: root: field pivot must be [x, y]"},
       {R"({"name": "root", "children": [{"name": "L", "components": [{"type": "Label", "target": "Nope"}]}]})",
        "hotupdate: root/L: no target Nope"},
@@ -136,7 +136,7 @@ TEST(ObjectTemplate, InstantiationErrorsLeaveNothingBehind) {
     std::string error;
     EXPECT_EQ(tpl->Instantiate(nullptr, &error), nullptr);
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << "got: " << error;
-    EXPECT_TRUE(h.Logged(engine::LogType::Error, c.error));
+    EXPECT_TRUE(h.Logged(engine::LogLevel::Error, c.error));
     EXPECT_EQ(h.engine().objectCount(), before);
   }
 }
@@ -148,7 +148,7 @@ TEST(ComponentRegistry, AddsComponentsByName) {
   EXPECT_NE(engine::ComponentRegistry::AddTo(*go, "Label"), nullptr);
   EXPECT_NE(go->GetComponent<Label>(), nullptr);
   EXPECT_EQ(engine::ComponentRegistry::AddTo(*go, "Nope"), nullptr);
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "go: unknown component Nope"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "go: unknown component Nope"));
 }
 
 }  // namespace

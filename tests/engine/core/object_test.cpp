@@ -69,14 +69,14 @@ TEST(TransformTree, SiblingIndexMovesAndClamps) {
     for (Transform* t : p->transform()->children()) s += t->gameObject()->name;
     return s;
   };
-  EXPECT_EQ(z->transform()->GetSiblingIndex(), 2);
-  z->transform()->SetSiblingIndex(0);
+  EXPECT_EQ(z->transform()->IndexAmongSiblings(), 2);
+  z->transform()->MoveToIndex(0);
   EXPECT_EQ(order(), "zxy");
-  z->transform()->SetSiblingIndex(99);
+  z->transform()->MoveToIndex(99);
   EXPECT_EQ(order(), "xyz");
-  x->transform()->SetAsLastSibling();
+  x->transform()->MoveToLast();
   EXPECT_EQ(order(), "yzx");
-  y->transform()->SetSiblingIndex(-5);
+  y->transform()->MoveToIndex(-5);
   EXPECT_EQ(order(), "yzx");
   EXPECT_EQ(p->transform()->GetChild(1), z->transform());
   EXPECT_EQ(p->transform()->GetChild(3), nullptr);
@@ -99,7 +99,7 @@ TEST(TransformTree, WorldPositionFollowsParentAndSetParentKeepsWorldByDefault) {
   c->transform()->SetParent(other->transform());
   EXPECT_NEAR(c->transform()->position().x, 10, 1e-4);
   EXPECT_NEAR(c->transform()->position().y, 2, 1e-4);
-  EXPECT_NEAR(c->transform()->lossyScale().x, 2, 1e-4);
+  EXPECT_NEAR(c->transform()->overallScale().x, 2, 1e-4);
 
   c->transform()->SetPosition({3, 4, 0});
   EXPECT_EQ(c->transform()->position(), (Vector3{3, 4, 0}));
@@ -110,25 +110,25 @@ TEST(TransformTree, RefusesCyclesAndReparentingUpdatesTheScene) {
   Tree t;
   t.a->transform()->SetParent(t.c->transform());
   EXPECT_EQ(t.a->transform()->parent(), t.root->transform());
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "a child of itself"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "a child of itself"));
   t.b->transform()->SetParent(nullptr);
-  auto roots = h.engine().activeScene()->GetRootGameObjects();
+  auto roots = h.engine().activeScene()->RootObjects();
   EXPECT_EQ(roots, (std::vector<GameObject*>{t.root, t.b}));
   EXPECT_EQ(t.c->scene(), h.engine().activeScene());
 }
 
-TEST(TransformTree, RectTransformReplacesTheTransformInPlace) {
+TEST(TransformTree, RectNodeReplacesTheTransformInPlace) {
   harness::Harness h;
   Tree t;
   t.a->transform()->localPosition = {5, 6, 0};
   engine::Ref<Transform> old(t.a->transform());
-  auto* rect = t.a->AddComponent<engine::RectTransform>();
+  auto* rect = t.a->AddComponent<engine::RectNode>();
   EXPECT_FALSE(old);
   EXPECT_EQ(t.a->transform(), rect);
-  EXPECT_EQ(rect->anchoredPosition(), (engine::Vector2{5, 6}));
+  EXPECT_EQ(rect->anchorOffset(), (engine::Vector2{5, 6}));
   EXPECT_EQ(t.root->transform()->Find("a/b/c"), t.c->transform());
   EXPECT_EQ(t.b->transform()->parent(), rect);
-  EXPECT_EQ(t.a->AddComponent<engine::RectTransform>(), rect);
+  EXPECT_EQ(t.a->AddComponent<engine::RectNode>(), rect);
   EXPECT_TRUE(GameObject::CreateUI("ui")->transform()->IsRect());
 }
 
@@ -146,14 +146,14 @@ TEST(Components, LookupsInChildrenSkipInactiveUnlessAsked) {
   t.c->AddComponent<Marker>()->value = 3;
   t.d->AddComponent<Marker>()->value = 4;
   t.b2->AddComponent<Marker>()->value = 2;
-  EXPECT_EQ(t.root->GetComponentInChildren<Marker>()->value, 3) << "depth first";
+  EXPECT_EQ(t.root->GetComponentBelow<Marker>()->value, 3) << "depth first";
   std::vector<int> active, all;
-  for (Marker* m : t.root->GetComponentsInChildren<Marker>()) active.push_back(m->value);
-  for (Marker* m : t.root->GetComponentsInChildren<Marker>(true)) all.push_back(m->value);
+  for (Marker* m : t.root->GetComponentsBelow<Marker>()) active.push_back(m->value);
+  for (Marker* m : t.root->GetComponentsBelow<Marker>(true)) all.push_back(m->value);
   EXPECT_EQ(active, (std::vector<int>{3, 2}));
   EXPECT_EQ(all, (std::vector<int>{3, 2, 4}));
-  EXPECT_EQ(t.d->GetComponentInChildren<Marker>(), nullptr);
-  EXPECT_EQ(t.c->GetComponentInParent<Transform>(), t.c->transform());
+  EXPECT_EQ(t.d->GetComponentBelow<Marker>(), nullptr);
+  EXPECT_EQ(t.c->GetComponentAbove<Transform>(), t.c->transform());
   EXPECT_EQ(t.c->GetComponent<Marker>()->GetComponent<Transform>(), t.c->transform());
 }
 
@@ -177,22 +177,22 @@ TEST(Instantiate, CopiesTheTreeWithComponentsAndWakesTheCopy) {
   EXPECT_EQ(copy->transform()->Find("c")->GetComponent<Marker>()->value, 7);
   EXPECT_NE(copy->transform()->Find("c")->GetComponent<Marker>(), t.c->GetComponent<Marker>());
   EXPECT_EQ(copy->GetComponent<Unique>(), nullptr);
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "cannot be copied"));
-  EXPECT_EQ(log.calls, (std::vector<std::string>{"orig.Awake", "orig.OnEnable"})) << "the copy wakes";
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "cannot be copied"));
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"orig.OnWake", "orig.OnActivate"})) << "the copy wakes";
 
   t.d->AddComponent<Marker>();
   GameObject* inactive = engine::Instantiate(t.d, nullptr);
-  EXPECT_FALSE(inactive->activeSelf());
+  EXPECT_FALSE(inactive->ownActive());
   EXPECT_EQ(inactive->transform()->parent(), nullptr);
 }
 
-TEST(DontDestroyOnLoad, MovesRootsOnly) {
+TEST(SurviveSceneLoads, MovesRootsOnly) {
   harness::Harness h;
   Tree t;
-  engine::DontDestroyOnLoad(t.a);
-  EXPECT_TRUE(h.Logged(engine::LogType::Warning, "only works for root objects"));
-  engine::DontDestroyOnLoad(t.root);
-  EXPECT_EQ(t.c->scene(), h.engine().dontDestroyScene());
+  engine::SurviveSceneLoads(t.a);
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Warning, "a root object survives scene loads"));
+  engine::SurviveSceneLoads(t.root);
+  EXPECT_EQ(t.c->scene(), h.engine().survivorScene());
   EXPECT_EQ(GameObject::Find("root/a/b/c"), t.c);
 }
 
@@ -210,7 +210,7 @@ TEST(Time, ClocksAndCounters) {
   int64_t threeDays = 3LL * 24 * 3600 * 1'000'000;
   h.clock().AdvanceMicros(threeDays);
   EXPECT_EQ(engine::Time::realtimeMicros(), threeDays + 60000);
-  EXPECT_DOUBLE_EQ(engine::Time::realtimeSinceStartupAsDouble(), (threeDays + 60000) / 1e6);
+  EXPECT_DOUBLE_EQ(engine::Time::realSecondsDouble(), (threeDays + 60000) / 1e6);
 }
 
 }  // namespace

@@ -20,26 +20,26 @@ struct CallLog {
   }
 };
 
-class Recorder : public engine::MonoBehaviour {
+class Recorder : public engine::BehaviourComponent {
  public:
   CallLog* log = nullptr;
   std::string id = "r";
   std::function<void(Recorder&)> onUpdate;
 
-  void Awake() override { Note("Awake"); }
-  void OnEnable() override { Note("OnEnable"); }
+  void OnWake() override { Note("OnWake"); }
+  void OnActivate() override { Note("OnActivate"); }
   void Start() override { Note("Start"); }
-  void FixedUpdate() override { Note("FixedUpdate"); }
+  void OnFixedStep() override { Note("OnFixedStep"); }
   void Update() override {
     Note("Update");
     if (onUpdate) onUpdate(*this);
   }
-  void LateUpdate() override { Note("LateUpdate"); }
-  void OnDisable() override { Note("OnDisable"); }
-  void OnDestroy() override { Note("OnDestroy"); }
-  void OnApplicationFocus(bool f) override { Note(f ? "Focus:1" : "Focus:0"); }
-  void OnApplicationPause(bool p) override { Note(p ? "Pause:1" : "Pause:0"); }
-  void OnApplicationQuit() override { Note("Quit"); }
+  void AfterUpdate() override { Note("AfterUpdate"); }
+  void OnDeactivate() override { Note("OnDeactivate"); }
+  void OnTeardown() override { Note("OnTeardown"); }
+  void OnFocusChange(bool f) override { Note(f ? "Focus:1" : "Focus:0"); }
+  void OnPauseChange(bool p) override { Note(p ? "Pause:1" : "Pause:0"); }
+  void OnQuit() override { Note("Quit"); }
 
  private:
   void Note(const char* what) {
@@ -49,9 +49,9 @@ class Recorder : public engine::MonoBehaviour {
 
 // Adds a Recorder to go that writes into log as id.
 inline Recorder* Record(engine::GameObject* go, CallLog& log, std::string id) {
-  // Awake runs inside AddComponent on an active object, before the log is set; so the
-  // recorder is added to an inactive holder first when the caller wants Awake recorded.
-  bool active = go->activeSelf();
+  // OnWake runs inside AddComponent on an active object, before the log is set; so the
+  // recorder is added to an inactive holder first when the caller wants OnWake recorded.
+  bool active = go->ownActive();
   go->SetActive(false);
   auto* r = go->AddComponent<Recorder>();
   r->log = &log;

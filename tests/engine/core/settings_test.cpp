@@ -23,7 +23,7 @@ TEST(Settings, MissingFileGivesTheDefaults) {
   EXPECT_EQ(s.cipherIV, "87654321");
   EXPECT_EQ(s.moduleSigningKey, "");
   EXPECT_FALSE(s.dataFolder.empty());
-  EXPECT_TRUE(s.assetFolder.ends_with("StreamingAssets"));
+  EXPECT_TRUE(s.assetFolder.ends_with("builtin_assets"));
   EXPECT_EQ(Settings::Current().dataFolder, h.dataFolder().string()) << "the harness's own folder";
 }
 

@@ -88,8 +88,8 @@ TEST_F(HttpClientTest, GetDeliversOnThePumpWithProgress) {
   EXPECT_EQ(completions, 1);
   EXPECT_EQ(lastProgress, uint64_t(1) << 20);
   EXPECT_EQ(announced, int64_t(1) << 20);
-  EXPECT_EQ(req->downloadedBytes(), uint64_t(1) << 20);
-  EXPECT_FLOAT_EQ(req->downloadProgress(), 1.0f);
+  EXPECT_EQ(req->receivedBytes(), uint64_t(1) << 20);
+  EXPECT_FLOAT_EQ(req->receivedFraction(), 1.0f);
   HttpClient::Pump();
   EXPECT_EQ(completions, 1);
 }
@@ -173,7 +173,7 @@ TEST_F(HttpClientTest, AThrowingCallbackIsLoggedAndOthersStillRun) {
   PumpUntilDelivered(first);
   PumpUntilDelivered(second);
   EXPECT_TRUE(secondRan);
-  EXPECT_EQ(CountLogs(engine::LogType::Error, "page bug"), 1);
+  EXPECT_EQ(CountLogs(engine::LogLevel::Error, "page bug"), 1);
 }
 
 }  // namespace

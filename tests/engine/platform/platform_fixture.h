@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/platform/device_info.h"
 #include "engine/platform/folders.h"
-#include "engine/platform/player_prefs.h"
+#include "engine/platform/preference_store.h"
 #include "engine/platform/protected_store.h"
 
 class PlatformTest : public ::testing::Test {
@@ -21,26 +21,26 @@ class PlatformTest : public ::testing::Test {
   void SetUp() override {
     char pattern[] = "/tmp/quorin-platform-XXXXXX";
     dir_ = mkdtemp(pattern);
-    engine::Folders::SetPersistentDataPath(dir_);
-    engine::PlayerPrefs::Open({});
-    engine::PlayerPrefs::Close();
+    engine::Folders::SetDataFolder(dir_);
+    engine::PreferenceStore::Open({});
+    engine::PreferenceStore::Close();
     engine::ProtectedStore::Close();
     engine::DeviceInfo::ResetCache();
-    sink_ = engine::Debug::AddSink([this](engine::LogType type, std::string_view line) {
+    sink_ = engine::EngineLog::AddSink([this](engine::LogLevel type, std::string_view line) {
       std::lock_guard lock(logMutex_);
       logs_.emplace_back(type, std::string(line));
     });
   }
 
   void TearDown() override {
-    engine::Debug::RemoveSink(sink_);
-    engine::PlayerPrefs::Close();
-    engine::Folders::SetPersistentDataPath({});
+    engine::EngineLog::RemoveSink(sink_);
+    engine::PreferenceStore::Close();
+    engine::Folders::SetDataFolder({});
     std::filesystem::remove_all(dir_);
   }
 
   // Lines of `type` that contain `part`.
-  int CountLogs(engine::LogType type, const std::string& part) {
+  int CountLogs(engine::LogLevel type, const std::string& part) {
     std::lock_guard lock(logMutex_);
     int n = 0;
     for (const auto& [t, line] : logs_)
@@ -70,5 +70,5 @@ class PlatformTest : public ::testing::Test {
  private:
   int sink_ = 0;
   std::mutex logMutex_;
-  std::vector<std::pair<engine::LogType, std::string>> logs_;
+  std::vector<std::pair<engine::LogLevel, std::string>> logs_;
 };

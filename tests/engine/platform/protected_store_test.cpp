@@ -50,15 +50,15 @@ TEST_F(ProtectedStoreTest, ADamagedStoreReadsAsEmptyWithAWarning) {
     auto sealed = ReadBytes(dir_ / ProtectedStore::kStoreFileName);
     d.apply(sealed);
     WriteBytes(dir_ / ProtectedStore::kStoreFileName, sealed);
-    const int before = CountLogs(engine::LogType::Warning, "damaged");
+    const int before = CountLogs(engine::LogLevel::Warning, "damaged");
     EXPECT_FALSE(ProtectedStore::Get("userPwd").has_value());
     EXPECT_FALSE(ProtectedStore::HasKey("userPwd"));
-    EXPECT_GT(CountLogs(engine::LogType::Warning, "damaged"), before);
+    EXPECT_GT(CountLogs(engine::LogLevel::Warning, "damaged"), before);
     // The next write starts the store afresh.
     ASSERT_TRUE(ProtectedStore::Set("userPwd", "again"));
     EXPECT_EQ(ProtectedStore::Get("userPwd"), "again");
   }
-  EXPECT_EQ(CountLogs(engine::LogType::Warning, "hunter2"), 0);
+  EXPECT_EQ(CountLogs(engine::LogLevel::Warning, "hunter2"), 0);
 }
 
 TEST_F(ProtectedStoreTest, AMissingOrWidenedKeyFile) {
@@ -66,11 +66,11 @@ TEST_F(ProtectedStoreTest, AMissingOrWidenedKeyFile) {
   chmod((dir_ / ProtectedStore::kKeyFileName).c_str(), 0644);
   EXPECT_EQ(ProtectedStore::Get("userPwd"), kSecret);
   EXPECT_EQ(ModeOf(dir_ / ProtectedStore::kKeyFileName), 0600u);
-  EXPECT_EQ(CountLogs(engine::LogType::Warning, "readable by others"), 1);
+  EXPECT_EQ(CountLogs(engine::LogLevel::Warning, "readable by others"), 1);
 
   std::filesystem::remove(dir_ / ProtectedStore::kKeyFileName);
   EXPECT_FALSE(ProtectedStore::Get("userPwd").has_value());
-  EXPECT_EQ(CountLogs(engine::LogType::Warning, "key file missing"), 1);
+  EXPECT_EQ(CountLogs(engine::LogLevel::Warning, "key file missing"), 1);
   ASSERT_TRUE(ProtectedStore::Set("userPwd", "fresh"));
   EXPECT_EQ(ProtectedStore::Get("userPwd"), "fresh");
 }

@@ -1,15 +1,15 @@
-#include "engine/core/event_system.h"
+#include "engine/core/event_router.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"
-#include "engine/ui/event_trigger.h"
-#include "engine/ui/input_field.h"
-#include "engine/ui/scroll_rect.h"
+#include "engine/ui/pointer_callbacks.h"
+#include "engine/ui/text_input.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "tests/engine/ui/ui_fixture.h"
 
-using engine::EventSystem;
+using engine::EventRouter;
 
 namespace {
 
@@ -24,9 +24,9 @@ TEST_F(UiTest, AClickReachesOnlyAButtonThatReacts) {
 
   EXPECT_TRUE(h_.Click("Canvas/page/ok"));
   EXPECT_EQ(okClicks, 2);  // the throwing listener is logged, the others run
-  EXPECT_EQ(engine::Selectable::currentSelectedGameObject(), ok->gameObject());
-  EXPECT_TRUE(h_.Logged(engine::LogType::Exception, "page handler bug") ||
-              h_.Logged(engine::LogType::Error, "page handler bug"));
+  EXPECT_EQ(engine::ControlBase::selectedObject(), ok->gameObject());
+  EXPECT_TRUE(h_.Logged(engine::LogLevel::Exception, "page handler bug") ||
+              h_.Logged(engine::LogLevel::Error, "page handler bug"));
 
   ok->SetInteractable(false);
   h_.Click("Canvas/page/ok");
@@ -40,13 +40,13 @@ TEST_F(UiTest, AClickReachesOnlyAButtonThatReacts) {
   EXPECT_EQ(pageClicks, 1);
 
   ok->SetEnabled(true);
-  auto* group = ok->gameObject()->AddComponent<engine::CanvasGroup>();
+  auto* group = ok->gameObject()->AddComponent<engine::InteractionGroup>();
   group->interactable = false;
   h_.Click("Canvas/page/ok");
   EXPECT_EQ(okClicks, 2);
   group->interactable = true;
 
-  ok->onClick = engine::UIEvent<>();  // a new click event drops every earlier listener
+  ok->onClick = engine::ActionList<>();  // a new click event drops every earlier listener
   h_.Click("Canvas/page/ok");
   EXPECT_EQ(okClicks, 2);
 
@@ -58,7 +58,7 @@ TEST_F(UiTest, AClickReachesOnlyAButtonThatReacts) {
   EXPECT_EQ(okClicks, 3);
   EXPECT_EQ(engine::GameObject::FindByPath("Canvas/page/ok"), nullptr);
   auto* now = Control<engine::Button>("now");
-  now->onClick.AddListener([now] { engine::DestroyImmediate(now->gameObject()); });
+  now->onClick.AddListener([now] { engine::DestroyAtOnce(now->gameObject()); });
   now->onClick.AddListener([&] { ++okClicks; });
   now->onClick.Invoke();
   EXPECT_EQ(okClicks, 4);
@@ -69,24 +69,24 @@ TEST_F(UiTest, AFullScreenBlockerAboveStopsClicksBelowIt) {
   int clicks = 0;
   ok->onClick.AddListener([&] { ++clicks; });
   auto* below = Blocker("background");
-  below->transform()->SetAsFirstSibling();  // drawn under the button: no effect
+  below->transform()->MoveToFirst();  // drawn under the button: no effect
   h_.Click("Canvas/ok");
   EXPECT_EQ(clicks, 1);
 
   auto* mask = Blocker("mask");
   h_.Click("Canvas/ok");
   EXPECT_EQ(clicks, 1);
-  mask->GetComponent<engine::Image>()->raycastTarget = false;
+  mask->GetComponent<engine::Image>()->pointerTarget = false;
   h_.Click("Canvas/ok");
   EXPECT_EQ(clicks, 2);
-  mask->GetComponent<engine::Image>()->raycastTarget = true;
+  mask->GetComponent<engine::Image>()->pointerTarget = true;
   mask->SetActive(false);
   h_.Click("Canvas/ok");
   EXPECT_EQ(clicks, 3);
 
   // A blocker earlier in the tree still covers the button when its canvas sorts higher.
   mask->SetActive(true);
-  mask->transform()->SetAsFirstSibling();
+  mask->transform()->MoveToFirst();
   h_.Click("Canvas/ok");
   EXPECT_EQ(clicks, 4);
   auto* c = mask->AddComponent<engine::Canvas>();
@@ -110,13 +110,13 @@ TEST_F(UiTest, AToggleGroupKeepsOneOn) {
   std::vector<std::string> changes;
   for (const char* name : {"a", "b", "c"}) {
     auto* t = Control<engine::Toggle>(name, groupObject);
-    t->SetIsOnWithoutNotify(false);
+    t->SetIsOnQuietly(false);
     t->SetGroup(group);
     t->onValueChanged.AddListener([&changes, name](bool on) { changes.push_back(std::string(name) + (on ? "+" : "-")); });
     tabs.push_back(t);
   }
   h_.Frames(1);
-  ASSERT_EQ(group->ActiveToggles(), std::vector<engine::Toggle*>{tabs[0]});  // one switched on at start
+  ASSERT_EQ(group->TogglesOn(), std::vector<engine::Toggle*>{tabs[0]});  // one switched on at start
 
   h_.Click("Canvas/tabs/b");
   EXPECT_EQ(changes, (std::vector<std::string>{"a+", "a-", "b+"}));
@@ -126,15 +126,15 @@ TEST_F(UiTest, AToggleGroupKeepsOneOn) {
   EXPECT_EQ(changes.size(), 3u);
 
   tabs[2]->SetIsOn(true);
-  EXPECT_EQ(group->ActiveToggles(), std::vector<engine::Toggle*>{tabs[2]});
-  group->allowSwitchOff = true;
+  EXPECT_EQ(group->TogglesOn(), std::vector<engine::Toggle*>{tabs[2]});
+  group->allowAllOff = true;
   h_.Click("Canvas/tabs/c");
-  EXPECT_FALSE(group->AnyTogglesOn());
+  EXPECT_FALSE(group->AnyOn());
   EXPECT_EQ(changes, (std::vector<std::string>{"a+", "a-", "b+", "b-", "c+", "c-"}));
 }
 
-TEST_F(UiTest, AnInputFieldHonoursItsLimitAndContentType) {
-  using CT = engine::InputField::ContentType;
+TEST_F(UiTest, ATextInputHonoursItsLimitAndInputKind) {
+  using CT = engine::TextInput::InputKind;
   struct Case {
     CT type;
     int limit;
@@ -146,37 +146,37 @@ TEST_F(UiTest, AnInputFieldHonoursItsLimitAndContentType) {
       {CT::Standard, 4, "ab😀c", "ab😀"},  // outside the basic plane: two units
       {CT::Standard, 3, "ab😀", "ab"},     // never split
       {CT::Standard, 0, "line\nbreak", "linebreak"},
-      {CT::IntegerNumber, 0, "-12a-3", "-123"},
-      {CT::DecimalNumber, 0, "1.2.3", "1.23"},
+      {CT::Integer, 0, "-12a-3", "-123"},
+      {CT::Decimal, 0, "1.2.3", "1.23"},
       {CT::Alphanumeric, 0, "ab_c 1", "abc1"},
       {CT::Pin, 4, "12-345", "1234"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    auto* field = Control<engine::InputField>("field");
-    field->SetContentType(c.type);
+    auto* field = Control<engine::TextInput>("field");
+    field->SetInputKind(c.type);
     field->SetCharacterLimit(c.limit);
     std::vector<std::string> changed, ended;
     field->onValueChanged.AddListener([&](const std::string& s) { changed.push_back(s); });
-    field->onEndEdit.AddListener([&](const std::string& s) { ended.push_back(s); });
-    ASSERT_TRUE(EventSystem::Type(field->gameObject(), c.typed));
+    field->onEditEnded.AddListener([&](const std::string& s) { ended.push_back(s); });
+    ASSERT_TRUE(EventRouter::Type(field->gameObject(), c.typed));
     EXPECT_EQ(field->text(), c.kept);
     EXPECT_EQ(changed, std::vector<std::string>{c.kept});
     EXPECT_EQ(ended, std::vector<std::string>{c.kept});
-    EXPECT_LE(engine::InputField::Utf16Length(field->text()), c.limit > 0 ? c.limit : 1000);
+    EXPECT_LE(engine::TextInput::Utf16Length(field->text()), c.limit > 0 ? c.limit : 1000);
     field->SetText(c.kept);  // the same text raises nothing
     EXPECT_EQ(changed.size(), 1u);
-    engine::DestroyImmediate(field->gameObject());
+    engine::DestroyAtOnce(field->gameObject());
   }
 }
 
 TEST_F(UiTest, APasswordFieldShowsStarsAndAPlaceholderWhileEmpty) {
-  auto* field = Control<engine::InputField>("pwd");
+  auto* field = Control<engine::TextInput>("pwd");
   auto* shown = Control<engine::Text>("Text", field->gameObject());
   auto* hint = Control<engine::Text>("Placeholder", field->gameObject());
-  field->textComponent = shown;
+  field->shownText = shown;
   field->placeholder = hint;
-  field->SetContentType(engine::InputField::ContentType::Password);
+  field->SetInputKind(engine::TextInput::InputKind::Password);
   h_.Frames(1);
   EXPECT_TRUE(hint->enabled());
   h_.Type("Canvas/pwd", "密码ab");
@@ -198,12 +198,12 @@ TEST_F(UiTest, ASliderSetToItsOwnValueRaisesNothing) {
   slider->SetValue(1);
   EXPECT_EQ(seen, (std::vector<float>{0.5f, 1.0f}));
 
-  auto* rt = dynamic_cast<engine::RectTransform*>(slider->transform());
-  rt->sizeDelta = {200, 20};
-  EventSystem::Drag(slider->gameObject(), {-50, 0});
+  auto* rt = dynamic_cast<engine::RectNode*>(slider->transform());
+  rt->rectSize = {200, 20};
+  EventRouter::Drag(slider->gameObject(), {-50, 0});
   EXPECT_FLOAT_EQ(slider->value(), 0.75f);
   slider->SetMaxValue(10);
-  slider->SetWholeNumbers(true);
+  slider->SetIntegersOnly(true);
   EXPECT_FLOAT_EQ(slider->value(), 1.0f);
   slider->SetValue(2.6f);
   EXPECT_FLOAT_EQ(slider->value(), 3.0f);
@@ -231,14 +231,14 @@ TEST_F(UiTest, ADropdownOpensChoosesAndShowsTheChoice) {
 }
 
 TEST_F(UiTest, AScrollViewMovesItsContentAndReportsOncePerFrame) {
-  auto* view = Control<engine::ScrollRect>("list");
-  auto* viewRect = dynamic_cast<engine::RectTransform*>(view->transform());
-  viewRect->sizeDelta = {100, 600};
+  auto* view = Control<engine::ScrollView>("list");
+  auto* viewRect = dynamic_cast<engine::RectNode*>(view->transform());
+  viewRect->rectSize = {100, 600};
   auto* contentObject = engine::GameObject::CreateUI("content");
   contentObject->transform()->SetParent(view->transform(), false);
-  auto* content = dynamic_cast<engine::RectTransform*>(contentObject->transform());
+  auto* content = dynamic_cast<engine::RectNode*>(contentObject->transform());
   content->pivot = {0.5f, 1};
-  content->sizeDelta = {100, 1600};
+  content->rectSize = {100, 1600};
   content->localPosition = {0, 300, 0};  // top edge on the view's top edge
   view->content = content;
   view->horizontal = false;
@@ -253,14 +253,14 @@ TEST_F(UiTest, AScrollViewMovesItsContentAndReportsOncePerFrame) {
   view->SetVerticalNormalizedPosition(0);
   EXPECT_FLOAT_EQ(content->localPosition.y, 1300.0f);
   view->SetVerticalNormalizedPosition(0.5f);
-  EXPECT_TRUE(seen.empty());  // reported in the frame's LateUpdate
+  EXPECT_TRUE(seen.empty());  // reported in the frame's AfterUpdate
   h_.Frames(1);
   EXPECT_EQ(seen, std::vector<float>{0.5f});
   EXPECT_FLOAT_EQ(bar->value(), 0.5f);
   h_.Frames(1);
   EXPECT_EQ(seen.size(), 1u);
 
-  EventSystem::Drag(contentObject, {30, 100});  // drags reach the view through its content
+  EventRouter::Drag(contentObject, {30, 100});  // drags reach the view through its content
   EXPECT_FLOAT_EQ(content->localPosition.x, 0.0f);
   EXPECT_FLOAT_EQ(content->localPosition.y, 900.0f);
   bar->SetValue(1);  // the scrollbar scrolls the view
@@ -268,40 +268,40 @@ TEST_F(UiTest, AScrollViewMovesItsContentAndReportsOncePerFrame) {
 }
 
 TEST_F(UiTest, AScrollViewKeepsItsContentWithinItsEndsByItsMovementType) {
-  using MT = engine::ScrollRect::MovementType;
+  using MT = engine::ScrollView::MovementType;
   struct Case {
     MT type;
     float afterDrag;  // content y after a drag of 2000 past the bottom end
   } cases[] = {{MT::Clamped, 1300}, {MT::Elastic, 1300}, {MT::Unrestricted, 2300}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.type));
-    auto* view = Control<engine::ScrollRect>("list");
-    dynamic_cast<engine::RectTransform*>(view->transform())->sizeDelta = {100, 600};
+    auto* view = Control<engine::ScrollView>("list");
+    dynamic_cast<engine::RectNode*>(view->transform())->rectSize = {100, 600};
     auto* contentObject = engine::GameObject::CreateUI("content");
     contentObject->transform()->SetParent(view->transform(), false);
-    auto* content = dynamic_cast<engine::RectTransform*>(contentObject->transform());
+    auto* content = dynamic_cast<engine::RectNode*>(contentObject->transform());
     content->pivot = {0.5f, 1};
-    content->sizeDelta = {100, 1600};
+    content->rectSize = {100, 1600};
     content->localPosition = {0, 300, 0};
     view->content = content;
     view->movementType = c.type;
-    EventSystem::Drag(contentObject, {0, 2000});
+    EventRouter::Drag(contentObject, {0, 2000});
     EXPECT_FLOAT_EQ(content->localPosition.y, c.afterDrag);
-    engine::DestroyImmediate(view->gameObject());
+    engine::DestroyAtOnce(view->gameObject());
   }
 }
 
-TEST_F(UiTest, AnEventTriggerTakesEveryPointerKind) {
+TEST_F(UiTest, PointerCallbacksTakeEveryPointerKind) {
   auto* parent = Control<engine::Button>("plus");
   int parentClicks = 0;
   parent->onClick.AddListener([&] { ++parentClicks; });
-  auto* trigger = parent->gameObject()->AddComponent<engine::EventTrigger>();
+  auto* trigger = parent->gameObject()->AddComponent<engine::PointerCallbacks>();
   std::vector<std::string> seen;
-  for (auto kind : {engine::EventTriggerType::PointerDown, engine::EventTriggerType::PointerUp}) {
-    engine::EventTrigger::Entry e;
-    e.eventID = kind;
-    e.callback.AddListener([&seen, kind](engine::PointerEventData&) {
-      seen.push_back(kind == engine::EventTriggerType::PointerDown ? "down" : "up");
+  for (auto kind : {engine::PointerKind::TouchDown, engine::PointerKind::TouchUp}) {
+    engine::PointerCallbacks::Entry e;
+    e.pointerKind = kind;
+    e.callback.AddListener([&seen, kind](engine::PointerEvent&) {
+      seen.push_back(kind == engine::PointerKind::TouchDown ? "down" : "up");
     });
     trigger->triggers.push_back(std::move(e));
   }
@@ -309,21 +309,21 @@ TEST_F(UiTest, AnEventTriggerTakesEveryPointerKind) {
   EXPECT_EQ(seen, (std::vector<std::string>{"down", "up"}));
   EXPECT_EQ(parentClicks, 1);
 
-  auto* child = Control<engine::EventTrigger>("icon", parent->gameObject());
+  auto* child = Control<engine::PointerCallbacks>("icon", parent->gameObject());
   h_.Click("Canvas/plus/icon");  // a trigger without a click entry still keeps the click
   EXPECT_EQ(parentClicks, 1);
-  EXPECT_EQ(child->CountOf(engine::EventTriggerType::PointerClick), 0);
+  EXPECT_EQ(child->CountOf(engine::PointerKind::Tap), 0);
 }
 
-TEST_F(UiTest, AnEventTriggerTakesADrop) {
-  auto* cell = Control<engine::EventTrigger>("cell");
-  auto* slot = Control<engine::EventTrigger>("slot");
-  engine::EventTrigger::Entry e;
-  e.eventID = engine::EventTriggerType::Drop;
+TEST_F(UiTest, PointerCallbacksTakeADrop) {
+  auto* cell = Control<engine::PointerCallbacks>("cell");
+  auto* slot = Control<engine::PointerCallbacks>("slot");
+  engine::PointerCallbacks::Entry e;
+  e.pointerKind = engine::PointerKind::Drop;
   engine::GameObject* from = nullptr;
-  e.callback.AddListener([&from](engine::PointerEventData& d) { from = d.pointerDrag; });
+  e.callback.AddListener([&from](engine::PointerEvent& d) { from = d.dragTaker; });
   slot->triggers.push_back(std::move(e));
-  EXPECT_TRUE(EventSystem::DragAndDrop(cell->gameObject(), slot->gameObject(), {10, 0}));
+  EXPECT_TRUE(EventRouter::DragAndDrop(cell->gameObject(), slot->gameObject(), {10, 0}));
   EXPECT_EQ(from, cell->gameObject());
 }
 

@@ -1,20 +1,20 @@
 // Listeners that destroy their own control at once, in the middle of the control's work.
-#include "engine/core/event_system.h"
-#include "engine/ui/event_trigger.h"
-#include "engine/ui/input_field.h"
+#include "engine/core/event_router.h"
+#include "engine/ui/pointer_callbacks.h"
+#include "engine/ui/text_input.h"
 #include "engine/ui/toggle.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace {
 
-TEST_F(UiTest, AnEventTriggerEntryMayDestroyItsObject) {
-  auto* trigger = Control<engine::EventTrigger>("close");
+TEST_F(UiTest, APointerCallbackEntryMayDestroyItsObject) {
+  auto* trigger = Control<engine::PointerCallbacks>("close");
   int later = 0;
   for (int i = 0; i < 2; ++i) {
-    engine::EventTrigger::Entry e;
-    e.eventID = engine::EventTriggerType::PointerClick;
-    e.callback.AddListener([&later, i, go = trigger->gameObject()](engine::PointerEventData&) {
-      if (i == 0) engine::DestroyImmediate(go);
+    engine::PointerCallbacks::Entry e;
+    e.pointerKind = engine::PointerKind::Tap;
+    e.callback.AddListener([&later, i, go = trigger->gameObject()](engine::PointerEvent&) {
+      if (i == 0) engine::DestroyAtOnce(go);
       else ++later;
     });
     trigger->triggers.push_back(std::move(e));
@@ -25,13 +25,13 @@ TEST_F(UiTest, AnEventTriggerEntryMayDestroyItsObject) {
   EXPECT_EQ(later, 0);
 }
 
-TEST_F(UiTest, AnInputFieldMayBeDestroyedByItsChangeListener) {
-  auto* field = Control<engine::InputField>("name");
+TEST_F(UiTest, ATextInputMayBeDestroyedByItsChangeListener) {
+  auto* field = Control<engine::TextInput>("name");
   int ended = 0;
-  field->onValueChanged.AddListener([go = field->gameObject()](const std::string&) { engine::DestroyImmediate(go); });
-  field->onEndEdit.AddListener([&ended](const std::string&) { ++ended; });
+  field->onValueChanged.AddListener([go = field->gameObject()](const std::string&) { engine::DestroyAtOnce(go); });
+  field->onEditEnded.AddListener([&ended](const std::string&) { ++ended; });
   engine::Ref<engine::GameObject> alive(field->gameObject());
-  field->ActivateInputField();
+  field->BeginEdit();
   field->ProcessTyping("abc\n");  // the line break ends the edit after the change
   EXPECT_FALSE(alive);
   EXPECT_LE(ended, 1);
@@ -45,10 +45,10 @@ TEST_F(UiTest, AToggleTurnedOffMayDestroyTheToggleThatTurnedItOff) {
   auto* a = Control<engine::Toggle>("a", strip);
   auto* b = Control<engine::Toggle>("b", strip);
   a->SetGroup(group);
-  b->SetIsOnWithoutNotify(false);
+  b->SetIsOnQuietly(false);
   b->SetGroup(group);
   a->onValueChanged.AddListener([strip](bool on) {
-    if (!on) engine::DestroyImmediate(strip);
+    if (!on) engine::DestroyAtOnce(strip);
   });
   engine::Ref<engine::GameObject> alive(strip);
   h_.Click("Canvas/tabs/b");

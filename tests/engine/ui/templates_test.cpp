@@ -1,7 +1,7 @@
 #include "engine/core/console_presenter.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/button.h"
-#include "engine/ui/input_field.h"
+#include "engine/ui/text_input.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/toggle.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -10,22 +10,22 @@ namespace {
 
 constexpr const char* kLoginTemplate = R"({
   "name": "login",
-  "components": [{"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 3}],
+  "components": [{"type": "RectNode"}, {"type": "Canvas", "sortingOrder": 3}],
   "children": [
-    {"name": "tabs", "components": [{"type": "RectTransform"}, {"type": "ToggleGroup"},
-                                    {"type": "HorizontalLayoutGroup", "spacing": 5, "padding": [1, 2, 3, 4]}],
+    {"name": "tabs", "components": [{"type": "RectNode"}, {"type": "ToggleGroup"},
+                                    {"type": "RowStack", "spacing": 5, "padding": [1, 2, 3, 4]}],
      "children": [
-       {"name": "a", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "common_p/tab"},
+       {"name": "a", "components": [{"type": "RectNode"}, {"type": "Image", "sprite": "common_p/tab"},
                                     {"type": "Toggle", "isOn": false, "group": ".."}]},
-       {"name": "b", "components": [{"type": "RectTransform"}, {"type": "Image"},
+       {"name": "b", "components": [{"type": "RectNode"}, {"type": "Image"},
                                     {"type": "Toggle", "isOn": true, "group": "/tabs"}]}]},
-    {"name": "pwd", "components": [{"type": "RectTransform"}, {"type": "Image", "imageType": "Filled", "fillAmount": 2},
-                                   {"type": "InputField", "contentType": "Password", "characterLimit": 16,
-                                    "textComponent": "Text"}],
-     "children": [{"name": "Text", "components": [{"type": "RectTransform"},
+    {"name": "pwd", "components": [{"type": "RectNode"}, {"type": "Image", "imageType": "Filled", "fillAmount": 2},
+                                   {"type": "TextInput", "inputKind": "Password", "characterLimit": 16,
+                                    "shownText": "Text"}],
+     "children": [{"name": "Text", "components": [{"type": "RectNode"},
                                                   {"type": "Text", "fontSize": 30, "alignment": "MiddleCenter"}]}]},
-    {"name": "title", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "<color=#00a0e9>账号</color>"}]},
-    {"name": "go", "components": [{"type": "RectTransform"}, {"type": "Button", "interactable": false}]}
+    {"name": "title", "components": [{"type": "RectNode"}, {"type": "Text", "text": "<color=#00a0e9>账号</color>"}]},
+    {"name": "go", "components": [{"type": "RectNode"}, {"type": "Button", "interactable": false}]}
   ]})";
 
 TEST_F(UiTest, TemplatesCarryTheToolkitWithItsFields) {
@@ -39,21 +39,21 @@ TEST_F(UiTest, TemplatesCarryTheToolkitWithItsFields) {
   auto* a = root->transform()->Find("tabs/a")->gameObject();
   auto* b = root->transform()->Find("tabs/b")->gameObject();
   auto* group = root->transform()->Find("tabs")->gameObject()->GetComponent<engine::ToggleGroup>();
-  EXPECT_EQ(group->ActiveToggles(), std::vector<engine::Toggle*>{b->GetComponent<engine::Toggle>()});
+  EXPECT_EQ(group->TogglesOn(), std::vector<engine::Toggle*>{b->GetComponent<engine::Toggle>()});
   EXPECT_EQ(a->GetComponent<engine::Image>()->spriteName(), "common_p/tab");
   h_.Click("Canvas/login/tabs/a");
   EXPECT_TRUE(a->GetComponent<engine::Toggle>()->isOn());
   EXPECT_FALSE(b->GetComponent<engine::Toggle>()->isOn());
 
-  auto* layout = root->transform()->Find("tabs")->gameObject()->GetComponent<engine::HorizontalLayoutGroup>();
+  auto* layout = root->transform()->Find("tabs")->gameObject()->GetComponent<engine::RowStack>();
   EXPECT_EQ(layout->spacing, 5);
-  EXPECT_EQ(layout->padding, (engine::RectOffset{1, 2, 3, 4}));
+  EXPECT_EQ(layout->padding, (engine::SideOffsets{1, 2, 3, 4}));
 
   auto* pwd = root->transform()->Find("pwd")->gameObject();
   EXPECT_EQ(pwd->GetComponent<engine::Image>()->fillAmount(), 1.0f);
   EXPECT_EQ(pwd->GetComponent<engine::Image>()->type, engine::Image::Type::Filled);
   auto* label = root->transform()->Find("pwd/Text")->gameObject()->GetComponent<engine::Text>();
-  EXPECT_EQ(label->alignment, engine::TextAnchor::MiddleCenter);
+  EXPECT_EQ(label->alignment, engine::TextAlign::MiddleCenter);
   auto* title = root->transform()->Find("title")->gameObject()->GetComponent<engine::Text>();
   EXPECT_EQ(title->plainText(), "账号");
   EXPECT_NE(engine::ConsolePresenter::Tree("Canvas/login").find("<color=#00a0e9>账号</color>"), std::string::npos);
@@ -72,8 +72,8 @@ TEST_F(UiTest, BadToolkitFieldsNameTheTemplateAndNode) {
       {R"({"name": "w", "components": [{"type": "Image", "imageType": "Wobbly"}]})", "w: w: imageType: unknown value Wobbly"},
       {R"({"name": "w", "children": [{"name": "t", "components": [{"type": "Toggle", "group": "nowhere"}]}]})",
        "w: w/t: group: no ToggleGroup at nowhere"},
-      {R"({"name": "w", "components": [{"type": "Button", "targetGraphic": "x"}]})",
-       "w: w: targetGraphic: nothing of the right kind at x"},
+      {R"({"name": "w", "components": [{"type": "Button", "shownGraphic": "x"}]})",
+       "w: w: shownGraphic: nothing of the right kind at x"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);

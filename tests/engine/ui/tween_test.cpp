@@ -1,7 +1,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/ui/scroll_rect.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/tween_shortcuts.h"
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -17,7 +17,7 @@ TEST_F(TweenTest, PunchScaleSwingsAndReturnsToItsStart) {
   auto* go = engine::GameObject::CreateUI("btn");
   go->transform()->localScale = {2, 2, 2};
   bool done = false;
-  engine::DOPunchScale(go->transform(), {0.1f, 0.1f, 0.1f}, 0.5f, 10, 1)->OnComplete([&] { done = true; });
+  engine::TweenPunchScale(go->transform(), {0.1f, 0.1f, 0.1f}, 0.5f, 10, 1)->OnComplete([&] { done = true; });
   float largest = 0, smallest = 10;
   for (int frame = 0; frame < 40 && !done; ++frame) {
     h_.Frames(1);
@@ -36,11 +36,11 @@ TEST_F(TweenTest, ASequenceWithADelayFinishesOnTime) {
   auto* go = engine::GameObject::CreateUI("panel");
   std::vector<std::string> order;
   auto seq = Tweens::NewSequence();
-  auto move = engine::DOLocalMove(go->transform(), {100, 0, 0}, 0.1f);
+  auto move = engine::TweenLocalMove(go->transform(), {100, 0, 0}, 0.1f);
   move->SetEase(Ease::Linear).OnComplete([&] { order.push_back("moved"); });
-  seq->AppendInterval(0.04f).Append(move).AppendCallback([&] { order.push_back("callback"); });
+  seq->AppendWait(0.04f).Append(move).AppendCall([&] { order.push_back("callback"); });
   seq->SetDelay(0.06f).OnComplete([&] { order.push_back("sequence"); });
-  EXPECT_FLOAT_EQ(seq->FullDuration(), 0.2f);
+  EXPECT_FLOAT_EQ(seq->TotalDuration(), 0.2f);
 
   h_.Step(100);  // 0.1 s: delay over, 0.04 s into the timeline: the move has just begun
   EXPECT_FLOAT_EQ(go->transform()->localPosition.x, 0.0f);
@@ -60,11 +60,11 @@ TEST_F(TweenTest, KillingByTargetStopsItsCallbacks) {
   auto* a = engine::GameObject::CreateUI("a");
   auto* b = engine::GameObject::CreateUI("b");
   int aUpdates = 0, aDone = 0, aKilled = 0, bDone = 0;
-  engine::DOScale(a->transform(), 3, 0.1f)->OnUpdate([&] { ++aUpdates; }).OnComplete([&] { ++aDone; }).OnKill([&] {
+  engine::TweenScale(a->transform(), 3, 0.1f)->OnUpdate([&] { ++aUpdates; }).OnComplete([&] { ++aDone; }).OnKill([&] {
     ++aKilled;
   });
-  engine::DOScale(a->transform(), 2, 0.1f)->SetId("pulse");
-  engine::DOScale(b->transform(), 2, 0.1f)->OnComplete([&] { ++bDone; });
+  engine::TweenScale(a->transform(), 2, 0.1f)->SetId("pulse");
+  engine::TweenScale(b->transform(), 2, 0.1f)->OnComplete([&] { ++bDone; });
   h_.Frames(2);
   const int updatesBefore = aUpdates;
   EXPECT_GT(updatesBefore, 0);
@@ -79,11 +79,11 @@ TEST_F(TweenTest, KillingByTargetStopsItsCallbacks) {
   // Killing with complete jumps to the end first; a destroyed target ends its tweens silently.
   auto* c = engine::GameObject::CreateUI("c");
   int cDone = 0;
-  engine::DOLocalMove(c->transform(), {5, 0, 0}, 1)->OnComplete([&] { ++cDone; });
+  engine::TweenLocalMove(c->transform(), {5, 0, 0}, 1)->OnComplete([&] { ++cDone; });
   Tweens::Kill(c->transform(), true);
   EXPECT_EQ(c->transform()->localPosition.x, 5.0f);
   EXPECT_EQ(cDone, 1);
-  engine::DOLocalMove(c->transform(), {9, 0, 0}, 1)->OnComplete([&] { ++cDone; });
+  engine::TweenLocalMove(c->transform(), {9, 0, 0}, 1)->OnComplete([&] { ++cDone; });
   engine::Destroy(c);
   h_.Frames(60);
   EXPECT_EQ(cDone, 1);
@@ -94,11 +94,11 @@ TEST_F(TweenTest, LoopsPausesAndTheUsualTargets) {
   auto* go = engine::GameObject::CreateUI("float");
   auto* image = go->AddComponent<engine::Image>();
   auto* label = go->AddComponent<engine::Text>();
-  auto yoyo = engine::DOLocalMoveAxis(go->transform(), 1, 10, 0.1f);
-  yoyo->SetEase(Ease::Linear).SetLoops(-1, engine::LoopType::Yoyo);
-  engine::DOFade(image, 0, 0.2f)->SetEase(Ease::Linear);
-  engine::DOFillAmount(image, 0.25f, 0.2f);
-  engine::DOCounter(label, 1200, 1500, 0.2f);
+  auto yoyo = engine::TweenLocalMoveAxis(go->transform(), 1, 10, 0.1f);
+  yoyo->SetEase(Ease::Linear).SetLoops(-1, engine::LoopType::PingPong);
+  engine::TweenFade(image, 0, 0.2f)->SetEase(Ease::Linear);
+  engine::TweenFillAmount(image, 0.25f, 0.2f);
+  engine::TweenCount(label, 1200, 1500, 0.2f);
   h_.Step(100);
   EXPECT_FLOAT_EQ(go->transform()->localPosition.y, 10.0f);
   h_.Step(100);
@@ -114,19 +114,19 @@ TEST_F(TweenTest, LoopsPausesAndTheUsualTargets) {
   h_.Step(40);
   EXPECT_NEAR(go->transform()->localPosition.y, 4.0f, 1e-4f);
   EXPECT_TRUE(yoyo->IsPlaying());
-  EXPECT_EQ(yoyo->CompletedLoops(), 2);
+  EXPECT_EQ(yoyo->LoopsDone(), 2);
 }
 
-TEST_F(TweenTest, ScrollPositionAndDelayedCalls) {
-  auto* view = Control<engine::ScrollRect>("list");
-  dynamic_cast<engine::RectTransform*>(view->transform())->sizeDelta = {100, 100};
+TEST_F(TweenTest, ScrollPositionAndLateCalls) {
+  auto* view = Control<engine::ScrollView>("list");
+  dynamic_cast<engine::RectNode*>(view->transform())->rectSize = {100, 100};
   auto* content = engine::GameObject::CreateUI("content");
   content->transform()->SetParent(view->transform(), false);
-  dynamic_cast<engine::RectTransform*>(content->transform())->sizeDelta = {100, 500};
-  view->content = dynamic_cast<engine::RectTransform*>(content->transform());
-  engine::DOVerticalNormalizedPos(view, 1, 0.1f);
+  dynamic_cast<engine::RectNode*>(content->transform())->rectSize = {100, 500};
+  view->content = dynamic_cast<engine::RectNode*>(content->transform());
+  engine::TweenVerticalNormalizedPos(view, 1, 0.1f);
   int called = 0;
-  Tweens::DelayedCall(0.1f, [&] { ++called; });
+  Tweens::CallAfter(0.1f, [&] { ++called; });
   h_.Step(80);
   EXPECT_EQ(called, 0);
   h_.Step(20);
@@ -146,7 +146,7 @@ TEST_F(TweenTest, ATweenWhoseSetterThrowsIsKilledAndTheOthersRunOn) {
   EXPECT_FALSE(broken->IsActive());
   EXPECT_TRUE(fine->IsComplete());
   EXPECT_FLOAT_EQ(good, 1.0f);
-  EXPECT_TRUE(h_.Logged(engine::LogType::Exception, "setter broke"));
+  EXPECT_TRUE(h_.Logged(engine::LogLevel::Exception, "setter broke"));
 }
 
 TEST(EaseTest, EveryEaseRunsFromZeroToOne) {

@@ -34,10 +34,10 @@ class UiTest : public ::testing::Test {
   engine::GameObject* Blocker(const std::string& name, int sortingOrder = 0) {
     auto* go = engine::GameObject::CreateUI(name);
     go->transform()->SetParent(canvas_->transform(), false);
-    auto* rt = dynamic_cast<engine::RectTransform*>(go->transform());
+    auto* rt = dynamic_cast<engine::RectNode*>(go->transform());
     rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};
-    rt->sizeDelta = {0, 0};
+    rt->rectSize = {0, 0};
     go->AddComponent<engine::Image>();
     if (sortingOrder != 0) {
       auto* c = go->AddComponent<engine::Canvas>();

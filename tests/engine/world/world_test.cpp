@@ -34,10 +34,10 @@ TEST_F(WorldTest, ATileMapAssetBuildsGroundAndBlockLayers) {
   auto data = engine::TileMapAsset::Parse("map_1", kMap, &error);
   ASSERT_TRUE(data) << error;
   auto* map = engine::TileMapAsset::Build(*data, "map_1");
-  auto* ground = map->transform()->Find("ground")->gameObject()->GetComponent<engine::Tilemap>();
-  auto* block = map->transform()->Find("block")->gameObject()->GetComponent<engine::Tilemap>();
+  auto* ground = map->transform()->Find("ground")->gameObject()->GetComponent<engine::TileLayer>();
+  auto* block = map->transform()->Find("block")->gameObject()->GetComponent<engine::TileLayer>();
   ASSERT_TRUE(ground && block);
-  EXPECT_EQ(ground->GetUsedTilesCount(), 3);
+  EXPECT_EQ(ground->UsedTileCount(), 3);
   EXPECT_TRUE(block->HasTile({1, 0, 0}));
   EXPECT_FALSE(block->HasTile({0, 0, 0}));
   EXPECT_EQ(ground->GetTile({-1, -1, 0})->name, "sand");
@@ -74,33 +74,33 @@ TEST_F(WorldTest, MalformedTileMapsNameWhatIsWrong) {
 
 TEST_F(WorldTest, TheCameraConvertsAndCastsRaysByTag) {
   auto* camObject = engine::GameObject::Create("Main Camera");
-  camObject->tag = "MainCamera";
+  camObject->tag = "main";
   auto* cam = camObject->AddComponent<engine::Camera>();
   camObject->transform()->localPosition = {10, 5, -3};
   cam->orthographicSize = 5;  // 10 units high, 5.625 wide on a 1080 × 1920 screen
   ASSERT_EQ(engine::Camera::main(), cam);
 
-  EXPECT_EQ(cam->WorldToScreenPoint({10, 5, 0}), (Vector3{540, 960, 3}));
-  const Vector3 corner = cam->ScreenToWorldPoint({0, 1920, 3});
+  EXPECT_EQ(cam->WorldToScreen({10, 5, 0}), (Vector3{540, 960, 3}));
+  const Vector3 corner = cam->ScreenToWorld({0, 1920, 3});
   EXPECT_NEAR(corner.x, 10 - 2.8125f, 1e-4f);
   EXPECT_NEAR(corner.y, 10, 1e-4f);
   EXPECT_NEAR(corner.z, 0, 1e-4f);
-  const Vector3 edge = cam->WorldToViewportPoint({10 + 2.8125f, 5, 0});
+  const Vector3 edge = cam->WorldToViewport({10 + 2.8125f, 5, 0});
   EXPECT_NEAR(edge.x, 1.0f, 1e-6f);
 
   auto* ground = engine::GameObject::Create("eventLayer");
   ground->tag = "Ground";
   ground->AddComponent<engine::BoxCollider>()->size = {100, 100, 1};
   auto* front = engine::GameObject::Create("front");
-  front->tag = "Untagged";
+  front->tag = "untagged";
   front->transform()->localPosition = {11, 5, -1};
   front->AddComponent<engine::BoxCollider>();
   h_.Frames(1);
 
-  engine::RaycastHit hit;
-  const auto centre = cam->ScreenPointToRay({540, 960, 0});
+  engine::RayHit hit;
+  const auto centre = cam->RayThroughScreen({540, 960, 0});
   EXPECT_TRUE(engine::Physics::RaycastTagged(centre, "Ground", hit));  // the ground under the centre ...
-  const auto right = cam->ScreenPointToRay(cam->WorldToScreenPoint({11, 5, 0}));
+  const auto right = cam->RayThroughScreen(cam->WorldToScreen({11, 5, 0}));
   ASSERT_TRUE(engine::Physics::Raycast(right, hit));
   EXPECT_EQ(hit.collider->gameObject(), front);  // ... the nearest box wins
   EXPECT_FALSE(engine::Physics::RaycastTagged(right, "Ground", hit));
@@ -130,7 +130,7 @@ TEST_F(WorldTest, AudioSourcesPlayForTheirClipsLength) {
   auto* map = carrier->AddComponent<engine::AudioSource>();
   map->clip = engine::AudioClip::Make("PVP地图", 0.5f);
   map->loop = true;
-  map->PlayDelayed(1);
+  map->PlayAfter(1);
   h_.Step(2000);
   EXPECT_TRUE(map->isPlaying());
   map->Stop();
@@ -152,23 +152,23 @@ TEST_F(WorldTest, AudioSourcesPlayForTheirClipsLength) {
   map->Stop();
 }
 
-struct Helper : engine::MonoBehaviour {
+struct Helper : engine::BehaviourComponent {
   int calls = 0;
   std::string last;
   void Call() { ++calls; }
-  void Hit(const engine::AnimationEvent& e) { last = e.stringParameter; }
+  void Hit(const engine::ClipEvent& e) { last = e.textArg; }
 };
 
-TEST_F(WorldTest, AnimationEventsCallMethodsByName) {
-  engine::AnimationEvents::Register<Helper>("Call", &Helper::Call);
-  engine::AnimationEvents::Register<Helper>("Hit", &Helper::Hit);
+TEST_F(WorldTest, ClipEventsCallMethodsByName) {
+  engine::ClipEvents::Register<Helper>("Call", &Helper::Call);
+  engine::ClipEvents::Register<Helper>("Hit", &Helper::Hit);
   auto clip = std::make_shared<engine::AnimationClip>();
   clip->name = "attack";
   clip->length = 0.5f;
   clip->AddEvent({0.25f, "Call", ""});
   clip->AddEvent({0.1f, "Hit", "spark"});
   clip->AddEvent({0.3f, "Missing", ""});
-  EXPECT_EQ(clip->events().front().functionName, "Hit");
+  EXPECT_EQ(clip->events().front().methodName, "Hit");
 
   auto* go = engine::GameObject::Create("role");
   auto* helper = go->AddComponent<Helper>();
@@ -183,7 +183,7 @@ TEST_F(WorldTest, AnimationEventsCallMethodsByName) {
   h_.Step(1000);
   EXPECT_FALSE(anim->isPlaying());
   EXPECT_EQ(helper->calls, 1);
-  EXPECT_TRUE(h_.Logged(engine::LogType::Warning, "Missing"));
+  EXPECT_TRUE(h_.Logged(engine::LogLevel::Warning, "Missing"));
 
   clip->wrapMode = engine::AnimationClip::WrapMode::Loop;
   anim->Play("attack");
@@ -191,18 +191,18 @@ TEST_F(WorldTest, AnimationEventsCallMethodsByName) {
   EXPECT_EQ(helper->calls, 4);
 }
 
-struct Remover : engine::MonoBehaviour {
+struct Remover : engine::BehaviourComponent {
   int calls = 0;
   void Gone() {
     ++calls;
-    engine::DestroyImmediate(gameObject());
+    engine::DestroyAtOnce(gameObject());
   }
 };
 
 // An effect removes itself from its last event; later events of the same step and of the
 // same loop must not reach it.
-TEST_F(WorldTest, AnAnimationEventMayDestroyItsObjectAtOnce) {
-  engine::AnimationEvents::Register<Remover>("Gone", &Remover::Gone);
+TEST_F(WorldTest, AClipEventMayDestroyItsObjectAtOnce) {
+  engine::ClipEvents::Register<Remover>("Gone", &Remover::Gone);
   auto clip = std::make_shared<engine::AnimationClip>();
   clip->name = "hit";
   clip->length = 0.01f;
@@ -249,14 +249,14 @@ TEST_F(WorldTest, TemplatesCarryWorldComponents) {
     return engine::AudioClip::Make(std::string(name), 2.5f);
   });
   const char* text = R"({"name": "map", "components": [{"type": "Grid", "cellSize": [1, 1]}],
-    "children": [{"name": "ground", "components": [{"type": "Tilemap", "cells": [[0, 0], [0, -1]]}]},
-                 {"name": "sound", "components": [{"type": "AudioSource", "clip": "喝药", "playOnAwake": false}]}]})";
+    "children": [{"name": "ground", "components": [{"type": "TileLayer", "cells": [[0, 0], [0, -1]]}]},
+                 {"name": "sound", "components": [{"type": "AudioSource", "clip": "喝药", "playOnWake": false}]}]})";
   std::string error;
   auto tpl = engine::ObjectTemplate::Parse("map", text, &error);
   ASSERT_TRUE(tpl) << error;
   auto* map = tpl->Instantiate(nullptr, &error);
   ASSERT_TRUE(map) << error;
-  auto* ground = map->transform()->Find("ground")->gameObject()->GetComponent<engine::Tilemap>();
+  auto* ground = map->transform()->Find("ground")->gameObject()->GetComponent<engine::TileLayer>();
   EXPECT_TRUE(ground->HasTile({0, -1, 0}));
   auto* sound = map->transform()->Find("sound")->gameObject()->GetComponent<engine::AudioSource>();
   EXPECT_EQ(sound->clip->length, 2.5f);
@@ -264,7 +264,7 @@ TEST_F(WorldTest, TemplatesCarryWorldComponents) {
   engine::WorldComponents::SetClipResolver({});
 
   auto bad = engine::ObjectTemplate::Parse(
-      "bad", R"({"name": "m", "components": [{"type": "Tilemap", "cells": [[1]]}]})", &error);
+      "bad", R"({"name": "m", "components": [{"type": "TileLayer", "cells": [[1]]}]})", &error);
   ASSERT_TRUE(bad);
   EXPECT_EQ(bad->Instantiate(nullptr, &error), nullptr);
   EXPECT_NE(error.find("bad: m: cells: m[0]"), std::string::npos) << error;

@@ -4,17 +4,17 @@
 
 namespace {
 
-using engine::PlayerPrefs;
+using engine::PreferenceStore;
 using OptText = std::optional<std::string>;
 
 class PlayerCacheTest : public PlatformTest {
  protected:
   // A restart of the application: both stores are opened again from their files.
   void Restart() {
-    PlayerPrefs::Close();
+    PreferenceStore::Close();
     engine::ProtectedStore::Close();
   }
-  int Errors() { return CountLogs(engine::LogType::Error, ""); }
+  int Errors() { return CountLogs(engine::LogLevel::Error, ""); }
 };
 
 TEST_F(PlayerCacheTest, StoredFormsAreOneMemberEnvelopes) {
@@ -30,7 +30,7 @@ TEST_F(PlayerCacheTest, StoredFormsAreOneMemberEnvelopes) {
       {"CameraSize", R"({"Data":1.0})"},          {"bulletin", R"({"Data":null})"},
   };
   Restart();
-  for (const auto& [key, text] : expected) EXPECT_EQ(PlayerPrefs::GetString(key), text) << key;
+  for (const auto& [key, text] : expected) EXPECT_EQ(PreferenceStore::GetString(key), text) << key;
 }
 
 TEST_F(PlayerCacheTest, TypedReadsConvertOrFallBackToTheDefault) {
@@ -91,14 +91,14 @@ TEST_F(PlayerCacheTest, TypedReadsConvertOrFallBackToTheDefault) {
 }
 
 TEST_F(PlayerCacheTest, TextThatIsNotAnEnvelopeReadsAsDefaultAndIsLogged) {
-  PlayerPrefs::SetString("broken", "not json {");
-  PlayerPrefs::SetString("array", "[1]");
+  PreferenceStore::SetString("broken", "not json {");
+  PreferenceStore::SetString("array", "[1]");
   EXPECT_EQ(PlayerCache::RestoreInDevice<int32_t>("broken"), 0);
   EXPECT_EQ(PlayerCache::RestoreInDevice<OptText>("array"), std::nullopt);
   EXPECT_EQ(Errors(), 2);
-  EXPECT_EQ(CountLogs(engine::LogType::Error, "not json {"), 1);
+  EXPECT_EQ(CountLogs(engine::LogLevel::Error, "not json {"), 1);
   // A member without "Data" leaves the value null.
-  PlayerPrefs::SetString("other", R"({"Value":5})");
+  PreferenceStore::SetString("other", R"({"Value":5})");
   EXPECT_EQ(PlayerCache::RestoreInDevice<int32_t>("other"), 0);
 }
 
@@ -109,7 +109,7 @@ TEST_F(PlayerCacheTest, ThePasswordLivesOnlyInTheProtectedStore) {
   Restart();
 
   EXPECT_TRUE(PlayerCache::HasKey("userPwd"));
-  EXPECT_FALSE(PlayerPrefs::HasKey("userPwd"));
+  EXPECT_FALSE(PreferenceStore::HasKey("userPwd"));
   EXPECT_EQ(PlayerCache::RestoreInDevice<OptText>("userPwd"), password);
   const std::string everything = AllBytes();
   EXPECT_NE(everything.find("player1"), std::string::npos);  // the prefs file was read

@@ -13,7 +13,7 @@
 namespace transport_test {
 namespace {
 
-using engine::LogType;
+using engine::LogLevel;
 
 using TcpNetTest = TcpNetFixture;
 
@@ -80,7 +80,7 @@ TEST_F(TcpNetTest, ReceivedStreamIsSplitIntoFrames) {
   ASSERT_TRUE(server.SendRaw(empty));
   ASSERT_TRUE(StepUntil([&] { return !got.empty(); }));
   EXPECT_EQ(got, (std::vector<Got>{{8, {}}}));
-  EXPECT_FALSE(h.Logged(LogType::Warning, "没有注册"));
+  EXPECT_FALSE(h.Logged(LogLevel::Warning, "没有注册"));
   EXPECT_EQ(losses, 0);
 }
 
@@ -96,7 +96,7 @@ TEST_F(TcpNetTest, HandlersArePerIdAndUnknownIdsAreWarnedAndDropped) {
   ASSERT_TRUE(StepUntil([&] { return !got.empty(); }));
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 1);
-  EXPECT_TRUE(h.Logged(LogType::Warning, "消息id ->777 没有注册"));
+  EXPECT_TRUE(h.Logged(LogLevel::Warning, "消息id ->777 没有注册"));
   EXPECT_EQ(losses, 0);
 }
 
@@ -109,7 +109,7 @@ TEST_F(TcpNetTest, BodyThatFailsToDecipherIsDroppedNotHandedOver) {
   ASSERT_TRUE(StepUntil([&] { return !got.empty(); }));
   Settle(3);
   EXPECT_EQ(got, (std::vector<Got>{{9, {4}}}));
-  EXPECT_TRUE(h.Logged(LogType::Error, "could not be deciphered"));
+  EXPECT_TRUE(h.Logged(LogLevel::Error, "could not be deciphered"));
   EXPECT_EQ(losses, 0);
 }
 
@@ -136,8 +136,8 @@ TEST_F(TcpNetTest, MainThreadOperationsAreRefusedFromAnotherThread) {
     other = TcpNet::NewInstance(ScriptedPeer::address(), server.port(), owner->transform(), {});
   }).join();
   EXPECT_EQ(other, nullptr);
-  EXPECT_TRUE(h.Logged(LogType::Error, "TcpNet::RegistFunc: called off the main thread; refused"));
-  EXPECT_TRUE(h.Logged(LogType::Error, "TcpNet::CloseAll: called off the main thread; refused"));
+  EXPECT_TRUE(h.Logged(LogLevel::Error, "TcpNet::RegistFunc: called off the main thread; refused"));
+  EXPECT_TRUE(h.Logged(LogLevel::Error, "TcpNet::CloseAll: called off the main thread; refused"));
   EXPECT_TRUE(net->Connected());
   ASSERT_TRUE(server.SendFrame(5, Bytes{1}));
   Settle(5);
@@ -153,7 +153,7 @@ TEST_F(TcpNetTest, HandlerErrorIsLoggedAndTheStepGoesOnWithTheNextMessage) {
   ASSERT_TRUE(StepUntil([&] { return h.Logged("handler broke"); }));
   // The message after the failing one was handled in the same step.
   EXPECT_EQ(got.size(), 1u);
-  EXPECT_TRUE(h.Logged(LogType::Exception, "the handler of message 3"));
+  EXPECT_TRUE(h.Logged(LogLevel::Exception, "the handler of message 3"));
   // Both records went back to the pool, the one whose handler threw too.
   EXPECT_EQ(TcpNet::ReceiveData::PoolCount(), std::max<size_t>(pooled, 2));
 }
@@ -289,7 +289,7 @@ TEST_F(TcpNetTest, AddressProblems) {
   net->ConnectToServer(nullptr);
   EXPECT_EQ(lost, 1);
   EXPECT_TRUE(h.Logged("连接超时，服务器没有响应！线程终结"));
-  EXPECT_TRUE(h.Logged(LogType::Error, "not-an-address:"));
+  EXPECT_TRUE(h.Logged(LogLevel::Error, "not-an-address:"));
   Settle();
   EXPECT_EQ(server.connections(), 0);
   EXPECT_EQ(net->GetNetUrl(), "not-an-address:" + std::to_string(server.port()));
@@ -340,7 +340,7 @@ TEST_F(TcpNetTest, WriteThatCannotCompleteCountsAsALossAndReconnectReallyReconne
   const Bytes big = ScriptedPeer::RawFrame(4 + 65536, 31, Bytes(65536, 1));
   for (int i = 0; i < 2000 && net->Connected(); ++i) net->SendDataToServer(big);
   EXPECT_FALSE(net->Connected());
-  EXPECT_TRUE(h.Logged(LogType::Error, "timed out"));
+  EXPECT_TRUE(h.Logged(LogLevel::Error, "timed out"));
   ASSERT_TRUE(StepUntil([&] { return losses == 1; }));
   // Reconnect does not take the stalled socket for a live one.
   net->ChangeAddrPort(ScriptedPeer::address(), server.port());

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 
 namespace transport_test {
 
@@ -38,22 +38,22 @@ inline std::string Hex(std::span<const uint8_t> bytes) {
 class LogCapture {
  public:
   LogCapture() {
-    id_ = engine::Debug::AddSink([this](engine::LogType type, std::string_view line) {
+    id_ = engine::EngineLog::AddSink([this](engine::LogLevel type, std::string_view line) {
       std::lock_guard lock(mutex_);
       lines_.push_back({type, std::string(line)});
     });
   }
-  ~LogCapture() { engine::Debug::RemoveSink(id_); }
+  ~LogCapture() { engine::EngineLog::RemoveSink(id_); }
 
-  size_t errors() const { return Count(engine::LogType::Error); }
-  size_t Count(engine::LogType type) const {
+  size_t errors() const { return Count(engine::LogLevel::Error); }
+  size_t Count(engine::LogLevel type) const {
     std::lock_guard lock(mutex_);
     size_t n = 0;
     for (const auto& l : lines_) n += l.type == type;
     return n;
   }
   // Lines of the type that contain the text.
-  size_t Count(engine::LogType type, std::string_view text) const {
+  size_t Count(engine::LogLevel type, std::string_view text) const {
     std::lock_guard lock(mutex_);
     size_t n = 0;
     for (const auto& l : lines_) n += l.type == type && l.text.find(text) != std::string::npos;
@@ -62,7 +62,7 @@ class LogCapture {
 
  private:
   struct Line {
-    engine::LogType type;
+    engine::LogLevel type;
     std::string text;
   };
   int id_ = 0;

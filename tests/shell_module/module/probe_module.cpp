@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
-#include "engine/core/debug.h"
-#include "engine/core/event_system.h"
+#include "engine/core/engine_log.h"
+#include "engine/core/event_router.h"
 #include "engine/core/scene.h"
 #include "shell/assets/hu_resources.h"
 #include "shell/host/script_components.h"
@@ -47,34 +47,34 @@ struct Counter {
 struct Recorder : ScriptObject {
   bool awoken = false;
   bool enabled = false;
-  void Awake() {
+  void OnWake() {
     awoken = true;
-    Record("Awake");
+    Record("OnWake");
   }
-  void OnEnable() {
+  void OnActivate() {
     enabled = true;
-    Record("OnEnable");
+    Record("OnActivate");
   }
   void Start() { Record("Start"); }
   void Update() { Record("Update"); }
-  void FixedUpdate() { Record("FixedUpdate"); }
-  void LateUpdate() { Record("LateUpdate"); }
-  void OnDisable() { Record("OnDisable"); }
-  void OnDestroy() { Record("OnDestroy"); }
-  void OnApplicationQuit() { Record("OnApplicationQuit"); }
-  void OnApplicationFocus(bool focus) { Record(std::string("OnApplicationFocus ") + (focus ? "true" : "false")); }
-  void OnApplicationPause(bool paused) { Record(std::string("OnApplicationPause ") + (paused ? "true" : "false")); }
-  void OnBecameVisible() { Record("OnBecameVisible"); }
-  void OnBecameInvisible() { Record("OnBecameInvisible"); }
-  void OnBeginDrag(engine::PointerEventData& e) {
-    Record("OnBeginDrag " + (e.pointerDrag ? e.pointerDrag->name : std::string("-")));
+  void OnFixedStep() { Record("OnFixedStep"); }
+  void AfterUpdate() { Record("AfterUpdate"); }
+  void OnDeactivate() { Record("OnDeactivate"); }
+  void OnTeardown() { Record("OnTeardown"); }
+  void OnQuit() { Record("OnQuit"); }
+  void OnFocusChange(bool focus) { Record(std::string("OnFocusChange ") + (focus ? "true" : "false")); }
+  void OnPauseChange(bool paused) { Record(std::string("OnPauseChange ") + (paused ? "true" : "false")); }
+  void OnInView() { Record("OnInView"); }
+  void OnOutOfView() { Record("OnOutOfView"); }
+  void OnDragStart(engine::PointerEvent& e) {
+    Record("OnDragStart " + (e.dragTaker ? e.dragTaker->name : std::string("-")));
   }
-  void OnEndDrag(engine::PointerEventData&) { Record("OnEndDrag"); }
+  void OnDragEnd(engine::PointerEvent&) { Record("OnDragEnd"); }
 };
 
 // Only two callbacks, and an "Update" that takes a parameter.
 struct Sparse : ScriptObject {
-  void Awake() { Record("Sparse.Awake"); }
+  void OnWake() { Record("Sparse.OnWake"); }
   void Update() { Record("Sparse.Update"); }
 };
 struct WrongArity : ScriptObject {
@@ -91,8 +91,8 @@ struct Base : ScriptObject {
 struct Derived : Base {};
 
 // An engine component of the module, named by a carrier.
-struct Widget : engine::MonoBehaviour {
-  void Awake() override { Record("Widget.Awake"); }
+struct Widget : engine::BehaviourComponent {
+  void OnWake() override { Record("Widget.OnWake"); }
 };
 
 struct Value : ScriptObject {
@@ -132,13 +132,13 @@ bool& GoAhead() {
 struct UpdateScreen : ScriptObject {
   bool asked = false;
   void Start() {
-    engine::Debug::Log("stand-in update screen on module " + std::to_string(PROBE_VARIANT));
+    engine::EngineLog::Log("stand-in update screen on module " + std::to_string(PROBE_VARIANT));
     Record("HotUpdate.Start");
   }
   void Update() {
     if (!GoAhead() || asked) return;
     asked = true;
-    engine::SceneManager::LoadScene(ScriptHost::StartScenes::kGameScene);
+    engine::SceneDirector::LoadScene(ScriptHost::StartScenes::kGameScene);
   }
 };
 struct Road {
@@ -155,10 +155,10 @@ struct Road {
   }
 };
 struct InterfaceManager : ScriptObject {
-  void Awake() {
+  void OnWake() {
     std::string packages;
     for (const auto& name : Road::Packages()) packages += " " + name;
-    engine::Debug::Log("stand-in interface manager on module " + std::to_string(PROBE_VARIANT) + " with" + packages);
+    engine::EngineLog::Log("stand-in interface manager on module " + std::to_string(PROBE_VARIANT) + " with" + packages);
   }
 };
 
@@ -168,22 +168,22 @@ void RegisterProbes(ScriptHost::ScriptTypes& types) {
   types.Class<Build>("Probe.Build").Static("Variant", &Build::Variant);
   types.Class<Counter>("Probe.Counter").Static("Increment", &Counter::Increment).Static("Get", &Counter::Get);
   types.Class<Recorder>("Probe.Recorder")
-      .Method("Awake", &Recorder::Awake)
-      .Method("OnEnable", &Recorder::OnEnable)
+      .Method("OnWake", &Recorder::OnWake)
+      .Method("OnActivate", &Recorder::OnActivate)
       .Method("Start", &Recorder::Start)
       .Method("Update", &Recorder::Update)
-      .Method("FixedUpdate", &Recorder::FixedUpdate)
-      .Method("LateUpdate", &Recorder::LateUpdate)
-      .Method("OnDisable", &Recorder::OnDisable)
-      .Method("OnDestroy", &Recorder::OnDestroy)
-      .Method("OnApplicationQuit", &Recorder::OnApplicationQuit)
-      .Method("OnApplicationFocus", &Recorder::OnApplicationFocus)
-      .Method("OnApplicationPause", &Recorder::OnApplicationPause)
-      .Method("OnBecameVisible", &Recorder::OnBecameVisible)
-      .Method("OnBecameInvisible", &Recorder::OnBecameInvisible)
-      .Method("OnBeginDrag", &Recorder::OnBeginDrag)
-      .Method("OnEndDrag", &Recorder::OnEndDrag);
-  types.Class<Sparse>("Probe.Sparse").Method("Awake", &Sparse::Awake).Method("Update", &Sparse::Update);
+      .Method("OnFixedStep", &Recorder::OnFixedStep)
+      .Method("AfterUpdate", &Recorder::AfterUpdate)
+      .Method("OnDeactivate", &Recorder::OnDeactivate)
+      .Method("OnTeardown", &Recorder::OnTeardown)
+      .Method("OnQuit", &Recorder::OnQuit)
+      .Method("OnFocusChange", &Recorder::OnFocusChange)
+      .Method("OnPauseChange", &Recorder::OnPauseChange)
+      .Method("OnInView", &Recorder::OnInView)
+      .Method("OnOutOfView", &Recorder::OnOutOfView)
+      .Method("OnDragStart", &Recorder::OnDragStart)
+      .Method("OnDragEnd", &Recorder::OnDragEnd);
+  types.Class<Sparse>("Probe.Sparse").Method("OnWake", &Sparse::OnWake).Method("Update", &Sparse::Update);
   types.Class<WrongArity>("Probe.WrongArity").Method("Update", &WrongArity::Update);
   types.Class<Named>("Probe.Named").Method("ToString", &Named::ToString);
   types.Class<Base>("Probe.Base").Method("Start", &Base::Start);
@@ -200,7 +200,7 @@ void RegisterProbes(ScriptHost::ScriptTypes& types) {
       .Static("ReplaceScripts", &Road::ReplaceScripts)
       .Static("Packages", &Road::Packages);
   types.Class<UpdateScreen>("ScriptHost.HotUpdate").Method("Start", &UpdateScreen::Start).Method("Update", &UpdateScreen::Update);
-  types.Class<InterfaceManager>("UIManager").Method("Awake", &InterfaceManager::Awake);
+  types.Class<InterfaceManager>("UIManager").Method("OnWake", &InterfaceManager::OnWake);
 }
 
 }  // namespace Probe

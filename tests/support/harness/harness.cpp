@@ -7,7 +7,7 @@
 
 #include <system_error>
 
-#include "engine/core/event_system.h"
+#include "engine/core/event_router.h"
 
 namespace harness {
 
@@ -25,7 +25,7 @@ int ClosedLoopbackPort() {
 }
 
 Harness::Harness(HarnessOptions options) {
-  sinkId_ = engine::Debug::AddSink([this](engine::LogType type, std::string_view text) {
+  sinkId_ = engine::EngineLog::AddSink([this](engine::LogLevel type, std::string_view text) {
     std::lock_guard lock(logMutex_);
     logs_.push_back({type, std::string(text)});
   });
@@ -48,7 +48,7 @@ Harness::Harness(HarnessOptions options) {
 Harness::~Harness() {
   engine_.reset();
   engine::Settings::SetCurrent(savedSettings_);
-  engine::Debug::RemoveSink(sinkId_);
+  engine::EngineLog::RemoveSink(sinkId_);
   engine::Notices::Unsubscribe(noticeId_);
   if (!dataFolder_.empty()) {
     std::error_code ec;
@@ -61,7 +61,7 @@ std::vector<LogLine> Harness::Logs() const {
   return logs_;
 }
 
-std::vector<std::string> Harness::LogTexts(engine::LogType type) const {
+std::vector<std::string> Harness::LogTexts(engine::LogLevel type) const {
   std::vector<std::string> out;
   for (auto& l : Logs())
     if (l.type == type) out.push_back(l.text);
@@ -74,7 +74,7 @@ bool Harness::Logged(std::string_view text) const {
   return false;
 }
 
-bool Harness::Logged(engine::LogType type, std::string_view text) const {
+bool Harness::Logged(engine::LogLevel type, std::string_view text) const {
   for (auto& l : Logs())
     if (l.type == type && l.text.find(text) != std::string::npos) return true;
   return false;
@@ -83,7 +83,7 @@ bool Harness::Logged(engine::LogType type, std::string_view text) const {
 int Harness::ErrorCount() const {
   int n = 0;
   for (auto& l : Logs())
-    if (l.type == engine::LogType::Error || l.type == engine::LogType::Exception) ++n;
+    if (l.type == engine::LogLevel::Error || l.type == engine::LogLevel::Exception) ++n;
   return n;
 }
 
@@ -108,13 +108,13 @@ void Harness::ClearNotices() {
   notices_.clear();
 }
 
-bool Harness::Click(std::string_view path) { return engine::EventSystem::Click(path); }
+bool Harness::Click(std::string_view path) { return engine::EventRouter::Click(path); }
 
 bool Harness::Type(std::string_view path, std::string_view text, bool submit) {
-  return engine::EventSystem::Type(path, text, submit);
+  return engine::EventRouter::Type(path, text, submit);
 }
 
-void Harness::Back() { engine::Input::PressKey(engine::KeyCode::Escape); }
+void Harness::Back() { engine::Input::PressKey(engine::InputKey::Escape); }
 
 engine::GameObject* Harness::Find(std::string_view path) const {
   return engine::GameObject::FindByPath(path, true);

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/engine.h"
 #include "engine/core/notices.h"
 #include "engine/core/settings.h"
@@ -17,7 +17,7 @@
 namespace harness {
 
 struct LogLine {
-  engine::LogType type;
+  engine::LogLevel type;
   std::string text;
 };
 
@@ -51,10 +51,10 @@ class Harness {
 
   // Captured log lines, oldest first.
   std::vector<LogLine> Logs() const;
-  std::vector<std::string> LogTexts(engine::LogType type) const;
+  std::vector<std::string> LogTexts(engine::LogLevel type) const;
   // True when a line of the type (any type when omitted) contains the text.
   bool Logged(std::string_view text) const;
-  bool Logged(engine::LogType type, std::string_view text) const;
+  bool Logged(engine::LogLevel type, std::string_view text) const;
   int ErrorCount() const;  // errors and exceptions
   void ClearLogs();
 

@@ -5,7 +5,7 @@
 
 namespace harness {
 
-void LocalLink::Updater::FixedUpdate() {
+void LocalLink::Updater::OnFixedStep() {
   if (std::shared_ptr<LocalLink> l = link.lock()) l->FixedStep();
 }
 

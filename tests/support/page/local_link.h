@@ -20,10 +20,10 @@ namespace harness {
 class LocalLink : public NetLink, public std::enable_shared_from_this<LocalLink> {
  public:
   // The link's dispatch component on the owner's object.
-  class Updater : public engine::MonoBehaviour {
+  class Updater : public engine::BehaviourComponent {
    public:
     std::weak_ptr<LocalLink> link;
-    void FixedUpdate() override;
+    void OnFixedStep() override;
   };
 
   // Connects at once when reachable (the connect is reported at the next fixed step), else the

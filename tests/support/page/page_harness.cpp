@@ -5,11 +5,11 @@
 #include <thread>
 
 #include "engine/core/engine.h"
-#include "engine/core/event_system.h"
+#include "engine/core/event_router.h"
 #include "engine/core/game_object.h"
 #include "engine/core/notices.h"
 #include "engine/core/scene.h"
-#include "engine/platform/player_prefs.h"
+#include "engine/platform/preference_store.h"
 #include "engine/ui/input_blocker.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_components.h"
@@ -80,8 +80,8 @@ PageHarness::PageHarness(PageHarnessOptions options)
   }
   noticeId_ = engine::Notices::Subscribe([this](const engine::Notice& n) { OnNotice(n); });
 
-  engine::SceneManager::RegisterScene(kGameScene, UIManager::BuildGameScene);
-  engine::SceneManager::LoadScene(kGameScene);
+  engine::SceneDirector::RegisterScene(kGameScene, UIManager::BuildGameScene);
+  engine::SceneDirector::LoadScene(kGameScene);
   netOwner_ = engine::GameObject::Create("NetOwner");
 }
 
@@ -96,7 +96,7 @@ PageHarness::~PageHarness() {
   ShellHooks::endMask = nullptr;
   TaskHelper::ClearAll();
   TaskHelper::escapeAction = nullptr;
-  engine::PlayerPrefs::Close();
+  engine::PreferenceStore::Close();
 }
 
 void PageHarness::Step(int64_t ms) {
@@ -228,7 +228,7 @@ int PageHarness::LoadingMasks() const {
 int PageHarness::LoadingPanelsShown() const {
   int count = 0;
   for (TipsNode* n : TipsManager::OpenWindows())
-    count += n->kind() == TipsNode::Kind::Loading && n->loadingNode && n->loadingNode->gameObject()->activeInHierarchy();
+    count += n->kind() == TipsNode::Kind::Loading && n->loadingNode && n->loadingNode->gameObject()->activeInTree();
   return count;
 }
 
@@ -242,9 +242,9 @@ bool PageHarness::Press(std::string_view pathInWindow) {
   TipsNode* top = TopWindow();
   if (!top) return false;
   engine::Transform* control = top->transform()->Find(pathInWindow);
-  if (!control || !control->gameObject()->activeInHierarchy()) return false;
+  if (!control || !control->gameObject()->activeInTree()) return false;
   const bool blocked = engine::InputBlocker::IsBlocked(control->gameObject());
-  const bool clicked = engine::EventSystem::Click(control->gameObject());
+  const bool clicked = engine::EventRouter::Click(control->gameObject());
   Step(100);
   return clicked && !blocked;
 }

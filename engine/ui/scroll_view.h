@@ -2,25 +2,25 @@
 // the left / bottom end of the content and 1 at the right / top end (a content no larger than
 // the viewport reads 0 or 1 and cannot be moved by it). Moving the content, by a program
 // (normalized position, anchored position) or by a drag, raises onValueChanged with the
-// normalized position once, in the LateUpdate of the frame where the content moved or changed
+// normalized position once, in the AfterUpdate of the frame where the content moved or changed
 // size; linked scrollbars follow it then. A drag on a view covered by an input blocker does
 // nothing (see input_blocker.h).
 #pragma once
 
-#include "engine/core/event_system.h"
+#include "engine/core/event_router.h"
 #include "engine/ui/scrollbar.h"
-#include "engine/ui/ui_event.h"
+#include "engine/ui/action_list.h"
 
 namespace engine {
 
-class ScrollRect : public MonoBehaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class ScrollView : public BehaviourComponent, public IDragStartTarget, public IDragMoveTarget, public IDragEndTarget {
  public:
   enum class MovementType { Unrestricted, Elastic, Clamped };
 
-  UIEvent<Vector2> onValueChanged;
-  Ref<RectTransform> content;
+  ActionList<Vector2> onValueChanged;
+  Ref<RectNode> content;
   // Null: the scroll view's own rectangle.
-  Ref<RectTransform> viewport;
+  Ref<RectNode> viewport;
   bool horizontal = true;
   bool vertical = true;
   MovementType movementType = MovementType::Elastic;
@@ -42,20 +42,20 @@ class ScrollRect : public MonoBehaviour, public IBeginDragHandler, public IDragH
   void SetHorizontalScrollbar(Scrollbar* bar) { Link(hbar_, hbarListener_, bar, 0); }
   void SetVerticalScrollbar(Scrollbar* bar) { Link(vbar_, vbarListener_, bar, 1); }
 
-  void OnBeginDrag(PointerEventData&) override { StopMovement(); }
+  void OnDragStart(PointerEvent&) override { StopMovement(); }
   // The content follows the drag on the axes the view scrolls.
-  void OnDrag(PointerEventData& e) override;
+  void OnDrag(PointerEvent& e) override;
   // An elastic view lets a drag pull the content past its ends and puts it back (at once) when
   // the drag ends; a clamped one never lets it past.
-  void OnEndDrag(PointerEventData&) override;
+  void OnDragEnd(PointerEvent&) override;
   // A wheel or trackpad scroll by delta.
   void OnScroll(Vector2 scrollDelta);
 
-  void OnEnable() override;
-  void LateUpdate() override;
+  void OnActivate() override;
+  void AfterUpdate() override;
 
  private:
-  RectTransform* View() const;
+  RectNode* View() const;
   // Minimum corner and size of the content and the view in the view's space, on one axis.
   bool Bounds(int axis, float* contentMin, float* contentSize, float* viewMin, float* viewSize) const;
   float Normalized(int axis) const;
@@ -68,7 +68,7 @@ class ScrollRect : public MonoBehaviour, public IBeginDragHandler, public IDragH
 
   Ref<Scrollbar> hbar_, vbar_;
   int hbarListener_ = 0, vbarListener_ = 0;
-  Ref<RectTransform> prevContent_;
+  Ref<RectNode> prevContent_;
   Vector3 prevPosition_;
   Vector2 prevSize_;
   bool updatingBars_ = false;

@@ -16,7 +16,7 @@
 
 namespace engine {
 
-class PlayerPrefs {
+class PreferenceStore {
  public:
   static constexpr const char* kFileName = "prefs.sqlite";
 
@@ -34,7 +34,7 @@ class PlayerPrefs {
   static void Save() {}
 
   // Opens the store at `file` (closing any open one). Without an explicit file the store opens
-  // by itself at Folders::PersistentDataPath()/kFileName on first use, and again there when the
+  // by itself at Folders::DataFolder()/kFileName on first use, and again there when the
   // data folder changes.
   static bool Open(const std::filesystem::path& file);
   // Closes the store; the next use opens it again (a test reopens the store this way).

@@ -1,4 +1,4 @@
-#include "engine/ui/scroll_rect.h"
+#include "engine/ui/scroll_view.h"
 
 #include <algorithm>
 
@@ -6,18 +6,18 @@
 
 namespace engine {
 
-RectTransform* ScrollRect::View() const {
+RectNode* ScrollView::View() const {
   if (auto* v = viewport.get()) return v;
-  return dynamic_cast<RectTransform*>(transform());
+  return dynamic_cast<RectNode*>(transform());
 }
 
-bool ScrollRect::Bounds(int axis, float* contentMin, float* contentSize, float* viewMin, float* viewSize) const {
-  RectTransform* c = content.get();
-  RectTransform* v = View();
+bool ScrollView::Bounds(int axis, float* contentMin, float* contentSize, float* viewMin, float* viewSize) const {
+  RectNode* c = content.get();
+  RectNode* v = View();
   if (!c || !v) return false;
   const Rect cr = c->rect();
-  const Vector3 lo = v->InverseTransformPoint(c->TransformPoint({cr.x, cr.y, 0}));
-  const Vector3 hi = v->InverseTransformPoint(c->TransformPoint({cr.x + cr.width, cr.y + cr.height, 0}));
+  const Vector3 lo = v->WorldToLocal(c->LocalToWorld({cr.x, cr.y, 0}));
+  const Vector3 hi = v->WorldToLocal(c->LocalToWorld({cr.x + cr.width, cr.y + cr.height, 0}));
   const Rect vr = v->rect();
   *contentMin = axis == 0 ? std::min(lo.x, hi.x) : std::min(lo.y, hi.y);
   *contentSize = axis == 0 ? std::abs(hi.x - lo.x) : std::abs(hi.y - lo.y);
@@ -26,26 +26,26 @@ bool ScrollRect::Bounds(int axis, float* contentMin, float* contentSize, float* 
   return true;
 }
 
-float ScrollRect::Normalized(int axis) const {
+float ScrollView::Normalized(int axis) const {
   float cMin, cSize, vMin, vSize;
   if (!Bounds(axis, &cMin, &cSize, &vMin, &vSize)) return 0;
   if (cSize <= vSize) return vMin > cMin ? 1.0f : 0.0f;
   return (vMin - cMin) / (cSize - vSize);
 }
 
-void ScrollRect::SetNormalized(int axis, float value) {
+void ScrollView::SetNormalized(int axis, float value) {
   float cMin, cSize, vMin, vSize;
   if (!Bounds(axis, &cMin, &cSize, &vMin, &vSize) || cSize <= vSize) return;
   const float offset = (vMin - value * (cSize - vSize)) - cMin;
   Move(axis == 0 ? Vector2{offset, 0} : Vector2{0, offset});
 }
 
-void ScrollRect::SetNormalizedPosition(Vector2 p) {
+void ScrollView::SetNormalizedPosition(Vector2 p) {
   SetNormalized(0, p.x);
   SetNormalized(1, p.y);
 }
 
-void ScrollRect::Move(Vector2 delta) {
+void ScrollView::Move(Vector2 delta) {
   if (auto* c = content.get()) {
     c->localPosition.x += delta.x;
     c->localPosition.y += delta.y;
@@ -53,8 +53,8 @@ void ScrollRect::Move(Vector2 delta) {
   }
 }
 
-void ScrollRect::ClampIntoView() {
-  RectTransform* c = content.get();
+void ScrollView::ClampIntoView() {
+  RectNode* c = content.get();
   if (!c) return;
   for (int axis = 0; axis < 2; ++axis) {
     float cMin, cSize, vMin, vSize;
@@ -65,62 +65,62 @@ void ScrollRect::ClampIntoView() {
   }
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) {
+void ScrollView::OnDragEnd(PointerEvent&) {
   if (movementType == MovementType::Elastic) ClampIntoView();
 }
 
-void ScrollRect::OnDrag(PointerEventData& data) {
-  if (!isActiveAndEnabled() || InputBlocker::IsBlocked(gameObject())) return;
+void ScrollView::OnDrag(PointerEvent& data) {
+  if (!isLive() || InputBlocker::IsBlocked(gameObject())) return;
   Move({horizontal ? data.delta.x : 0, vertical ? data.delta.y : 0});
 }
 
-void ScrollRect::OnScroll(Vector2 scrollDelta) {
-  if (!isActiveAndEnabled()) return;
+void ScrollView::OnScroll(Vector2 scrollDelta) {
+  if (!isLive()) return;
   Vector2 d = Vector2{-scrollDelta.x, -scrollDelta.y} * scrollSensitivity;
   Move({horizontal ? d.x : 0, vertical ? d.y : 0});
 }
 
-void ScrollRect::OnEnable() {
+void ScrollView::OnActivate() {
   prevContent_ = nullptr;
   UpdateScrollbars();
 }
 
-void ScrollRect::LateUpdate() {
-  RectTransform* c = content.get();
+void ScrollView::AfterUpdate() {
+  RectNode* c = content.get();
   if (!c) return;
   if (prevContent_ != c) {
     // A newly set content is where it starts, not a scroll.
     prevContent_ = c;
     prevPosition_ = c->localPosition;
-    prevSize_ = c->sizeDelta;
+    prevSize_ = c->rectSize;
     UpdateScrollbars();
     return;
   }
-  if (c->localPosition == prevPosition_ && c->sizeDelta == prevSize_) return;
+  if (c->localPosition == prevPosition_ && c->rectSize == prevSize_) return;
   prevPosition_ = c->localPosition;
-  prevSize_ = c->sizeDelta;
+  prevSize_ = c->rectSize;
   UpdateScrollbars();
   onValueChanged.Invoke(normalizedPosition());
 }
 
-void ScrollRect::UpdateScrollbars() {
+void ScrollView::UpdateScrollbars() {
   updatingBars_ = true;
   for (int axis = 0; axis < 2; ++axis) {
     Scrollbar* bar = axis == 0 ? hbar_.get() : vbar_.get();
     float cMin, cSize, vMin, vSize;
     if (!bar || !Bounds(axis, &cMin, &cSize, &vMin, &vSize)) continue;
     bar->SetSize(cSize > 0 ? std::min(1.0f, vSize / cSize) : 1.0f);
-    bar->SetValueWithoutNotify(Normalized(axis));
+    bar->SetValueQuietly(Normalized(axis));
   }
   updatingBars_ = false;
 }
 
-void ScrollRect::Link(Ref<Scrollbar>& slot, int& listener, Scrollbar* bar, int axis) {
+void ScrollView::Link(Ref<Scrollbar>& slot, int& listener, Scrollbar* bar, int axis) {
   if (auto* old = slot.get()) old->onValueChanged.RemoveListener(listener);
   slot = bar;
   listener = 0;
   if (!bar) return;
-  Ref<ScrollRect> self(this);
+  Ref<ScrollView> self(this);
   listener = bar->onValueChanged.AddListener([self, axis](float v) {
     if (self && !self->updatingBars_) self->SetNormalized(axis, v);
   });

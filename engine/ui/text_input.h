@@ -1,53 +1,53 @@
 // A text input. The player's typing arrives through the injection: a click gives the focus,
 // typed text replaces the content as the keyboard's edit box does, submitting ends the edit
-// (ProcessTyping and DeactivateInputField do the same from code). The character limit counts
+// (ProcessTyping and EndEdit do the same from code). The character limit counts
 // UTF-16 code units, as the phone's text engine does: most characters, Chinese included, count
 // one; characters beyond the basic plane count two and are never split. The content type
 // filters what may be typed and set. onValueChanged is raised only when the text really
-// changes; onEndEdit when the field loses the focus.
+// changes; onEditEnded when the field loses the focus.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "engine/ui/selectable.h"
+#include "engine/ui/control_base.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_event.h"
+#include "engine/ui/action_list.h"
 
 namespace engine {
 
-class InputField : public Selectable, public IPointerClickHandler, public ITextInputHandler {
+class TextInput : public ControlBase, public ITapTarget, public ITextTarget {
  public:
-  enum class ContentType {
-    Standard, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress,
+  enum class InputKind {
+    Standard, Corrected, Integer, Decimal, Alphanumeric, Name, EmailAddress,
     Password, Pin, Custom,
   };
-  enum class LineType { SingleLine, MultiLineSubmit, MultiLineNewline };
+  enum class LineMode { OneLine, ManyLinesSubmit, ManyLinesNewline };
 
-  UIEvent<const std::string&> onValueChanged;
-  UIEvent<const std::string&> onEndEdit;
+  ActionList<const std::string&> onValueChanged;
+  ActionList<const std::string&> onEditEnded;
   // Shows the text (asterisks for Password and Pin).
-  Ref<Text> textComponent;
+  Ref<Text> shownText;
   // Shown (enabled) while the text is empty.
   Ref<Graphic> placeholder;
-  LineType lineType = LineType::SingleLine;
+  LineMode lineMode = LineMode::OneLine;
   bool readOnly = false;
 
   const std::string& text() const { return text_; }
   // Sets the text as a program does: filtered by the content type, cut at the limit.
   void SetText(std::string_view value) { SetTextInternal(value, true); }
-  void SetTextWithoutNotify(std::string_view value) { SetTextInternal(value, false); }
+  void SetTextQuietly(std::string_view value) { SetTextInternal(value, false); }
 
   // 0: no limit.
   int characterLimit() const { return characterLimit_; }
   void SetCharacterLimit(int limit);
-  ContentType contentType() const { return contentType_; }
-  void SetContentType(ContentType type);
+  InputKind inputKind() const { return inputKind_; }
+  void SetInputKind(InputKind type);
 
   bool isFocused() const { return focused_; }
-  void ActivateInputField();
-  // Ends the edit: onEndEdit with the text.
-  void DeactivateInputField();
+  void BeginEdit();
+  // Ends the edit: onEditEnded with the text.
+  void EndEdit();
   // Types at the end of the text, as the keyboard would; ignored without the focus or when
   // read-only. A line break in a single-line field ends the edit instead.
   void ProcessTyping(std::string_view typed);
@@ -57,12 +57,12 @@ class InputField : public Selectable, public IPointerClickHandler, public ITextI
   // UTF-16 code units of a UTF-8 text.
   static int Utf16Length(std::string_view utf8);
 
-  void OnPointerClick(PointerEventData&) override { ActivateInputField(); }
+  void OnTap(PointerEvent&) override { BeginEdit(); }
   // Typed text replaces the content (filtered, within the limit); the field takes the focus.
   void OnTextInput(std::string_view typed) override;
-  void OnSubmitText() override { DeactivateInputField(); }
+  void OnSubmitText() override { EndEdit(); }
   void Start() override { Refresh(); }
-  void OnDisable() override;
+  void OnDeactivate() override;
 
  private:
   void SetTextInternal(std::string_view value, bool notify);
@@ -72,7 +72,7 @@ class InputField : public Selectable, public IPointerClickHandler, public ITextI
 
   std::string text_;
   int characterLimit_ = 0;
-  ContentType contentType_ = ContentType::Standard;
+  InputKind inputKind_ = InputKind::Standard;
   bool focused_ = false;
 };
 

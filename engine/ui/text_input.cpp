@@ -1,4 +1,4 @@
-#include "engine/ui/input_field.h"
+#include "engine/ui/text_input.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -20,22 +20,22 @@ bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c
 
 // Whether character c (a whole UTF-8 sequence `ch`, first byte `lead`) may follow `text` for
 // the content type.
-bool Allowed(InputField::ContentType type, std::string_view text, std::string_view ch) {
-  using C = InputField::ContentType;
+bool Allowed(TextInput::InputKind type, std::string_view text, std::string_view ch) {
+  using C = TextInput::InputKind;
   const unsigned char lead = static_cast<unsigned char>(ch.front());
   const char c = ch.front();
   const bool ascii = lead < 0x80;
   switch (type) {
     case C::Standard:
-    case C::Autocorrected:
+    case C::Corrected:
     case C::Password:
     case C::Custom:
       return true;
-    case C::IntegerNumber:
+    case C::Integer:
     case C::Pin:
-      if (c == '-') return type == C::IntegerNumber && text.empty();
+      if (c == '-') return type == C::Integer && text.empty();
       return IsAsciiDigit(lead);
-    case C::DecimalNumber:
+    case C::Decimal:
       if (c == '-') return text.empty();
       if (c == '.') return text.find('.') == std::string_view::npos;
       return IsAsciiDigit(lead);
@@ -58,7 +58,7 @@ bool Allowed(InputField::ContentType type, std::string_view text, std::string_vi
 
 }  // namespace
 
-int InputField::Utf16Length(std::string_view utf8) {
+int TextInput::Utf16Length(std::string_view utf8) {
   int units = 0;
   for (size_t i = 0; i < utf8.size();) {
     size_t n = SequenceLength(static_cast<unsigned char>(utf8[i]));
@@ -68,7 +68,7 @@ int InputField::Utf16Length(std::string_view utf8) {
   return units;
 }
 
-std::string InputField::Append(std::string base, std::string_view typed) const {
+std::string TextInput::Append(std::string base, std::string_view typed) const {
   int units = Utf16Length(base);
   for (size_t i = 0; i < typed.size();) {
     size_t n = std::min(SequenceLength(static_cast<unsigned char>(typed[i])), typed.size() - i);
@@ -76,15 +76,15 @@ std::string InputField::Append(std::string base, std::string_view typed) const {
     i += n;
     const int cost = n == 4 ? 2 : 1;
     if (characterLimit_ > 0 && units + cost > characterLimit_) break;
-    if (lineType == LineType::SingleLine && (ch == "\n" || ch == "\r")) continue;
-    if (!Allowed(contentType_, base, ch)) continue;
+    if (lineMode == LineMode::OneLine && (ch == "\n" || ch == "\r")) continue;
+    if (!Allowed(inputKind_, base, ch)) continue;
     base += ch;
     units += cost;
   }
   return base;
 }
 
-void InputField::SetTextInternal(std::string_view value, bool notify) {
+void TextInput::SetTextInternal(std::string_view value, bool notify) {
   std::string next = Append({}, value);
   if (next == text_) return;
   text_ = std::move(next);
@@ -92,41 +92,41 @@ void InputField::SetTextInternal(std::string_view value, bool notify) {
   if (notify) onValueChanged.Invoke(text_);
 }
 
-void InputField::SetCharacterLimit(int limit) {
+void TextInput::SetCharacterLimit(int limit) {
   characterLimit_ = std::max(0, limit);
   SetTextInternal(std::string(text_), true);
 }
 
-void InputField::SetContentType(ContentType type) {
-  contentType_ = type;
+void TextInput::SetInputKind(InputKind type) {
+  inputKind_ = type;
   SetTextInternal(std::string(text_), true);
 }
 
-void InputField::ActivateInputField() {
+void TextInput::BeginEdit() {
   if (!Reacts()) return;
   focused_ = true;
 }
 
-void InputField::DeactivateInputField() {
+void TextInput::EndEdit() {
   if (!focused_) return;
   focused_ = false;
-  onEndEdit.Invoke(text_);
+  onEditEnded.Invoke(text_);
 }
 
-void InputField::ProcessTyping(std::string_view typed) {
+void TextInput::ProcessTyping(std::string_view typed) {
   if (!focused_ || readOnly || !Reacts()) return;
-  size_t brk = lineType == LineType::MultiLineNewline ? std::string_view::npos : typed.find_first_of("\r\n");
+  size_t brk = lineMode == LineMode::ManyLinesNewline ? std::string_view::npos : typed.find_first_of("\r\n");
   std::string next = Append(text_, typed.substr(0, brk));
-  Ref<InputField> self(this);  // a change listener may destroy the field
+  Ref<TextInput> self(this);  // a change listener may destroy the field
   if (next != text_) {
     text_ = std::move(next);
     Refresh();
     onValueChanged.Invoke(text_);
   }
-  if (self && brk != std::string_view::npos) DeactivateInputField();
+  if (self && brk != std::string_view::npos) EndEdit();
 }
 
-void InputField::Backspace() {
+void TextInput::Backspace() {
   if (!focused_ || readOnly || text_.empty()) return;
   size_t i = text_.size() - 1;
   while (i > 0 && (static_cast<unsigned char>(text_[i]) & 0xC0) == 0x80) --i;
@@ -135,19 +135,19 @@ void InputField::Backspace() {
   onValueChanged.Invoke(text_);
 }
 
-void InputField::OnTextInput(std::string_view typed) {
-  ActivateInputField();
+void TextInput::OnTextInput(std::string_view typed) {
+  BeginEdit();
   if (!focused_ || readOnly) return;
   SetTextInternal(typed, true);
 }
 
-void InputField::OnDisable() {
-  if (focused_) DeactivateInputField();
+void TextInput::OnDeactivate() {
+  if (focused_) EndEdit();
 }
 
-void InputField::Refresh() {
-  if (auto* t = textComponent.get()) {
-    if (contentType_ == ContentType::Password || contentType_ == ContentType::Pin) {
+void TextInput::Refresh() {
+  if (auto* t = shownText.get()) {
+    if (inputKind_ == InputKind::Password || inputKind_ == InputKind::Pin) {
       int count = 0;
       for (unsigned char c : text_) count += (c & 0xC0) != 0x80;
       t->text = std::string(static_cast<size_t>(count), '*');

@@ -1,16 +1,16 @@
-// Routines across frames as C++20 coroutines, run by MonoBehaviour::StartCoroutine.
+// Routines across frames as C++20 coroutines, run by BehaviourComponent::StartRoutine.
 //
-//   engine::Coroutine Blink(int times) {
+//   engine::FrameRoutine Blink(int times) {
 //     for (int i = 0; i < times; ++i) {
 //       co_await engine::WaitForSeconds{0.5f};
 //       co_await engine::NextFrame{};
 //     }
 //   }
-//   StartCoroutine(Blink(3));
+//   StartRoutine(Blink(3));
 //
 // A started routine runs at once up to its first co_await. Every co_await suspends at least
 // until the next frame; waiting routines are resumed once per frame after Update, in the order
-// they were started. Awaiting another Coroutine runs it as a nested routine (at once, up to its
+// they were started. Awaiting another FrameRoutine runs it as a nested routine (at once, up to its
 // first co_await) and goes on when it ends; its exception comes out of the co_await.
 // Take parameters by value: a routine outlives the full expression that started it.
 #pragma once
@@ -25,24 +25,24 @@
 
 namespace engine {
 
-class Coroutine;
+class FrameRoutine;
 
 namespace detail {
-struct CoroutinePromise;
-using RoutineFrame = std::coroutine_handle<CoroutinePromise>;
+struct RoutinePromise;
+using RoutineFrame = std::coroutine_handle<RoutinePromise>;
 
-struct CoroutinePromise {
+struct RoutinePromise {
   std::function<bool()> ready;  // null: ready at the next frame
   int64_t suspendedFrame = 0;
   RoutineFrame child;  // owned nested routine being awaited
   std::exception_ptr error;
 
-  Coroutine get_return_object();
+  FrameRoutine get_return_object();
   std::suspend_always initial_suspend() noexcept { return {}; }
   std::suspend_always final_suspend() noexcept { return {}; }
   void return_void() {}
   void unhandled_exception() { error = std::current_exception(); }
-  ~CoroutinePromise() {
+  ~RoutinePromise() {
     if (child) child.destroy();
   }
   // Records a wait that is tested from the next frame on.
@@ -58,21 +58,21 @@ int64_t GameTimeMicros();
 int64_t RealTimeMicros();
 }  // namespace detail
 
-class Coroutine {
+class FrameRoutine {
  public:
-  using promise_type = detail::CoroutinePromise;
-  explicit Coroutine(detail::RoutineFrame h) : h_(h) {}
-  Coroutine(Coroutine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
-  Coroutine& operator=(Coroutine&& o) noexcept {
+  using promise_type = detail::RoutinePromise;
+  explicit FrameRoutine(detail::RoutineFrame h) : h_(h) {}
+  FrameRoutine(FrameRoutine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+  FrameRoutine& operator=(FrameRoutine&& o) noexcept {
     if (this != &o) {
       if (h_) h_.destroy();
       h_ = std::exchange(o.h_, {});
     }
     return *this;
   }
-  Coroutine(const Coroutine&) = delete;
-  Coroutine& operator=(const Coroutine&) = delete;
-  ~Coroutine() {
+  FrameRoutine(const FrameRoutine&) = delete;
+  FrameRoutine& operator=(const FrameRoutine&) = delete;
+  ~FrameRoutine() {
     if (h_) h_.destroy();
   }
   detail::RoutineFrame Release() { return std::exchange(h_, {}); }
@@ -95,8 +95,8 @@ class Coroutine {
   detail::RoutineFrame h_;
 };
 
-inline Coroutine detail::CoroutinePromise::get_return_object() {
-  return Coroutine(RoutineFrame::from_promise(*this));
+inline FrameRoutine detail::RoutinePromise::get_return_object() {
+  return FrameRoutine(RoutineFrame::from_promise(*this));
 }
 
 // Waits for the next frame.
@@ -115,7 +115,7 @@ struct WaitForSeconds {
 };
 
 // Waits the given seconds of real time since start-up (at least one frame).
-struct WaitForSecondsRealtime {
+struct WaitForRealSeconds {
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(detail::RoutineFrame h) const;

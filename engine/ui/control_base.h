@@ -1,34 +1,34 @@
 // Base of the controls the player operates: an interactable flag and the graphic that shows the
 // control. A control reacts only while it is active, enabled and interactable, while no
-// CanvasGroup above it switches interaction off, and while no input blocker covers it.
+// InteractionGroup above it switches interaction off, and while no input blocker covers it.
 #pragma once
 
 #include "engine/core/object.h"
-#include "engine/core/event_system.h"
+#include "engine/core/event_router.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
 
-class Selectable : public MonoBehaviour, public IPointerDownHandler {
+class ControlBase : public BehaviourComponent, public ITouchDownTarget {
  public:
   // The object of the control the player pressed last (null once it is destroyed), as the
   // event system's selection.
-  static GameObject* currentSelectedGameObject();
-  static void SetSelectedGameObject(GameObject* object);
+  static GameObject* selectedObject();
+  static void SetSelectedObject(GameObject* object);
 
-  Ref<Graphic> targetGraphic;
+  Ref<Graphic> shownGraphic;
 
   bool interactable() const { return interactable_; }
   void SetInteractable(bool value) { interactable_ = value; }
-  // Interactable here and in every CanvasGroup above.
+  // Interactable here and in every InteractionGroup above.
   bool IsInteractable() const;
-  bool IsActive() const { return isActiveAndEnabled(); }
+  bool IsActive() const { return isLive(); }
   // Active, interactable and not covered: the control would react to the player now.
   bool Reacts() const;
 
   // A press selects the control.
-  void OnPointerDown(PointerEventData&) override {
-    if (Reacts()) SetSelectedGameObject(gameObject());
+  void OnTouchDown(PointerEvent&) override {
+    if (Reacts()) SetSelectedObject(gameObject());
   }
 
  private:

@@ -14,85 +14,85 @@
 
 namespace engine {
 
-struct PointerEventData {
+struct PointerEvent {
   Vector2 position;
   Vector2 delta;
   int button = 0;  // 0 left, 1 right, 2 middle
   int clickCount = 1;
   bool dragging = false;
-  GameObject* pointerPress = nullptr;  // the object that took the press
-  GameObject* pointerDrag = nullptr;   // the object that took the drag
-  GameObject* rawPointerPress = nullptr;  // the object that was pressed (the target)
+  GameObject* pressTaker = nullptr;  // the object that took the press
+  GameObject* dragTaker = nullptr;   // the object that took the drag
+  GameObject* pressedObject = nullptr;  // the object that was pressed (the target)
 };
 
-class IEventSystemHandler {
+class IPointerTarget {
  public:
-  virtual ~IEventSystemHandler() = default;
+  virtual ~IPointerTarget() = default;
 };
-class IPointerDownHandler : public virtual IEventSystemHandler {
+class ITouchDownTarget : public virtual IPointerTarget {
  public:
-  virtual void OnPointerDown(PointerEventData& e) = 0;
+  virtual void OnTouchDown(PointerEvent& e) = 0;
 };
-class IPointerUpHandler : public virtual IEventSystemHandler {
+class ITouchUpTarget : public virtual IPointerTarget {
  public:
-  virtual void OnPointerUp(PointerEventData& e) = 0;
+  virtual void OnTouchUp(PointerEvent& e) = 0;
 };
-class IPointerClickHandler : public virtual IEventSystemHandler {
+class ITapTarget : public virtual IPointerTarget {
  public:
-  virtual void OnPointerClick(PointerEventData& e) = 0;
+  virtual void OnTap(PointerEvent& e) = 0;
 };
-class IPointerEnterHandler : public virtual IEventSystemHandler {
+class IHoverInTarget : public virtual IPointerTarget {
  public:
-  virtual void OnPointerEnter(PointerEventData& e) = 0;
+  virtual void OnHoverIn(PointerEvent& e) = 0;
 };
-class IPointerExitHandler : public virtual IEventSystemHandler {
+class IHoverOutTarget : public virtual IPointerTarget {
  public:
-  virtual void OnPointerExit(PointerEventData& e) = 0;
+  virtual void OnHoverOut(PointerEvent& e) = 0;
 };
-class IBeginDragHandler : public virtual IEventSystemHandler {
+class IDragStartTarget : public virtual IPointerTarget {
  public:
-  virtual void OnBeginDrag(PointerEventData& e) = 0;
+  virtual void OnDragStart(PointerEvent& e) = 0;
 };
-class IDragHandler : public virtual IEventSystemHandler {
+class IDragMoveTarget : public virtual IPointerTarget {
  public:
-  virtual void OnDrag(PointerEventData& e) = 0;
+  virtual void OnDrag(PointerEvent& e) = 0;
 };
-class IEndDragHandler : public virtual IEventSystemHandler {
+class IDragEndTarget : public virtual IPointerTarget {
  public:
-  virtual void OnEndDrag(PointerEventData& e) = 0;
+  virtual void OnDragEnd(PointerEvent& e) = 0;
 };
-class IDropHandler : public virtual IEventSystemHandler {
+class IDropTarget : public virtual IPointerTarget {
  public:
-  // e.pointerDrag is the object that took the drag.
-  virtual void OnDrop(PointerEventData& e) = 0;
+  // e.dragTaker is the object that took the drag.
+  virtual void OnDrop(PointerEvent& e) = 0;
 };
 // A control that takes typed text (the input field): the text replaces its content as if typed,
 // then submit ends the edit.
-class ITextInputHandler : public virtual IEventSystemHandler {
+class ITextTarget : public virtual IPointerTarget {
  public:
   virtual void OnTextInput(std::string_view text) = 0;
   virtual void OnSubmitText() = 0;
 };
 
-class EventSystem {
+class EventRouter {
  public:
   // Pointer down, up and click on target, as a tap. False (and a logged warning) when the target
   // is missing or inactive, or nothing at or above it takes a click.
   static bool Click(GameObject* target);
   // A tap on target at a screen position (pixels from the bottom-left): the events carry it as
-  // their position and Input::mousePosition reads it from then on. Without a position the
+  // their position and Input::pointerPosition reads it from then on. Without a position the
   // events carry the target's world position.
   static bool Click(GameObject* target, Vector2 screenPosition);
   // The same for the active object at a path from a root ("ROOT/login/Button").
   static bool Click(std::string_view path);
-  static bool PointerDown(GameObject* target);
-  static bool PointerUp(GameObject* target);
-  static bool PointerEnter(GameObject* target);
-  static bool PointerExit(GameObject* target);
+  static bool TouchDown(GameObject* target);
+  static bool TouchUp(GameObject* target);
+  static bool HoverIn(GameObject* target);
+  static bool HoverOut(GameObject* target);
   // Begin drag, one drag by delta, end drag.
   static bool Drag(GameObject* target, Vector2 delta);
-  static bool BeginDrag(GameObject* target);
-  static bool EndDrag(GameObject* target);
+  static bool DragStart(GameObject* target);
+  static bool DragEnd(GameObject* target);
   // A drag from dragged that is let go over dropTarget: begin drag and one drag by delta on
   // dragged, the drop on dropTarget, then end drag on dragged. True when something took the drop.
   static bool DragAndDrop(GameObject* dragged, GameObject* dropTarget, Vector2 delta);
@@ -107,7 +107,7 @@ class EventSystem {
 
   // The first object at or above target with an active, enabled handler H; null when none.
   template <class H>
-  static GameObject* GetEventHandler(GameObject* target);
+  static GameObject* TargetFor(GameObject* target);
   // Whether a component takes events: a behaviour must be active and enabled, any other
   // component needs an active object.
   static bool Receives(const Component* c);
@@ -120,7 +120,7 @@ class EventSystem {
 };
 
 template <class H>
-GameObject* EventSystem::GetEventHandler(GameObject* target) {
+GameObject* EventRouter::TargetFor(GameObject* target) {
   for (GameObject* go = target; go; go = go->transform()->parent() ? go->transform()->parent()->gameObject() : nullptr)
     for (Component* c : go->GetComponents())
       if (dynamic_cast<H*>(c) && Receives(c)) return go;

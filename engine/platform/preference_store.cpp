@@ -1,11 +1,11 @@
-#include "engine/platform/player_prefs.h"
+#include "engine/platform/preference_store.h"
 
 #include <chrono>
 #include <mutex>
 #include <sqlite3.h>
 #include <string>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 #include "engine/platform/folders.h"
 
 namespace engine {
@@ -36,14 +36,14 @@ struct Store {
   }
 
   std::filesystem::path TargetFile() const {
-    return file.empty() ? Folders::PersistentDataPath() / PlayerPrefs::kFileName : file;
+    return file.empty() ? Folders::DataFolder() / PreferenceStore::kFileName : file;
   }
 
   bool Exec(const char* sql) {
     char* msg = nullptr;
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
     if (rc != SQLITE_OK) {
-      Debug::LogError(std::string("preferences: ") + (msg ? msg : sqlite3_errstr(rc)) +
+      EngineLog::LogError(std::string("preferences: ") + (msg ? msg : sqlite3_errstr(rc)) +
                       " in " + openFile.string());
     }
     sqlite3_free(msg);
@@ -70,7 +70,7 @@ struct Store {
       *code = Prepare("INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", &set);
     if (*code == SQLITE_OK) *code = Prepare("DELETE FROM prefs WHERE key=?1", &del);
     if (*code != SQLITE_OK) {
-      Debug::LogError(std::string("preferences: cannot open ") + target.string() + ": " +
+      EngineLog::LogError(std::string("preferences: cannot open ") + target.string() + ": " +
                       (db ? sqlite3_errmsg(db) : sqlite3_errstr(*code)));
       CloseLocked();
       return false;
@@ -99,7 +99,7 @@ struct Store {
                                                .count());
     std::filesystem::rename(target, aside, ec);
     if (ec) return false;
-    Debug::LogError("preferences: " + target.string() + " is damaged; moved to " +
+    EngineLog::LogError("preferences: " + target.string() + " is damaged; moved to " +
                     aside.string() + ", starting empty");
     return TryOpen(target, &code);
   }
@@ -118,7 +118,7 @@ struct Store {
       int size = sqlite3_column_bytes(get, 0);
       out.emplace(data ? static_cast<const char*>(data) : "", static_cast<size_t>(size));
     } else if (rc != SQLITE_DONE) {
-      Debug::LogError(std::string("preferences: read failed: ") + sqlite3_errmsg(db));
+      EngineLog::LogError(std::string("preferences: read failed: ") + sqlite3_errmsg(db));
     }
     sqlite3_reset(get);
     sqlite3_clear_bindings(get);
@@ -128,7 +128,7 @@ struct Store {
   bool Run(sqlite3_stmt* stmt, const char* what) {
     int rc = sqlite3_step(stmt);
     if (rc != SQLITE_DONE)
-      Debug::LogError(std::string("preferences: ") + what + " failed: " + sqlite3_errmsg(db));
+      EngineLog::LogError(std::string("preferences: ") + what + " failed: " + sqlite3_errmsg(db));
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     return rc == SQLITE_DONE;
@@ -142,20 +142,20 @@ Store& TheStore() {
 
 }  // namespace
 
-bool PlayerPrefs::HasKey(std::string_view key) { return TryGetString(key).has_value(); }
+bool PreferenceStore::HasKey(std::string_view key) { return TryGetString(key).has_value(); }
 
-std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) {
   auto value = TryGetString(key);
   return value ? std::move(*value) : std::string(defaultValue);
 }
 
-std::optional<std::string> PlayerPrefs::TryGetString(std::string_view key) {
+std::optional<std::string> PreferenceStore::TryGetString(std::string_view key) {
   auto& s = TheStore();
   std::lock_guard lock(s.mutex);
   return s.Get(key);
 }
 
-bool PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
   auto& s = TheStore();
   std::lock_guard lock(s.mutex);
   if (!s.EnsureOpen()) return false;
@@ -164,7 +164,7 @@ bool PlayerPrefs::SetString(std::string_view key, std::string_view value) {
   return s.Run(s.set, "write");
 }
 
-void PlayerPrefs::DeleteKey(std::string_view key) {
+void PreferenceStore::DeleteKey(std::string_view key) {
   auto& s = TheStore();
   std::lock_guard lock(s.mutex);
   if (!s.EnsureOpen()) return;
@@ -172,13 +172,13 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
   s.Run(s.del, "delete");
 }
 
-void PlayerPrefs::DeleteAll() {
+void PreferenceStore::DeleteAll() {
   auto& s = TheStore();
   std::lock_guard lock(s.mutex);
   if (s.EnsureOpen()) s.Exec("DELETE FROM prefs;");
 }
 
-bool PlayerPrefs::Open(const std::filesystem::path& file) {
+bool PreferenceStore::Open(const std::filesystem::path& file) {
   auto& s = TheStore();
   std::lock_guard lock(s.mutex);
   s.CloseLocked();
@@ -186,13 +186,13 @@ bool PlayerPrefs::Open(const std::filesystem::path& file) {
   return s.EnsureOpen();
 }
 
-void PlayerPrefs::Close() {
+void PreferenceStore::Close() {
   auto& s = TheStore();
   std::lock_guard lock(s.mutex);
   s.CloseLocked();
 }
 
-std::filesystem::path PlayerPrefs::FilePath() {
+std::filesystem::path PreferenceStore::FilePath() {
   auto& s = TheStore();
   std::lock_guard lock(s.mutex);
   return s.db ? s.openFile : s.TargetFile();

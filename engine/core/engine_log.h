@@ -11,13 +11,13 @@
 
 namespace engine {
 
-enum class LogType { Log, Warning, Error, Exception };
+enum class LogLevel { Log, Warning, Error, Exception };
 
-const char* LogTypeName(LogType type);
+const char* LogLevelName(LogLevel type);
 
-class Debug {
+class EngineLog {
  public:
-  using Sink = std::function<void(LogType, std::string_view)>;
+  using Sink = std::function<void(LogLevel, std::string_view)>;
 
   static void Log(std::string_view message);
   static void LogWarning(std::string_view message);
@@ -27,7 +27,7 @@ class Debug {
   static void LogException(std::exception_ptr e);
   // Logs "context: what" for an exception caught around a callback.
   static void LogException(std::string_view context, std::exception_ptr e);
-  static void Write(LogType type, std::string_view message);
+  static void Write(LogLevel type, std::string_view message);
 
   // Returns an id for RemoveSink.
   static int AddSink(Sink sink);

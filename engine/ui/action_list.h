@@ -10,24 +10,24 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/debug.h"
+#include "engine/core/engine_log.h"
 
 namespace engine {
 
 template <class... Args>
-class UIEvent {
+class ActionList {
  public:
   using Listener = std::function<void(Args...)>;
 
-  UIEvent() = default;
+  ActionList() = default;
   // A copy has the same listeners and a life of its own.
-  UIEvent(const UIEvent& other) : entries_(other.entries_), lastId_(other.lastId_) {}
-  UIEvent& operator=(const UIEvent& other) {
+  ActionList(const ActionList& other) : entries_(other.entries_), lastId_(other.lastId_) {}
+  ActionList& operator=(const ActionList& other) {
     entries_ = other.entries_;
     lastId_ = other.lastId_;
     return *this;
   }
-  ~UIEvent() { *alive_ = false; }
+  ~ActionList() { *alive_ = false; }
 
   // Returns an id for RemoveListener.
   int AddListener(Listener listener) {
@@ -57,7 +57,7 @@ class UIEvent {
       try {
         e.listener(args...);
       } catch (...) {
-        Debug::LogException("UI event listener", std::current_exception());
+        EngineLog::LogException("action listener", std::current_exception());
       }
     }
     if (*alive) std::erase_if(entries_, [](const Entry& e) { return !e.listener; });

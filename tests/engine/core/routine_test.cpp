@@ -6,37 +6,37 @@
 #include "engine/core/engine.h"
 #include "tests/support/harness/harness.h"
 
-using engine::Coroutine;
+using engine::FrameRoutine;
 using engine::GameObject;
 
 namespace {
 
-struct Runner : engine::MonoBehaviour {
+struct Runner : engine::BehaviourComponent {
   std::vector<std::string> log;
 
   void Note(const std::string& s) { log.push_back(s + "@" + std::to_string(engine::Time::frameCount())); }
 
-  Coroutine Frames(int n) {
+  FrameRoutine Frames(int n) {
     for (int i = 0; i < n; ++i) {
       Note("tick");
       co_await engine::NextFrame{};
     }
     Note("done");
   }
-  Coroutine Seconds(float s) {
+  FrameRoutine Seconds(float s) {
     Note("wait");
     co_await engine::WaitForSeconds{s};
     Note("waited");
   }
-  Coroutine Until(const bool* flag) {
+  FrameRoutine Until(const bool* flag) {
     co_await engine::WaitUntil{[flag] { return *flag; }};
     Note("until");
   }
-  Coroutine OnSignal(engine::Signal s) {
+  FrameRoutine OnSignal(engine::Signal s) {
     co_await s;
     Note("signal");
   }
-  Coroutine Outer() {
+  FrameRoutine Outer() {
     Note("outer");
     co_await Frames(2);
     Note("outer-after");
@@ -46,32 +46,32 @@ struct Runner : engine::MonoBehaviour {
       Note(std::string("caught ") + e.what());
     }
   }
-  Coroutine BrokenWait(bool nested) {
+  FrameRoutine BrokenWait(bool nested) {
     if (nested) co_await BrokenWait(false);
     co_await engine::WaitUntil{[]() -> bool { throw std::runtime_error("predicate broke"); }};
     Note("never");
   }
-  Coroutine Instant() {
+  FrameRoutine Instant() {
     Note("instant");
     co_return;
   }
-  Coroutine Middle() {
+  FrameRoutine Middle() {
     co_await Instant();
     Note("middle");
     co_await engine::NextFrame{};
     Note("middle-after");
   }
-  Coroutine Deep(bool waitFirst) {
+  FrameRoutine Deep(bool waitFirst) {
     if (waitFirst) co_await engine::NextFrame{};
     co_await Middle();
     Note("deep");
   }
   // Ends without ever suspending.
-  Coroutine Immediate() {
+  FrameRoutine Immediate() {
     Note("immediate");
     co_return;
   }
-  Coroutine Nest(int depth) {
+  FrameRoutine Nest(int depth) {
     if (depth == 0) {
       co_await Immediate();
     } else {
@@ -79,14 +79,14 @@ struct Runner : engine::MonoBehaviour {
     }
     Note("nest " + std::to_string(depth));
   }
-  Coroutine ThenNest(int depth) {
+  FrameRoutine ThenNest(int depth) {
     co_await engine::NextFrame{};
     co_await Nest(depth);
     Note("then");
     co_await engine::NextFrame{};
     Note("end");
   }
-  Coroutine Failing() {
+  FrameRoutine Failing() {
     co_await engine::NextFrame{};
     throw std::runtime_error("inner failed");
   }
@@ -101,17 +101,17 @@ struct Fixture : testing::Test {
 using Routines = Fixture;
 
 TEST_F(Routines, NextFrameResumesOncePerFrameAfterStartingAtOnce) {
-  auto handle = r->StartCoroutine(r->Frames(3));
+  auto handle = r->StartRoutine(r->Frames(3));
   EXPECT_EQ(r->log, (std::vector<std::string>{"tick@0"})) << "runs up to the first co_await at once";
   h.Frames(3);
   EXPECT_EQ(r->log, (std::vector<std::string>{"tick@0", "tick@1", "tick@2", "done@3"}));
   EXPECT_FALSE(handle.IsRunning());
-  EXPECT_EQ(r->runningCoroutines(), 0);
+  EXPECT_EQ(r->runningRoutines(), 0);
 }
 
 TEST_F(Routines, WaitForSecondsWaitsOnTheManualClock) {
   h.Frames(1);
-  r->StartCoroutine(r->Seconds(0.1f));
+  r->StartRoutine(r->Seconds(0.1f));
   h.Frames(4);
   EXPECT_EQ(r->log.size(), 1u);
   h.Frames(1);
@@ -121,8 +121,8 @@ TEST_F(Routines, WaitForSecondsWaitsOnTheManualClock) {
 TEST_F(Routines, WaitUntilAndSignalWaitForCallbacks) {
   bool flag = false;
   engine::Signal signal;
-  r->StartCoroutine(r->Until(&flag));
-  r->StartCoroutine(r->OnSignal(signal));
+  r->StartRoutine(r->Until(&flag));
+  r->StartRoutine(r->OnSignal(signal));
   h.Frames(5);
   EXPECT_TRUE(r->log.empty());
   flag = true;
@@ -133,7 +133,7 @@ TEST_F(Routines, WaitUntilAndSignalWaitForCallbacks) {
 }
 
 TEST_F(Routines, NestedRoutinesRunInsideAndPassTheirErrorsOut) {
-  r->StartCoroutine(r->Outer());
+  r->StartRoutine(r->Outer());
   h.Frames(4);
   EXPECT_EQ(r->log, (std::vector<std::string>{"outer@0", "tick@0", "tick@1", "done@2", "outer-after@2",
                                               "caught inner failed@3"}));
@@ -147,7 +147,7 @@ TEST_F(Routines, NestedRoutineEndingAtOnceDeepDownGoesOnInItsParent) {
     SCOPED_TRACE(waitFirst);
     r->log.clear();
     const int f = engine::Time::frameCount() + (waitFirst ? 1 : 0);
-    auto handle = r->StartCoroutine(r->Deep(waitFirst));
+    auto handle = r->StartRoutine(r->Deep(waitFirst));
     h.Frames(3);
     const auto at = [](const char* s, int frame) { return std::string(s) + "@" + std::to_string(frame); };
     EXPECT_EQ(r->log, (std::vector<std::string>{at("instant", f), at("middle", f), at("middle-after", f + 1),
@@ -159,7 +159,7 @@ TEST_F(Routines, NestedRoutineEndingAtOnceDeepDownGoesOnInItsParent) {
 // A routine that ends without suspending, deep inside routines resumed after a wait, hands
 // control back up the whole chain at once (it is never resumed again once ended).
 TEST_F(Routines, NestedRoutinesEndingAtOnceReturnUpTheWholeChain) {
-  auto handle = r->StartCoroutine(r->ThenNest(3));
+  auto handle = r->StartRoutine(r->ThenNest(3));
   h.Frames(1);
   EXPECT_EQ(r->log, (std::vector<std::string>{"immediate@1", "nest 0@1", "nest 1@1", "nest 2@1", "nest 3@1", "then@1"}));
   h.Frames(2);
@@ -168,17 +168,17 @@ TEST_F(Routines, NestedRoutinesEndingAtOnceReturnUpTheWholeChain) {
 }
 
 TEST_F(Routines, UncaughtErrorIsLoggedWithObjectAndComponent) {
-  r->StartCoroutine(r->Failing());
+  r->StartRoutine(r->Failing());
   h.Frames(2);
-  EXPECT_TRUE(h.Logged(engine::LogType::Exception, "Runner.coroutine: std::runtime_error: inner failed"));
-  EXPECT_TRUE(h.Logged(engine::LogType::Exception, "runner: "));
-  EXPECT_EQ(r->runningCoroutines(), 0);
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Exception, "Runner.routine: std::runtime_error: inner failed"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Exception, "runner: "));
+  EXPECT_EQ(r->runningRoutines(), 0);
 }
 
 TEST_F(Routines, StoppedByHandleAllOrDeactivationButNotByDisabling) {
-  auto a = r->StartCoroutine(r->Frames(100));
-  auto b = r->StartCoroutine(r->Frames(100));
-  r->StopCoroutine(a);
+  auto a = r->StartRoutine(r->Frames(100));
+  auto b = r->StartRoutine(r->Frames(100));
+  r->StopRoutine(a);
   EXPECT_FALSE(a.IsRunning());
   EXPECT_TRUE(b.IsRunning());
   r->SetEnabled(false);
@@ -186,18 +186,18 @@ TEST_F(Routines, StoppedByHandleAllOrDeactivationButNotByDisabling) {
   EXPECT_TRUE(b.IsRunning()) << "disabling keeps routines";
   go->SetActive(false);
   EXPECT_FALSE(b.IsRunning());
-  EXPECT_EQ(r->runningCoroutines(), 0);
-  auto refused = r->StartCoroutine(r->Frames(1));
+  EXPECT_EQ(r->runningRoutines(), 0);
+  auto refused = r->StartRoutine(r->Frames(1));
   EXPECT_FALSE(refused.IsRunning());
-  EXPECT_TRUE(h.Logged(engine::LogType::Error, "Coroutine couldn't be started because the object 'runner' is inactive"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "a routine cannot start: the object 'runner' is inactive"));
   go->SetActive(true);
-  r->StartCoroutine(r->Frames(100));
-  r->StopAllCoroutines();
-  EXPECT_EQ(r->runningCoroutines(), 0);
+  r->StartRoutine(r->Frames(100));
+  r->StopAllRoutines();
+  EXPECT_EQ(r->runningRoutines(), 0);
 }
 
 TEST_F(Routines, DestroyingTheObjectEndsItsRoutines) {
-  auto handle = r->StartCoroutine(r->Frames(100));
+  auto handle = r->StartRoutine(r->Frames(100));
   engine::Destroy(go);
   h.Frames(1);
   EXPECT_FALSE(handle.IsRunning());
@@ -210,13 +210,13 @@ TEST_F(Routines, AWaitConditionThatThrowsEndsOnlyItsRoutine) {
   for (bool nested : {false, true}) {
     SCOPED_TRACE(nested);
     h.ClearLogs();
-    auto handle = r->StartCoroutine(r->BrokenWait(nested));
-    auto other = r->StartCoroutine(r->Frames(2));
+    auto handle = r->StartRoutine(r->BrokenWait(nested));
+    auto other = r->StartRoutine(r->Frames(2));
     h.Frames(3);
     EXPECT_FALSE(handle.IsRunning());
-    EXPECT_TRUE(h.Logged(engine::LogType::Exception, "predicate broke"));
+    EXPECT_TRUE(h.Logged(engine::LogLevel::Exception, "predicate broke"));
     EXPECT_FALSE(other.IsRunning());
-    EXPECT_EQ(r->runningCoroutines(), 0);
+    EXPECT_EQ(r->runningRoutines(), 0);
     EXPECT_FALSE(h.engine().inFrame());
   }
   EXPECT_EQ(std::count(r->log.begin(), r->log.end(), std::string("never")), 0);

@@ -5,10 +5,10 @@
 
 namespace engine {
 
-class QualitySettings {
+class DisplayQuality {
  public:
-  static int GetQualityLevel();
-  static void SetQualityLevel(int level);
+  static int CurrentLevel();
+  static void SetCurrentLevel(int level);
   static int targetFrameRate();
   static void SetTargetFrameRate(int fps);
 };

@@ -1,0 +1,17 @@
+#include "engine/world/display_quality.h"
+
+#include <atomic>
+
+namespace engine {
+
+namespace {
+std::atomic<int> qualityLevel{0};
+std::atomic<int> frameRate{-1};
+}  // namespace
+
+int DisplayQuality::CurrentLevel() { return qualityLevel.load(); }
+void DisplayQuality::SetCurrentLevel(int level) { qualityLevel = level < 0 ? 0 : level; }
+int DisplayQuality::targetFrameRate() { return frameRate.load(); }
+void DisplayQuality::SetTargetFrameRate(int fps) { frameRate = fps; }
+
+}  // namespace engine
