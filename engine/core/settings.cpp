@@ -194,6 +194,10 @@ std::string Settings::Usage() {
   row("moduleSigningKey", "(none)", "Ed25519 public key (64 hex digits) the logic module is checked against");
   row("dataFolder", d.dataFolder, "preferences, protected store, package cache");
   row("assetFolder", d.assetFolder, "the built-in asset packages (default: the nearest builtin_assets folder)");
+  row("rewardAdAppId", d.rewardAdAppId, "the rewarded-video network's app id");
+  row("rewardAdAppName", d.rewardAdAppName, "the app name given to the rewarded-video network");
+  row("rewardAdCodeId", d.rewardAdCodeId, "the code id of the rewarded-video slot");
+  row("videoAdAppId", d.videoAdAppId, "the second ad network's app id (only initialised)");
   return out.str();
 }
 

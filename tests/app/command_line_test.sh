@@ -1,7 +1,9 @@
 #!/bin/sh
 # Runs the quorin executable ($1) with good and bad command lines and checks the exit codes and
-# the texts. None of these runs reaches the frame loop.
+# the texts, and that the usage names every member of the settings table in the README ($2).
+# None of these runs reaches the frame loop.
 quorin=$1
+readme=$2
 out=$(mktemp)
 err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
@@ -32,4 +34,17 @@ expect 2 err "unknown option --bogus" --bogus
 expect 2 err "unknown option --setings" --setings x.json
 expect 2 err "unexpected argument extra" extra
 expect 2 err "--settings needs a file" --settings
+
+members=$(sed -n '/^## Settings/,/^## [^S]/p' "$readme" | grep '^| `' | cut -d'|' -f2 | tr -d ' ,' | tr '`' ' ')
+if [ -z "$members" ]; then
+  echo "FAIL: no settings table in $readme"
+  failed=1
+fi
+"$quorin" --help >"$out" 2>"$err"
+for member in $members; do
+  if ! grep -q "^  $member " "$out"; then
+    echo "FAIL: quorin --help does not list the setting $member"
+    failed=1
+  fi
+done
 exit $failed

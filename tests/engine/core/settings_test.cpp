@@ -130,7 +130,9 @@ TEST(Settings, UsageListsEverySettingWithItsDefault) {
   std::vector<std::string> parts = {"--settings FILE", "--help", "QUORIN_SETTINGS", "loginHost", d.loginHost,
                                     "loginPort", std::to_string(d.loginPort), "updateServerBase",
                                     d.updateServerBase, "cipherKey", d.cipherKey, "cipherIV", d.cipherIV,
-                                    "moduleSigningKey", "dataFolder", d.dataFolder, "assetFolder", d.assetFolder};
+                                    "moduleSigningKey", "dataFolder", d.dataFolder, "assetFolder", d.assetFolder,
+                                    "rewardAdAppId", d.rewardAdAppId, "rewardAdAppName", d.rewardAdAppName,
+                                    "rewardAdCodeId", d.rewardAdCodeId, "videoAdAppId", d.videoAdAppId};
   for (const std::string& part : parts)
     EXPECT_NE(usage.find(part), std::string::npos) << part;
 }
