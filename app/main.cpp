@@ -2,7 +2,8 @@
 // scene "Update" and runs the frame loop while console commands arrive on standard input.
 // The start-up loader on that scene loads the logic module from the scripts package and shows
 // the update screen; the game scene follows on the reloaded module (shell/host/start_scenes.h).
-// End of input (or "quit") ends the loop with exit code 0; bad settings end it with 2.
+// End of input (or "quit") ends the loop with exit code 0; bad settings or arguments end it with 2.
+// "--help" prints the usage and every setting with its default, and ends with 0.
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -27,8 +28,17 @@ void OnSignal(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::Settings::CommandLine line = engine::Settings::ParseCommandLine(argc, argv);
+  if (!line.error.empty()) {
+    std::cerr << "quorin: " << line.error << " (quorin --help lists the options)\n";
+    return 2;
+  }
+  if (line.help) {
+    std::cout << engine::Settings::Usage();
+    return 0;
+  }
   engine::Settings settings = engine::Settings::Defaults();
-  auto file = engine::Settings::PathFromCommandLine(argc, argv);
+  const auto& file = line.settingsFile;
   if (file) {
     std::string error;
     if (!engine::Settings::Load(*file, settings, error)) {

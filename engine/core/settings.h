@@ -51,6 +51,18 @@ struct Settings {
   // the environment variable QUORIN_SETTINGS; none when neither is given.
   static std::optional<std::filesystem::path> PathFromCommandLine(int argc, const char* const* argv);
 
+  // The program's arguments: "--settings FILE" or "--settings=FILE" (the settings file, else the
+  // environment variable QUORIN_SETTINGS), "--help" or "-h" (print the usage and stop). Anything
+  // else, or "--settings" without a file, is an error: its reason is in error.
+  struct CommandLine {
+    bool help = false;
+    std::optional<std::filesystem::path> settingsFile;
+    std::string error;  // empty when the arguments are good
+  };
+  static CommandLine ParseCommandLine(int argc, const char* const* argv);
+  // The usage text: the options, then every member of the settings file with its built-in default.
+  static std::string Usage();
+
   // The settings the application runs with (the defaults until SetCurrent).
   static Settings Current();
   static void SetCurrent(Settings settings);
