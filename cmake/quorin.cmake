@@ -118,6 +118,8 @@ endfunction()
 function(quorin_host_exports)
   get_property(host GLOBAL PROPERTY QUORIN_HOST_LIBS)
   get_property(logic GLOBAL PROPERTY QUORIN_LOGIC_LIBS)
+  get_property(logic_users GLOBAL PROPERTY QUORIN_LOGIC_USERS)
+  list(APPEND logic ${logic_users})
   get_property(programs GLOBAL PROPERTY QUORIN_HOST_PROGRAMS)
   set(dir ${CMAKE_BINARY_DIR}/host_exports)
   foreach(kind host logic programs)
@@ -141,6 +143,23 @@ function(quorin_host_exports)
   add_dependencies(quorin_host quorin_host_exports)
   target_link_options(quorin_host PRIVATE -Wl,--version-script=${map})
   set_property(TARGET quorin_host APPEND PROPERTY LINK_DEPENDS ${map})
+endfunction()
+
+# quorin_add_host_test(<name> SOURCES files... [DEPS targets...])
+#   A test that links libquorin_host.so like the application (one engine shared with a loaded
+#   logic module); its objects count for the host's export list like a host program's.
+function(quorin_add_host_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(test_${name}_objects OBJECT ${A_SOURCES})
+  target_link_libraries(test_${name}_objects PRIVATE quorin_host_static GTest::gtest GTest::gmock)
+  target_include_directories(test_${name}_objects PRIVATE ${PROJECT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY QUORIN_HOST_PROGRAMS test_${name}_objects)
+  add_executable(test_${name} $<TARGET_OBJECTS:test_${name}_objects>)
+  target_link_libraries(test_${name} PRIVATE quorin_host ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
+                        Threads::Threads)
+  add_test(NAME ${name} COMMAND test_${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600
+                       ENVIRONMENT "QUORIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 function(quorin_add_test name)

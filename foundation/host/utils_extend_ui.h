@@ -41,7 +41,7 @@ engine::Transform* EventCancel(engine::Transform* obj);
 engine::Transform* EventCancel(engine::Transform* obj, engine::PointerKind tp);
 
 // The pointer as the player last touched the screen: its screen position (pixels from the
-// bottom-left). The engine's event system does not report it, so whoever injects pointer input
+// bottom-left). The event router does not report it, so whoever injects pointer input
 // sets it here.
 struct PointerState {
   static inline engine::Vector2 position;

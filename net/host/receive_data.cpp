@@ -16,6 +16,7 @@ void ReceiveData::Return(Ptr record) {
   // (`data = {}` would keep the capacity: it assigns an empty list.)
   if (record->data.capacity() > kKeptCapacity) std::vector<uint8_t>().swap(record->data);
   else record->data.clear();
+  record->bodyLost = false;
   queue().Enqueue(std::move(record));
 }
 

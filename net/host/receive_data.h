@@ -15,6 +15,8 @@ class ReceiveData {
   // The deciphered body; empty for a frame without body.
   std::vector<uint8_t> data;
   int32_t MsgId = 0;
+  // The body could not be deciphered (logged when it arrived); data is empty.
+  bool bodyLost = false;
 
   // A free record from the pool, or a new one; its fields hold whatever the last user left, and
   // the taker replaces them. Safe to call from any thread.

@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/settings.h"
+#include "engine/core/thread_check.h"
 #include "engine/core/transform.h"
 #include "net/host/frame_splitter.h"
 #include "net/host/utils_extend_net.h"
@@ -135,6 +136,7 @@ TcpNet::~TcpNet() {
 
 std::shared_ptr<TcpNet> TcpNet::NewInstance(std::string addr, int port, engine::Transform* node,
                                             Action onConnected) {
+  if (!engine::OnMainThread("TcpNet::NewInstance")) return nullptr;
   std::shared_ptr<TcpNet> net(new TcpNet());
   const engine::Settings settings = engine::Settings::Current();
   net->key.assign(settings.cipherKey.begin(), settings.cipherKey.end());
@@ -167,6 +169,7 @@ void TcpNet::SetConnectError() {
 }
 
 void TcpNet::ConnectToServer(Action onConnected) {
+  if (!engine::OnMainThread("TcpNet::ConnectToServer")) return;
   if (Addr.empty()) {
     engine::EngineLog::LogError("TcpNet: no server address; quitting");
     if (engine::Engine* e = engine::Engine::Current()) e->Quit();
@@ -220,6 +223,7 @@ void TcpNet::ConnectToServer(Action onConnected) {
 }
 
 void TcpNet::Reconnect(Action onConnected) {
+  if (!engine::OnMainThread("TcpNet::Reconnect")) return;
   if (Connected()) return;
   CloseAll();
   AttachUpdater();
@@ -229,6 +233,7 @@ void TcpNet::Reconnect(Action onConnected) {
 }
 
 void TcpNet::CloseAll() {
+  if (!engine::OnMainThread("TcpNet::CloseAll")) return;
   // The socket first: a heartbeat waiting on its write is released at once.
   RunOn(io_->context, [this] { CloseSocket(); });
   StopHeartBeat();
@@ -256,17 +261,25 @@ void TcpNet::CloseSocket() {
 }
 
 void TcpNet::OnDisconnected(Action action) {
+  if (!engine::OnMainThread("TcpNet::OnDisconnected")) return;
   disEvent = std::move(action);
   if (Updater* updater = lastComponent.get()) updater->ListenDisConnected(disEvent);
 }
 
 void TcpNet::RegistFunc(int32_t msgId, Handler handler) {
+  if (!engine::OnMainThread("TcpNet::RegistFunc")) return;
   invokeFuncPool[msgId] = std::move(handler);
 }
 
 void TcpNet::ChangeAddrPort(std::string addr, int port) {
+  if (!engine::OnMainThread("TcpNet::ChangeAddrPort")) return;
   Addr = std::move(addr);
   Port = port;
+}
+
+void TcpNet::SetReceiveInvoke(Action action) {
+  if (!engine::OnMainThread("TcpNet::SetReceiveInvoke")) return;
+  dataReceiveInvoke = std::move(action);
 }
 
 std::string TcpNet::GetNetUrl() const { return Addr + ":" + std::to_string(Port); }
@@ -378,14 +391,18 @@ std::optional<size_t> TcpNet::ReadBuffer(size_t total) {
         if (needCode && !body.empty()) {
           if (!decipher_.Decrypt(body, record->data)) {
             engine::EngineLog::LogError("TcpNet: message " + std::to_string(msgId) + " from " +
-                                    io_->where + " could not be deciphered; dropped");
-            ReceiveData::Return(std::move(record));
+                                    io_->where + " could not be deciphered; its body is dropped");
+            record->data.clear();
+            record->MsgId = msgId;
+            record->bodyLost = true;
+            received_.push_back(std::move(record));
             return;
           }
         } else {
           record->data.assign(body.begin(), body.end());
         }
         record->MsgId = msgId;
+        record->bodyLost = false;
         received_.push_back(std::move(record));
       });
   // The frames of one receive reach the queue together, so one step dispatches them all.
@@ -411,6 +428,7 @@ ReceiveData::Ptr TcpNet::TakeSpareRecord() {
 // ---- dispatch ----
 
 void TcpNet::StartToReadMsg() {
+  if (!engine::OnMainThread("TcpNet::StartToReadMsg")) return;
   const size_t count = receiveQueue.Count();
   for (size_t i = 0; i < count; ++i) {
     std::optional<ReceiveData::Ptr> taken = receiveQueue.TryDequeue();
@@ -421,15 +439,25 @@ void TcpNet::StartToReadMsg() {
       ~Back() { ReceiveData::Return(std::move(record)); }
     } back{std::move(*taken)};
     if (dataReceiveInvoke) dataReceiveInvoke();
-    const int32_t msgId = back.record->MsgId;
-    if (msgId == heartBeatId) continue;
-    const auto it = invokeFuncPool.find(msgId);
-    if (it == invokeFuncPool.end()) {
-      engine::EngineLog::LogWarning("消息id ->" + std::to_string(msgId) + " 没有注册");
-      continue;
-    }
-    const Handler handler = it->second;  // a handler may re-register its own id
-    if (handler) handler(back.record->data);
+    Dispatch(invokeFuncPool, *back.record);
+  }
+}
+
+void TcpNet::Dispatch(const std::unordered_map<int32_t, Handler>& handlers, const ReceiveData& message) {
+  const int32_t msgId = message.MsgId;
+  if (msgId == heartBeatId) return;
+  const auto it = handlers.find(msgId);
+  if (it == handlers.end()) {
+    engine::EngineLog::LogWarning("消息id ->" + std::to_string(msgId) + " 没有注册");
+    return;
+  }
+  const Handler handler = it->second;  // a handler may re-register its own id
+  if (!handler) return;
+  try {
+    handler(message);
+  } catch (...) {
+    engine::EngineLog::LogException("TcpNet: the handler of message " + std::to_string(msgId),
+                                std::current_exception());
   }
 }
 

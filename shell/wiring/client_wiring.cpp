@@ -1,0 +1,79 @@
+#include "shell/wiring/client_wiring.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "net/player/server_data.h"
+#include "net/player/server_data_hooks.h"
+#include "shell/ads/ad_tips.h"
+#include "shell/items/item_slot.h"
+#include "shell/ui/tips_manager.h"
+#include "shell/ui/ui_manager.h"
+#include "shell/ui/ui_seams.h"
+#include "shell/update/hot_update.h"
+#include "shell/widgets/widget_components.h"
+
+namespace ClientWiring {
+
+namespace {
+
+void WirePlayerModel() {
+  ServerDataHooks::audioSource = []() -> engine::AudioSource* {
+    UIManager* manager = UIManager::instance.get();
+    if (!manager) return nullptr;
+    return manager->gameObject()->GetComponent<engine::AudioSource>();
+  };
+  ServerDataHooks::fly = [](const std::string& line) { ExtentOfTips::Fly(line); };
+  ServerDataHooks::confirm = [](const std::string& line, std::function<void()> yes, std::function<void()> no) {
+    ExtentOfTips::Confirm(line, std::move(yes), std::move(no));
+  };
+  ServerDataHooks::quit = [] {
+    if (engine::Engine* e = engine::Engine::Current()) e->Quit(0);
+  };
+  UISeams::roleInfo = [] { return ServerData::roleInfo; };
+  UISeams::quitGame = [] { ServerData::QuitGame(); };
+  UISeams::haveNotTakeMail = [] { return ServerData::HaveNotTakeMail(); };
+}
+
+void WireItemSlot() {
+  UISeams::showItem = [](engine::Transform* slot, const LogicSer::Item& item, int width, int height) {
+    if (!slot) return;
+    ItemSlot* view = slot->GetComponent<ItemSlot>();
+    if (!view) return;
+    view->Show(std::make_shared<LogicSer::Item>(item));
+    view->SetSize(width, height);
+  };
+  UISeams::setCheck = [](engine::Transform* slot, bool on) {
+    if (!slot) return;
+    if (ItemSlot* view = slot->GetComponent<ItemSlot>()) view->SetCheck(on);
+  };
+}
+
+void WireAds() {
+  AdTips::fly = [](std::string_view line) { ExtentOfTips::Fly(std::string(line)); };
+  AdTips::loading = [](std::string_view text, float seconds) -> std::function<void()> {
+    TipsNode::Handle handle = TipsManager::GetInstance().Loading(std::string(text), seconds);
+    return [handle] { handle.EndMask(); };
+  };
+}
+
+}  // namespace
+
+void WireClient() {
+  ItemSlot::Register();
+  RegisterWidgetComponents();
+  InstallLongPressDoor();
+  ScriptHost::RegisterUpdateComponents();
+  WirePlayerModel();
+  WireItemSlot();
+  WireAds();
+}
+
+void RegisterClientTypes(ScriptHost::ScriptTypes& types) {
+  WireClient();
+  types.Component<ScriptHost::HotUpdate>(ScriptHost::HotUpdate::kTypeName);
+  types.Component<UIManager>("UIManager");
+}
+
+}  // namespace ClientWiring
