@@ -3,7 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "battle/battle_wiring.h"
 #include "engine/core/engine.h"
+#include "pages/character/character_wiring.h"
+#include "pages/social/social_wiring.h"
 #include "net/player/server_data.h"
 #include "net/player/server_data_hooks.h"
 #include "shell/ads/ad_tips.h"
@@ -68,6 +71,9 @@ void WireClient() {
   WirePlayerModel();
   WireItemSlot();
   WireAds();
+  WireBattle();
+  WireCharacterPages();
+  WireSocialPages();
 }
 
 void RegisterClientTypes(ScriptHost::ScriptTypes& types) {
