@@ -6,6 +6,8 @@
 #include "engine/core/engine.h"
 #include "net/player/server_data.h"
 #include "net/player/server_data_hooks.h"
+#include "net/services/chat_service.h"
+#include "net/services/login_service.h"
 #include "shell/ads/ad_tips.h"
 #include "shell/items/item_slot.h"
 #include "shell/ui/tips_manager.h"
@@ -58,6 +60,16 @@ void WireAds() {
   };
 }
 
+// The login and chat connections' owners live on the interface manager's object of the game
+// scene; the login connection connects as soon as its component wakes.
+void WireConnectionOwners() {
+  UISeams::addConnectionOwners = [](UIManager& manager) {
+    engine::GameObject* owner = manager.gameObject();
+    if (!owner->GetComponent<LoginService>()) owner->AddComponent<LoginService>();
+    if (!owner->GetComponent<ChatService>()) owner->AddComponent<ChatService>();
+  };
+}
+
 }  // namespace
 
 void WireClient() {
@@ -68,6 +80,7 @@ void WireClient() {
   WirePlayerModel();
   WireItemSlot();
   WireAds();
+  WireConnectionOwners();
 }
 
 void RegisterClientTypes(ScriptHost::ScriptTypes& types) {
