@@ -22,6 +22,13 @@ using Connection = Protocol::Connection;
 
 void Error(const std::string& line) { engine::EngineLog::LogError("LoginService: " + line); }
 
+// The last account login again, as the silent login after a reconnect and the relogin send it.
+void RememberedLogin(LoginSer::ReqLoginToSer& r) {
+  r.Account = LoginService::account;
+  r.Pwd = LoginService::pwd;
+  r.Version = LoginService::version;
+}
+
 }  // namespace
 
 // One run of the relogin chain.
@@ -102,14 +109,7 @@ void LoginService::OnFirstConnect() {
 
 void LoginService::AfterReconnect() {
   if (account.empty() || !net) return;
-  net->SendDataToServer<LoginSer::ReqLoginToSer>(
-      MsgId::LoginToSer,
-      [](LoginSer::ReqLoginToSer& r) {
-        r.Account = account;
-        r.Pwd = pwd;
-        r.Version = version;
-      },
-      false);
+  net->SendDataToServer<LoginSer::ReqLoginToSer>(MsgId::LoginToSer, RememberedLogin, false);
 }
 
 void LoginService::LoginToServer(const std::string& account_, const std::string& pwd_,
@@ -240,14 +240,7 @@ void LoginService::ConnectToLogin(engine::Transform* node, TokenAction onConnect
 
 void LoginService::ChainConnected(const std::shared_ptr<Chain>& chain) {
   std::weak_ptr<Chain> weak = chain;
-  chain->net->SendDataToServer<LoginSer::ReqLoginToSer>(
-      MsgId::LoginToSer,
-      [](LoginSer::ReqLoginToSer& r) {
-        r.Account = account;
-        r.Pwd = pwd;
-        r.Version = version;
-      },
-      false);
+  chain->net->SendDataToServer<LoginSer::ReqLoginToSer>(MsgId::LoginToSer, RememberedLogin, false);
   chain->net->RegistFunc<LoginSer::ResLoginToSer>(MsgId::LoginToSer, [weak](std::shared_ptr<LoginSer::ResLoginToSer>) {
     std::shared_ptr<Chain> c = weak.lock();
     if (!c || c->done) return;

@@ -60,11 +60,13 @@ void WireAds() {
   };
 }
 
-// The login and chat connections' owners live on the interface manager's object of the game
-// scene; the login connection connects as soon as its component wakes.
+// The login and chat connections' owners live on a root object of the game scene of their
+// own: a connection's dispatch component makes its object survive scene loads, which the
+// interface root must not. The login connection connects as soon as its component wakes.
 void WireConnectionOwners() {
-  UISeams::addConnectionOwners = [](UIManager& manager) {
-    engine::GameObject* owner = manager.gameObject();
+  UISeams::addConnectionOwners = [](UIManager&) {
+    engine::GameObject* owner = engine::GameObject::Find(kConnectionOwners);
+    if (!owner) owner = engine::GameObject::Create(kConnectionOwners);
     if (!owner->GetComponent<LoginService>()) owner->AddComponent<LoginService>();
     if (!owner->GetComponent<ChatService>()) owner->AddComponent<ChatService>();
   };

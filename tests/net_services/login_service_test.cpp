@@ -8,6 +8,7 @@
 #include "engine/platform/url_opener.h"
 #include "foundation/event_manager.h"
 #include "foundation/host/task_helper.h"
+#include "shell/wiring/client_wiring.h"
 #include "tests/net_services/services_fixture.h"
 
 namespace services_test {
@@ -345,8 +346,10 @@ TEST(ConnectionOwners, TheGameSceneCarriesBothAndTheLoginConnectionAsksForTheBul
   PageHarness h(options);
   ASSERT_NE(LoginService::GetInstance(), nullptr);
   ASSERT_NE(ChatService::GetInstance(), nullptr);
-  EXPECT_EQ(LoginService::GetInstance()->gameObject(), h.ui().gameObject());
-  EXPECT_EQ(ChatService::GetInstance()->gameObject(), h.ui().gameObject());
+  engine::GameObject* owners = engine::GameObject::Find(ClientWiring::kConnectionOwners);
+  ASSERT_NE(owners, nullptr);
+  EXPECT_EQ(LoginService::GetInstance()->gameObject(), owners);
+  EXPECT_EQ(ChatService::GetInstance()->gameObject(), owners);
   EXPECT_EQ(ChatService::GetInstance()->net, nullptr) << "chat opens only once a role is in play";
   h.Step(40);
   ASSERT_EQ(h.RequestsOf(MsgId::Bulletin).size(), 1u);
