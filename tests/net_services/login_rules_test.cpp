@@ -11,9 +11,9 @@ namespace {
 
 using LoginRules::ServerList;
 
-std::string Repeat(const char* piece, int n) {
+std::string Repeat(const char* unit, int n) {
   std::string s;
-  for (int i = 0; i < n; ++i) s += piece;
+  for (int i = 0; i < n; ++i) s += unit;
   return s;
 }
 
