@@ -277,6 +277,7 @@ void UIManager::OnWake() {
   }
   instance = this;
   TipsManager::InstallShellHooks();
+  if (UISeams::addConnectionOwners) UISeams::addConnectionOwners(*this);
   if (UISeams::createLoginPage) UISeams::createLoginPage(transform());
   if (made) {
     if (engine::Transform* count = made->transform()->Find("countPage")) count->gameObject()->SetActive(true);

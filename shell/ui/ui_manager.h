@@ -1,7 +1,8 @@
 // The interface manager: the root of the interface in the game scene. When its component wakes it
 // adds the ad components and the main-thread task runner to its object, loads the stored
 // settings, builds the interface root "ROOT" (the loading page, the page group, the bottom bar,
-// the count page and the alive-check question) and creates the login page. It then keeps the
+// the count page and the alive-check question), adds the owners of the login and chat
+// connections and creates the login page. It then keeps the
 // page table by page type, switches the main pages from the bottom bar, forwards timed tasks to
 // the task runner, locks features by role level and asks before quitting on the back key. There
 // is no page stack: pages are shown and hidden in place. Showing a page posts a "page" notice.

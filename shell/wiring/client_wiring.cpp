@@ -9,6 +9,8 @@
 #include "pages/social/social_wiring.h"
 #include "net/player/server_data.h"
 #include "net/player/server_data_hooks.h"
+#include "net/services/chat_service.h"
+#include "net/services/login_service.h"
 #include "shell/ads/ad_tips.h"
 #include "shell/items/item_slot.h"
 #include "shell/ui/tips_manager.h"
@@ -61,6 +63,18 @@ void WireAds() {
   };
 }
 
+// The login and chat connections' owners live on a root object of the game scene of their
+// own: a connection's dispatch component makes its object survive scene loads, which the
+// interface root must not. The login connection connects as soon as its component wakes.
+void WireConnectionOwners() {
+  UISeams::addConnectionOwners = [](UIManager&) {
+    engine::GameObject* owner = engine::GameObject::Find(kConnectionOwners);
+    if (!owner) owner = engine::GameObject::Create(kConnectionOwners);
+    if (!owner->GetComponent<LoginService>()) owner->AddComponent<LoginService>();
+    if (!owner->GetComponent<ChatService>()) owner->AddComponent<ChatService>();
+  };
+}
+
 }  // namespace
 
 void WireClient() {
@@ -71,6 +85,7 @@ void WireClient() {
   WirePlayerModel();
   WireItemSlot();
   WireAds();
+  WireConnectionOwners();
   WireBattle();
   WireCharacterPages();
   WireSocialPages();

@@ -24,6 +24,8 @@
 #include "shell/ui/ui_seams.h"
 #include "shell/wiring/client_wiring.h"
 #include "net/player/server_data.h"
+#include "net/services/chat_service.h"
+#include "net/services/login_service.h"
 #include "net/services/logic_service.h"
 
 namespace harness {
@@ -61,6 +63,9 @@ PageHarness::PageHarness(PageHarnessOptions options)
   RegisterBuiltinPackages();
   TaskHelper::ClearAll();
   ClientWiring::WireClient();
+  if (!options_.connectionOwners) UISeams::addConnectionOwners = nullptr;
+  LoginService::ClearSession();
+  ChatService::ClearHistories();
 
   // The fixture role: level 1 with an empty bag, held by the real player model.
   ServerData::Clear();
@@ -90,6 +95,9 @@ PageHarness::~PageHarness() {
   made_.clear();
   engine().Shutdown();
   ServerData::Clear();
+  LoginService::ClearSession();
+  ChatService::ClearHistories();
+  ChatService::showChatPage = nullptr;
   SocketTcp::linkFactory = nullptr;
   SocketTcp::sendObserver = nullptr;
   ShellHooks::showMask = nullptr;

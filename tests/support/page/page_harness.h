@@ -57,6 +57,10 @@ namespace harness {
 struct PageHarnessOptions {
   enum class Links { Local, Sockets };
   Links links = Links::Local;
+  // With true the game scene gets the owners of the login and chat connections, as the
+  // application's does (the login connection connects at once, to the settings' endpoint). Left
+  // out by default, so that a page test sees only the requests it makes.
+  bool connectionOwners = false;
   int64_t unixMillis = 1700000000000;
 };
 
