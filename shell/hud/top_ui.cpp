@@ -180,7 +180,11 @@ std::string TopUI::Summary() const {
                      TextOf(diamondVal), TextOf(hpVal), TextOf(mpVal), TextOf(expVal));
 }
 
-void TopUI::PostIfChanged() {
+void TopUI::PostIfChanged() { changed_ = true; }
+
+void TopUI::AfterUpdate() {
+  if (!changed_) return;
+  changed_ = false;
   std::string now = Summary();
   if (now == lastPosted_) return;
   lastPosted_ = now;

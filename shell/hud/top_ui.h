@@ -6,8 +6,8 @@
 // The component sits on the bar's node ("stateUI/topBar" of the interface root "ROOT") and
 // registers itself in the interface manager's page table as TopUI when it wakes. The player
 // model, the game pushes, the battle view and the rebirth page call its refresh operations; all
-// values come from the player model (ServerData). Every refresh that changes what the bar shows
-// posts one "topbar" notice with the whole bar. Main thread only.
+// values come from the player model (ServerData). At the end of a frame in which a refresh changed
+// what the bar shows, one "topbar" notice tells the whole bar. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -82,12 +82,15 @@ class TopUI : public engine::BehaviourComponent {
   std::string Summary() const;
 
   void OnWake() override;
+  void AfterUpdate() override;
   void OnTeardown() override;
 
  private:
   void SetNameLine();
   // The experience bar and text from the level row; nothing without a row.
   void SetExp(const PlanTable::LvCnf* row);
+  // Marks the bar for the end-of-frame notice.
   void PostIfChanged();
+  bool changed_ = false;
   std::string lastPosted_;
 };
