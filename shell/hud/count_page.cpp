@@ -47,8 +47,7 @@ void CountPage::OpenCountPage(Action action, int64_t cur, int64_t maxVal) {
   }
   CountPage* page = instance.get();
   if (!page) {
-    engine::EngineLog::LogError("CountPage: the count page does not exist; the count is taken as it stands");
-    if (action) action(std::clamp<int64_t>(cur, 1, std::min(maxVal, kMaxCount)));
+    engine::EngineLog::LogError("CountPage: the count page does not exist; nothing is counted");
     return;
   }
   page->Show(std::move(action), cur, maxVal);

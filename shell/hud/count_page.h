@@ -36,7 +36,7 @@ class CountPage : public engine::BehaviourComponent {
 
   // Asks for a count from 1 to maxVal, starting at cur (brought into that range). A maximum of 1
   // runs the action with 1 at once; a maximum of 0 or less has nothing to count and runs nothing
-  // (logged). Without the picker the action runs with cur brought into the range.
+  // (logged), and so does a call before the picker exists.
   static void OpenCountPage(Action action, int64_t cur, int64_t maxVal);
 
   CountPage() = default;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <type_traits>
-#include <typeinfo>
 
 #include <fmt/format.h>
 
@@ -16,6 +14,7 @@
 #include "engine/ui/tween_shortcuts.h"
 #include "foundation/host/utils_extend.h"
 #include "foundation/host/utils_extend_ui.h"
+#include "foundation/utils.h"
 #include "net/player/server_data.h"
 #include "net/services/logic_service.h"
 #include "protocol/logic/account.h"
@@ -26,20 +25,6 @@
 namespace {
 
 constexpr float kBarSeconds = 0.2f;
-
-template <class T>
-engine::Ref<T> Child(engine::Transform* bar, const char* path) {
-  engine::Transform* child = bar->Find(path);
-  if (!child) {
-    engine::EngineLog::LogError("TopUI " + bar->gameObject()->Path() + ": no child \"" + path + "\"");
-    return nullptr;
-  }
-  T* component = child->gameObject()->GetComponent<T>();
-  if (!component)
-    engine::EngineLog::LogError("TopUI " + bar->gameObject()->Path() + ": child \"" + path + "\" has no " +
-                                engine::DemangleTypeName(typeid(T)));
-  return component;
-}
 
 std::string TextOf(const engine::Ref<engine::Text>& text) { return text ? text->plainText() : std::string(); }
 
@@ -59,15 +44,15 @@ bool NameIllegal(const std::string& name) {
 void TopUI::OnWake() {
   instance = this;
   engine::Transform* t = transform();
-  hpBar = Child<engine::Image>(t, "stateBg/hp/bar");
-  mpBar = Child<engine::Image>(t, "stateBg/mp/bar");
-  hpVal = Child<engine::Text>(t, "stateBg/hp/val");
-  mpVal = Child<engine::Text>(t, "stateBg/mp/val");
-  expBar = Child<engine::Image>(t, "expBar/bar");
-  expVal = Child<engine::Text>(t, "expBar/exp");
-  goldVal = Child<engine::Text>(t, "topUI/gold/val");
-  diamondVal = Child<engine::Text>(t, "topUI/diamond/val");
-  roleNameVal = Child<engine::Text>(t, "topUI/name/val");
+  hpBar = Utils::Find<engine::Image>(t, "stateBg/hp/bar");
+  mpBar = Utils::Find<engine::Image>(t, "stateBg/mp/bar");
+  hpVal = Utils::Find<engine::Text>(t, "stateBg/hp/val");
+  mpVal = Utils::Find<engine::Text>(t, "stateBg/mp/val");
+  expBar = Utils::Find<engine::Image>(t, "expBar/bar");
+  expVal = Utils::Find<engine::Text>(t, "expBar/exp");
+  goldVal = Utils::Find<engine::Text>(t, "topUI/gold/val");
+  diamondVal = Utils::Find<engine::Text>(t, "topUI/diamond/val");
+  roleNameVal = Utils::Find<engine::Text>(t, "topUI/name/val");
   if (expVal) expVal->text.clear();
   lastPosted_ = Summary();
   UIManager::SetUI(gameObject(), UIManager::UIType::TopUI, false);

@@ -1,8 +1,5 @@
 #include "shell/items/item_show_cell.h"
 
-#include <type_traits>
-#include <typeinfo>
-
 #include <fmt/format.h>
 
 #include "config/config_manager.h"
@@ -13,6 +10,7 @@
 #include "engine/core/object_template.h"
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend_lookup.h"
+#include "foundation/utils.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/items/item_slot.h"
 #include "tables/items/equip_slot.h"
@@ -23,26 +21,6 @@
 namespace {
 
 using LogicSer::Attribute;
-
-template <class T>
-engine::Ref<T> Child(engine::Transform* card, const char* path) {
-  engine::Transform* child = card->Find(path);
-  if (!child) {
-    engine::EngineLog::LogError("ItemShowCell " + card->gameObject()->Path() + ": no child \"" + path + "\"");
-    return nullptr;
-  }
-  if constexpr (std::is_same_v<T, engine::GameObject>) {
-    return child->gameObject();
-  } else if constexpr (std::is_same_v<T, engine::Transform>) {
-    return child;
-  } else {
-    T* component = child->gameObject()->GetComponent<T>();
-    if (!component)
-      engine::EngineLog::LogError("ItemShowCell " + card->gameObject()->Path() + ": child \"" + path + "\" has no " +
-                                  engine::DemangleTypeName(typeid(T)));
-    return component;
-  }
-}
 
 void SetText(const engine::Ref<engine::Text>& text, std::string value) {
   if (text) text->text = std::move(value);
@@ -72,6 +50,25 @@ std::string Hundredths(int32_t value) { return fmt::format("{}", static_cast<dou
 engine::Text* RowText(engine::Transform* row) {
   if (auto* text = row->gameObject()->GetComponent<engine::Text>()) return text;
   return row->gameObject()->GetComponentBelow<engine::Text>(true);
+}
+
+// One text row per line under the list: rows reused in order and shown, every other row hidden,
+// new rows made from the template (the list's first child when none is given). Without a
+// template the rows the list has are all it shows (logged).
+void FillRows(engine::Transform* list, engine::Transform* prefab, const std::vector<std::string>& lines) {
+  if (!list) return;
+  if (!prefab && list->childCount() > 0) prefab = list->GetChild(0);
+  UtilsExtend::CloseAllChild(list, false);
+  int index = 0;
+  for (const std::string& line : lines) {
+    if (index >= list->childCount() && !prefab) {
+      engine::EngineLog::LogError("item card: the list " + list->gameObject()->Path() + " has no row template");
+      return;
+    }
+    engine::Transform* filled = nullptr;
+    index = UtilsExtend::ReloadViewListWithOldChild(list, index, prefab, [&filled](engine::Transform* row) { filled = row; });
+    if (engine::Text* text = filled ? RowText(filled) : nullptr) text->text = line;
+  }
 }
 
 }  // namespace
@@ -106,21 +103,7 @@ std::string GetAttributeText(const Attribute& a, std::string_view separator) {
 }
 
 void PutAttributeInContentView(const Attribute& a, engine::Transform* content, engine::Transform* prefab) {
-  if (!content) return;
-  const std::vector<std::string> lines = AttributeLines(a);
-  UtilsExtend::CloseAllChild(content, false);
-  int index = 0;
-  for (const std::string& line : lines) {
-    if (index >= content->childCount() && !prefab) {
-      engine::EngineLog::LogError("item card: the list " + content->gameObject()->Path() + " has no row template");
-      return;
-    }
-    engine::Transform* filled = nullptr;
-    // The rows are hidden already, so the reuse at index 0 hides nothing more.
-    index = UtilsExtend::ReloadViewListWithOldChild(content, index, prefab,
-                                                    [&filled](engine::Transform* row) { filled = row; });
-    if (engine::Text* text = filled ? RowText(filled) : nullptr) text->text = line;
-  }
+  FillRows(content, prefab, AttributeLines(a));
 }
 
 void PutAttributeInContentView(engine::Transform* content, engine::Transform* prefab, const Attribute& a) {
@@ -164,20 +147,20 @@ void ItemShowCell::Bind() {
   if (bound_) return;
   bound_ = true;
   engine::Transform* t = transform();
-  itemSlot = Child<engine::Transform>(t, "itemBg");
-  itemName = Child<engine::Text>(t, "name");
-  itemNeed = Child<engine::Text>(t, "level");
-  luckText = Child<engine::Text>(t, "luck");
-  btnGroup = Child<engine::Transform>(t, "btnGroup");
-  rebornLevel = Child<engine::Text>(t, "rebornLevel");
-  itemDesc = Child<engine::Text>(t, "desc/Viewport/Content/Text");
-  baseAttribute = Child<engine::Transform>(t, "AName");
-  superAttribute = Child<engine::Transform>(t, "AName1");
-  slotAttribute = Child<engine::Transform>(t, "AName2");
-  baseAttributeContent = Child<engine::Transform>(t, "AName/attribute");
-  superAttributeContent = Child<engine::Transform>(t, "AName1/attribute");
-  slotAttributeContent = Child<engine::Transform>(t, "AName2/attribute");
-  wearing = Child<engine::GameObject>(t, "wearing");
+  itemSlot = Utils::Find<engine::Transform>(t, "itemBg");
+  itemName = Utils::Find<engine::Text>(t, "name");
+  itemNeed = Utils::Find<engine::Text>(t, "level");
+  luckText = Utils::Find<engine::Text>(t, "luck");
+  btnGroup = Utils::Find<engine::Transform>(t, "btnGroup");
+  rebornLevel = Utils::Find<engine::Text>(t, "rebornLevel");
+  itemDesc = Utils::Find<engine::Text>(t, "desc/Viewport/Content/Text");
+  baseAttribute = Utils::Find<engine::Transform>(t, "AName");
+  superAttribute = Utils::Find<engine::Transform>(t, "AName1");
+  slotAttribute = Utils::Find<engine::Transform>(t, "AName2");
+  baseAttributeContent = Utils::Find<engine::Transform>(t, "AName/attribute");
+  superAttributeContent = Utils::Find<engine::Transform>(t, "AName1/attribute");
+  slotAttributeContent = Utils::Find<engine::Transform>(t, "AName2/attribute");
+  if (engine::Transform* mark = Utils::Find<engine::Transform>(t, "wearing")) wearing = mark->gameObject();
 }
 
 void ItemShowCell::OnWake() { Bind(); }
@@ -322,17 +305,14 @@ void ItemShowCell::RenderEquipment(const PlanTable::Item* row) {
       }
       Extend::Add(base, pair->first, pair->second);
     }
-    engine::Transform* list = baseAttributeContent.get();
-    extendItemShowCell::PutAttributeInContentView(base, list, list && list->childCount() > 0 ? list->GetChild(0) : nullptr);
+    extendItemShowCell::PutAttributeInContentView(base, baseAttributeContent.get(), nullptr);
   } else {
     closePage(baseAttribute.get());
   }
 
   // Extra (rolled) attributes.
   if (item.AttributeSuper) {
-    engine::Transform* list = superAttributeContent.get();
-    extendItemShowCell::PutAttributeInContentView(*item.AttributeSuper, list,
-                                                  list && list->childCount() > 0 ? list->GetChild(0) : nullptr);
+    extendItemShowCell::PutAttributeInContentView(*item.AttributeSuper, superAttributeContent.get(), nullptr);
   } else {
     closePage(superAttribute.get());
   }
@@ -349,38 +329,26 @@ void ItemShowCell::RenderEquipment(const PlanTable::Item* row) {
 }
 
 void ItemShowCell::FillHoles() {
-  engine::Transform* list = slotAttributeContent.get();
-  if (!list) return;
-  engine::Transform* prefab = list->childCount() > 0 ? list->GetChild(0) : nullptr;
-  UtilsExtend::CloseAllChild(list, false);
-  int index = 0;
+  std::vector<std::string> lines;
   for (int32_t id : equip->SlotIdArray) {
     const PlanTable::EquipSlot* effect = extendOfConfig::GetConfigById<PlanTable::EquipSlot>(id);
     if (!effect) {
       engine::EngineLog::LogError(fmt::format("item card: item {}: hole effect {} has no row", equip->ItemId, id));
       continue;
     }
-    std::string line;
     if (effect->Type == 0) {
       Attribute bonus;
       if (!Extend::Add(bonus, effect->Attribute))
         engine::EngineLog::LogError(fmt::format("item card: hole effect {} has a malformed attribute cell", id));
-      line = "附加:" + extendItemShowCell::GetAttributeText(bonus, "\t");
+      lines.push_back("附加:" + extendItemShowCell::GetAttributeText(bonus, "\t"));
     } else {
       const auto& types = specialTypeMap();
       const auto type = types.find(effect->Type);
-      line = fmt::format("<color=yellow>{0}:{1}  触发概率{2}%</color>", effect->Name,
-                         type == types.end() ? std::string() : type->second, Hundredths(effect->Rate));
+      lines.push_back(fmt::format("<color=yellow>{0}:{1}  触发概率{2}%</color>", effect->Name,
+                                  type == types.end() ? std::string() : type->second, Hundredths(effect->Rate)));
     }
-    if (index >= list->childCount() && !prefab) {
-      engine::EngineLog::LogError("item card: the list " + list->gameObject()->Path() + " has no row template");
-      return;
-    }
-    engine::Transform* filled = nullptr;
-    index = UtilsExtend::ReloadViewListWithOldChild(list, index, prefab,
-                                                    [&filled](engine::Transform* row) { filled = row; });
-    if (engine::Text* text = filled ? RowText(filled) : nullptr) text->text = line;
   }
+  FillRows(slotAttributeContent.get(), nullptr, lines);
 }
 
 void ItemShowCell::AddBtnEvent(Action action, std::string label) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "config/config_manager.h"
 #include "config/rows/lv_cnf.h"
+#include "engine/core/console_presenter.h"
 #include "engine/core/event_router.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/image.h"
@@ -355,6 +357,25 @@ TEST_F(MarqueeTest, ADestroyedStripStopsListening) {
   EXPECT_EQ(event->listenerCount(), listeners - 1);
   Push("无人接收");
   EXPECT_EQ(LogicService::lineMsg.size(), 1u);
+}
+
+TEST(Console, ThePresenterShowsTheBarAndTheMarquee) {
+  PageHarness h;
+  LogicService::lineMsg.clear();
+  std::ostringstream out, log;
+  engine::ConsolePresenter presenter(out, log);
+  h.Role().Name = "李四";
+  h.Role().Level = 2;
+  ServerData::SetGoldCnt(150);
+  TopUI::instance->FlashTopStateBar();
+  h.Frames(1);
+  EXPECT_NE(out.str().find("[topbar] 李四  Lv.2 PK值:0 | 金币 150 | 元宝 0 | 血量  | 魔法  | 经验 0 / "), std::string::npos)
+      << out.str();
+  LogicService::lineMsg.push_back("<color=yellow>沙城</color>开启了");
+  EventManager::Invoke(Broadcast::kEvent);
+  h.Frames(1);
+  EXPECT_NE(out.str().find("[marquee] 沙城开启了\n"), std::string::npos) << out.str();
+  LogicService::lineMsg.clear();
 }
 
 }  // namespace

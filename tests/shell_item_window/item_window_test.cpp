@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "config/extend_cells.h"
 #include "config/item_show.h"
+#include "engine/core/console_presenter.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/event_router.h"
 #include "engine/core/game_object.h"
@@ -307,6 +309,22 @@ TEST_F(ItemWindowTest, SlotsAndItemListsOpenTheWindowAndMissingRowsAreLeftOut) {
   EXPECT_EQ(got.level, "");
   EXPECT_FALSE(got.baseShown);
   EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "item 47 has no item row"));
+}
+
+TEST_F(ItemWindowTest, TheConsoleShowsTheCardAndPressesItsButtons) {
+  std::ostringstream out, log;
+  engine::ConsolePresenter presenter(out, log);
+  int sold = 0;
+  ItemPtr sword = MakeItem(118, 1);
+  extendItemShowCell::OpenDialog(sword)->AddBtnEvent([&] { ++sold; }, "出售");
+  h.Frames(1);
+  const std::string button = Card(0)->Find("btnGroup")->GetChild(0)->gameObject()->Path();
+  EXPECT_EQ(out.str(), "[card] 木棍\n  需求等级:1\n  需求转生:0\n  攻击力:2-5\n  出售价格:5\n  一把普通的木棍，正适合新手使用。\n  [出售: " +
+                           button + "]\n");
+  presenter.Execute("click " + button);
+  h.Step(100);
+  EXPECT_EQ(sold, 1);
+  EXPECT_FALSE(Open());
 }
 
 TEST(AttributeText, LinesInTheirOrderWithTheSeparatorTrimmed) {
