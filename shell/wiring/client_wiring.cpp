@@ -12,9 +12,13 @@
 #include "net/services/chat_service.h"
 #include "net/services/login_service.h"
 #include "shell/ads/ad_tips.h"
+#include "config/item_show.h"
+#include "shell/hud/hud_components.h"
+#include "shell/hud/top_ui.h"
+#include "shell/items/item_show_cell.h"
 #include "shell/items/item_slot.h"
-#include "shell/ui/tips_manager.h"
 #include "shell/ui/ui_manager.h"
+#include "shell/ui/tips_manager.h"
 #include "shell/ui/ui_seams.h"
 #include "shell/update/hot_update.h"
 #include "shell/widgets/widget_components.h"
@@ -55,6 +59,39 @@ void WireItemSlot() {
   };
 }
 
+// The item slots and the item lists of the pop-up windows open the item description window.
+void WireItemWindow() {
+  ItemSlotHooks::openItemDialog = [](const std::shared_ptr<LogicSer::Item>& item) {
+    extendItemShowCell::OpenDialog(item);
+  };
+  UISeams::openItemDialog = [](const LogicSer::Item& item) {
+    extendItemShowCell::OpenDialog(std::make_shared<LogicSer::Item>(item));
+  };
+}
+
+// The player model refreshes the top bar, when there is one.
+void WireTopBar() {
+  auto bar = [] { return UIManager::GetUI<TopUI>(UIManager::UIType::TopUI); };
+  ServerDataHooks::flashGold = [bar] {
+    if (TopUI* top = bar()) top->FlashGold();
+  };
+  ServerDataHooks::flashDiamond = [bar] {
+    if (TopUI* top = bar()) top->FlashDiamond();
+  };
+  ServerDataHooks::flashTopStateBar = [bar] {
+    if (TopUI* top = bar()) top->FlashTopStateBar();
+  };
+  ServerDataHooks::flashExp = [bar](bool levelUp) {
+    if (TopUI* top = bar()) top->FlashExp(levelUp);
+  };
+  // A new role name is refused by the chat server's word filter.
+  TopUIHooks::nameIllegal = [](const std::string& name) {
+    bool illegal = false;
+    ChatService::maskWords(name, illegal);
+    return illegal;
+  };
+}
+
 void WireAds() {
   AdTips::fly = [](std::string_view line) { ExtentOfTips::Fly(std::string(line)); };
   AdTips::loading = [](std::string_view text, float seconds) -> std::function<void()> {
@@ -79,11 +116,15 @@ void WireConnectionOwners() {
 
 void WireClient() {
   ItemSlot::Register();
+  ItemShowCell::Register();
+  RegisterHudComponents();
   RegisterWidgetComponents();
   InstallLongPressDoor();
   ScriptHost::RegisterUpdateComponents();
   WirePlayerModel();
   WireItemSlot();
+  WireItemWindow();
+  WireTopBar();
   WireAds();
   WireConnectionOwners();
   WireBattle();
