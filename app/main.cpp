@@ -1,6 +1,9 @@
 // The quorin client: reads the settings, sets up the engine on the real clock, opens the first
 // scene "Update" and runs the frame loop while console commands arrive on standard input.
-// End of input (or "quit") ends the loop with exit code 0; bad settings end it with 2.
+// The start-up loader on that scene loads the logic module from the scripts package and shows
+// the update screen; the game scene follows on the reloaded module (shell/host/start_scenes.h).
+// End of input (or "quit") ends the loop with exit code 0; bad settings or arguments end it with 2.
+// "--help" prints the usage and every setting with its default, and ends with 0.
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -13,11 +16,10 @@
 #include "engine/core/settings.h"
 #include "engine/ui/ui_components.h"
 #include "engine/world/world_components.h"
+#include "shell/host_widgets/host_widget_components.h"
+#include "shell/host/start_scenes.h"
 
 namespace {
-
-// The first scene. The start-up loader is placed on it by the shell.
-void BuildUpdateScene(engine::Scene&) {}
 
 void OnSignal(int) {
   if (engine::Engine* e = engine::Engine::Current()) e->Quit(0);
@@ -26,8 +28,17 @@ void OnSignal(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::Settings::CommandLine line = engine::Settings::ParseCommandLine(argc, argv);
+  if (!line.error.empty()) {
+    std::cerr << "quorin: " << line.error << " (quorin --help lists the options)\n";
+    return 2;
+  }
+  if (line.help) {
+    std::cout << engine::Settings::Usage();
+    return 0;
+  }
   engine::Settings settings = engine::Settings::Defaults();
-  auto file = engine::Settings::PathFromCommandLine(argc, argv);
+  const auto& file = line.settingsFile;
   if (file) {
     std::string error;
     if (!engine::Settings::Load(*file, settings, error)) {
@@ -44,6 +55,7 @@ int main(int argc, char** argv) {
   engine::ConsolePresenter presenter(std::cout, std::cerr);
   engine::UiComponents::Register();
   engine::WorldComponents::Register();
+  RegisterHostWidgetComponents();
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
@@ -52,8 +64,8 @@ int main(int argc, char** argv) {
   else if (!std::filesystem::exists(*file, ec)) engine::EngineLog::Log("settings: " + file->string() + " not found, built-in defaults");
   else engine::EngineLog::Log("settings: " + file->string());
 
-  engine::SceneDirector::RegisterScene("Update", BuildUpdateScene);
-  engine::SceneDirector::LoadScene("Update");
+  ScriptHost::StartScenes::Register();
+  engine::SceneDirector::LoadScene(ScriptHost::StartScenes::kFirstScene);
 
   auto input = std::make_unique<engine::ConsoleInput>(0);
   engine.AddEndOfFrameHook([&] {

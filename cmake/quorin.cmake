@@ -10,8 +10,19 @@
 # quorin_add_test(<name> [GLOB dir...] [SOURCES files...] DEPS targets... [ARGS args...])
 #   One GoogleTest executable test_<name>, registered with CTest (run with the ARGS).
 
+#
+# quorin_add_host_program(<name> SOURCES files...)
+#   A program that links libquorin_host.so: its code is built as the object library
+#   <name>_objects, so that the host library's export list (below) sees what it uses.
+#
+# libquorin_host.so exports only the symbols that the logic module and the host programs use
+# (cmake/host_exports.sh writes the version script from their objects at every build): the
+# dynamic linker then has a few hundred symbols to bind at start-up instead of thousands. A
+# logic module built later against this host can use no other host symbol.
+
 set_property(GLOBAL PROPERTY QUORIN_HOST_LIBS "")
 set_property(GLOBAL PROPERTY QUORIN_LOGIC_LIBS "")
+set_property(GLOBAL PROPERTY QUORIN_HOST_PROGRAMS "")
 
 function(quorin_add_library name)
   cmake_parse_arguments(A "" "HALF" "SOURCES;GLOB;DEPS" ${ARGN})
@@ -86,6 +97,69 @@ function(quorin_assemble_halves)
   set_target_properties(quorin_logic PROPERTIES CXX_VISIBILITY_PRESET hidden
                                                 VISIBILITY_INLINES_HIDDEN ON)
   target_link_options(quorin_logic PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+
+  # The export list is made once every folder, app/ included, has declared its targets.
+  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL quorin_host_exports)
+endfunction()
+
+function(quorin_add_host_program name)
+  cmake_parse_arguments(A "" "" "SOURCES" ${ARGN})
+  add_library(${name}_objects OBJECT ${A_SOURCES})
+  # The headers and flags of the host half, without a dependency on its link (whose export list
+  # is made from these very objects).
+  target_link_libraries(${name}_objects PRIVATE quorin_host_static)
+  add_executable(${name} $<TARGET_OBJECTS:${name}_objects>)
+  target_link_libraries(${name} PRIVATE quorin_host)
+  set_property(GLOBAL APPEND PROPERTY QUORIN_HOST_PROGRAMS ${name}_objects)
+endfunction()
+
+# The version script of libquorin_host.so, from the objects of the host half, the logic half and
+# the host programs.
+function(quorin_host_exports)
+  get_property(host GLOBAL PROPERTY QUORIN_HOST_LIBS)
+  get_property(logic GLOBAL PROPERTY QUORIN_LOGIC_LIBS)
+  get_property(logic_users GLOBAL PROPERTY QUORIN_LOGIC_USERS)
+  list(APPEND logic ${logic_users})
+  get_property(programs GLOBAL PROPERTY QUORIN_HOST_PROGRAMS)
+  set(dir ${CMAKE_BINARY_DIR}/host_exports)
+  foreach(kind host logic programs)
+    set(objects "")
+    foreach(lib ${${kind}})
+      list(APPEND objects $<TARGET_OBJECTS:${lib}>)
+    endforeach()
+    file(GENERATE OUTPUT ${dir}/${kind}_objects.txt CONTENT "$<JOIN:${objects},\n>\n")
+    set(${kind}_objects ${objects})
+  endforeach()
+  set(map ${dir}/libquorin_host.map)
+  add_custom_command(
+    OUTPUT ${map}
+    COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/host_exports.sh ${CMAKE_NM} ${map}
+            ${dir}/host_objects.txt ${dir}/logic_objects.txt ${dir}/programs_objects.txt
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/host_exports.sh ${dir}/host_objects.txt ${dir}/logic_objects.txt
+            ${dir}/programs_objects.txt ${host_objects} ${logic_objects} ${programs_objects}
+    COMMENT "Listing the symbols libquorin_host.so exports"
+    VERBATIM)
+  add_custom_target(quorin_host_exports DEPENDS ${map})
+  add_dependencies(quorin_host quorin_host_exports)
+  target_link_options(quorin_host PRIVATE -Wl,--version-script=${map})
+  set_property(TARGET quorin_host APPEND PROPERTY LINK_DEPENDS ${map})
+endfunction()
+
+# quorin_add_host_test(<name> SOURCES files... [DEPS targets...])
+#   A test that links libquorin_host.so like the application (one engine shared with a loaded
+#   logic module); its objects count for the host's export list like a host program's.
+function(quorin_add_host_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(test_${name}_objects OBJECT ${A_SOURCES})
+  target_link_libraries(test_${name}_objects PRIVATE quorin_host_static GTest::gtest GTest::gmock)
+  target_include_directories(test_${name}_objects PRIVATE ${PROJECT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY QUORIN_HOST_PROGRAMS test_${name}_objects)
+  add_executable(test_${name} $<TARGET_OBJECTS:test_${name}_objects>)
+  target_link_libraries(test_${name} PRIVATE quorin_host ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
+                        Threads::Threads)
+  add_test(NAME ${name} COMMAND test_${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600
+                       ENVIRONMENT "QUORIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 function(quorin_add_test name)

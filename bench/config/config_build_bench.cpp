@@ -1,5 +1,7 @@
 // Building the 36 design tables runs once, behind the loading screen; it should take a few
-// milliseconds. Each iteration builds into a fresh map, as the store does on first use.
+// milliseconds. Each iteration builds into a fresh map, as the store does on first use. The rows
+// and the time per row are printed; bench/table_build_instructions.sh counts the instructions
+// per row of one build.
 #include <benchmark/benchmark.h>
 
 #include "config/config_data.h"
@@ -18,6 +20,9 @@ void BM_BuildAllTables(benchmark::State& state) {
     for (const std::string& name : map.Names()) rows += map.Find(name)->Count();
   }
   state.counters["rows"] = static_cast<double>(rows);
+  // Seconds per row (printed as a time): the build's time over its rows.
+  state.counters["time_per_row"] = benchmark::Counter(
+      static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BuildAllTables)->Unit(benchmark::kMillisecond);
 

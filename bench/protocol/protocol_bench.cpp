@@ -1,7 +1,9 @@
 // Marshal and unmarshal of a whole role record with a full bag (200 items with attributes), in
-// bytes per second, beside a plain copy of the same bytes.
+// bytes per second, beside a plain copy of the same bytes. The run ends with the round trip as
+// a ratio to that copy.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "protocol/serializer/proto.h"
 #include "protocol/serializer/record_type.h"
 #include "protocol/shared/account_info.h"
+#include "bench/ratio_main.h"
 
 namespace {
 
@@ -52,6 +55,47 @@ void BM_UnmarshalAccountInfo(benchmark::State& state) {
 }
 BENCHMARK(BM_UnmarshalAccountInfo);
 
+// What a received role costs and what a sent one costs, together: the body written, then read.
+void BM_RoundTripAccountInfo(benchmark::State& state) {
+  const auto& role = Role();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::vector<uint8_t> body = Serializer::Proto::Marshal(role);
+    auto back = Serializer::Proto::Unmarshal<LogicSer::AccountInfo>(body);
+    bytes = body.size();
+    benchmark::DoNotOptimize(back.get());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_RoundTripAccountInfo);
+
+// The round trip and the copy measured in turn, a few microseconds apart, so that a busy machine
+// slows both alike; the counter is the round trip's speed over the copy's (the figure of merit).
+void BM_RoundTripOverCopyInTurn(benchmark::State& state) {
+  const auto& role = Role();
+  const std::vector<uint8_t> reference = Serializer::Proto::Marshal(role);
+  std::chrono::nanoseconds tripTime{0}, copyTime{0};
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    std::vector<uint8_t> body = Serializer::Proto::Marshal(role);
+    auto back = Serializer::Proto::Unmarshal<LogicSer::AccountInfo>(body);
+    benchmark::DoNotOptimize(back.get());
+    back.reset();
+    auto t1 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 8; ++i) {
+      std::vector<uint8_t> copy(reference.size());
+      std::memcpy(copy.data(), reference.data(), reference.size());
+      benchmark::DoNotOptimize(copy.data());
+    }
+    auto t2 = std::chrono::steady_clock::now();
+    tripTime += t1 - t0;
+    copyTime += (t2 - t1) / 8;
+  }
+  state.counters["trip_over_copy"] =
+      tripTime.count() > 0 ? static_cast<double>(copyTime.count()) / static_cast<double>(tripTime.count()) : 0.0;
+}
+BENCHMARK(BM_RoundTripOverCopyInTurn);
+
 // The floor: copying the body's bytes into a new buffer.
 void BM_CopyBodyBytes(benchmark::State& state) {
   const std::vector<uint8_t> body = Serializer::Proto::Marshal(Role());
@@ -65,3 +109,9 @@ void BM_CopyBodyBytes(benchmark::State& state) {
 BENCHMARK(BM_CopyBodyBytes);
 
 }  // namespace
+
+QUORIN_BENCH_RATIOS({"round trip / copy, measured in turn", "BM_RoundTripOverCopyInTurn", "trip_over_copy",
+                     bench::Ratio::kCounter},
+                    {"round trip / copy", "BM_RoundTripAccountInfo", "BM_CopyBodyBytes"},
+                    {"marshal / copy", "BM_MarshalAccountInfo", "BM_CopyBodyBytes"},
+                    {"unmarshal / copy", "BM_UnmarshalAccountInfo", "BM_CopyBodyBytes"})

@@ -2,26 +2,61 @@
 
 namespace PlanTable {
 
+namespace {
+
+std::size_t SlotOf(int32_t id, std::size_t mask) {
+  return (static_cast<uint32_t>(id) * 0x9E3779B1u) & mask;  // Fibonacci hashing
+}
+
+}  // namespace
+
 ConfigTable::ConfigTable(std::string name, std::type_index rowType, std::size_t capacity)
-    : name_(std::move(name)), rowType_(rowType) {
+    : name_(std::move(name)), rowType_(rowType), capacity_(capacity) {
   rows_.reserve(capacity);
-  byId_.reserve(capacity);
+  std::size_t slots = 16;
+  while (slots < 2 * capacity) slots *= 2;
+  index_.assign(slots, Slot{0, 0});
 }
 
 void ConfigTable::CheckType(std::type_index t) const {
   if (t != rowType_) throw std::logic_error("table " + name_ + ": row of another class added");
 }
 
-void ConfigTable::Insert(int32_t id, std::shared_ptr<const ConfigBase> row) {
-  if (!byId_.emplace(id, row.get()).second) {
-    throw std::logic_error("table " + name_ + ": duplicate row id " + std::to_string(id));
+std::size_t ConfigTable::ReserveId(int32_t id) {
+  if (2 * (rows_.size() + 1) > index_.size()) GrowIndex();
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t slot = SlotOf(id, mask);; slot = (slot + 1) & mask) {
+    if (index_[slot].row == 0) return slot;
+    if (index_[slot].id == id) {
+      throw std::logic_error("table " + name_ + ": duplicate row id " + std::to_string(id));
+    }
   }
+}
+
+void ConfigTable::Commit(std::size_t slot, int32_t id, std::shared_ptr<const ConfigBase> row) {
   rows_.push_back(std::move(row));
+  index_[slot] = Slot{id, static_cast<uint32_t>(rows_.size())};
+}
+
+void ConfigTable::GrowIndex() {
+  std::vector<Slot> old = std::move(index_);
+  index_.assign(old.size() * 2, Slot{0, 0});
+  const std::size_t mask = index_.size() - 1;
+  for (const Slot& s : old) {
+    if (s.row == 0) continue;
+    std::size_t slot = SlotOf(s.id, mask);
+    while (index_[slot].row != 0) slot = (slot + 1) & mask;
+    index_[slot] = s;
+  }
 }
 
 const ConfigBase* ConfigTable::Find(int32_t id) const {
-  auto it = byId_.find(id);
-  return it == byId_.end() ? nullptr : it->second;
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t slot = SlotOf(id, mask);; slot = (slot + 1) & mask) {
+    const Slot& s = index_[slot];
+    if (s.row == 0) return nullptr;
+    if (s.id == id) return rows_[s.row - 1].get();
+  }
 }
 
 ConfigTable& TableMap::Add(ConfigTable table) {

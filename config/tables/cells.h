@@ -26,14 +26,9 @@ std::string Cell(int64_t a, int64_t b);
 // `fill(row, element)` sets the columns. The table is named after Row and sized exactly.
 template <class Row, class Data, std::size_t N, class Fill>
 void AddNumberedRows(TableMap& map, const Data (&data)[N], Fill fill) {
-  auto table = ConfigTable::Make<Row>(TableNameOf<Row>(), N);
+  ConfigTable table = ConfigTable::Make<Row>(TableNameOf<Row>(), N);
   int32_t id = 0;
-  for (const Data& d : data) {
-    Row row;
-    row.Id = ++id;
-    fill(row, d);
-    table.Add(std::move(row));
-  }
+  for (const Data& d : data) fill(table.Emplace<Row>(++id), d);  // each row filled in its place
   map.Add(std::move(table));
 }
 

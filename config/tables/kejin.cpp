@@ -1,4 +1,5 @@
 #include "config/rows/kejin.h"
+#include "config/store/cell_text.h"
 #include "config/tables/cells.h"
 #include "config/tables/world_tables.h"
 
@@ -86,9 +87,8 @@ void BuildKejin(TableMap& map) {
     row.Id = id;
     row.Spend = Spend(id);
     row.Mail = id <= static_cast<int32_t>(std::size(kOwnTitles)) ? kOwnTitles[id - 1] : "感谢支持";
-    std::string amount =
-        id <= 49 ? std::to_string(row.Spend) : std::to_string(row.Spend / 10000) + "万";
-    row.Describe = "消费的元宝达到了" + amount + ",以下是给您的奖励";
+    const Decimal amount(id <= 49 ? row.Spend : row.Spend / 10000);
+    row.Describe = JoinText({"消费的元宝达到了", amount, id <= 49 ? "" : "万", ",以下是给您的奖励"});
     row.Reward = Cells(RewardCells(id));
     table.Add(std::move(row));
   }

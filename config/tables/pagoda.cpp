@@ -96,7 +96,9 @@ void BuildPagoda(TableMap& map) {
     row.MonRecovery = 5 * n + 5;
     row.Attack1 = 27 * n + 18;
     row.Defense = 36 * n + 14;
-    row.Attribute = {Cell(3, a), Cell(4, b)};
+    row.Attribute.reserve(n >= 7 ? 4 : 2);
+    row.Attribute.push_back(Cell(3, a));
+    row.Attribute.push_back(Cell(4, b));
     if (n >= 7) {
       row.Attribute.push_back(Cell(1, bonus));
       row.Attribute.push_back(Cell(2, bonus));
@@ -104,19 +106,21 @@ void BuildPagoda(TableMap& map) {
     row.Dropped = DropGroup(n);
 
     int32_t ironOre = n <= 15 ? 5 * n + 5 : n <= 30 ? 80 + 10 * (n - 15) : 230 + 20 * (n - 30);
-    row.Dropped1 = {
-        Cell(823 + (n - 1) / 30, (n - 1) % 30 / 2 + 1),
-        Cell(n <= 29 ? 819 : n <= 60 ? 820 : 821, 1),
-        Cell(55, b),
-        Cell(431, ironOre),
-        n <= 15 ? Cell(1, 10000 * n)
-                : n <= 31 ? Cell(1, 150000 + 50000 * (n - 15)) : Cell(72, (n - 1) / 15 - 1),
-    };
+    std::vector<std::string> extras;
     for (const ExtraDrop& extra : kExtraDrops) {
       if (extra.floor == n) {
-        for (std::string& cell : Cells(extra.cells)) row.Dropped1.push_back(std::move(cell));
+        for (std::string& cell : Cells(extra.cells)) extras.push_back(std::move(cell));
       }
     }
+    row.Dropped1.reserve(5 + extras.size());
+    row.Dropped1.push_back(Cell(823 + (n - 1) / 30, (n - 1) % 30 / 2 + 1));
+    row.Dropped1.push_back(Cell(n <= 29 ? 819 : n <= 60 ? 820 : 821, 1));
+    row.Dropped1.push_back(Cell(55, b));
+    row.Dropped1.push_back(Cell(431, ironOre));
+    row.Dropped1.push_back(n <= 15   ? Cell(1, 10000 * n)
+                           : n <= 31 ? Cell(1, 150000 + 50000 * (n - 15))
+                                     : Cell(72, (n - 1) / 15 - 1));
+    for (std::string& cell : extras) row.Dropped1.push_back(std::move(cell));
     table.Add(std::move(row));
   }
   map.Add(std::move(table));

@@ -1,4 +1,5 @@
 #include "config/rows/tujian_show.h"
+#include "config/store/cell_text.h"
 #include "config/tables/cells.h"
 #include "config/tables/world_tables.h"
 
@@ -143,8 +144,8 @@ void BuildTujianShow(TableMap& map) {
       row.Id = ++id;
       row.MonName = std::to_string(d.monster);
       row.Needlevel = d.needLevel;
-      row.Top = std::string("<color=") + colour + ">" + d.name + "</color>";
-      row.ShowName = "[" + std::to_string(tierNumber) + "]极品" + d.name;
+      row.Top = JoinText({"<color=", colour, ">", d.name, "</color>"});
+      row.ShowName = JoinText({"[", Decimal(static_cast<int64_t>(tierNumber)), "]极品", d.name});
       row.RewardNeed = pattern.kills[k];
       row.Reward = {Cell(1, static_cast<int64_t>(d.baseGold) * kGoldFactor[k])};
       row.RewardAttribute = Cells(attributes[k].c_str());

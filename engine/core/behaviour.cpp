@@ -26,15 +26,22 @@ void RoutinePromise::Wait(std::function<bool()> condition) {
 
 bool ResumeRoutine(RoutineFrame h) {
   h.resume();
-  // A nested routine that ended without suspending hands control straight back.
-  while (!h.done() && h.promise().child && h.promise().child.done()) h.resume();
-  return h.done();
+  // A nested routine, at any depth, that ended without suspending hands control straight back
+  // to the routine awaiting it; a finished frame is never resumed again.
+  while (!h.done()) {
+    RoutineFrame parent = h;
+    while (parent.promise().child && !parent.promise().child.done()) parent = parent.promise().child;
+    if (!parent.promise().child) return false;  // the innermost routine is waiting
+    parent.resume();
+  }
+  return true;
 }
 
 bool TickRoutine(RoutineFrame h, int64_t frame) {
+  if (h.done()) return true;
   auto& p = h.promise();
   if (p.child) {
-    if (!TickRoutine(p.child, frame)) return false;
+    if (!p.child.done() && !TickRoutine(p.child, frame)) return false;
   } else {
     if (p.suspendedFrame >= frame) return false;
     if (p.ready && !p.ready()) return false;

@@ -91,7 +91,7 @@ class Engine {
   bool inFrame() const { return inFrame_; }
   bool IsMainThread() const { return std::this_thread::get_id() == mainThread_; }
   int objectCount() const { return static_cast<int>(objects_.size()); }
-  // Every loaded scene: the active one first, then the one of SurviveSceneLoads.
+  // Every loaded scene: the active one first, then the one of the objects that survive scene loads.
   std::vector<Scene*> LoadedScenes() const;
   Scene* activeScene() const { return activeScene_; }
   Scene* survivorScene() const { return survivorScene_.get(); }

@@ -1,7 +1,7 @@
 // Pointer and text events of the interface, delivered by injection (tests and the console).
 // Controls implement the handler interfaces; an event goes to the first object at or above the
 // target (the target, then its parents) that has an active, enabled handler of that kind, and
-// there to every such handler, as the engine's event system does.
+// there to every such handler.
 #pragma once
 
 #include <functional>

@@ -41,7 +41,7 @@ class GameObject : public Object {
   bool ownActive() const { return ownActive_; }
   bool activeInTree() const { return activeInTree_; }
   // Activating runs OnWake (first time) and OnActivate on the components that become active;
-  // deactivating runs OnDeactivate and stops their coroutines.
+  // deactivating runs OnDeactivate and stops their routines.
   void SetActive(bool value);
   bool HasTag(std::string_view t) const { return tag == t; }
   // The scene the object's root belongs to.

@@ -19,6 +19,12 @@ class Notices {
   static constexpr const char* kPage = "page";
   static constexpr const char* kToast = "toast";
   static constexpr const char* kAlert = "alert";
+  // A question to answer (yes/no, or a text to type), with the paths of its controls.
+  static constexpr const char* kQuestion = "question";
+  // A window listing items.
+  static constexpr const char* kItems = "items";
+  // A loading panel that has come up over the screen.
+  static constexpr const char* kLoading = "loading";
   static constexpr const char* kBattle = "battle";
 
   static void Post(std::string_view kind, std::string_view text);

@@ -102,7 +102,9 @@ bool Settings::Parse(const std::string& name, const std::string& text, Settings&
   if (!text_member("loginHost", s.loginHost) || !text_member("updateServerBase", s.updateServerBase) ||
       !text_member("cipherKey", s.cipherKey) || !text_member("cipherIV", s.cipherIV) ||
       !text_member("moduleSigningKey", s.moduleSigningKey) || !text_member("dataFolder", s.dataFolder) ||
-      !text_member("assetFolder", s.assetFolder))
+      !text_member("assetFolder", s.assetFolder) || !text_member("rewardAdAppId", s.rewardAdAppId) ||
+      !text_member("rewardAdAppName", s.rewardAdAppName) || !text_member("rewardAdCodeId", s.rewardAdCodeId) ||
+      !text_member("videoAdAppId", s.videoAdAppId))
     return false;
   if (j.contains("loginPort")) {
     const auto& p = j["loginPort"];
@@ -147,6 +149,68 @@ std::optional<std::filesystem::path> Settings::PathFromCommandLine(int argc, con
   }
   if (const char* env = std::getenv("QUORIN_SETTINGS"); env && *env) return std::filesystem::path(env);
   return std::nullopt;
+}
+
+Settings::CommandLine Settings::ParseCommandLine(int argc, const char* const* argv) {
+  CommandLine line;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      line.help = true;
+    } else if (arg == "--settings") {
+      if (i + 1 >= argc) {
+        line.error = "--settings needs a file";
+        return line;
+      }
+      line.settingsFile = std::filesystem::path(argv[++i]);
+    } else if (arg.starts_with("--settings=") && arg.size() > 11) {
+      line.settingsFile = std::filesystem::path(std::string(arg.substr(11)));
+    } else if (arg.starts_with("--settings=")) {
+      line.error = "--settings needs a file";
+      return line;
+    } else if (arg.starts_with("-")) {
+      line.error = "unknown option " + std::string(arg);
+      return line;
+    } else {
+      line.error = "unexpected argument " + std::string(arg);
+      return line;
+    }
+  }
+  if (!line.settingsFile)
+    if (const char* env = std::getenv("QUORIN_SETTINGS"); env && *env) line.settingsFile = std::filesystem::path(env);
+  return line;
+}
+
+std::string Settings::Usage() {
+  Settings d = Defaults();
+  std::ostringstream out;
+  out << "usage: quorin [--settings FILE] [--help]\n"
+         "\n"
+         "Runs the client on the console; it reads commands from standard input (help, tree [path],\n"
+         "click PATH, quit) and ends at the end of input.\n"
+         "\n"
+         "  --settings FILE  the settings file (also --settings=FILE, or the environment variable\n"
+         "                   QUORIN_SETTINGS); a missing file means the built-in defaults\n"
+         "  --help, -h       prints this text\n"
+         "\n"
+         "Settings: one JSON object; every member is optional. Members and their defaults:\n";
+  auto row = [&](const char* name, const std::string& value, const char* what) {
+    out << "  " << name << std::string(18 - std::string_view(name).size(), ' ') << value << "\n"
+        << std::string(20, ' ') << what << "\n";
+  };
+  row("loginHost", d.loginHost, "the login server's address");
+  row("loginPort", std::to_string(d.loginPort), "the login server's port (1 to 65535)");
+  row("updateServerBase", d.updateServerBase, "base address of the update server");
+  row("cipherKey", d.cipherKey, "DES key of message bodies (8 characters; must match the servers)");
+  row("cipherIV", d.cipherIV, "DES IV of message bodies (8 characters; must match the servers)");
+  row("moduleSigningKey", "(none)", "Ed25519 public key (64 hex digits) the logic module is checked against");
+  row("dataFolder", d.dataFolder, "preferences, protected store, package cache");
+  row("assetFolder", d.assetFolder, "the built-in asset packages (default: the nearest builtin_assets folder)");
+  row("rewardAdAppId", d.rewardAdAppId, "the rewarded-video network's app id");
+  row("rewardAdAppName", d.rewardAdAppName, "the app name given to the rewarded-video network");
+  row("rewardAdCodeId", d.rewardAdCodeId, "the code id of the rewarded-video slot");
+  row("videoAdAppId", d.videoAdAppId, "the second ad network's app id (only initialised)");
+  return out.str();
 }
 
 Settings Settings::Current() {

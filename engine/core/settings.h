@@ -2,7 +2,8 @@
 //
 //   {"loginHost": "127.0.0.1", "loginPort": 6001, "updateServerBase": "http://127.0.0.1:6080",
 //    "cipherKey": "12345678", "cipherIV": "87654321", "moduleSigningKey": "<64 hex digits>",
-//    "dataFolder": "/home/me/.local/share/quorin", "assetFolder": "/opt/quorin/builtin_assets"}
+//    "dataFolder": "/home/me/.local/share/quorin", "assetFolder": "/opt/quorin/builtin_assets",
+//    "rewardAdAppId": "...", "rewardAdAppName": "...", "rewardAdCodeId": "...", "videoAdAppId": "..."}
 //
 // The cipher key and IV and the signing key are never logged. Current() is safe from any thread.
 #pragma once
@@ -28,6 +29,12 @@ struct Settings {
   std::string dataFolder;
   // The application's built-in asset folder (manifest "UpdateManifest.txt", "AssetBundles/").
   std::string assetFolder;
+  // The rewarded-video network: app id, the app name given to it, and the code id of the
+  // rewarded-video slot. The second ad network's app id.
+  std::string rewardAdAppId = "quorin-reward-app";
+  std::string rewardAdAppName = "quorin";
+  std::string rewardAdCodeId = "quorin-reward-video";
+  std::string videoAdAppId = "quorin-startup-app";
 
   // The built-in defaults. The data folder is $XDG_DATA_HOME/quorin (or ~/.local/share/quorin);
   // the asset folder is the first folder named "builtin_assets" in the running program's folder
@@ -44,6 +51,18 @@ struct Settings {
   // The settings file named by "--settings FILE" or "--settings=FILE" in the arguments, else by
   // the environment variable QUORIN_SETTINGS; none when neither is given.
   static std::optional<std::filesystem::path> PathFromCommandLine(int argc, const char* const* argv);
+
+  // The program's arguments: "--settings FILE" or "--settings=FILE" (the settings file, else the
+  // environment variable QUORIN_SETTINGS), "--help" or "-h" (print the usage and stop). Anything
+  // else, or "--settings" without a file, is an error: its reason is in error.
+  struct CommandLine {
+    bool help = false;
+    std::optional<std::filesystem::path> settingsFile;
+    std::string error;  // empty when the arguments are good
+  };
+  static CommandLine ParseCommandLine(int argc, const char* const* argv);
+  // The usage text: the options, then every member of the settings file with its built-in default.
+  static std::string Usage();
 
   // The settings the application runs with (the defaults until SetCurrent).
   static Settings Current();

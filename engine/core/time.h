@@ -1,4 +1,4 @@
-// Time of the current Engine, read like the engine's static time properties. All zero when no
+// Time of the current Engine, read through static calls. All zero when no
 // engine exists. Main thread, except realSeconds and the Unix times.
 #pragma once
 

@@ -11,8 +11,8 @@ namespace engine {
 
 class ControlBase : public BehaviourComponent, public ITouchDownTarget {
  public:
-  // The object of the control the player pressed last (null once it is destroyed), as the
-  // event system's selection.
+  // The object of the control the player pressed last (null once it is destroyed): the
+  // selection.
   static GameObject* selectedObject();
   static void SetSelectedObject(GameObject* object);
 

@@ -1,5 +1,5 @@
 // Base of the visible interface elements (Image, Text): a colour and whether the element
-// catches pointer actions (raycast target).
+// catches pointer actions (pointer target).
 #pragma once
 
 #include "engine/core/behaviour.h"
@@ -16,7 +16,7 @@ class Graphic : public BehaviourComponent {
   // The colour's alpha, the value fades work on.
   float alpha() const { return color.a; }
   void SetAlpha(float a) { color.a = a; }
-  // An active and enabled raycast target.
+  // An active and enabled pointer target.
   bool CatchesPointer() const { return pointerTarget && isLive(); }
 };
 

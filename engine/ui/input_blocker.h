@@ -1,9 +1,9 @@
-// Full-screen input blockers. A control covered by an active raycast-target graphic that is
+// Full-screen input blockers. A control covered by an active pointer-target graphic that is
 // stretched over its parent (anchors 0..1) and drawn above the control (a higher canvas sorting
 // order, or later in the tree at the same order) — the dark mask of a message box, an invisible
 // loading mask, a page over another page — does not react to pointer actions: on a phone the
 // touch would land on the blocker. Ancestors and descendants of the control never block it,
-// nor do graphics under a InteractionGroup that does not block raycasts.
+// nor do graphics under an InteractionGroup that does not block the pointer.
 #pragma once
 
 #include "engine/core/game_object.h"

@@ -1,5 +1,5 @@
-// Callbacks by pointer kind on one object. Like the engine's own, an object with an
-// PointerCallbacks takes every pointer kind the event system delivers (also those it has no entry
+// Callbacks by pointer kind on one object. An object with PointerCallbacks takes every pointer
+// kind the event router delivers (also those it has no entry
 // for), so the action does not pass on to its parents. All entries of the kind run, in order.
 // Kinds the injection does not deliver (scroll, select, ...) can be raised with Trigger.
 #pragma once

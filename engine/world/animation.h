@@ -1,7 +1,7 @@
 // Animation clips with named events. An Animation component plays a clip on its object in game
 // time; when the clip's time passes an event, the method of that name is called on every
-// component of the object that registered it (ClipEvents::Register), as the engine calls
-// a method by name. An event nobody receives is logged as a warning.
+// component of the object that registered it (ClipEvents::Register). An event nobody receives
+// is logged as a warning.
 #pragma once
 
 #include <functional>

@@ -29,6 +29,18 @@ class ConcurrentQueue {
     return item;
   }
 
+  // Moves up to n of the oldest items to the end of out, under one lock; returns how many.
+  template <class Out>
+  size_t TryDequeueSome(Out& out, size_t n) {
+    std::lock_guard lock(mutex_);
+    size_t taken = 0;
+    for (; taken < n && !items_.empty(); ++taken) {
+      out.push_back(std::move(items_.front()));
+      items_.pop_front();
+    }
+    return taken;
+  }
+
   // A snapshot: other threads may change the count right after.
   size_t Count() const {
     std::lock_guard lock(mutex_);

@@ -6,6 +6,7 @@
 // error: splitting stops there and the caller drops the stream.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -23,6 +24,32 @@ class FrameSplitter {
 
   static constexpr size_t headerSize = 8;
 
+  // The little-endian int32 at p (what UtilsExtend::BytesToIntBigEnd reads), in one load.
+  static int32_t LoadInt32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+    return static_cast<int32_t>(v);
+  }
+
+  // How many whole frames Split would deliver from buffer[0, total) (up to an error).
+  static size_t CountFrames(std::span<const uint8_t> buffer, size_t total) {
+    size_t count = 0;
+    size_t offset = 0;
+    while (offset + headerSize <= total) {
+      const int32_t length = LoadInt32(buffer.data() + offset);
+      if (length <= 0) {
+        ++offset;
+        continue;
+      }
+      if (length < 4 || static_cast<size_t>(length) > buffer.size() - 4) break;
+      if (offset + 4 + static_cast<size_t>(length) > total) break;
+      ++count;
+      offset += 4 + static_cast<size_t>(length);
+    }
+    return count;
+  }
+
   // Calls onFrame(msgId, body) for every whole frame in buffer[0, total), in order, then moves
   // the unconsumed bytes to the front. On an error nothing after the bad header is delivered and
   // kept is 0. The body span is valid only during the call.
@@ -31,7 +58,7 @@ class FrameSplitter {
     Result result;
     size_t offset = 0;
     while (offset + headerSize <= total) {
-      const int32_t length = UtilsExtend::BytesToIntBigEnd(buffer.subspan(offset, 4));
+      const int32_t length = LoadInt32(buffer.data() + offset);
       if (length <= 0) {
         ++offset;
         continue;
@@ -42,7 +69,7 @@ class FrameSplitter {
         return result;
       }
       if (offset + 4 + static_cast<size_t>(length) > total) break;
-      const int32_t msgId = UtilsExtend::BytesToIntBigEnd(buffer.subspan(offset + 4, 4));
+      const int32_t msgId = LoadInt32(buffer.data() + offset + 4);
       onFrame(msgId, std::span<const uint8_t>(buffer.subspan(offset + headerSize,
                                                              static_cast<size_t>(length) - 4)));
       offset += 4 + static_cast<size_t>(length);

@@ -12,8 +12,14 @@ ReceiveData::Ptr ReceiveData::GetOne() {
 
 void ReceiveData::Return(Ptr record) {
   if (!record) return;
-  record->data = {};  // a free record holds no body
+  // A free record holds no body; a large buffer goes back to the heap rather than sit idle.
+  // (`data = {}` would keep the capacity: it assigns an empty list.)
+  if (record->data.capacity() > kKeptCapacity) std::vector<uint8_t>().swap(record->data);
+  else record->data.clear();
+  record->bodyLost = false;
   queue().Enqueue(std::move(record));
 }
 
 size_t ReceiveData::PoolCount() { return queue().Count(); }
+
+size_t ReceiveData::TakeSome(std::vector<Ptr>& out, size_t n) { return queue().TryDequeueSome(out, n); }

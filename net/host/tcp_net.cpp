@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/settings.h"
+#include "engine/core/thread_check.h"
 #include "engine/core/transform.h"
 #include "net/host/frame_splitter.h"
 #include "net/host/utils_extend_net.h"
@@ -135,6 +136,7 @@ TcpNet::~TcpNet() {
 
 std::shared_ptr<TcpNet> TcpNet::NewInstance(std::string addr, int port, engine::Transform* node,
                                             Action onConnected) {
+  if (!engine::OnMainThread("TcpNet::NewInstance")) return nullptr;
   std::shared_ptr<TcpNet> net(new TcpNet());
   const engine::Settings settings = engine::Settings::Current();
   net->key.assign(settings.cipherKey.begin(), settings.cipherKey.end());
@@ -167,6 +169,7 @@ void TcpNet::SetConnectError() {
 }
 
 void TcpNet::ConnectToServer(Action onConnected) {
+  if (!engine::OnMainThread("TcpNet::ConnectToServer")) return;
   if (Addr.empty()) {
     engine::EngineLog::LogError("TcpNet: no server address; quitting");
     if (engine::Engine* e = engine::Engine::Current()) e->Quit();
@@ -220,6 +223,7 @@ void TcpNet::ConnectToServer(Action onConnected) {
 }
 
 void TcpNet::Reconnect(Action onConnected) {
+  if (!engine::OnMainThread("TcpNet::Reconnect")) return;
   if (Connected()) return;
   CloseAll();
   AttachUpdater();
@@ -229,6 +233,7 @@ void TcpNet::Reconnect(Action onConnected) {
 }
 
 void TcpNet::CloseAll() {
+  if (!engine::OnMainThread("TcpNet::CloseAll")) return;
   // The socket first: a heartbeat waiting on its write is released at once.
   RunOn(io_->context, [this] { CloseSocket(); });
   StopHeartBeat();
@@ -256,17 +261,25 @@ void TcpNet::CloseSocket() {
 }
 
 void TcpNet::OnDisconnected(Action action) {
+  if (!engine::OnMainThread("TcpNet::OnDisconnected")) return;
   disEvent = std::move(action);
   if (Updater* updater = lastComponent.get()) updater->ListenDisConnected(disEvent);
 }
 
 void TcpNet::RegistFunc(int32_t msgId, Handler handler) {
+  if (!engine::OnMainThread("TcpNet::RegistFunc")) return;
   invokeFuncPool[msgId] = std::move(handler);
 }
 
 void TcpNet::ChangeAddrPort(std::string addr, int port) {
+  if (!engine::OnMainThread("TcpNet::ChangeAddrPort")) return;
   Addr = std::move(addr);
   Port = port;
+}
+
+void TcpNet::SetReceiveInvoke(Action action) {
+  if (!engine::OnMainThread("TcpNet::SetReceiveInvoke")) return;
+  dataReceiveInvoke = std::move(action);
 }
 
 std::string TcpNet::GetNetUrl() const { return Addr + ":" + std::to_string(Port); }
@@ -367,28 +380,36 @@ void TcpNet::OnReceived(uint64_t generation, size_t index, size_t count, bool fa
 }
 
 std::optional<size_t> TcpNet::ReadBuffer(size_t total) {
+  // The key schedule is made again only when the key changed since the last receive.
+  if (needCode) decipher_.SetKey(key, iv);
+  // The free records for this receive's frames, from the pool under one lock.
+  ReceiveData::TakeSome(spare_, FrameSplitter::CountFrames(buffer, total));
   const FrameSplitter::Result result =
       FrameSplitter::Split(buffer, total, [this](int32_t msgId, std::span<const uint8_t> body) {
-        std::vector<uint8_t> data;
+        // Each body goes straight into a pooled record's own buffer, whose capacity is reused.
+        ReceiveData::Ptr record = TakeSpareRecord();
         if (needCode && !body.empty()) {
-          std::optional<std::vector<uint8_t>> plain = UtilsExtend::DecryptFromBytes(body, key, iv);
-          if (!plain) {
+          if (!decipher_.Decrypt(body, record->data)) {
             engine::EngineLog::LogError("TcpNet: message " + std::to_string(msgId) + " from " +
-                                    io_->where + " could not be deciphered; dropped");
+                                    io_->where + " could not be deciphered; its body is dropped");
+            record->data.clear();
+            record->MsgId = msgId;
+            record->bodyLost = true;
+            received_.push_back(std::move(record));
             return;
           }
-          data = std::move(*plain);
         } else {
-          data.assign(body.begin(), body.end());
+          record->data.assign(body.begin(), body.end());
         }
-        ReceiveData::Ptr record = ReceiveData::GetOne();
-        record->data = std::move(data);
         record->MsgId = msgId;
+        record->bodyLost = false;
         received_.push_back(std::move(record));
       });
   // The frames of one receive reach the queue together, so one step dispatches them all.
   receiveQueue.EnqueueAll(received_);
   received_.clear();
+  for (ReceiveData::Ptr& record : spare_) ReceiveData::Return(std::move(record));  // not needed after all
+  spare_.clear();
   if (result.error == FrameSplitter::Error::None) return result.kept;
   engine::EngineLog::LogError("TcpNet: bad frame length " + std::to_string(result.length) + " from " +
                           io_->where + "; the connection is dropped");
@@ -397,9 +418,17 @@ std::optional<size_t> TcpNet::ReadBuffer(size_t total) {
   return std::nullopt;
 }
 
+ReceiveData::Ptr TcpNet::TakeSpareRecord() {
+  if (spare_.empty()) return std::make_unique<ReceiveData>();
+  ReceiveData::Ptr record = std::move(spare_.back());
+  spare_.pop_back();
+  return record;
+}
+
 // ---- dispatch ----
 
 void TcpNet::StartToReadMsg() {
+  if (!engine::OnMainThread("TcpNet::StartToReadMsg")) return;
   const size_t count = receiveQueue.Count();
   for (size_t i = 0; i < count; ++i) {
     std::optional<ReceiveData::Ptr> taken = receiveQueue.TryDequeue();
@@ -410,15 +439,25 @@ void TcpNet::StartToReadMsg() {
       ~Back() { ReceiveData::Return(std::move(record)); }
     } back{std::move(*taken)};
     if (dataReceiveInvoke) dataReceiveInvoke();
-    const int32_t msgId = back.record->MsgId;
-    if (msgId == heartBeatId) continue;
-    const auto it = invokeFuncPool.find(msgId);
-    if (it == invokeFuncPool.end()) {
-      engine::EngineLog::LogWarning("消息id ->" + std::to_string(msgId) + " 没有注册");
-      continue;
-    }
-    const Handler handler = it->second;  // a handler may re-register its own id
-    if (handler) handler(back.record->data);
+    Dispatch(invokeFuncPool, *back.record);
+  }
+}
+
+void TcpNet::Dispatch(const std::unordered_map<int32_t, Handler>& handlers, const ReceiveData& message) {
+  const int32_t msgId = message.MsgId;
+  if (msgId == heartBeatId) return;
+  const auto it = handlers.find(msgId);
+  if (it == handlers.end()) {
+    engine::EngineLog::LogWarning("消息id ->" + std::to_string(msgId) + " 没有注册");
+    return;
+  }
+  const Handler handler = it->second;  // a handler may re-register its own id
+  if (!handler) return;
+  try {
+    handler(message);
+  } catch (...) {
+    engine::EngineLog::LogException("TcpNet: the handler of message " + std::to_string(msgId),
+                                std::current_exception());
   }
 }
 

@@ -15,9 +15,15 @@
 // SendDataToServer is safe to call from any thread; frames are written whole, one after another,
 // in the order the calls reached the I/O thread, so frames of two senders never interleave.
 //
+// The main-thread operations check their thread (engine::OnMainThread): called from elsewhere
+// they log an error and do nothing (NewInstance gives null).
+//
 // A protocol error in the received stream (a length of 1 to 3, or longer than the receive buffer
 // can hold) and a server that closes its side are reported as one loss at the next fixed step;
-// the rest of the stream is dropped. A body that cannot be deciphered is logged and dropped.
+// the rest of the stream is dropped. A body that cannot be deciphered is logged when it arrives;
+// its message still reaches a handler that takes the whole ReceiveData (with bodyLost set, so
+// that the owner can end what waited for it), while a body handler never sees it. A handler that
+// throws is logged with its message id, and the dispatch goes on with the next message.
 #pragma once
 
 #include <array>
@@ -31,6 +37,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -38,6 +45,7 @@
 #include "engine/core/object.h"
 #include "net/host/concurrent_queue.h"
 #include "net/host/receive_data.h"
+#include "net/host/utils_extend_net.h"
 
 namespace engine {
 class Transform;
@@ -45,7 +53,8 @@ class Transform;
 
 class TcpNet : public std::enable_shared_from_this<TcpNet> {
  public:
-  using Handler = std::function<void(const std::vector<uint8_t>&)>;
+  // Gets every message of its id, a lost body too (ReceiveData::bodyLost).
+  using Handler = std::function<void(const ReceiveData&)>;
   using Action = std::function<void()>;
   using ReceiveData = ::ReceiveData;
 
@@ -113,6 +122,15 @@ class TcpNet : public std::enable_shared_from_this<TcpNet> {
   void OnDisconnected(Action action);
   // One handler per message id; a later registration replaces the earlier one.
   void RegistFunc(int32_t msgId, Handler handler);
+  // A handler of the deciphered body alone: a message whose body was lost is not handed to it.
+  template <class F>
+    requires(std::is_invocable_v<F&, const std::vector<uint8_t>&> &&
+             !std::is_invocable_v<F&, const ReceiveData&>)
+  void RegistFunc(int32_t msgId, F bodyHandler) {
+    RegistFunc(msgId, Handler([f = std::move(bodyHandler)](const ReceiveData& r) mutable {
+                 if (!r.bodyLost) f(r.data);
+               }));
+  }
   // Writes the bytes whole and waits for the write; any failure (no connected socket, a write
   // error, sendTimeout passed) sets the error flag of the current dispatch component.
   void SendDataToServer(std::span<const uint8_t> bytes);
@@ -120,7 +138,7 @@ class TcpNet : public std::enable_shared_from_this<TcpNet> {
   const std::string& GetNetAddr() const { return Addr; }
   int GetNetPort() const { return Port; }
   std::string GetNetUrl() const;
-  void SetReceiveInvoke(Action action) { dataReceiveInvoke = std::move(action); }
+  void SetReceiveInvoke(Action action);
 
   // The socket's connected state: true from the connect until a receive or write fails, the
   // server closes its side, a protocol error, or CloseAll.
@@ -132,6 +150,9 @@ class TcpNet : public std::enable_shared_from_this<TcpNet> {
   std::optional<size_t> ReadBuffer(size_t total);
   // Dispatches as many queued messages as the queue held when it started. Main thread.
   void StartToReadMsg();
+  // Hands one received message to the handler of its id in the table: a heartbeat is dropped, an
+  // id without handler is logged as a warning, a throwing handler is logged. Main thread.
+  static void Dispatch(const std::unordered_map<int32_t, Handler>& handlers, const ReceiveData& message);
 
   static std::optional<std::vector<uint8_t>> DecryptFromBytes(std::span<const uint8_t> bytes,
                                                               std::span<const uint8_t> key,
@@ -172,6 +193,10 @@ class TcpNet : public std::enable_shared_from_this<TcpNet> {
   void FailWrites();
 
   std::vector<ReceiveData::Ptr> received_;  // I/O thread: the frames of one receive
+  UtilsExtend::BodyDecipher decipher_;      // I/O thread: key schedule of key and iv
+  // I/O thread: the free records taken from the pool for the frames of one receive.
+  std::vector<ReceiveData::Ptr> spare_;
+  ReceiveData::Ptr TakeSpareRecord();
   std::unique_ptr<Io> io_;
   std::unique_ptr<HeartBeat> heartBeat;
   std::atomic<bool> connected_{false};

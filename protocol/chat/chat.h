@@ -13,14 +13,21 @@ namespace Chat {
 using Serializer::NullableString;
 using Serializer::OrderedMap;
 
-// Request and response share the id; 520 also carries every chat line the server delivers.
+// Request and response share the id; 520 also carries every chat line the server delivers. One
+// table makes the enumeration and the message registry's entries (X(kind, name, value,
+// classes...), kinds in protocol/registry/message_table.h).
+#define QUORIN_CHAT_MESSAGES(X)     \
+  X(NONE, _, 0)                     \
+  X(PAIR, AssignToServer, 500)      \
+  X(PAIR, ChangeTroop, 501)         \
+  X(PAIR, Chat, 520)                \
+  X(PAIR, PlayerOnlineState, 604)   \
+  X(PUSH, PlayerOnlineStateNotify, 1700)
+
 enum class MsgId : int32_t {
-  _ = 0,
-  AssignToServer = 500,
-  ChangeTroop = 501,
-  Chat = 520,
-  PlayerOnlineState = 604,
-  PlayerOnlineStateNotify = 1700,  // push
+#define QUORIN_CHAT_MSG_ID_MEMBER(kind, name, value, ...) name = value,
+  QUORIN_CHAT_MESSAGES(QUORIN_CHAT_MSG_ID_MEMBER)
+#undef QUORIN_CHAT_MSG_ID_MEMBER
 };
 
 // One chat line.

@@ -11,11 +11,20 @@ namespace CommonProtocol {
 
 using Serializer::NullableString;
 
+// One table makes the enumeration and the message registry's entries on every connection
+// (X(kind, name, value, classes...), kinds in protocol/registry/message_table.h):
+// 100 ErrorCode, a push from any server; 101 GMControl (never sent by the client); 1001
+// ResGMControl, the answer to 101 on an id of its own.
+#define QUORIN_COMMON_MESSAGES(X)                          \
+  X(NONE, MsgIdAll, 0)                                     \
+  X(PUSH_AS, MsgIdErrorInfo, 100, ErrorCode)               \
+  X(REQUEST_AS, MsgIdReqGMControl, 101, GMControl)         \
+  X(RESPONSE_AS, MsgIdResGMControl, 1001, ResGMControl)
+
 enum class MsgIdCommonProtocol : int32_t {
-  MsgIdAll = 0,
-  MsgIdErrorInfo = 100,     // ErrorCode, push from any server
-  MsgIdReqGMControl = 101,  // GMControl (never sent by the client)
-  MsgIdResGMControl = 1001, // ResGMControl, the answer to 101 on an id of its own
+#define QUORIN_COMMON_MSG_ID_MEMBER(kind, name, value, ...) name = value,
+  QUORIN_COMMON_MESSAGES(QUORIN_COMMON_MSG_ID_MEMBER)
+#undef QUORIN_COMMON_MSG_ID_MEMBER
 };
 
 // Sent instead of a reply when a request fails, or to tell the player something.

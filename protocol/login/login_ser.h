@@ -11,17 +11,23 @@ namespace LoginSer {
 
 using Serializer::NullableString;
 
-// Request and response share the id.
+// Request and response share the id. One table makes the enumeration and the message
+// registry's entries (X(kind, name, value, classes...), kinds in protocol/registry/message_table.h).
+#define QUORIN_LOGIN_MESSAGES(X) \
+  X(NONE, EMsgAll, 0)            \
+  X(PAIR, SDKLogin, 1999)        \
+  X(PAIR, LoginToSer, 2000)      \
+  X(PAIR, ChooseGameSer, 2001)   \
+  X(PAIR, RegisterNewUser, 2002) \
+  X(PAIR, ChangePwd, 2003)       \
+  X(PAIR, Bulletin, 2004)        \
+  X(PAIR, IdCardCheck, 2005)     \
+  X(PUSH, NewClientNotify, 12000)
+
 enum class MsgId : int32_t {
-  EMsgAll = 0,
-  SDKLogin = 1999,
-  LoginToSer = 2000,
-  ChooseGameSer = 2001,
-  RegisterNewUser = 2002,
-  ChangePwd = 2003,
-  Bulletin = 2004,
-  IdCardCheck = 2005,
-  NewClientNotify = 12000,  // push
+#define QUORIN_LOGIN_MSG_ID_MEMBER(kind, name, value, ...) name = value,
+  QUORIN_LOGIN_MESSAGES(QUORIN_LOGIN_MSG_ID_MEMBER)
+#undef QUORIN_LOGIN_MSG_ID_MEMBER
 };
 
 // One game server of the list.

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "protocol/serializer/field_traits.h"
+#include "protocol/serializer/record_arena.h"
 #include "protocol/serializer/utf8.h"
 
 namespace Serializer {
@@ -19,6 +21,8 @@ namespace Serializer {
 // anything is allocated for it; a failure throws DecodeError and leaves the reader unusable for
 // the rest of the body. Bytes after the top-level record are never looked at. The reader holds
 // the caller's bytes without copying them; they must outlive it. One thread at a time.
+// Fixed-width numbers are loaded with one memcpy each, byte-swapped only when the body's byte
+// order differs from the host's.
 class BinaryReader {
  public:
   // Records nest no deeper than this; a body that claims more is malformed.
@@ -30,7 +34,7 @@ class BinaryReader {
   BinaryReader(std::vector<uint8_t>&&, ByteOrder = ByteOrder::LittleEndian) = delete;
 
   // Presence step: bit 0 of the mask, which then shifts right by one.
-  bool isSerialize() {
+  QUORIN_SERIALIZER_INLINE bool isSerialize() {
     bool bit = mFlag & 1;
     mFlag >>= 1;
     return bit;
@@ -44,13 +48,13 @@ class BinaryReader {
 
   static float Int32BitsToSingle(int32_t value) { return std::bit_cast<float>(value); }
 
-  uint8_t GetUint8() {
+  QUORIN_SERIALIZER_INLINE uint8_t GetUint8() {
     Need(1, "a byte");
     return mBuffer[mPosition++];
   }
-  uint16_t GetUint16() { return static_cast<uint16_t>(GetFixed(2)); }
-  uint32_t GetUint32() { return static_cast<uint32_t>(GetFixed(4)); }
-  uint64_t GetUint64() { return GetFixed(8); }
+  uint16_t GetUint16() { return GetFixed<uint16_t>(); }
+  uint32_t GetUint32() { return GetFixed<uint32_t>(); }
+  uint64_t GetUint64() { return GetFixed<uint64_t>(); }
   // Copies the next `length` bytes to the start of `buffer`; nothing moves when they are not all
   // there or do not fit.
   void GetArray(std::span<uint8_t> buffer, uint64_t length) {
@@ -61,7 +65,8 @@ class BinaryReader {
   }
 
   // Varint of 1 to 8 bytes; the top bit of an 8th byte is ignored, so the value stays below 2^56.
-  uint64_t readLength() {
+  QUORIN_SERIALIZER_INLINE uint64_t readLength() {
+    if (mPosition < mBuffer.size() && !(mBuffer[mPosition] & 0x80)) return mBuffer[mPosition++];  // one byte
     uint64_t result = 0;
     for (int i = 0; i < 8; ++i) {
       uint8_t b = GetUint8();
@@ -74,14 +79,14 @@ class BinaryReader {
   // Presence reader of any field type: the value when its bit is 1, otherwise the absent value
   // (0, false, null text, null record, empty collection), whatever `out` held before.
   template <class T>
-  void Read(T& out) {
+  QUORIN_SERIALIZER_INLINE void Read(T& out) {
     if (isSerialize()) ReadRaw(out);
     else out = T{};
   }
 
   // Raw reader of any field type.
   template <class T>
-  void ReadRaw(T& out) {
+  QUORIN_SERIALIZER_INLINE void ReadRaw(T& out) {
     if constexpr (std::is_same_v<T, bool>) {
       out = GetUint8() != 0;
     } else if constexpr (std::is_same_v<T, uint8_t>) {
@@ -110,6 +115,16 @@ class BinaryReader {
       if constexpr (std::is_same_v<E, uint8_t>) {
         out.assign(mBuffer.data() + mPosition, mBuffer.data() + mPosition + n);
         mPosition += n;
+      } else if constexpr (!std::is_same_v<E, bool> && (std::is_enum_v<E> || kIsNumber<E>)) {
+        // Fixed-width elements, each loaded in place from the body (no zero-fill first), swapped
+        // where the orders differ.
+        static_assert(sizeof(E) == MinWireSize<E>());
+        const uint8_t* first = mBuffer.data() + mPosition;
+        out.assign(ElementLoader<E>{first}, ElementLoader<E>{first + n * sizeof(E)});
+        mPosition += n * sizeof(E);
+        if (SwapsOnThisHost()) {
+          for (E& e : out) e = SwappedElement(e);
+        }
       } else {
         out.reserve(n);
         for (uint64_t i = 0; i < n; ++i) ReadRaw(out.emplace_back());
@@ -134,9 +149,11 @@ class BinaryReader {
 
   // A whole record: header 0 gives null; any other header a new R whose fields are read with the
   // header's mask (header >> 1). The enclosing record's mask is saved around it.
+  // Records come from the reader's arena (record_arena.h): one heap allocation per 8 KiB of
+  // records instead of one per record.
   template <class R>
   std::shared_ptr<R> readStruct() {
-    return readStructWith([] { return std::make_shared<R>(); });
+    return readStructWith([this] { return std::allocate_shared<R>(ArenaAllocator<R>(&mArena)); });
   }
   // The same with the record made by `make` (for callers that know the class only at run time).
   template <class Make>
@@ -191,29 +208,136 @@ class BinaryReader {
   uint32_t LuaReadLength() { return static_cast<uint32_t>(readLength()); }
   uint64_t LuaReadFlag() { return readLength(); }
 
+  // One record's walk over its fields (DeserializeFields): the position and the mask live in
+  // this local object, so that they stay in registers between the loads of fixed-width fields;
+  // a byte-sized field store could otherwise alias the reader's members and force a reload
+  // after every field. Everything else goes through the reader itself.
+  class FieldWalk {
+   public:
+    QUORIN_SERIALIZER_INLINE explicit FieldWalk(BinaryReader& reader)
+        : mReader(reader), mData(reader.mBuffer.data()), mSize(reader.mBuffer.size()),
+          mPosition(reader.mPosition), mFlag(reader.mFlag),
+          mSwap((reader.mByteOrder == ByteOrder::BigEndian) != (std::endian::native == std::endian::big)) {}
+    QUORIN_SERIALIZER_INLINE ~FieldWalk() {
+      mReader.mPosition = mPosition;
+      mReader.mFlag = mFlag;
+    }
+    FieldWalk(const FieldWalk&) = delete;
+    FieldWalk& operator=(const FieldWalk&) = delete;
+
+    // The presence reader: the value when its bit is 1, otherwise the absent value.
+    template <class T>
+    QUORIN_SERIALIZER_INLINE void Read(T& out) {
+      const bool present = mFlag & 1;
+      mFlag >>= 1;
+      if constexpr (std::is_same_v<T, bool>) {
+        out = present ? Take<uint8_t>() != 0 : false;
+      } else if constexpr (std::is_same_v<T, uint8_t>) {
+        out = present ? Take<uint8_t>() : 0;
+      } else if constexpr (std::is_enum_v<T>) {
+        static_assert(sizeof(T) == 4, "protocol enums have 32-bit values");
+        out = present ? static_cast<T>(static_cast<int32_t>(Take<uint32_t>())) : T{};  // any value passes
+      } else if constexpr (std::is_floating_point_v<T>) {
+        using U = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+        out = present ? std::bit_cast<T>(Take<U>()) : T{};
+      } else if constexpr (kIsNumber<T>) {
+        out = present ? static_cast<T>(Take<std::make_unsigned_t<T>>()) : T{};
+      } else {
+        Sync();
+        if (present) mReader.ReadRaw(out);
+        else out = T{};
+        mPosition = mReader.mPosition;
+        mFlag = mReader.mFlag;
+      }
+    }
+
+   private:
+    template <class U>
+    QUORIN_SERIALIZER_INLINE U Take() {
+      if (sizeof(U) > mSize - mPosition) [[unlikely]] {
+        Sync();
+        mReader.FailEnds(sizeof(U) == 1 ? "a byte" : "a number");
+      }
+      U v;
+      std::memcpy(&v, mData + mPosition, sizeof(U));
+      mPosition += sizeof(U);
+      return mSwap ? ByteSwap(v) : v;
+    }
+    QUORIN_SERIALIZER_INLINE void Sync() {
+      mReader.mPosition = mPosition;
+      mReader.mFlag = mFlag;
+    }
+
+    BinaryReader& mReader;
+    const uint8_t* mData;
+    size_t mSize;
+    uint64_t mPosition;
+    uint64_t mFlag;
+    const bool mSwap;  // the body's byte order is not the host's
+  };
+
  private:
-  [[noreturn]] void Fail(const char* what) const { throw DecodeError(what, mPosition); }
-  void Need(uint64_t n, const char* what) const {
-    if (n > Remaining()) Fail(("body ends inside " + std::string(what)).c_str());
+  // The failures are out of line, so that the checks on the way stay a compare and a branch.
+  [[noreturn, gnu::cold, gnu::noinline]] void Fail(const char* what) const { throw DecodeError(what, mPosition); }
+  [[noreturn, gnu::cold, gnu::noinline]] void FailEnds(const char* what) const {
+    Fail(("body ends inside " + std::string(what)).c_str());
+  }
+  [[noreturn, gnu::cold, gnu::noinline]] void FailCount(const char* what, uint64_t n) const {
+    Fail((std::string(what) + " count " + std::to_string(n) + " exceeds the bytes left").c_str());
+  }
+  QUORIN_SERIALIZER_INLINE void Need(uint64_t n, const char* what) const {
+    if (n > Remaining()) [[unlikely]] FailEnds(what);
   }
   // An element count, refused when the bytes left cannot hold that many elements.
   uint64_t readCount(uint64_t minElementSize, const char* what) {
     uint64_t n = readLength();
-    if (n > Remaining() / minElementSize)
-      Fail((std::string(what) + " count " + std::to_string(n) + " exceeds the bytes left").c_str());
+    if (n > Remaining() / minElementSize) [[unlikely]] FailCount(what, n);
     return n;
   }
-  uint64_t GetFixed(int bytes) {
-    Need(static_cast<uint64_t>(bytes), "a number");
-    const uint8_t* p = mBuffer.data() + mPosition;
-    uint64_t v = 0;
-    if (mByteOrder == ByteOrder::BigEndian) {
-      for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
-    } else {
-      for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+  // Reads the E at each position of a span of body bytes (a forward iterator, so that a vector
+  // assigned from two of them is sized once).
+  template <class E>
+  struct ElementLoader {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = E;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const E*;
+    using reference = E;
+    const uint8_t* at;
+    E operator*() const {
+      E e;
+      std::memcpy(&e, at, sizeof(E));
+      return e;
     }
-    mPosition += static_cast<uint64_t>(bytes);
-    return v;
+    ElementLoader& operator++() {
+      at += sizeof(E);
+      return *this;
+    }
+    ElementLoader operator++(int) {
+      ElementLoader old = *this;
+      at += sizeof(E);
+      return old;
+    }
+    friend difference_type operator-(const ElementLoader& a, const ElementLoader& b) {
+      return (a.at - b.at) / static_cast<difference_type>(sizeof(E));
+    }
+    friend bool operator==(const ElementLoader& a, const ElementLoader& b) { return a.at == b.at; }
+  };
+  bool SwapsOnThisHost() const {
+    return (mByteOrder == ByteOrder::BigEndian) != (std::endian::native == std::endian::big);
+  }
+  template <class E>
+  static E SwappedElement(E e) {
+    using U = std::conditional_t<sizeof(E) == 2, uint16_t, std::conditional_t<sizeof(E) == 4, uint32_t, uint64_t>>;
+    return std::bit_cast<E>(ByteSwap(std::bit_cast<U>(e)));
+  }
+  template <class U>
+  QUORIN_SERIALIZER_INLINE U GetFixed() {
+    Need(sizeof(U), "a number");
+    U v;
+    std::memcpy(&v, mBuffer.data() + mPosition, sizeof(U));
+    mPosition += sizeof(U);
+    return mByteOrder == ByteOrder::BigEndian ? ToBigEndian(v) : ToLittleEndian(v);
   }
 
   std::span<const uint8_t> mBuffer;
@@ -221,6 +345,7 @@ class BinaryReader {
   ByteOrder mByteOrder;
   uint64_t mFlag = 0;
   int mDepth = 0;
+  RecordArena mArena;  // a Backup starts an arena of its own
 };
 
 }  // namespace Serializer

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "protocol/serializer/i_serializable.h"
@@ -54,6 +57,37 @@ constexpr uint64_t MinWireSize() {
   else return 1;  // text, record, list: at least one varint byte
 }
 
+// Fixed-width numbers of a body in the host's order and back: a byte swap only where the two
+// orders differ (the bodies are little-endian, as are the hosts the client runs on).
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big,
+              "mixed-endian hosts are not supported");
+template <class U>
+constexpr U ByteSwap(U v) {
+  static_assert(std::is_unsigned_v<U>);
+  if constexpr (sizeof(U) == 1) return v;
+  else if constexpr (sizeof(U) == 2) return __builtin_bswap16(v);
+  else if constexpr (sizeof(U) == 4) return __builtin_bswap32(v);
+  else return __builtin_bswap64(v);
+}
+template <class U>
+constexpr U ToLittleEndian(U v) {
+  if constexpr (std::endian::native == std::endian::little) return v;
+  else return ByteSwap(v);
+}
+template <class U>
+constexpr U ToBigEndian(U v) {
+  if constexpr (std::endian::native == std::endian::big) return v;
+  else return ByteSwap(v);
+}
+
+// Bytes of a varint of `v`: seven bits per byte, at most eight.
+constexpr int VarintSize(uint64_t v) {
+  if (v < (uint64_t{1} << 7)) return 1;
+  const int bits = 64 - std::countl_zero(v);
+  const int n = (bits + 6) / 7;
+  return n < 8 ? n : 8;
+}
+
 // A field holding its default is left out of the body.
 template <class T>
 bool IsAbsent(const T& v) {
@@ -65,6 +99,73 @@ bool IsAbsent(const T& v) {
   else if constexpr (IsRecordPtr<T>::value) return v == nullptr;
   else if constexpr (IsList<T>::value || IsMap<T>::value) return v.empty();
   else static_assert(sizeof(T) == 0, "type is not a protocol field type");
+}
+
+// Sum of two sizes, unknown if either is.
+constexpr uint64_t AddWireSize(uint64_t a, uint64_t b) {
+  return a == ISerializable::kUnknownSize || b == ISerializable::kUnknownSize ? ISerializable::kUnknownSize
+                                                                              : a + b;
+}
+
+// Bytes of one raw value of T (no presence bit), as BinaryWriter::WriteRaw writes it.
+template <class T>
+uint64_t RawWireSize(const T& v) {
+  if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, uint8_t>) {
+    return 1;
+  } else if constexpr (std::is_enum_v<T>) {
+    return 4;
+  } else if constexpr (kIsNumber<T>) {
+    return sizeof(T);
+  } else if constexpr (kIsText<T>) {
+    return static_cast<uint64_t>(VarintSize(v.size())) + v.size();
+  } else if constexpr (IsRecordPtr<T>::value) {
+    return v ? v->WireSize() : 1;
+  } else if constexpr (IsList<T>::value) {
+    using E = typename T::value_type;
+    const uint64_t head = static_cast<uint64_t>(VarintSize(v.size()));
+    if constexpr (std::is_same_v<E, bool> || std::is_enum_v<E> || kIsNumber<E>) {
+      return head + v.size() * MinWireSize<E>();
+    } else {
+      uint64_t size = head;
+      for (const E& e : v) size = AddWireSize(size, RawWireSize(e));
+      return size;
+    }
+  } else if constexpr (IsMap<T>::value) {
+    uint64_t size = static_cast<uint64_t>(VarintSize(v.size()));
+    for (const auto& [k, e] : v) size = AddWireSize(size, AddWireSize(RawWireSize(k), RawWireSize(e)));
+    return size;
+  } else {
+    static_assert(sizeof(T) == 0, "type is not a protocol field type");
+  }
+}
+
+// Bytes of a whole record with these fields: its header and the present fields.
+template <class T>
+[[gnu::always_inline]] inline void AddFieldWireSize(const T& f, uint64_t bit, uint64_t& mask, uint64_t& size,
+                                                    bool& unknown) {
+  if constexpr (std::is_same_v<T, bool> || std::is_enum_v<T> || kIsNumber<T>) {
+    const bool present = !IsAbsent(f);  // branch-free: a fixed width
+    mask |= present ? bit : 0;
+    size += present ? MinWireSize<T>() : 0;
+  } else {
+    if (IsAbsent(f)) return;
+    mask |= bit;
+    const uint64_t part = RawWireSize(f);
+    if (part == ISerializable::kUnknownSize) unknown = true;
+    else size += part;
+  }
+}
+template <class Tuple, size_t... I>
+[[gnu::always_inline]] inline uint64_t RecordWireSizeOf(const Tuple& fields, std::index_sequence<I...>) {
+  uint64_t mask = 0, size = 0;
+  bool unknown = false;
+  (AddFieldWireSize(std::get<I>(fields), uint64_t{1} << I, mask, size, unknown), ...);
+  if (unknown) return ISerializable::kUnknownSize;
+  return static_cast<uint64_t>(VarintSize((mask << 1) | 1)) + size;
+}
+template <class Tuple>
+[[gnu::always_inline]] inline uint64_t RecordWireSize(const Tuple& fields) {
+  return RecordWireSizeOf(fields, std::make_index_sequence<std::tuple_size_v<Tuple>>());
 }
 
 }  // namespace Serializer

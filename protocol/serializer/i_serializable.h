@@ -16,7 +16,7 @@ class BinaryReader;
 enum class ByteOrder : int32_t { LittleEndian = 0, BigEndian = 1 };
 
 // Every message and record of the protocols. Records do not implement these by hand: they declare
-// their field list once with QUORIN_RECORD (protocol/serializer/record.h), which makes all three.
+// their field list once with QUORIN_RECORD (protocol/serializer/record.h), which makes them all.
 class QUORIN_SERIALIZER_API ISerializable {
  public:
   virtual ~ISerializable();
@@ -26,6 +26,16 @@ class QUORIN_SERIALIZER_API ISerializable {
   virtual void Deserialize(BinaryReader& reader) = 0;
   // Marks, one call per field in field order, which fields are present.
   virtual void Detect(BinaryWriter& writer) const = 0;
+  // Bytes of this record's body form (header and present fields, nested records included), as
+  // the writer will make them; kUnknownSize when the record cannot tell, and the writer then
+  // grows its buffer as it goes. Records declared with QUORIN_RECORD compute it from their
+  // field list.
+  virtual uint64_t WireSize() const;
+  static constexpr uint64_t kUnknownSize = ~uint64_t{0};
+  // Writes the header and the present fields (what Detect, the header and Serialize write
+  // together) into a writer whose presence state has just been cleared. Records declared with
+  // QUORIN_RECORD do it in one walk; the default takes the three steps.
+  virtual void SerializeRecord(BinaryWriter& writer) const;
 };
 
 // A body that cannot be decoded: truncated, a count or length beyond the bytes left, records

@@ -16,10 +16,14 @@
 namespace Serializer::Proto {
 
 // The body of `record`; a null record gives the body 00.
+// The body is written into a buffer that the calling thread keeps from body to body (so it
+// grows to the largest body once, not with every body) and handed out in one allocation of
+// exactly its size.
+QUORIN_SERIALIZER_API std::vector<uint8_t> MarshalBody(const ISerializable& record);
+
 inline std::vector<uint8_t> Marshal(const ISerializable* record) {
-  BinaryWriter writer(ByteOrder::LittleEndian);
-  writer.writeStruct(record);
-  return writer.ToBytes();
+  if (record == nullptr) return std::vector<uint8_t>{0};
+  return MarshalBody(*record);
 }
 inline std::vector<uint8_t> Marshal(const ISerializable& record) { return Marshal(&record); }
 template <class T>

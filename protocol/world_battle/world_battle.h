@@ -13,17 +13,24 @@ namespace WorldBattle {
 using Serializer::NullableString;
 using Serializer::OrderedMap;
 
+// One table makes the enumeration and the message registry's entries (X(kind, name, value,
+// classes...), kinds in protocol/registry/message_table.h).
+#define QUORIN_WORLD_BATTLE_MESSAGES(X)    \
+  X(NONE, _, 0)                            \
+  X(PAIR, RegisterBattleServer, 600)       \
+  X(PAIR, MoveToPosition, 601)             \
+  X(PAIR, SkillToTarget, 602)              \
+  X(PUSH, RoleMoveNotify, 1600)            \
+  X(PUSH, RoleDisableNotify, 1601)         \
+  X(PUSH, RoleSkillToTargetNotify, 1602)   \
+  X(PUSH, RoleSpawnNotify, 1603)           \
+  X(PUSH, MonsterDropNotify, 1604)         \
+  X(PUSH, RoleBuffDamageNotify, 1605)
+
 enum class MsgId : int32_t {
-  _ = 0,
-  RegisterBattleServer = 600,
-  MoveToPosition = 601,
-  SkillToTarget = 602,
-  RoleMoveNotify = 1600,
-  RoleDisableNotify = 1601,
-  RoleSkillToTargetNotify = 1602,
-  RoleSpawnNotify = 1603,
-  MonsterDropNotify = 1604,
-  RoleBuffDamageNotify = 1605,
+#define QUORIN_WORLD_BATTLE_MSG_ID_MEMBER(kind, name, value, ...) name = value,
+  QUORIN_WORLD_BATTLE_MESSAGES(QUORIN_WORLD_BATTLE_MSG_ID_MEMBER)
+#undef QUORIN_WORLD_BATTLE_MSG_ID_MEMBER
 };
 
 // A cell; the same layout as LogicSer::Position but a type of its own.

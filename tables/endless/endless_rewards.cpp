@@ -1,3 +1,4 @@
+#include "config/store/cell_text.h"
 #include "tables/endless/endless_rewards.h"
 
 #include "engine/core/engine_log.h"
@@ -114,7 +115,23 @@ const char* const kBossRewards[100][4] = {
 const int32_t kEarlyOre[10] = {100, 150, 200, 300, 400, 600, 700, 800, 900, 1000};
 
 std::string Cell(int32_t item, int32_t count) {
-  return std::to_string(item) + "#" + std::to_string(count);
+  return CellText({item, count});
+}
+
+// The cells in a list sized once, each text made in place (a braced list would copy them).
+std::vector<std::string> List(std::initializer_list<const char*> literals) {
+  std::vector<std::string> out;
+  out.reserve(literals.size());
+  for (const char* text : literals) out.emplace_back(text);
+  return out;
+}
+std::vector<std::string> List(std::string a, std::string b, std::string c) {
+  std::vector<std::string> out;
+  out.reserve(3);
+  out.push_back(std::move(a));
+  out.push_back(std::move(b));
+  out.push_back(std::move(c));
+  return out;
 }
 
 }  // namespace
@@ -126,18 +143,17 @@ std::vector<std::string> ForFloor(int32_t floor) {
   }
   if (floor % 10 == 0) {
     const auto& cells = kBossRewards[floor / 10 - 1];
-    return {cells[0], cells[1], cells[2], cells[3]};
+    return List({cells[0], cells[1], cells[2], cells[3]});
   }
   const int32_t decade = (floor - 1) / 10;
   const int32_t h = decade / 10;  // hundreds digit
   const int32_t j = decade % 10;  // tens digit
   if (h == 0) {
     // Gold (item 1) up to floor 89, then a gold bar (item 72).
-    return {Cell(431, kEarlyOre[j]), j < 9 ? Cell(1, 200000 + 100000 * j) : Cell(72, 1),
-            Cell(75, j + 1)};
+    return List(Cell(431, kEarlyOre[j]), j < 9 ? Cell(1, 200000 + 100000 * j) : Cell(72, 1), Cell(75, j + 1));
   }
-  if (h == 1) return {Cell(431, 100 * (j + 1)), Cell(72, 1), Cell(75, j + 1)};
-  return {Cell(431, 2100), Cell(72, h), Cell(75, j <= 4 ? 9 + j : 5 + j)};
+  if (h == 1) return List(Cell(431, 100 * (j + 1)), Cell(72, 1), Cell(75, j + 1));
+  return List(Cell(431, 2100), Cell(72, h), Cell(75, j <= 4 ? 9 + j : 5 + j));
 }
 
 }  // namespace PlanTable::EndlessRewards

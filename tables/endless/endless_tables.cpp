@@ -4,6 +4,7 @@
 // value and is multiplied, floor by floor, by the factor of the band the floor lies in; each floor
 // stores the integer part of V, and V itself (never the stored integer) goes on to the next floor.
 // This must stay IEEE double arithmetic without fast-math: the stored integers depend on it.
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,7 @@ std::vector<int32_t> GrowthCurve(double first, const Band (&bands)[N]) {
   return out;
 }
 
-std::string MonsterName(int32_t floor) {
+const char* MonsterName(int32_t floor) {
   if (floor % 10 != 0) return "无尽恶魔";
   if (floor % 100 == 0) return "☆★教主★☆";
   switch (floor % 50) {
@@ -66,9 +67,12 @@ void BuildEndless(TableMap& map) {
 
   auto table = ConfigTable::Make<Endless>("Endless", kFloors);
   for (int32_t n = 1; n <= kFloors; ++n) {
-    Endless row;
-    row.Id = n;
-    row.Name = "无尽之地" + std::to_string(n) + "层";
+    Endless& row = table.Emplace<Endless>(n);  // filled in its place
+    row.Name.reserve(24);
+    row.Name.append("无尽之地");
+    char digits[12];
+    row.Name.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+    row.Name.append("层");
     row.Hp = hp[n - 1];
     row.MonAtak = atk[n - 1];
     row.MonDef = def[n - 1];
@@ -77,7 +81,6 @@ void BuildEndless(TableMap& map) {
     row.MonDmgDesc = 20;
     row.MonSpeed = 1000;
     row.RewardItem = EndlessRewards::ForFloor(n);
-    table.Add(std::move(row));
   }
   map.Add(std::move(table));
 }

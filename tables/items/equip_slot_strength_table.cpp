@@ -1,6 +1,7 @@
 // Builder of the "EquipSlotStrength" table: one row per worn-slot level 1 to 50.
 #include <string>
 
+#include "config/store/cell_text.h"
 #include "tables/items/equip_slot_strength.h"
 #include "tables/items/item_tables.h"
 
@@ -13,7 +14,7 @@ void BuildEquipSlotStrength(TableMap& map) {
     EquipSlotStrength r;
     r.Id = level;
     r.NeedGold = level <= 11 ? kEarlyGold[level - 1] : int64_t{500000} * (level - 9);
-    r.Item = "431#" + std::to_string(5 * level);
+    r.Item = CellText({431, 5 * level});
     if (level <= 9) {
       r.Attribute = (level + 2) / 3;
     } else if (level <= 21) {
@@ -21,12 +22,12 @@ void BuildEquipSlotStrength(TableMap& map) {
     } else {
       r.Attribute = level - 12;
     }
-    r.RewardAttribute.push_back("3#" + std::to_string(level / 2));
-    r.RewardAttribute.push_back("4#" + std::to_string((level + 1) / 2));
+    r.RewardAttribute.reserve(level >= 7 ? 4 : 2);
+    r.RewardAttribute.push_back(CellText({3, level / 2}));
+    r.RewardAttribute.push_back(CellText({4, (level + 1) / 2}));
     if (level >= 7) {
-      const std::string c = std::to_string(5 * (level - 6));
-      r.RewardAttribute.push_back("1#" + c);
-      r.RewardAttribute.push_back("2#" + c);
+      r.RewardAttribute.push_back(CellText({1, 5 * (level - 6)}));
+      r.RewardAttribute.push_back(CellText({2, 5 * (level - 6)}));
     }
     table.Add(std::move(r));
   }

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "config/store/cell_text.h"
 #include "tables/items/item.h"
 #include "tables/items/item_tables.h"
 #include "tables/items/listed_rows.h"
@@ -23,8 +25,9 @@ struct Stats {
   int32_t Ac, Ac2, Dc, Dc2;
 };
 
-Item Equipment(int32_t id, std::string name, int32_t stdMode) {
-  Item it;
+// A new row at the end of out, made in place (no row is moved on its way to the list).
+Item& Equipment(std::vector<Item>& out, int32_t id, std::string name, int32_t stdMode) {
+  Item& it = out.emplace_back();
   it.Id = id;
   it.Name = std::move(name);
   it.StdMode = stdMode;
@@ -45,12 +48,12 @@ void SetHpMp(Item& it, int32_t v) {
   it.Mp = v;
 }
 
-std::string Plus(const std::string& base, int32_t n) { return base + "+" + std::to_string(n); }
+std::string Plus(std::string_view base, int32_t n) { return JoinText({base, "+", Decimal(n)}); }
 
 void AddListed(std::vector<Item>& out) {
   for (std::size_t i = 0; i < ListedRows::kListedItemCount; ++i) {
     const ListedRows::ListedItem& r = ListedRows::kListedItems[i];
-    Item it;
+    Item& it = out.emplace_back();
     it.Id = r.Id;
     it.Name = r.Name;
     it.StdMode = r.StdMode;
@@ -70,7 +73,6 @@ void AddListed(std::vector<Item>& out) {
     it.DropRareValue = r.DropRareValue;
     it.WashRareValue = r.WashRareValue;
     it.Desc = r.Desc;
-    out.push_back(std::move(it));
   }
 }
 
@@ -79,10 +81,10 @@ void AddVouchers(std::vector<Item>& out) {
     const ListedRows::Voucher& v = ListedRows::kVouchers[i];
     for (auto [id, days] : {std::pair{v.FirstId, v.FirstDays}, std::pair{v.SecondId, v.SecondDays}}) {
       if (id == 0) continue;
-      Item it;
+      Item& it = out.emplace_back();
       it.Id = id;
       it.Name = v.Name;
-      it.Appearance = std::to_string(v.Appearance) + "#" + std::to_string(days);
+      it.Appearance = CellText({v.Appearance, days});
       it.StdMode = 31;
       it.Shape = 6;
       it.Looks = v.Looks;
@@ -91,7 +93,6 @@ void AddVouchers(std::vector<Item>& out) {
       it.ShopSell = 1;
       it.Desc = (id >= 550 && id <= 594) ? "使用后获得相应外观，在玩法-系统功能-外观里面进行设置"
                                          : "使用后获得相应外观，成就获取的，为长期使用";
-      out.push_back(std::move(it));
     }
   }
 }
@@ -103,7 +104,7 @@ void AddNumberedMedals(std::vector<Item>& out) {
   for (int32_t x = 1; x <= 5; ++x) {
     for (int32_t y = 1; y <= 5; ++y) {
       const int32_t id = 77 + 5 * (x - 1) + (y - 1);
-      Item it = Equipment(id, "勋章" + std::to_string(x) + std::to_string(y) + "号", 30);
+      Item& it = Equipment(out, id, JoinText({"勋章", Decimal(x), Decimal(y), "号"}), 30);
       const std::array<Stats, 5> tierOne = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}, {0, 1, 0, 1}}};
       const std::array<Stats, 5> higher = {{{x, 1, 0, 0}, {1, x, 0, 0}, {0, 0, x, 1}, {0, 0, 1, x}, {1, x, 1, x}}};
       SetStats(it, x == 1 ? tierOne[y - 1] : higher[y - 1]);
@@ -114,7 +115,6 @@ void AddNumberedMedals(std::vector<Item>& out) {
       it.DropRareValue = 1;
       it.WashRareValue = 2;
       it.Looks = id == 77 ? "262" : std::to_string(id + 204);
-      out.push_back(std::move(it));
     }
   }
 }
@@ -181,7 +181,7 @@ void AddWarChains(std::vector<Item>& out) {
       const int32_t id = c.firstId + s;
       const bool top = s == c.steps - 1;
       std::string name = s < 3 ? c.names[s] : Plus(c.names[2], s - 2);
-      Item it = Equipment(id, std::move(name), (c.laterFromStep > 0 && s >= c.laterFromStep) ? c.laterStdMode : c.stdMode);
+      Item& it = Equipment(out, id, std::move(name), (c.laterFromStep > 0 && s >= c.laterFromStep) ? c.laterStdMode : c.stdMode);
       if (s < 3) {
         SetStats(it, c.first[s]);
       } else {
@@ -206,7 +206,6 @@ void AddWarChains(std::vector<Item>& out) {
       it.DurMax = 10000;
       it.Desc = top ? kTopDesc : kCombineDesc;
       it.Looks = WarChainLooks(c, id, s);
-      out.push_back(std::move(it));
     }
   }
 }
@@ -256,7 +255,7 @@ void AddShortChains(std::vector<Item>& out, const ShortChain (&chains)[N], int32
                     const int32_t* sellmin) {
   for (const ShortChain& c : chains) {
     for (int32_t n = 0; n < steps; ++n) {
-      Item it = Equipment(c.firstId + n, n == 0 ? std::string(c.name) : Plus(c.name, n), c.stdMode);
+      Item& it = Equipment(out, c.firstId + n, n == 0 ? std::string(c.name) : Plus(c.name, n), c.stdMode);
       SetStats(it, {c.ac[n], c.ac2[n], c.dc[n], c.dc2[n]});
       SetHpMp(it, 5 * n);
       it.NeedLevel = c.levelBase + n;
@@ -267,7 +266,6 @@ void AddShortChains(std::vector<Item>& out, const ShortChain (&chains)[N], int32
       it.DropRareValue = 3;
       it.WashRareValue = 4;
       it.Desc = n == steps - 1 ? kTopDesc : kCombineDesc;
-      out.push_back(std::move(it));
     }
   }
 }
@@ -321,7 +319,7 @@ const StoneSeries kStoneSeries[] = {
 void AddRecoveryStones(std::vector<Item>& out) {
   for (const StoneSeries& s : kStoneSeries) {
     for (int32_t step = 0; step <= 10; ++step) {
-      Item it;
+      Item& it = out.emplace_back();
       it.Id = step == 0 ? s.baseId : s.firstUpgradeId + step - 1;
       it.Name = step == 0 ? std::string(s.baseName) : Plus(s.upgradeName, step);
       it.StdMode = 53;
@@ -335,7 +333,6 @@ void AddRecoveryStones(std::vector<Item>& out) {
       it.Hp = s.hp[step];
       it.Mp = s.mp[step];
       it.ShopSell = 1;
-      out.push_back(std::move(it));
     }
   }
 }
@@ -367,7 +364,7 @@ void AddSpecialRings(std::vector<Item>& out) {
     for (int32_t n = 0; n <= 15; ++n) {
       const int32_t id = 489 + 16 * line + n;
       const char* base = line == 0 ? "护身戒指" : line == 1 ? "麻痹戒指" : "疾风戒指";
-      Item it = Equipment(id, n == 0 ? std::string(base) : Plus(base, n), 22);
+      Item& it = Equipment(out, id, n == 0 ? std::string(base) : Plus(base, n), 22);
       it.DurMax = 18000;
       it.DropRareValue = 44;
       it.WashRareValue = 7;
@@ -378,23 +375,21 @@ void AddSpecialRings(std::vector<Item>& out) {
       const std::string num = std::to_string(n);
       if (line == 0) {
         SetStats(it, guard[n]);
-        it.BuffInfo = std::to_string(362 + n) + "#100#-1#1";
-        it.Desc = "遇到伤害可用将魔法值转化为" + std::to_string(guardMana[n]) + "%血量扣除，并额外附带" +
-                  std::to_string(guardCut[n]) + "%减伤效果（双戒指效果不叠加）";
+        it.BuffInfo = CellText({362 + n, 100, -1, 1});
+        it.Desc = JoinText({"遇到伤害可用将魔法值转化为", Decimal(guardMana[n]), "%血量扣除，并额外附带",
+                            Decimal(guardCut[n]), "%减伤效果（双戒指效果不叠加）"});
       } else if (line == 1) {
         SetStats(it, paralysis[n]);
-        it.BuffInfo = std::to_string(378 + n) + "#" + std::to_string(paralysisChance[n]) + "#" +
-                      std::to_string(900 + 50 * n) + "#2";
+        it.BuffInfo = CellText({378 + n, paralysisChance[n], 900 + 50 * n, 2});
         const char* chance = n <= 5 ? "小概率" : n <= 10 ? "一定概率" : "很大概率";
-        it.Desc = std::string(chance) + "麻痹敌人,并附带" + std::to_string(20 + 2 * n) +
-                  "%的破防效果，以及短暂的伤害效果。（双戒指效果不叠加）";
+        it.Desc = JoinText({chance, "麻痹敌人,并附带", Decimal(20 + 2 * n),
+                            "%的破防效果，以及短暂的伤害效果。（双戒指效果不叠加）"});
       } else {
         SetStats(it, gale[n]);
-        it.BuffInfo = std::to_string(394 + n) + "#100#-1#1";
-        it.Desc = "携带后，会增加" + std::to_string(galeSpeed[n]) + "的攻速和" + std::to_string(galeCrit[n]) +
-                  "%的暴击概率（隐藏属性不在面板显示，双戒指效果不叠加）";
+        it.BuffInfo = CellText({394 + n, 100, -1, 1});
+        it.Desc = JoinText({"携带后，会增加", Decimal(galeSpeed[n]), "的攻速和", Decimal(galeCrit[n]),
+                            "%的暴击概率（隐藏属性不在面板显示，双戒指效果不叠加）"});
       }
-      out.push_back(std::move(it));
     }
   }
 }
@@ -430,7 +425,7 @@ void AddRebirthSeries(std::vector<Item>& out) {
   int32_t kindDigit = 0;
   for (const RebirthKind& k : kRebirthKinds) {
     for (int32_t t = 1; t <= 12; ++t) {
-      Item it = Equipment(k.firstId + t - 1, std::string(prefix[t - 1]) + k.suffix, t == 1 ? k.stdMode : k.laterStdMode);
+      Item& it = Equipment(out, k.firstId + t - 1, JoinText({prefix[t - 1], k.suffix}), t == 1 ? k.stdMode : k.laterStdMode);
       auto grow = [&](int32_t v, int32_t f) {
         if (f == -1) return acList[t - 1];
         return f == 0 ? 0 : GrowStat(v, f, t - 1);
@@ -446,8 +441,7 @@ void AddRebirthSeries(std::vector<Item>& out) {
       it.WashRareValue = 19 + 2 * t;
       it.DurMax = 10000;
       it.Desc = "该装备掉落为更加稀有的装备，极品属性较高，无法合成";
-      it.Looks = "8" + std::to_string(kindDigit) + (t < 10 ? "0" : "") + std::to_string(t);
-      out.push_back(std::move(it));
+      it.Looks = JoinText({"8", Decimal(kindDigit), t < 10 ? "0" : "", Decimal(t)});
     }
     ++kindDigit;
   }
@@ -473,18 +467,17 @@ void AddRuneEssences(std::vector<Item>& out) {
       "放入相应元神的精魄栏内，提升该组合技的命中概率。"};
   for (int32_t t = 1; t <= 7; ++t) {
     for (int32_t l = 1; l <= 9; ++l) {
-      Item it;
+      Item& it = out.emplace_back();
       it.Id = 832 + 9 * (t - 1) + (l - 1);
-      it.Name = std::string(word[t - 1]) + "精魄[" + std::to_string(l) + "级]";
+      it.Name = JoinText({word[t - 1], "精魄[", Decimal(l), "级]"});
       it.StdMode = 65;
       it.Ac = t;
       it.Looks = std::to_string(it.Id - 501);
       it.NeedLevel = 10;
       it.ShopSell = 1;
       it.Desc = desc[t - 1];
-      it.Attribute.push_back(std::to_string(effect[t - 1]) + "#" + std::to_string(value[t - 1][l - 1]));
-      if (t == 4) it.Attribute.push_back("7#" + std::to_string(cutTrueDamage[l - 1]));
-      out.push_back(std::move(it));
+      it.Attribute.push_back(CellText({effect[t - 1], value[t - 1][l - 1]}));
+      if (t == 4) it.Attribute.push_back(CellText({7, cutTrueDamage[l - 1]}));
     }
   }
 }
@@ -508,10 +501,28 @@ void BuildItem(TableMap& map) {
   AddSpecialRings(rows);
   AddRebirthSeries(rows);
   AddRuneEssences(rows);
-  std::sort(rows.begin(), rows.end(), [](const Item& a, const Item& b) { return a.Id < b.Id; });
+  // Rows go into the table in id order, each moved once. The ids (1 to 923) index the rows'
+  // positions directly; ids outside a small range or repeated fall back to a sort.
+  std::vector<uint32_t> order;
+  order.reserve(rows.size());
+  std::vector<uint32_t> at(4 * rows.size() + 1, UINT32_MAX);
+  bool direct = true;
+  for (uint32_t i = 0; i < rows.size() && direct; ++i) {
+    const int32_t id = rows[i].Id;
+    direct = id >= 0 && static_cast<size_t>(id) < at.size() && at[static_cast<size_t>(id)] == UINT32_MAX;
+    if (direct) at[static_cast<size_t>(id)] = i;
+  }
+  if (direct) {
+    for (uint32_t i : at) {
+      if (i != UINT32_MAX) order.push_back(i);
+    }
+  } else {
+    for (uint32_t i = 0; i < rows.size(); ++i) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return rows[a].Id < rows[b].Id; });
+  }
 
   ConfigTable table = ConfigTable::Make<Item>("Item", kItemRowCount);
-  for (Item& row : rows) table.Add(std::move(row));
+  for (uint32_t i : order) table.Add(std::move(rows[i]));
   map.Add(std::move(table));
 }
 

@@ -82,11 +82,11 @@ extern const std::size_t kEquipSlotRowCount;
 // The texts of a fixed list, up to its first null entry.
 template <std::size_t N>
 std::vector<std::string> TextList(const char* const (&cells)[N]) {
+  std::size_t count = 0;
+  while (count < N && cells[count] != nullptr) ++count;
   std::vector<std::string> out;
-  for (const char* c : cells) {
-    if (c == nullptr) break;
-    out.emplace_back(c);
-  }
+  out.reserve(count);  // one allocation for the list
+  for (std::size_t i = 0; i < count; ++i) out.emplace_back(cells[i]);
   return out;
 }
 

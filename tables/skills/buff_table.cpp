@@ -3,6 +3,7 @@
 // special rings; six single buffs of monster and combo skills.
 #include <string>
 
+#include "config/store/cell_text.h"
 #include "tables/skills/buff.h"
 #include "tables/skills/magic_rows.h"
 #include "tables/skills/skill_tables.h"
@@ -14,11 +15,12 @@ namespace {
 constexpr int kRowCount = 414;
 
 void AddAttr(Buff& b, int32_t attr, int32_t value) {
-  b.AttributeInfo.push_back(std::to_string(attr) + "#" + std::to_string(value));
+  b.AttributeInfo.push_back(CellText({attr, value}));
 }
 
 // Defence (5 and 6) raised or lowered by the same value.
 void AddDefence(Buff& b, int32_t value) {
+  b.AttributeInfo.reserve(b.AttributeInfo.size() + 2);
   AddAttr(b, 5, value);
   AddAttr(b, 6, value);
 }
@@ -160,7 +162,7 @@ Buff RingBuff(int32_t group, int32_t n) {
   Buff b;
   b.Id = 362 + 16 * (group - 53) + n;
   b.Group = group;
-  b.Name = std::string(kNames[group - 53]) + (n == 0 ? "" : "+" + std::to_string(n));
+  b.Name = n == 0 ? std::string(kNames[group - 53]) : JoinText({kNames[group - 53], "+", Decimal(n)});
   switch (group) {
     case 53:
       b.UseMp = kManaShare[n];

@@ -2,6 +2,7 @@
 // kinds of nine levels; each essence below level 9 names the next level of its kind, three needed.
 #include <string>
 
+#include "config/store/cell_text.h"
 #include "tables/skills/runes.h"
 #include "tables/skills/skill_tables.h"
 
@@ -15,7 +16,7 @@ void BuildRunes(TableMap& map) {
     Runes r;
     r.Id = k;
     r.RunesId = kFirstEssence - 1 + k;
-    r.NeedItem.push_back(k % 9 == 0 ? "-1" : std::to_string(r.RunesId + 1) + "#3");
+    r.NeedItem.push_back(k % 9 == 0 ? "-1" : CellText({r.RunesId + 1, 3}));
     table.Add(std::move(r));
   }
   map.Add(std::move(table));

@@ -1,7 +1,4 @@
 #include <httplib.h>
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <map>
@@ -258,16 +255,9 @@ TEST_F(PackageDownloads, DownloadReportsProgressAndSpeed) {
 }
 
 TEST_F(PackageDownloads, RefusedConnectionAndTimeOutFailCleanly) {
-  // A port that nothing listens on: bound and closed again.
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  const std::string closed = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/AssetBundles";
+  const int port = harness::ClosedLoopbackPort();
+  ASSERT_NE(port, 0);
+  const std::string closed = "http://127.0.0.1:" + std::to_string(port) + "/AssetBundles";
 
   Outcome refused;
   ASSERT_TRUE(Run(AssetBundleLoader::LoadAssetBundle(closed, "a_p", Hash128::Of(kV1), 0, Into(refused))));

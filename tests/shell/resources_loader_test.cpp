@@ -7,6 +7,8 @@
 #include "foundation/click_sound.h"
 #include "foundation/extend.h"
 #include "shell/assets/resources_loader.h"
+#include "shell/items/item_slot.h"
+#include "shell/host/start_scenes.h"
 #include "tables/items/item.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -167,6 +169,8 @@ namespace {
 TEST_F(AssetCache, BuiltTemplatesInstantiateWithSpritesFromTheCache) {
   engine::UiComponents::Register();
   engine::WorldComponents::Register();
+  ItemSlot::Register();
+  ScriptHost::StartScenes::RegisterComponents();  // the update screen's carrier
   ResourcesLoader::InstallResolvers();
   for (const char* name : {"prefab_p", "common_p"})
     HUResources::AddAssetBundle(engine::AssetBundle::LoadFromFile(BuiltinAssets() / "AssetBundles" / name));
@@ -185,9 +189,10 @@ TEST_F(AssetCache, BuiltTemplatesInstantiateWithSpritesFromTheCache) {
   ASSERT_TRUE(slot) << error;
   for (const char* path : {"item", "count", "lvUp", "bg", "check", "name", "takeMark"})
     EXPECT_TRUE(slot->transform()->Find(path)) << path;
+  EXPECT_TRUE(slot->GetComponent<ItemSlot>());
   auto* bg = slot->transform()->Find("bg")->gameObject()->GetComponent<engine::Image>();
   ASSERT_TRUE(bg && bg->sprite);
-  EXPECT_EQ(bg->sprite->name, "common_p/itemImg/0");
+  EXPECT_EQ(bg->sprite->name, "common_p/itemImg/bai");
   EXPECT_EQ(bg->sprite->size.x, 90) << "the packed sprite, not a bare name";
 }
 

@@ -51,6 +51,41 @@ struct Runner : engine::BehaviourComponent {
     co_await engine::WaitUntil{[]() -> bool { throw std::runtime_error("predicate broke"); }};
     Note("never");
   }
+  FrameRoutine Instant() {
+    Note("instant");
+    co_return;
+  }
+  FrameRoutine Middle() {
+    co_await Instant();
+    Note("middle");
+    co_await engine::NextFrame{};
+    Note("middle-after");
+  }
+  FrameRoutine Deep(bool waitFirst) {
+    if (waitFirst) co_await engine::NextFrame{};
+    co_await Middle();
+    Note("deep");
+  }
+  // Ends without ever suspending.
+  FrameRoutine Immediate() {
+    Note("immediate");
+    co_return;
+  }
+  FrameRoutine Nest(int depth) {
+    if (depth == 0) {
+      co_await Immediate();
+    } else {
+      co_await Nest(depth - 1);
+    }
+    Note("nest " + std::to_string(depth));
+  }
+  FrameRoutine ThenNest(int depth) {
+    co_await engine::NextFrame{};
+    co_await Nest(depth);
+    Note("then");
+    co_await engine::NextFrame{};
+    Note("end");
+  }
   FrameRoutine Failing() {
     co_await engine::NextFrame{};
     throw std::runtime_error("inner failed");
@@ -103,6 +138,33 @@ TEST_F(Routines, NestedRoutinesRunInsideAndPassTheirErrorsOut) {
   EXPECT_EQ(r->log, (std::vector<std::string>{"outer@0", "tick@0", "tick@1", "done@2", "outer-after@2",
                                               "caught inner failed@3"}));
   EXPECT_EQ(h.ErrorCount(), 0);
+}
+
+// A routine two levels down that ends without suspending hands control back to its parent at
+// once, both when the chain starts and when it is resumed after a wait.
+TEST_F(Routines, NestedRoutineEndingAtOnceDeepDownGoesOnInItsParent) {
+  for (bool waitFirst : {false, true}) {
+    SCOPED_TRACE(waitFirst);
+    r->log.clear();
+    const int f = engine::Time::frameCount() + (waitFirst ? 1 : 0);
+    auto handle = r->StartRoutine(r->Deep(waitFirst));
+    h.Frames(3);
+    const auto at = [](const char* s, int frame) { return std::string(s) + "@" + std::to_string(frame); };
+    EXPECT_EQ(r->log, (std::vector<std::string>{at("instant", f), at("middle", f), at("middle-after", f + 1),
+                                                at("deep", f + 1)}));
+    EXPECT_FALSE(handle.IsRunning());
+  }
+}
+
+// A routine that ends without suspending, deep inside routines resumed after a wait, hands
+// control back up the whole chain at once (it is never resumed again once ended).
+TEST_F(Routines, NestedRoutinesEndingAtOnceReturnUpTheWholeChain) {
+  auto handle = r->StartRoutine(r->ThenNest(3));
+  h.Frames(1);
+  EXPECT_EQ(r->log, (std::vector<std::string>{"immediate@1", "nest 0@1", "nest 1@1", "nest 2@1", "nest 3@1", "then@1"}));
+  h.Frames(2);
+  EXPECT_EQ(r->log.back(), "end@2");
+  EXPECT_FALSE(handle.IsRunning());
 }
 
 TEST_F(Routines, UncaughtErrorIsLoggedWithObjectAndComponent) {

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <vector>
 
 #include "engine/core/settings.h"
 #include "tests/support/harness/harness.h"
@@ -91,6 +92,59 @@ TEST(Settings, PathComesFromTheArgumentsThenTheEnvironment) {
   EXPECT_EQ(Settings::PathFromCommandLine(1, a3), std::filesystem::path("/x/env.json"));
   EXPECT_EQ(Settings::PathFromCommandLine(3, a1), std::filesystem::path("/x/a.json"));
   unsetenv("QUORIN_SETTINGS");
+}
+
+TEST(Settings, CommandLineTakesTheSettingsAndHelpAndRefusesAnythingElse) {
+  struct Case {
+    std::vector<const char*> args;
+    bool help;
+    const char* file;  // null: none
+    const char* error;
+  } cases[] = {
+      {{}, false, nullptr, ""},
+      {{"--help"}, true, nullptr, ""},
+      {{"-h"}, true, nullptr, ""},
+      {{"--settings", "/x/a.json"}, false, "/x/a.json", ""},
+      {{"--settings=/x/b.json", "--help"}, true, "/x/b.json", ""},
+      {{"--bogus"}, false, nullptr, "unknown option --bogus"},
+      {{"--settings=/x/a.json", "-x"}, false, "/x/a.json", "unknown option -x"},
+      {{"extra"}, false, nullptr, "unexpected argument extra"},
+      {{"--settings"}, false, nullptr, "--settings needs a file"},
+      {{"--settings="}, false, nullptr, "--settings needs a file"},
+  };
+  unsetenv("QUORIN_SETTINGS");
+  for (auto& c : cases) {
+    std::vector<const char*> argv = {"quorin"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    auto line = Settings::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    std::string shown = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(line.help, c.help) << shown;
+    EXPECT_EQ(line.error, c.error) << shown;
+    if (c.file) {
+      EXPECT_EQ(line.settingsFile, std::filesystem::path(c.file)) << shown;
+    } else if (line.error.empty()) {
+      EXPECT_EQ(line.settingsFile, std::nullopt) << shown;
+    }
+  }
+  setenv("QUORIN_SETTINGS", "/x/env.json", 1);
+  const char* none[] = {"quorin"};
+  EXPECT_EQ(Settings::ParseCommandLine(1, none).settingsFile, std::filesystem::path("/x/env.json"));
+  const char* given[] = {"quorin", "--settings", "/x/a.json"};
+  EXPECT_EQ(Settings::ParseCommandLine(3, given).settingsFile, std::filesystem::path("/x/a.json"));
+  unsetenv("QUORIN_SETTINGS");
+}
+
+TEST(Settings, UsageListsEverySettingWithItsDefault) {
+  std::string usage = Settings::Usage();
+  Settings d = Settings::Defaults();
+  std::vector<std::string> parts = {"--settings FILE", "--help", "QUORIN_SETTINGS", "loginHost", d.loginHost,
+                                    "loginPort", std::to_string(d.loginPort), "updateServerBase",
+                                    d.updateServerBase, "cipherKey", d.cipherKey, "cipherIV", d.cipherIV,
+                                    "moduleSigningKey", "dataFolder", d.dataFolder, "assetFolder", d.assetFolder,
+                                    "rewardAdAppId", d.rewardAdAppId, "rewardAdAppName", d.rewardAdAppName,
+                                    "rewardAdCodeId", d.rewardAdCodeId, "videoAdAppId", d.videoAdAppId};
+  for (const std::string& part : parts)
+    EXPECT_NE(usage.find(part), std::string::npos) << part;
 }
 
 }  // namespace

@@ -113,16 +113,47 @@ TEST_F(TcpNetTest, BodyThatFailsToDecipherIsDroppedNotHandedOver) {
   EXPECT_EQ(losses, 0);
 }
 
-TEST_F(TcpNetTest, HandlerErrorEndsTheStepAndTheRestFollowsNextStep) {
+TEST_F(TcpNetTest, MessageHandlerHearsOfALostBodyOnItsId) {
+  ASSERT_TRUE(OpenAndConnect());
+  std::vector<std::pair<bool, Bytes>> seen;
+  net->RegistFunc(9, TcpNet::Handler([&](const TcpNet::ReceiveData& m) { seen.push_back({m.bodyLost, m.data}); }));
+  ASSERT_TRUE(server.SendRaw(Concat({ScriptedPeer::RawFrame(12, 9, Bytes(8, 0x55)),
+                                     server.Frame(9, Bytes{4})})));
+  ASSERT_TRUE(StepUntil([&] { return seen.size() == 2; }));
+  EXPECT_EQ(seen, (std::vector<std::pair<bool, Bytes>>{{true, {}}, {false, {4}}}));
+}
+
+TEST_F(TcpNetTest, MainThreadOperationsAreRefusedFromAnotherThread) {
+#ifndef NDEBUG
+  GTEST_SKIP() << "debug builds stop at the assertion";
+#endif
+  ASSERT_TRUE(OpenAndConnect());
+  int calls = 0;
+  std::shared_ptr<TcpNet> other;
+  std::thread([&] {
+    net->RegistFunc(5, [&](const std::vector<uint8_t>&) { ++calls; });
+    net->CloseAll();
+    other = TcpNet::NewInstance(ScriptedPeer::address(), server.port(), owner->transform(), {});
+  }).join();
+  EXPECT_EQ(other, nullptr);
+  EXPECT_TRUE(h.Logged(LogLevel::Error, "TcpNet::RegistFunc: called off the main thread; refused"));
+  EXPECT_TRUE(h.Logged(LogLevel::Error, "TcpNet::CloseAll: called off the main thread; refused"));
+  EXPECT_TRUE(net->Connected());
+  ASSERT_TRUE(server.SendFrame(5, Bytes{1}));
+  Settle(5);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(TcpNetTest, HandlerErrorIsLoggedAndTheStepGoesOnWithTheNextMessage) {
   ASSERT_TRUE(OpenAndConnect());
   const size_t pooled = TcpNet::ReceiveData::PoolCount();
   net->RegistFunc(3, [](const std::vector<uint8_t>&) { throw std::runtime_error("handler broke"); });
   Collect(4);
   ASSERT_TRUE(server.SendRaw(Concat({server.Frame(3, Bytes{1}), server.Frame(4, Bytes{1})})));
   ASSERT_TRUE(StepUntil([&] { return h.Logged("handler broke"); }));
-  EXPECT_TRUE(got.empty());
-  h.Step(20);
+  // The message after the failing one was handled in the same step.
   EXPECT_EQ(got.size(), 1u);
+  EXPECT_TRUE(h.Logged(LogLevel::Exception, "the handler of message 3"));
   // Both records went back to the pool, the one whose handler threw too.
   EXPECT_EQ(TcpNet::ReceiveData::PoolCount(), std::max<size_t>(pooled, 2));
 }

@@ -42,6 +42,7 @@ void FuzzOne(const uint8_t* data, size_t size) {
   }
   if (!record) return;
   std::vector<uint8_t> again = Serializer::Proto::Marshal(*record);
+  if (record->WireSize() != again.size()) Die("a record's reported size differs from its body", type);
   try {
     auto copy = Decode(type, again);
     if (!copy) Die("a re-marshalled record read back as null", type);

@@ -26,6 +26,10 @@ struct HarnessOptions {
   int64_t unixMillis = 1700000000000;
 };
 
+// A loopback TCP port that nothing listens on (bound and closed again), for refused connections;
+// 0 when none could be had.
+int ClosedLoopbackPort();
+
 class Harness {
  public:
   explicit Harness(HarnessOptions options = {});

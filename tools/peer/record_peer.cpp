@@ -1,4 +1,4 @@
-#include "tests/support/peer/record_peer.h"
+#include "tools/peer/record_peer.h"
 
 #include <exception>
 

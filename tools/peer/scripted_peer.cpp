@@ -1,7 +1,8 @@
-#include "tests/support/peer/scripted_peer.h"
+#include "tools/peer/scripted_peer.h"
 
 #include <asio.hpp>
 
+#include <algorithm>
 #include <future>
 
 #include "net/host/frame_splitter.h"
@@ -9,8 +10,6 @@
 
 namespace peer {
 namespace {
-
-constexpr int32_t kHeartBeatId = 10;
 
 std::span<const uint8_t> AsBytes(const std::string& text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
@@ -24,6 +23,7 @@ struct ScriptedPeer::Conn {
   Bytes buffer = Bytes(1 << 20);
   size_t kept = 0;
   bool closed = false;  // by either side; guarded by the peer's mutex
+  bool ended = false;   // the receive loop has stopped; peer thread only
   Bytes stream;         // guarded by the peer's mutex
   explicit Conn(asio::io_context& io) : socket(io) {}
 };
@@ -35,11 +35,16 @@ struct ScriptedPeer::Impl {
   std::thread thread;
   // Guarded by the peer's mutex.
   std::vector<std::shared_ptr<Conn>> conns;
+  int accepted = 0;
   std::map<int32_t, Rule> rules;
+  Rule fallback;
   std::vector<Request> requests;
   Decoder decoder;
   std::function<void(ScriptedPeer&)> onConnect;
+  ConnectionAction onAccept;
+  ConnectionAction onClose;
   int badFrames = 0;
+  bool stopping = false;
 
   // Runs fn on the peer's thread and waits for it (at once when already there).
   template <class Fn>
@@ -54,7 +59,7 @@ struct ScriptedPeer::Impl {
 
 ScriptedPeer::ScriptedPeer(PeerOptions options)
     : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
-  const asio::ip::tcp::endpoint at(asio::ip::make_address("127.0.0.1"), options_.port);
+  const asio::ip::tcp::endpoint at(asio::ip::make_address(options_.host), options_.port);
   impl_->acceptor.open(at.protocol());
   impl_->acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true));
   impl_->acceptor.bind(at);
@@ -72,18 +77,18 @@ void ScriptedPeer::Accept() {
     if (ec) return;  // stopped listening
     asio::error_code ignored;
     conn->socket.set_option(asio::ip::tcp::no_delay(true), ignored);
-    {
-      std::lock_guard lock(mutex_);
-      conn->number = static_cast<int>(impl_->conns.size()) + 1;
-      impl_->conns.push_back(conn);
-    }
     std::function<void(ScriptedPeer&)> greet;
+    ConnectionAction told;
     {
       std::lock_guard lock(mutex_);
+      conn->number = ++impl_->accepted;
+      impl_->conns.push_back(conn);
       greet = impl_->onConnect;
+      told = impl_->onAccept;
     }
     changed_.notify_all();
     if (greet) greet(*this);
+    if (told) told(*this, conn->number);
     Receive(conn);
     Accept();
   });
@@ -94,14 +99,10 @@ void ScriptedPeer::Receive(const std::shared_ptr<Conn>& conn) {
       asio::buffer(conn->buffer.data() + conn->kept, conn->buffer.size() - conn->kept),
       [this, conn](asio::error_code e, size_t n) {
         if (e || n == 0) {
-          {
-            std::lock_guard lock(mutex_);
-            conn->closed = true;
-          }
-          changed_.notify_all();
+          Ended(conn);
           return;
         }
-        {
+        if (options_.keepRecords) {
           std::lock_guard lock(mutex_);
           conn->stream.insert(conn->stream.end(), conn->buffer.begin() + conn->kept,
                               conn->buffer.begin() + conn->kept + n);
@@ -113,8 +114,7 @@ void ScriptedPeer::Receive(const std::shared_ptr<Conn>& conn) {
               r.connection = conn->number;
               r.msgId = id;
               if (!body.empty()) {
-                auto plain = UtilsExtend::DecryptFromBytes(body, AsBytes(options_.key),
-                                                           AsBytes(options_.iv));
+                auto plain = Decipher(body, options_.key, options_.iv);
                 r.decipherFailed = !plain;
                 if (plain) r.body = std::move(*plain);
               }
@@ -126,7 +126,8 @@ void ScriptedPeer::Receive(const std::shared_ptr<Conn>& conn) {
             std::lock_guard lock(mutex_);
             ++impl_->badFrames;
           }
-          CloseConnection();
+          Close(conn);
+          Ended(conn);
           return;
         }
         conn->kept = result.kept;
@@ -134,11 +135,31 @@ void ScriptedPeer::Receive(const std::shared_ptr<Conn>& conn) {
       });
 }
 
+// The receive loop of conn has stopped: mark it closed, forget it when records are not kept,
+// and tell the close action once.
+void ScriptedPeer::Ended(const std::shared_ptr<Conn>& conn) {
+  if (conn->ended) return;
+  conn->ended = true;
+  ConnectionAction told;
+  {
+    std::lock_guard lock(mutex_);
+    conn->closed = true;
+    if (!options_.keepRecords) {
+      auto& all = impl_->conns;
+      all.erase(std::remove(all.begin(), all.end(), conn), all.end());
+    }
+    if (!impl_->stopping) told = impl_->onClose;
+  }
+  changed_.notify_all();
+  if (told) told(*this, conn->number);
+}
+
 ScriptedPeer::~ScriptedPeer() {
   impl_->Run([this] {
     asio::error_code ignored;
     impl_->acceptor.close(ignored);
     std::lock_guard lock(mutex_);
+    impl_->stopping = true;
     for (auto& c : impl_->conns) c->socket.close(ignored);
   });
   impl_->work.reset();
@@ -153,8 +174,12 @@ void ScriptedPeer::Record(Request request) {
     if (impl_->decoder && !request.decipherFailed && request.msgId != kHeartBeatId) {
       request.record = impl_->decoder(request.msgId, request.body, request.decodeError);
     }
-    impl_->requests.push_back(request);
-    if (auto it = impl_->rules.find(request.msgId); it != impl_->rules.end()) rule = it->second;
+    if (options_.keepRecords) impl_->requests.push_back(request);
+    if (auto it = impl_->rules.find(request.msgId); it != impl_->rules.end()) {
+      rule = it->second;
+    } else if (request.msgId != kHeartBeatId) {
+      rule = impl_->fallback;
+    }
   }
   changed_.notify_all();
   if (rule) rule(*this, request);
@@ -186,6 +211,11 @@ Bytes ScriptedPeer::Frame(int32_t msgId, std::span<const uint8_t> plainBody, con
   return RawFrame(static_cast<int32_t>(4 + body.size()), msgId, body);
 }
 
+std::optional<Bytes> ScriptedPeer::Decipher(std::span<const uint8_t> body, const std::string& key,
+                                            const std::string& iv) {
+  return UtilsExtend::DecryptFromBytes(body, AsBytes(key), AsBytes(iv));
+}
+
 Bytes ScriptedPeer::Frame(int32_t msgId, std::span<const uint8_t> plainBody) const {
   return Frame(msgId, plainBody, options_.key, options_.iv);
 }
@@ -193,6 +223,11 @@ Bytes ScriptedPeer::Frame(int32_t msgId, std::span<const uint8_t> plainBody) con
 void ScriptedPeer::On(int32_t msgId, Rule rule) {
   std::lock_guard lock(mutex_);
   impl_->rules[msgId] = std::move(rule);
+}
+
+void ScriptedPeer::SetFallback(Rule rule) {
+  std::lock_guard lock(mutex_);
+  impl_->fallback = std::move(rule);
 }
 
 void ScriptedPeer::Reply(int32_t requestId, int32_t replyId, Bytes plainBody) {
@@ -206,9 +241,51 @@ void ScriptedPeer::OnConnect(std::function<void(ScriptedPeer&)> action) {
   impl_->onConnect = std::move(action);
 }
 
+void ScriptedPeer::OnAccept(ConnectionAction action) {
+  std::lock_guard lock(mutex_);
+  impl_->onAccept = std::move(action);
+}
+
+void ScriptedPeer::OnClose(ConnectionAction action) {
+  std::lock_guard lock(mutex_);
+  impl_->onClose = std::move(action);
+}
+
 void ScriptedPeer::SetDecoder(Decoder decoder) {
   std::lock_guard lock(mutex_);
   impl_->decoder = std::move(decoder);
+}
+
+std::shared_ptr<ScriptedPeer::Conn> ScriptedPeer::Find(int connection) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& c : impl_->conns) {
+    if (c->number == connection) return c;
+  }
+  return nullptr;
+}
+
+// Peer thread.
+bool ScriptedPeer::Write(const std::shared_ptr<Conn>& conn, std::span<const uint8_t> bytes) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!conn || conn->closed) return false;
+  }
+  asio::error_code ec;
+  asio::write(conn->socket, asio::buffer(bytes.data(), bytes.size()), ec);
+  return !ec;
+}
+
+// Peer thread. The pending read of the connection then ends and reports the close.
+void ScriptedPeer::Close(const std::shared_ptr<Conn>& conn) {
+  if (!conn) return;
+  {
+    std::lock_guard lock(mutex_);
+    conn->closed = true;
+  }
+  asio::error_code ignored;
+  conn->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+  conn->socket.close(ignored);
+  changed_.notify_all();
 }
 
 bool ScriptedPeer::SendRaw(std::span<const uint8_t> bytes) {
@@ -216,17 +293,23 @@ bool ScriptedPeer::SendRaw(std::span<const uint8_t> bytes) {
     std::shared_ptr<Conn> conn;
     {
       std::lock_guard lock(mutex_);
-      if (impl_->conns.empty() || impl_->conns.back()->closed) return false;
+      if (impl_->conns.empty()) return false;
       conn = impl_->conns.back();
     }
-    asio::error_code ec;
-    asio::write(conn->socket, asio::buffer(bytes.data(), bytes.size()), ec);
-    return !ec;
+    return Write(conn, bytes);
   });
+}
+
+bool ScriptedPeer::SendRawTo(int connection, std::span<const uint8_t> bytes) {
+  return impl_->Run([&]() -> bool { return Write(Find(connection), bytes); });
 }
 
 bool ScriptedPeer::SendFrame(int32_t msgId, std::span<const uint8_t> plainBody) {
   return SendRaw(Frame(msgId, plainBody));
+}
+
+bool ScriptedPeer::SendFrameTo(int connection, int32_t msgId, std::span<const uint8_t> plainBody) {
+  return SendRawTo(connection, Frame(msgId, plainBody));
 }
 
 bool ScriptedPeer::SendHeartBeat() { return SendRaw(RawFrame(4, kHeartBeatId)); }
@@ -251,13 +334,13 @@ void ScriptedPeer::CloseConnection() {
       std::lock_guard lock(mutex_);
       if (impl_->conns.empty()) return;
       conn = impl_->conns.back();
-      conn->closed = true;
     }
-    asio::error_code ignored;
-    conn->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-    conn->socket.close(ignored);
+    Close(conn);
   });
-  changed_.notify_all();
+}
+
+void ScriptedPeer::CloseConnection(int connection) {
+  impl_->Run([this, connection] { Close(Find(connection)); });
 }
 
 void ScriptedPeer::StopListening() {
@@ -274,11 +357,11 @@ bool ScriptedPeer::WaitFor(milliseconds timeout, const std::function<bool()>& re
 
 int ScriptedPeer::connections() const {
   std::lock_guard lock(mutex_);
-  return static_cast<int>(impl_->conns.size());
+  return impl_->accepted;
 }
 
 bool ScriptedPeer::WaitForConnections(int count, milliseconds timeout) {
-  return WaitFor(timeout, [&] { return static_cast<int>(impl_->conns.size()) >= count; });
+  return WaitFor(timeout, [&] { return impl_->accepted >= count; });
 }
 
 bool ScriptedPeer::WaitForClientClose(milliseconds timeout) {

@@ -1,0 +1,32 @@
+// The owner of the game connection: an engine component of the game scene, reached through its
+// static instance. Every page and the battle view send their game requests on its `net`.
+// Main thread only.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/object.h"
+#include "net/request/socket_tcp.h"
+
+class LogicService : public engine::BehaviourComponent {
+ public:
+  // The component of the game scene; null before it is created.
+  static inline engine::Ref<LogicService> instance;
+  static LogicService* GetInstance() { return instance.get(); }
+
+  // The game connection: absent until the first StartNet, then kept for the process.
+  std::shared_ptr<SocketTcp> net;
+
+  // Endpoint and token of the last StartNet.
+  static inline std::string addr;
+  static inline int32_t port = 0;
+  static inline std::string token;
+  // Server broadcast lines waiting for the broadcast marquee.
+  static inline std::deque<std::string> lineMsg;
+
+  void OnWake() override;
+  void OnTeardown() override;
+};

@@ -1,0 +1,36 @@
+// libzip, loaded at the first asset package opened or written (on_demand_library.h).
+#include <zip.h>
+
+#include "ondemand/on_demand_library.h"
+
+namespace {
+OnDemand::Library zipLibrary(QUORIN_ZIP_SONAME);
+}  // namespace
+
+#define ZIP_FUNCTION(ret, name, params, args) QUORIN_ON_DEMAND(zipLibrary, ret, name, params, args)
+
+ZIP_FUNCTION(int, zip_close, (zip_t * a0), (a0))
+ZIP_FUNCTION(void, zip_discard, (zip_t * a0), (a0))
+ZIP_FUNCTION(void, zip_error_fini, (zip_error_t * a0), (a0))
+ZIP_FUNCTION(void, zip_error_init, (zip_error_t * a0), (a0))
+ZIP_FUNCTION(const char *, zip_error_strerror, (zip_error_t * a0), (a0))
+ZIP_FUNCTION(int, zip_fclose, (zip_file_t * a0), (a0))
+ZIP_FUNCTION(int, zip_set_file_compression, (zip_t * a0, zip_uint64_t a1, zip_int32_t a2, zip_uint32_t a3), (a0, a1, a2, a3))
+ZIP_FUNCTION(zip_int64_t, zip_file_add, (zip_t * a0, const char * a1, zip_source_t * a2, zip_flags_t a3), (a0, a1, a2, a3))
+ZIP_FUNCTION(int, zip_file_set_dostime, (zip_t * a0, zip_uint64_t a1, zip_uint16_t a2, zip_uint16_t a3, zip_flags_t a4), (a0, a1, a2, a3, a4))
+ZIP_FUNCTION(zip_file_t *, zip_fopen_index, (zip_t * a0, zip_uint64_t a1, zip_flags_t a2), (a0, a1, a2))
+ZIP_FUNCTION(zip_int64_t, zip_fread, (zip_file_t * a0, void * a1, zip_uint64_t a2), (a0, a1, a2))
+ZIP_FUNCTION(zip_int64_t, zip_get_num_entries, (zip_t * a0, zip_flags_t a1), (a0, a1))
+ZIP_FUNCTION(zip_int64_t, zip_name_locate, (zip_t * a0, const char * a1, zip_flags_t a2), (a0, a1, a2))
+ZIP_FUNCTION(zip_t *, zip_open_from_source, (zip_source_t * a0, int a1, zip_error_t * a2), (a0, a1, a2))
+ZIP_FUNCTION(zip_source_t *, zip_source_buffer, (zip_t * a0, const void * a1, zip_uint64_t a2, int a3), (a0, a1, a2, a3))
+ZIP_FUNCTION(zip_source_t *, zip_source_buffer_create, (const void * a0, zip_uint64_t a1, int a2, zip_error_t * a3), (a0, a1, a2, a3))
+ZIP_FUNCTION(int, zip_source_close, (zip_source_t * a0), (a0))
+ZIP_FUNCTION(void, zip_source_free, (zip_source_t * a0), (a0))
+ZIP_FUNCTION(void, zip_source_keep, (zip_source_t * a0), (a0))
+ZIP_FUNCTION(int, zip_source_open, (zip_source_t * a0), (a0))
+ZIP_FUNCTION(zip_int64_t, zip_source_read, (zip_source_t * a0, void * a1, zip_uint64_t a2), (a0, a1, a2))
+ZIP_FUNCTION(int, zip_source_seek, (zip_source_t * a0, zip_int64_t a1, int a2), (a0, a1, a2))
+ZIP_FUNCTION(zip_int64_t, zip_source_tell, (zip_source_t * a0), (a0))
+ZIP_FUNCTION(int, zip_stat_index, (zip_t * a0, zip_uint64_t a1, zip_flags_t a2, zip_stat_t * a3), (a0, a1, a2, a3))
+ZIP_FUNCTION(const char *, zip_strerror, (zip_t * a0), (a0))

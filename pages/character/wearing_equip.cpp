@@ -1,0 +1,3 @@
+#include "pages/character/wearing_equip.h"
+
+// filled in by the page's own work

@@ -1,0 +1,41 @@
+// The settings page (hub node "Option") and the process-wide client settings it edits. The
+// settings are static: the battle views read them while they draw and the automatic potion check
+// reads its thresholds; InitAllValue loads them from the device preferences once, when the
+// interface manager wakes. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/core/behaviour.h"
+#include "protocol/shared/item.h"
+
+class OptionPage : public engine::BehaviourComponent {
+ public:
+  // Skill cast, hit, flying and area effects on (buff effects are not affected).
+  static inline bool skillEffect = true;
+  // Flying drop icons from a corpse to its owner on.
+  static inline bool dropEffect = true;
+  // Floating damage, heal and mana texts over roles on.
+  static inline bool dmgTextEffect = true;
+  // System chat lines for the player's own drops and experience on.
+  static inline bool dropTextEffect = true;
+  // Appearance decorations, hit flash, tweened moves and lunges of role views on.
+  static inline bool qualitySet = true;
+  // Sped-up round-battle replays left; the replay panel counts it down and stores it back.
+  static inline int32_t battleSpeedUpTime = 0;
+  // Hit-point and mana fractions below which the automatic potion check drinks.
+  static inline float hpAutoVal = 0;
+  static inline float mpAutoVal = 0;
+
+  // Loads the settings from the device preferences, applies volume, quality, frame rate and camera
+  // size, and starts the automatic potion check every 15 s; run once per process.
+  static void InitAllValue();
+  // One run of the automatic potion check: asks to drink the chosen potions whose threshold is crossed.
+  static void AutoDrugCheck();
+  // Binds the four potion slots and the two threshold sliders; run the first time the page is shown.
+  void BindDrugSetting();
+  // Shows the potion chooser; pick runs with the chosen bag item.
+  void OpenDrugLayout(std::function<void(std::shared_ptr<LogicSer::Item>)> pick);
+};

@@ -1,0 +1,286 @@
+#include "shell/host/script_loader.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/engine_log.h"
+#include "engine/core/game_object.h"
+#include "engine/platform/folders.h"
+#include "engine/platform/http_client.h"
+#include "engine/platform/preference_store.h"
+#include "shell/host/asset_bundle_cache.h"
+#include "shell/host/asset_bundle_request.h"
+#include "shell/host/module_signature.h"
+#include "shell/host/script_domain.h"
+#include "shell/host/updateable.h"
+
+namespace ScriptHost {
+
+using engine::AssetBundlePtr;
+using engine::FrameRoutine;
+using engine::EngineLog;
+using engine::NextFrame;
+
+namespace {
+
+constexpr const char* kRegistry = "HUResources";
+constexpr const char* kRegistryNamespace = "ScriptHost";
+constexpr const char* kVersionKey = "Version";
+
+using ReadResult = std::function<void(std::optional<std::string> bytes, std::string error)>;
+
+// Reads a file of the built-in asset folder (or any address of the HTTP client) across frames.
+FrameRoutine ReadAll(std::string address, ReadResult done) {
+  auto request = engine::HttpRequest::Get(std::move(address));
+  request->Send();
+  while (!request->isDone()) co_await NextFrame{};
+  const engine::HttpResponse& res = request->response();
+  if (res.ok) done(res.body, {});
+  else done(std::nullopt, res.error.empty() ? std::string("request failed") : res.error);
+}
+
+std::string Join(const std::filesystem::path& folder, std::string_view name) { return (folder / name).string(); }
+
+// The module and signature bytes of a scripts package; empty when missing.
+std::string AssetBytes(const engine::AssetBundle& package, const std::string& asset) {
+  auto text = package.LoadAsset<engine::TextAsset>(asset);
+  return text ? text->bytes : std::string();
+}
+
+void LogFailed(const std::string& name, const std::string& path, const std::string& why) {
+  EngineLog::LogError("Load " + name + " Failed " + path + (why.empty() ? "" : ": " + why));
+}
+
+}  // namespace
+
+std::filesystem::path ScriptLoader::AssetBundleFolder() {
+  return engine::Folders::AssetFolder() / "AssetBundles";
+}
+
+std::optional<int32_t> ScriptLoader::ManifestVersion(std::string_view text) {
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object() || !j.contains("Version") || !j["Version"].is_number_integer())
+    return std::nullopt;
+  const int64_t v = j["Version"].get<int64_t>();
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return std::nullopt;
+  return static_cast<int32_t>(v);
+}
+
+void ScriptLoader::OnActivate() {
+  // One subscription at a time, however many loaders are enabled: the token lives as long as
+  // the listener does (until it removes itself, or the engine goes).
+  static std::weak_ptr<int> subscription;
+  if (!subscription.expired()) return;
+  // The handler outlives this component: the first scene, and the loader with it, is gone
+  // before the unload is announced.
+  auto id = std::make_shared<int>(0);
+  subscription = id;
+  *id = engine::SceneDirector::sceneUnloaded().Add([id](const engine::Scene& scene) {
+    if (OnSceneUnloaded(scene)) engine::SceneDirector::sceneUnloaded().Remove(*id);
+  });
+}
+
+void ScriptLoader::Start() { StartRoutine(StartUp()); }
+
+FrameRoutine ScriptLoader::StartUp() {
+  if (ScriptDomain::IsInit()) {
+    try {
+      ScriptDomain::Call(kRegistryNamespace, kRegistry, "RemoveAllAssetBundle", nullptr, {false});
+    } catch (const std::exception& e) {
+      EngineLog::LogException(e);
+    }
+  }
+  co_await NextFrame{};
+  try {
+    FrameRoutine load = Load();  // built before the co_await (g++ 12)
+    co_await std::move(load);
+  } catch (...) {
+    EngineLog::LogException("start-up", std::current_exception());
+  }
+  Updateable::Attach();
+}
+
+FrameRoutine ScriptLoader::Load() {
+  std::optional<std::string> manifest;
+  {
+    FrameRoutine read = ReadAll(Join(engine::Folders::AssetFolder(), "UpdateManifest.txt"),
+                             [&](std::optional<std::string> bytes, std::string) { manifest = std::move(bytes); });
+    co_await std::move(read);
+  }
+  const std::optional<int32_t> builtIn = manifest ? ManifestVersion(*manifest) : std::nullopt;
+  if (!builtIn) {
+    EngineLog::LogError("localManifest is null");
+    co_return;
+  }
+
+  bool fromCache = false;
+  const std::string storedText = engine::PreferenceStore::GetString(kVersionKey, "");
+  if (!storedText.empty()) {
+    const std::optional<int32_t> stored = ManifestVersion(storedText);
+    if (!stored) {
+      EngineLog::LogWarning("the stored Version is not a manifest: starting from the built-in packages");
+    } else if (*stored >= *builtIn) {
+      fromCache = true;
+    } else if (!engine::AssetBundleCache::ClearCache()) {
+      EngineLog::LogError("the package cache could not be emptied");
+    }
+  }
+
+  if (fromCache) {
+    bool scripts = false;
+    {
+      FrameRoutine load = LoadCache(ScriptPackage, [&](const AssetBundlePtr& p) { scripts = LoadScript(p); });
+      co_await std::move(load);
+    }
+    if (scripts) {
+      bool templates = false;
+      {
+        FrameRoutine load = LoadCache(TemplatePackage, [&](const AssetBundlePtr& p) {
+          templates = true;
+          LoadTemplatePackage(p);
+        });
+        co_await std::move(load);
+      }
+      if (templates) co_return;
+      EngineLog::LogWarning(std::string(TemplatePackage) + " is not in the package cache: taking the built-in one");
+      FrameRoutine load = LoadPackage(TemplatePackage, [this](const AssetBundlePtr& p) { LoadTemplatePackage(p); });
+      co_await std::move(load);
+      co_return;
+    }
+    EngineLog::LogWarning("the package cache gave no logic module: starting from the built-in packages");
+  }
+
+  {
+    FrameRoutine load = LoadPackage(ScriptPackage, [this](const AssetBundlePtr& p) { LoadScript(p); });
+    co_await std::move(load);
+  }
+  FrameRoutine load = LoadPackage(TemplatePackage, [this](const AssetBundlePtr& p) { LoadTemplatePackage(p); });
+  co_await std::move(load);
+}
+
+FrameRoutine ScriptLoader::LoadPackage(std::string name, PackageAction onComplete) {
+  const std::string path = Join(AssetBundleFolder(), name);
+  std::optional<std::string> bytes;
+  std::string error;
+  {
+    FrameRoutine read = ReadAll(path, [&](std::optional<std::string> b, std::string e) {
+      bytes = std::move(b);
+      error = std::move(e);
+    });
+    co_await std::move(read);
+  }
+  if (!bytes) {
+    LogFailed(name, path, error);
+    co_return;
+  }
+  AssetBundlePtr package = engine::AssetBundle::LoadFromMemory(*bytes, &error);
+  if (!package) {
+    LogFailed(name, path, error);
+    co_return;
+  }
+  if (onComplete) onComplete(package);
+}
+
+FrameRoutine ScriptLoader::LoadCache(std::string name, PackageAction onComplete) {
+  const std::optional<std::string> folder = GetCache();
+  const std::optional<std::string> hashText = GetPackageHash(name);
+  const std::string path = folder.value_or(std::string());
+  const std::optional<engine::Hash128> hash = hashText ? engine::Hash128::Parse(*hashText) : std::nullopt;
+  if (!folder || !hash) {
+    LogFailed(name, path, "not in the package cache");
+    co_return;
+  }
+  auto request = engine::AssetBundleRequest::GetCached(path, name, *hash, 0);
+  request->Send();
+  while (!request->isDone()) co_await NextFrame{};
+  if (!request->error().empty() || !request->assetBundle()) {
+    LogFailed(name, path, request->error());
+    co_return;
+  }
+  if (onComplete) onComplete(request->assetBundle());
+}
+
+std::optional<std::string> ScriptLoader::GetCache() {
+  auto paths = engine::AssetBundleCache::GetAllCachePaths();
+  if (paths.empty()) return std::nullopt;
+  return paths.front().string();
+}
+
+std::optional<std::string> ScriptLoader::GetPackageHash(std::string_view name) {
+  auto versions = engine::AssetBundleCache::GetCachedVersions(name);
+  if (versions.empty()) return std::nullopt;
+  return versions.front().ToString();
+}
+
+bool ScriptLoader::LoadScript(const AssetBundlePtr& package) {
+  try {
+    ScriptDomain::LoadAssembly(AssetBytes(*package, ScriptAsset()), AssetBytes(*package, SignatureAsset()));
+  } catch (const ArgumentError&) {
+    EngineLog::LogError("加载程序集失败: " + package->name() + " holds no logic module (" + ScriptAsset() + ")");
+    return false;
+  }
+  try {
+    ScriptDomain::Call(kRegistryNamespace, kRegistry, "AddAssetBundle", nullptr, {package});
+  } catch (const std::exception& e) {
+    EngineLog::LogException(e);
+  }
+  return ScriptDomain::HasModule();
+}
+
+void ScriptLoader::LoadTemplatePackage(const AssetBundlePtr& package) {
+  try {
+    ScriptDomain::Call(kRegistryNamespace, kRegistry, "AddAssetBundle", nullptr, {package});
+  } catch (const std::exception& e) {
+    // Without a domain there is no update screen to run.
+    EngineLog::LogException(e);
+    return;
+  }
+  const std::string name = std::string(TemplatePackage) + "/" + UpdateScriptName;
+  auto screen = package->LoadAsset<engine::TemplateAsset>(name);
+  if (!screen || !screen->objectTemplate) {
+    EngineLog::LogError("the object-template package has no update screen " + name);
+    return;
+  }
+  screen->objectTemplate->Instantiate(transform());
+}
+
+bool ScriptLoader::OnSceneUnloaded(const engine::Scene& scene) {
+  if (scene.name() != kFirstScene) return false;
+  std::vector<AssetBundlePtr> kept;
+  if (ScriptDomain::HasModule()) {
+    try {
+      kept = ScriptDomain::Invoke<std::vector<AssetBundlePtr>>(kRegistryNamespace, kRegistry, "Backup", nullptr);
+    } catch (const std::exception& e) {
+      EngineLog::LogException(e);
+    }
+  }
+  auto scripts = std::find_if(kept.begin(), kept.end(),
+                              [](const AssetBundlePtr& p) { return p && p->name() == ScriptPackage; });
+  if (scripts == kept.end()) {
+    EngineLog::LogError(std::string("no scripts package ") + ScriptPackage +
+                    " is registered: the logic module is not loaded again");
+    return true;
+  }
+  const std::string module = AssetBytes(**scripts, ScriptAsset());
+  const std::string signature = AssetBytes(**scripts, SignatureAsset());
+  // Checked before the running module is let go, so that a refused one leaves it running.
+  std::string refused = module.empty() ? "the package holds no module" : ModuleSignature::Check(module, signature);
+  if (!refused.empty()) {
+    EngineLog::LogError("加载程序集失败: " + refused + "; the running logic module stays");
+    return true;
+  }
+  ScriptDomain::LoadAssembly(module, signature);
+  EngineLog::Log("Reread Assembly");
+  try {
+    ScriptDomain::Call(kRegistryNamespace, kRegistry, "AddRangeAssetBundle", nullptr, {kept});
+  } catch (const std::exception& e) {
+    EngineLog::LogException(e);
+  }
+  return true;
+}
+
+}  // namespace ScriptHost

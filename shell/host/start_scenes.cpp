@@ -1,0 +1,34 @@
+#include "shell/host/start_scenes.h"
+
+#include "engine/core/object_template.h"
+#include "engine/core/scene.h"
+#include "engine/world/audio_source.h"
+#include "shell/host/script_behaviour.h"
+#include "shell/host/script_loader.h"
+#include "shell/host/updateable.h"
+
+namespace ScriptHost {
+
+void StartScenes::RegisterComponents() {
+  engine::RegisterComponent<ScriptBehaviour>("ScriptBehaviour", [](ScriptBehaviour& c, const engine::TemplateFields& f) {
+    c.Name = f.String("Name", c.Name);
+  });
+  engine::RegisterComponent<ScriptLoader>("ScriptLoader", [](ScriptLoader& c, const engine::TemplateFields& f) {
+    c.UpdateScriptName = f.String("UpdateScriptName", c.UpdateScriptName);
+  });
+  engine::RegisterComponent<Updateable>("Updateable");
+}
+
+void StartScenes::Register() {
+  RegisterComponents();
+  engine::SceneDirector::RegisterScene(kFirstScene, [](engine::Scene&) {
+    engine::GameObject::Create("ScriptLoader")->AddComponent<ScriptLoader>();
+  });
+  engine::SceneDirector::RegisterScene(kGameScene, [](engine::Scene&) {
+    engine::GameObject* go = engine::GameObject::Create(kInterfaceManagerObject);
+    go->AddComponent<engine::AudioSource>();
+    go->AddComponent<ScriptBehaviour>()->Name = kInterfaceManagerClass;
+  });
+}
+
+}  // namespace ScriptHost

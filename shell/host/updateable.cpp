@@ -1,0 +1,31 @@
+#include "shell/host/updateable.h"
+
+#include "engine/core/game_object.h"
+#include "shell/host/script_errors.h"
+
+namespace ScriptHost {
+
+engine::Ref<Updateable> Updateable::mSingleton;
+
+Updateable* Updateable::Singleton() { return mSingleton.get(); }
+
+void Updateable::Attach() {
+  if (engine::GameObject* old = engine::GameObject::Find(kObjectName)) engine::DestroyAtOnce(old);
+  engine::GameObject* go = engine::GameObject::Create(kObjectName);
+  mSingleton = go->AddComponent<Updateable>();
+  engine::SurviveSceneLoads(go);
+}
+
+Updateable& Updateable::Require() {
+  Updateable* u = mSingleton.get();
+  if (!u) throw TypeInitializationError("Updateable");
+  return *u;
+}
+
+engine::RoutineHandle Updateable::RunRoutine(engine::FrameRoutine routine) {
+  return Require().StartRoutine(std::move(routine));
+}
+
+void Updateable::CloseRoutine(const engine::RoutineHandle& handle) { Require().StopRoutine(handle); }
+
+}  // namespace ScriptHost

@@ -1,0 +1,56 @@
+#include "shell/host_widgets/host_widget_components.h"
+
+#include <string>
+
+#include "shell/host_widgets/btn_press.h"
+#include "shell/host_widgets/infinite_scroll_list.h"
+#include "shell/host_widgets/move_stick.h"
+#include "shell/host_widgets/src_animator.h"
+
+namespace {
+
+engine::Transform* Resolve(engine::GameObject* object, engine::GameObject* root, std::string_view path) {
+  engine::Transform* base = object->transform();
+  if (!path.empty() && path.front() == '/') {
+    base = root->transform();
+    path.remove_prefix(1);
+  }
+  while (base && path.substr(0, 2) == "..") {
+    base = base->parent();
+    path.remove_prefix(path.size() >= 3 && path[2] == '/' ? 3 : 2);
+  }
+  return base ? base->Find(path) : nullptr;
+}
+
+}  // namespace
+
+void ObjectRef(const engine::TemplateFields& fields, const char* key, std::function<void(engine::GameObject*)> set) {
+  if (!fields.Has(key)) return;
+  const std::string path = fields.String(key);
+  const auto& ctx = fields.context();
+  const std::string where = ctx.templateName() + ": " + ctx.path() + ": " + key + ": no object at " + path;
+  engine::GameObject* object = ctx.object();
+  engine::GameObject* root = ctx.root();
+  ctx.Defer([=] {
+    engine::Transform* t = Resolve(object, root, path);
+    if (!t) throw engine::TemplateError(where);
+    set(t->gameObject());
+  });
+}
+
+void RegisterHostWidgetComponents() {
+  engine::RegisterComponent<SrcAnimator>("SrcAnimator", [](SrcAnimator& a, const engine::TemplateFields& f) {
+    a.loop = f.Bool("loop", a.loop);
+    a.path = f.String("path", a.path);
+  });
+  engine::RegisterComponent<BtnPress>("BtnPress");
+  engine::RegisterComponent<MoveStick>("MoveStick");
+  engine::RegisterComponent<InfiniteScrollList>(
+      "InfiniteScrollList", [](InfiniteScrollList& l, const engine::TemplateFields& f) {
+        l.pullDistance = f.Float("pullDistance", l.pullDistance);
+        engine::Ref<InfiniteScrollList> self(&l);
+        ObjectRef(f, "rowTemplate", [self](engine::GameObject* go) {
+          if (self) self->rowTemplate = go;
+        });
+      });
+}

@@ -1,0 +1,215 @@
+#include "shell/items/item_slot.h"
+
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+
+#include "config/config_manager.h"
+#include "config/extend_cells.h"
+#include "config/item_show.h"
+#include "engine/core/engine_log.h"
+#include "engine/core/object_template.h"
+#include "foundation/extend.h"
+#include "foundation/host/utils_extend.h"
+#include "foundation/log.h"
+#include "shell/assets/resources_loader.h"
+#include "tables/items/item.h"
+
+namespace {
+
+template <class T>
+engine::Ref<T> Child(engine::Transform* slot, const char* path) {
+  engine::Transform* child = slot->Find(path);
+  if (!child) {
+    engine::EngineLog::LogError("ItemSlot " + slot->gameObject()->Path() + ": no child \"" + path + "\"");
+    return nullptr;
+  }
+  if constexpr (std::is_same_v<T, engine::GameObject>) {
+    return child->gameObject();
+  } else {
+    T* component = child->gameObject()->GetComponent<T>();
+    if (!component)
+      engine::EngineLog::LogError("ItemSlot " + slot->gameObject()->Path() + ": child \"" + path + "\" has no " +
+                              engine::DemangleTypeName(typeid(T)));
+    return component;
+  }
+}
+
+}  // namespace
+
+engine::Color ItemSlot::blackColor() {
+  static const engine::Color color = UtilsExtend::HexToColor("505050FF");
+  return color;
+}
+
+const char* ItemSlot::FrameName(int32_t star) {
+  switch (star) {
+    case 0: return "bai";
+    case 1: return "lu";
+    case 2: return "lan";
+    case 3: return "hong";
+    case 4: return "zi";
+    case 5: return "huang";
+    default: return nullptr;
+  }
+}
+
+void ItemSlot::Register() { engine::RegisterComponent<ItemSlot>("ItemSlot"); }
+
+void ItemSlot::get() {
+  if (bound_) return;
+  bound_ = true;
+  engine::Transform* t = transform();
+  itemImg_ = Child<engine::Image>(t, "item");
+  count_ = Child<engine::Text>(t, "count");
+  lvUp_ = Child<engine::Text>(t, "lvUp");
+  bgImg_ = Child<engine::Image>(t, "bg");
+  check_ = Child<engine::GameObject>(t, "check");
+  itemName_ = Child<engine::Text>(t, "name");
+  takeMark_ = Child<engine::GameObject>(t, "takeMark");
+  if (takeMark_) takeMark_->SetActive(false);
+}
+
+void ItemSlot::SetIconColor(engine::Color c) {
+  get();
+  if (itemImg_) itemImg_->color = c;
+}
+
+void ItemSlot::Hide() { gameObject()->SetActive(false); }
+
+ItemSlot* ItemSlot::Show(std::shared_ptr<LogicSer::Item> item) {
+  get();
+  SetIconColor(engine::Color::white());
+  if (check_) check_->SetActive(false);
+  if (lvUp_) lvUp_->text.clear();
+  if (itemName_) itemName_->text.clear();
+
+  if (!item || item->Count == 0) {
+    Hide();
+    Log::Error("item is null");
+    return this;
+  }
+  thisItem_ = std::move(item);
+  const LogicSer::Item& shown = *thisItem_;
+  const PlanTable::Item* row = extendOfConfig::GetConfigById<PlanTable::Item>(shown.ItemId);
+  if (!row) {
+    Hide();
+    return this;
+  }
+
+  gameObject()->SetActive(true);
+  if (itemName_) itemName_->text = row->Name;
+  if (itemImg_) {
+    itemImg_->sprite = ScriptHost::ResourcesLoader::LoadItemImg(row->Id);
+    itemImg_->SetNaturalSize();
+  }
+  if (lvUp_ && shown.ChangeType == LogicSer::ChangeType::Cover) lvUp_->text = kAutoSellLabel;
+
+  if (count_) {
+    if (Extend::IsEquip(shown)) {
+      std::string stars;
+      for (size_t i = 0; i < shown.SlotIdArray.size(); ++i) stars += "★";
+      count_->text = UtilsExtend::ColorText(stars, "yellow");
+    } else {
+      count_->text = shown.Count < 2 ? std::string() : UtilsExtend::NumShowChinese(shown.Count);
+    }
+  }
+  flashBg(shown.Star);
+  return this;
+}
+
+ItemSlot* ItemSlot::Show(int32_t itemId, int64_t count) {
+  auto item = std::make_shared<LogicSer::Item>();
+  item->ItemId = itemId;
+  item->Count = count;
+  item->ItemType = ItemShow::GetItemType(itemId);
+  return Show(std::move(item));
+}
+
+ItemSlot* ItemSlot::Show(std::string_view cell) {
+  size_t hash = cell.find('#');
+  if (hash == std::string_view::npos) {
+    engine::EngineLog::LogError("ItemSlot.Show: \"" + std::string(cell) + "\" is no item cell (id#count)");
+    get();
+    Hide();
+    return this;
+  }
+  std::string_view rest = cell.substr(hash + 1);
+  std::string_view countPart = rest.substr(0, rest.find('#'));
+  int32_t itemId = Extend::ParseInt32(cell.substr(0, hash)).value_or(0);
+  int32_t count = Extend::ParseInt32(countPart).value_or(0);
+  return Show(itemId, count);
+}
+
+ItemSlot* ItemSlot::SetSize(int width, int height) {
+  return SetSize(static_cast<float>(width), static_cast<float>(height));
+}
+
+ItemSlot* ItemSlot::SetSize(float width, float height) {
+  if (auto* rect = dynamic_cast<engine::RectNode*>(transform())) rect->rectSize = {width, height};
+  return this;
+}
+
+ItemSlot* ItemSlot::SetSize() {
+  engine::Transform* parent = transform()->parent();
+  auto* parentRect = parent ? dynamic_cast<engine::RectNode*>(parent) : nullptr;
+  if (!parentRect) return this;
+  engine::Rect r = parentRect->rect();
+  return SetSize(r.width, r.height);
+}
+
+ItemSlot* ItemSlot::ClickEventOpenDialog() {
+  engine::Ref<ItemSlot> self(this);
+  Extend::Btn(
+      transform(),
+      [self] {
+        if (!self) return;
+        if (ItemSlotHooks::openItemDialog) ItemSlotHooks::openItemDialog(self->thisItem_);
+        else engine::EngineLog::Log("ItemSlotHooks.openItemDialog is not wired");
+      },
+      true);
+  return this;
+}
+
+ItemSlot* ItemSlot::SetWhite() {
+  SetIconColor(engine::Color::white());
+  return this;
+}
+
+ItemSlot* ItemSlot::SetBlack() {
+  SetIconColor(blackColor());
+  return this;
+}
+
+ItemSlot* ItemSlot::SetYellow() {
+  SetIconColor(kYellow);
+  return this;
+}
+
+ItemSlot* ItemSlot::SetCheck(bool on) {
+  get();
+  if (check_) check_->SetActive(on);
+  return this;
+}
+
+ItemSlot* ItemSlot::ShowBg(bool on) {
+  get();
+  if (bgImg_) bgImg_->SetEnabled(on);
+  return this;
+}
+
+void ItemSlot::SetTakeMark(bool on) {
+  get();
+  if (takeMark_) takeMark_->SetActive(on);
+}
+
+void ItemSlot::flashBg(int32_t star) {
+  const char* name = FrameName(star);
+  if (!name) return;
+  get();
+  engine::Ref<engine::Image> frame = bgImg_;
+  ScriptHost::ResourcesLoader::Load<engine::SpriteAsset>(
+      std::string(bgImgRoot) + name, [frame](std::shared_ptr<engine::SpriteAsset> asset) {
+        if (frame && asset && asset->sprite) frame->sprite = asset->sprite;
+      });
+}

@@ -1,0 +1,297 @@
+#include "shell/ui/ui_manager.h"
+
+
+#include "config/config_manager.h"
+#include "config/rows/system_unlock.h"
+#include "engine/core/engine_log.h"
+#include "engine/core/engine.h"
+#include "engine/core/notices.h"
+#include "engine/core/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/toggle.h"
+#include "engine/world/audio_source.h"
+#include "foundation/event_manager.h"
+#include "foundation/extend.h"
+#include "foundation/host/utils_extend.h"
+#include "shell/assets/resources_loader.h"
+#include "shell/ui/tips_manager.h"
+#include "shell/ui/ui_seams.h"
+
+namespace {
+
+constexpr std::string_view kNames[] = {"GamePlay", "Login",   "SkillPage",  "BattlePage", "RolePackage",
+                                       "RolePage", "GameShop", "ChatPage",  "MapPage",    "OptionPage",
+                                       "GM",       "RankPage", "TopUI"};
+
+// Numbers the listeners of the unlock checks; its address is their owner.
+uint64_t lastUnlockListener = 0;
+
+// The unlock toast's yellow.
+constexpr engine::Color kUnlockYellow{1, 235.0f / 255, 4.0f / 255, 1};
+
+void PostPageShown(UIManager::UIType type) {
+  engine::Notices::Post(engine::Notices::kPage, std::string(UIManager::NameOf(type)));
+}
+
+int RoleLevel() {
+  if (!UISeams::roleInfo) return 0;
+  const std::shared_ptr<LogicSer::AccountInfo> role = UISeams::roleInfo();
+  return role ? role->Level : 0;
+}
+
+// The question the player model asks before quitting, as far as this layer knows it.
+void DefaultQuitQuestion() {
+  std::string line = "大侠真的不再玩会儿了嘛?\n";
+  if (UISeams::roleInfo) {
+    if (auto role = UISeams::roleInfo(); role && role->MonthCardUser) line += "您是月卡用户";
+  }
+  ExtentOfTips::Confirm(line, [] {
+    if (engine::Engine* e = engine::Engine::Current()) e->Quit(0);
+  }, nullptr);
+}
+
+const char* ToggleName(UIManager::UIType page) {
+  switch (page) {
+    case UIManager::UIType::BattlePage: return "battleBtn";
+    case UIManager::UIType::MapPage: return "mapBtn";
+    case UIManager::UIType::RolePage: return "roleBtn";
+    case UIManager::UIType::GamePlay: return "missionBtn";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+std::string_view UIManager::NameOf(UIType type) {
+  const auto i = static_cast<size_t>(type);
+  return i < std::size(kNames) ? kNames[i] : std::string_view("UIType");
+}
+
+// ---- page table ----
+
+void UIManager::SetUI(engine::GameObject* obj, UIType type, bool fade) {
+  if (!obj) {
+    engine::EngineLog::LogError("UIManager::SetUI: no page for " + std::string(NameOf(type)));
+    return;
+  }
+  uiList[type] = obj;
+  if (fade) {
+    obj->SetActive(false);
+  } else if (obj->activeInTree()) {
+    PostPageShown(type);
+  }
+}
+
+engine::GameObject* UIManager::Page(UIType type) {
+  const auto it = uiList.find(type);
+  return it == uiList.end() ? nullptr : it->second.get();
+}
+
+void UIManager::OpenPanel(UIType type) {
+  engine::GameObject* page = Page(type);
+  if (!page) {
+    engine::EngineLog::LogError("ui not found " + std::string(NameOf(type)));
+    return;
+  }
+  if (page->activeInTree()) return;
+  page->SetActive(true);
+  if (page->activeInTree()) PostPageShown(type);
+}
+
+void UIManager::ClosePanel(UIType type) {
+  engine::GameObject* page = Page(type);
+  if (!page) {
+    engine::EngineLog::LogError("ui not found " + std::string(NameOf(type)));
+    return;
+  }
+  page->SetActive(false);
+}
+
+// ---- tasks ----
+
+TaskHelper::Cell UIManager::NewTask(float delayMills, std::function<void()> call) {
+  return TaskHelper::NewTask(delayMills, std::move(call));
+}
+
+TaskHelper::Cell UIManager::NewRoundTask(float gapMills, std::function<void(TaskHelper::GameTaskCell&)> call) {
+  return TaskHelper::NewRoundTask(gapMills, std::move(call));
+}
+
+engine::AudioSource* UIManager::GetAudioSource() { return TaskHelper::GetAudioSource(); }
+
+// ---- feature locks ----
+
+const PlanTable::SystemUnlock* UIManager::GetSystemUnlockCnf(SystemType tp) {
+  const auto* row = extendOfConfig::GetConfigById<PlanTable::SystemUnlock>(static_cast<int32_t>(tp));
+  if (!row) engine::EngineLog::LogError("SystemUnlock has no row " + std::to_string(static_cast<int32_t>(tp)));
+  return row;
+}
+
+std::function<bool()> UIManager::CheckUnlockSystem(engine::Transform* node, SystemType tp, bool lockDisable) {
+  const PlanTable::SystemUnlock* cnf = GetSystemUnlockCnf(tp);
+  if (!cnf) return [] { return true; };
+  engine::Ref<engine::Transform> weak(node);
+  if (node && RoleLevel() < cnf->OpenCross) {
+    Extend::SetOnLock(node);
+    if (lockDisable) node->gameObject()->SetActive(false);
+    // Every check adds a listener of its own, which lets go once its node is gone.
+    const std::string key = "unlock " + std::to_string(++lastUnlockListener);
+    auto toasted = std::make_shared<bool>(false);
+    EventManager::Add(EventManager::EType::LevelUp, EventListener(&lastUnlockListener, key, [weak, cnf, toasted, key] {
+      engine::Transform* n = weak.get();
+      if (!n) {
+        EventManager::Remove(EventManager::EType::LevelUp, EventListener(&lastUnlockListener, key, nullptr));
+        return;
+      }
+      if (RoleLevel() < cnf->OpenCross) return;
+      Extend::SetLockOff(n);
+      if (!n->gameObject()->ownActive()) n->gameObject()->SetActive(true);
+      if (!*toasted) {
+        *toasted = true;
+        ExtentOfTips::Fly(cnf->name + "已解锁", kUnlockYellow);
+      }
+    }));
+  }
+  return [weak, cnf] {
+    if (RoleLevel() < cnf->OpenCross) {
+      ExtentOfTips::Fly(cnf->UnlockDesc + cnf->name);
+      return false;
+    }
+    if (engine::Transform* n = weak.get()) Extend::SetLockOff(n);
+    return true;
+  };
+}
+
+// ---- bottom bar ----
+
+engine::Toggle* UIManager::BottomToggle(UIType page) const {
+  const char* name = ToggleName(page);
+  engine::Transform* bar = btnGroup.get();
+  if (!name || !bar) return nullptr;
+  engine::Transform* t = bar->Find(name);
+  return t ? t->gameObject()->GetComponent<engine::Toggle>() : nullptr;
+}
+
+void UIManager::FlashMailRedDot() {
+  engine::Toggle* mission = BottomToggle(UIType::GamePlay);
+  if (!mission) return;
+  if (UISeams::haveNotTakeMail && UISeams::haveNotTakeMail()) Extend::SetOnRedDot(mission->transform());
+  else Extend::SetRedDotOff(mission->transform());
+}
+
+void UIManager::BindBottomBar(UIType page) {
+  if (root) btnGroup = root->Find("stateUI/bottomUI");
+  engine::Toggle* toggle = BottomToggle(page);
+  if (!toggle) {
+    engine::EngineLog::LogError("UIManager: the bottom bar has no toggle for " + std::string(NameOf(page)));
+    return;
+  }
+  if (!boundTabs_.insert(page).second) return;
+  engine::Ref<engine::Toggle> ref(toggle);
+  switch (page) {
+    case UIType::BattlePage:
+      EventManager::Add(EventManager::EType::NewChat, EventListener(this, "battleBtn red dot", [ref] {
+                          if (engine::Toggle* t = ref.get(); t && !t->isOn()) Extend::SetOnRedDot(t->transform());
+                        }));
+      toggle->onValueChanged.AddListener([ref](bool on) {
+        if (on) {
+          if (ref) Extend::SetRedDotOff(ref->transform());
+          OpenPanel(UIType::BattlePage);
+        } else {
+          ClosePanel(UIType::BattlePage);
+        }
+      });
+      break;
+    case UIType::MapPage:
+      toggle->onValueChanged.AddListener([ref](bool on) {
+        if (on) {
+          OpenPanel(UIType::MapPage);
+          if (ref) Extend::SetRedDotOff(ref->transform());
+        } else {
+          ClosePanel(UIType::MapPage);
+        }
+      });
+      break;
+    case UIType::RolePage:
+      toggle->onValueChanged.AddListener([](bool on) {
+        if (on) OpenPanel(UIType::RolePage);
+        else ClosePanel(UIType::RolePage);
+      });
+      break;
+    case UIType::GamePlay:
+      EventManager::Add(EventManager::EType::NewMail_Received, EventListener(this, "missionBtn red dot", [ref] {
+                          if (ref) Extend::SetOnRedDot(ref->transform());
+                        }));
+      toggle->onValueChanged.AddListener([this](bool on) {
+        FlashMailRedDot();
+        if (on) {
+          OpenPanel(UIType::GamePlay);
+          if (engine::GameObject* p = Page(UIType::GamePlay)) p->SetActive(true);
+        } else {
+          ClosePanel(UIType::GamePlay);
+        }
+      });
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- back key ----
+
+void UIManager::QuitAction() {
+  const int64_t now = UtilsExtend::CurTimeOfSeconds();
+  if (now == openPageSec) return;
+  openPageSec = now;
+  if (UISeams::quitGame) UISeams::quitGame();
+  else DefaultQuitQuestion();
+}
+
+// ---- lifecycle ----
+
+void UIManager::BuildGameScene(engine::Scene&) {
+  engine::GameObject* canvas = engine::GameObject::CreateUI("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  canvas->AddComponent<engine::ScreenFit>();
+  canvas->AddComponent<engine::AudioSource>()->playOnWake = false;
+  canvas->AddComponent<UIManager>();
+}
+
+void UIManager::OnWake() {
+  if (UISeams::addAdComponents) UISeams::addAdComponents(*this);
+  if (UISeams::loadStoredSettings) UISeams::loadStoredSettings();
+  taskHelper = gameObject()->AddComponent<TaskHelper>();
+  TaskHelper::escapeAction = [self = engine::Ref<UIManager>(this)] {
+    if (self) self->QuitAction();
+  };
+  // The headless engine has no camera clearing, screen sleep or tween capacity to set.
+  std::shared_ptr<engine::ObjectTemplate> rootPrefab = ScriptHost::ResourcesLoader::LoadPrefab("ROOT");
+  engine::GameObject* made = rootPrefab ? rootPrefab->Instantiate(transform()) : nullptr;
+  if (made) {
+    root = made->transform();
+    if (engine::Transform* t = made->transform()->Find("loading")) loadingPage = t->gameObject();
+    uiGroup = made->transform()->Find("uiGroup");
+    btnGroup = made->transform()->Find("stateUI/bottomUI");
+  } else {
+    engine::EngineLog::LogError("UIManager: the interface root \"ROOT\" could not be made");
+  }
+  instance = this;
+  TipsManager::InstallShellHooks();
+  if (UISeams::addConnectionOwners) UISeams::addConnectionOwners(*this);
+  if (UISeams::createLoginPage) UISeams::createLoginPage(transform());
+  if (made) {
+    if (engine::Transform* count = made->transform()->Find("countPage")) count->gameObject()->SetActive(true);
+  }
+}
+
+void UIManager::Start() {
+  if (UISeams::initVideoAdSdk) UISeams::initVideoAdSdk(appid);
+}
+
+void UIManager::OnTeardown() {
+  EventManager::Remove(EventManager::EType::NewChat, EventListener(this, "battleBtn red dot", nullptr));
+  EventManager::Remove(EventManager::EType::NewMail_Received, EventListener(this, "missionBtn red dot", nullptr));
+  if (instance.get() == this) {
+    TaskHelper::escapeAction = nullptr;
+  }
+}

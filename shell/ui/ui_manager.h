@@ -1,0 +1,150 @@
+// The interface manager: the root of the interface in the game scene. When its component wakes it
+// adds the ad components and the main-thread task runner to its object, loads the stored
+// settings, builds the interface root "ROOT" (the loading page, the page group, the bottom bar,
+// the count page and the alive-check question), adds the owners of the login and chat
+// connections and creates the login page. It then keeps the
+// page table by page type, switches the main pages from the bottom bar, forwards timed tasks to
+// the task runner, locks features by role level and asks before quitting on the back key. There
+// is no page stack: pages are shown and hidden in place. Showing a page posts a "page" notice.
+//
+// The game scene holds one object with this component (BuildGameScene makes it); that object also
+// carries an audio source and is the parent of the pop-up windows and of the ranking and chat
+// pages. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
+#include "foundation/host/task_helper.h"
+
+namespace engine {
+class Scene;
+class Toggle;
+}  // namespace engine
+
+namespace PlanTable {
+class SystemUnlock;
+}
+
+class UIManager : public engine::BehaviourComponent {
+ public:
+  // The page types, keys of the page table. GameShop, OptionPage and GM are never registered.
+  enum class UIType : int32_t {
+    GamePlay = 0,
+    Login = 1,
+    SkillPage = 2,
+    BattlePage = 3,
+    RolePackage = 4,
+    RolePage = 5,
+    GameShop = 6,
+    ChatPage = 7,
+    MapPage = 8,
+    OptionPage = 9,
+    GM = 10,
+    RankPage = 11,
+    TopUI = 12,
+  };
+  // Ids of the feature-unlock rows (design table "SystemUnlock").
+  enum class SystemType : int32_t {
+    MailSys = 1,
+    Instance = 2,
+    EquipCollection = 3,
+    Achievement = 4,
+    Task = 5,
+    GoldPick = 6,
+    DiamondPick = 7,
+    EquipStrength = 8,
+    Chat = 9,
+    TakePart = 10,
+    OnekeyCombine = 11,
+    Guild = 12,
+    EquipCombine = 13,
+    ShopArea = 14,
+    FashionStyle = 15,
+    RankPage = 16,
+    WorldTalk = 17,
+    DigMine = 18,
+  };
+
+  // The manager of the game scene (null until its component wakes, and once it is destroyed).
+  static inline engine::Ref<UIManager> instance;
+  // The instance of "ROOT" under the manager's object.
+  static inline engine::Ref<engine::Transform> root;
+  // The page table; entries of destroyed pages count as missing.
+  static inline std::map<UIType, engine::Ref<engine::GameObject>> uiList;
+  static inline engine::Ref<TaskHelper> taskHelper;
+  // The second ad network's app id.
+  static inline std::string appid;
+
+  engine::Ref<engine::GameObject> loadingPage;  // "loading" of root
+  engine::Ref<engine::Transform> uiGroup;       // "uiGroup" of root: parent of the bottom-bar pages
+  engine::Ref<engine::Transform> btnGroup;      // "stateUI/bottomUI" of root: the bottom bar
+  // Wall-clock second of the last quit question.
+  int64_t openPageSec = 0;
+  // Wall-clock second of the last accepted rewarded-video request.
+  int64_t lastClickATime = 0;
+
+  // Puts the object into the page table under the type, replacing an earlier entry; with fade
+  // the page is hidden. A page that stays shown posts its "page" notice.
+  static void SetUI(engine::GameObject* obj, UIType type, bool fade);
+  // The component T of the page registered under the type; null when there is none or the page
+  // no longer exists.
+  template <class T>
+  static T* GetUI(UIType type) {
+    engine::GameObject* page = Page(type);
+    return page ? page->GetComponent<T>() : nullptr;
+  }
+  // The page object registered under the type, or null.
+  static engine::GameObject* Page(UIType type);
+  // Shows the page when it is not active in the hierarchy; "ui not found " for a missing page.
+  static void OpenPanel(UIType type);
+  // Hides the page; "ui not found " for a missing page.
+  static void ClosePanel(UIType type);
+
+  // One-shot and repeating main-thread tasks (the task runner's).
+  static TaskHelper::Cell NewTask(float delayMills, std::function<void()> call);
+  static TaskHelper::Cell NewRoundTask(float gapMills, std::function<void(TaskHelper::GameTaskCell&)> call);
+  static engine::AudioSource* GetAudioSource();
+
+  // The feature-unlock row of the type, or null (logged) when the table has none.
+  static const PlanTable::SystemUnlock* GetSystemUnlockCnf(SystemType tp);
+  // Locks the node while the role's level is below the feature's unlock level: the lock mark
+  // (and, with lockDisable, the node hidden) until a level-up reaches it, which takes the mark
+  // off, shows the node and, once per call, floats "<name>已解锁" in yellow. Returns the click
+  // guard: while locked it floats "<UnlockDesc><name>" in red and returns false; once open it
+  // takes the mark off and returns true. The node is held weakly: a destroyed node is skipped.
+  std::function<bool()> CheckUnlockSystem(engine::Transform* node, SystemType tp, bool lockDisable);
+
+  // Binds the bottom-bar toggle of a main page ("battleBtn" BattlePage, "mapBtn" MapPage,
+  // "roleBtn" RolePage, "missionBtn" GamePlay) with its red dot, once per page type; the loading
+  // sequence calls it as it creates each page.
+  void BindBottomBar(UIType page);
+  // The red dot of "missionBtn" by the mail box (after the mail list arrives).
+  void FlashMailRedDot();
+  // The toggle of the bottom bar for a main page, or null.
+  engine::Toggle* BottomToggle(UIType page) const;
+
+  // The quit question, at most once per wall-clock second (the back-key action).
+  void QuitAction();
+
+  // Builds the object that carries the manager in a scene: the root "Canvas" (a canvas, an audio
+  // source, this component), woken with the scene.
+  static void BuildGameScene(engine::Scene& scene);
+  // The name of a page type ("BattlePage").
+  static std::string_view NameOf(UIType type);
+
+  void OnWake() override;
+  void Start() override;
+  void OnTeardown() override;
+
+ private:
+  std::set<UIType> boundTabs_;  // toggles bound so far
+};

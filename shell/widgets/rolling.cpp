@@ -1,0 +1,10 @@
+#include "shell/widgets/rolling.h"
+
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+
+void Rolling::AfterUpdate() {
+  const float d = perAngle * 100 * engine::Time::deltaTime();
+  engine::Transform* node = transform();
+  node->localRotation = node->localRotation * engine::Quaternion::Euler(x ? d : 0, y ? d : 0, z ? d : 0);
+}

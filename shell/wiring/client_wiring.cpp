@@ -1,0 +1,144 @@
+#include "shell/wiring/client_wiring.h"
+
+#include <memory>
+#include <string>
+
+#include "battle/battle_wiring.h"
+#include "engine/core/engine.h"
+#include "pages/character/character_wiring.h"
+#include "pages/social/social_wiring.h"
+#include "net/player/server_data.h"
+#include "net/player/server_data_hooks.h"
+#include "net/services/chat_service.h"
+#include "net/services/login_service.h"
+#include "shell/ads/ad_tips.h"
+#include "shell/assets/resources_loader.h"
+#include "config/item_show.h"
+#include "shell/hud/hud_components.h"
+#include "shell/hud/top_ui.h"
+#include "shell/items/item_show_cell.h"
+#include "shell/items/item_slot.h"
+#include "shell/ui/ui_manager.h"
+#include "shell/ui/tips_manager.h"
+#include "shell/ui/ui_seams.h"
+#include "shell/update/hot_update.h"
+#include "shell/widgets/widget_components.h"
+
+namespace ClientWiring {
+
+namespace {
+
+void WirePlayerModel() {
+  ServerDataHooks::audioSource = []() -> engine::AudioSource* {
+    UIManager* manager = UIManager::instance.get();
+    if (!manager) return nullptr;
+    return manager->gameObject()->GetComponent<engine::AudioSource>();
+  };
+  ServerDataHooks::fly = [](const std::string& line) { ExtentOfTips::Fly(line); };
+  ServerDataHooks::confirm = [](const std::string& line, std::function<void()> yes, std::function<void()> no) {
+    ExtentOfTips::Confirm(line, std::move(yes), std::move(no));
+  };
+  ServerDataHooks::quit = [] {
+    if (engine::Engine* e = engine::Engine::Current()) e->Quit(0);
+  };
+  UISeams::roleInfo = [] { return ServerData::roleInfo; };
+  UISeams::quitGame = [] { ServerData::QuitGame(); };
+  UISeams::haveNotTakeMail = [] { return ServerData::HaveNotTakeMail(); };
+}
+
+void WireItemSlot() {
+  UISeams::showItem = [](engine::Transform* slot, const LogicSer::Item& item, int width, int height) {
+    if (!slot) return;
+    ItemSlot* view = slot->GetComponent<ItemSlot>();
+    if (!view) return;
+    view->Show(std::make_shared<LogicSer::Item>(item));
+    view->SetSize(width, height);
+  };
+  UISeams::setCheck = [](engine::Transform* slot, bool on) {
+    if (!slot) return;
+    if (ItemSlot* view = slot->GetComponent<ItemSlot>()) view->SetCheck(on);
+  };
+}
+
+// The item slots and the item lists of the pop-up windows open the item description window.
+void WireItemWindow() {
+  ItemSlotHooks::openItemDialog = [](const std::shared_ptr<LogicSer::Item>& item) {
+    extendItemShowCell::OpenDialog(item);
+  };
+  UISeams::openItemDialog = [](const LogicSer::Item& item) {
+    extendItemShowCell::OpenDialog(std::make_shared<LogicSer::Item>(item));
+  };
+}
+
+// The player model refreshes the top bar, when there is one.
+void WireTopBar() {
+  auto bar = [] { return UIManager::GetUI<TopUI>(UIManager::UIType::TopUI); };
+  ServerDataHooks::flashGold = [bar] {
+    if (TopUI* top = bar()) top->FlashGold();
+  };
+  ServerDataHooks::flashDiamond = [bar] {
+    if (TopUI* top = bar()) top->FlashDiamond();
+  };
+  ServerDataHooks::flashTopStateBar = [bar] {
+    if (TopUI* top = bar()) top->FlashTopStateBar();
+  };
+  ServerDataHooks::flashExp = [bar](bool levelUp) {
+    if (TopUI* top = bar()) top->FlashExp(levelUp);
+  };
+  // A new role name is refused by the chat server's word filter.
+  TopUIHooks::nameIllegal = [](const std::string& name) {
+    bool illegal = false;
+    ChatService::maskWords(name, illegal);
+    return illegal;
+  };
+}
+
+void WireAds() {
+  AdTips::fly = [](std::string_view line) { ExtentOfTips::Fly(std::string(line)); };
+  AdTips::loading = [](std::string_view text, float seconds) -> std::function<void()> {
+    TipsNode::Handle handle = TipsManager::GetInstance().Loading(std::string(text), seconds);
+    return [handle] { handle.EndMask(); };
+  };
+}
+
+// The login and chat connections' owners live on a root object of the game scene of their
+// own: a connection's dispatch component makes its object survive scene loads, which the
+// interface root must not. The login connection connects as soon as its component wakes.
+void WireConnectionOwners() {
+  UISeams::addConnectionOwners = [](UIManager&) {
+    engine::GameObject* owner = engine::GameObject::Find(kConnectionOwners);
+    if (!owner) owner = engine::GameObject::Create(kConnectionOwners);
+    if (!owner->GetComponent<LoginService>()) owner->AddComponent<LoginService>();
+    if (!owner->GetComponent<ChatService>()) owner->AddComponent<ChatService>();
+  };
+}
+
+}  // namespace
+
+void WireClient() {
+  // Sprites, clips and the foundation's marks and click sound come from the asset packages.
+  ScriptHost::ResourcesLoader::InstallResolvers();
+  ItemSlot::Register();
+  ItemShowCell::Register();
+  RegisterHudComponents();
+  RegisterWidgetComponents();
+  InstallLongPressDoor();
+  ScriptHost::RegisterUpdateComponents();
+  WirePlayerModel();
+  WireItemSlot();
+  WireItemWindow();
+  WireTopBar();
+  WireAds();
+  WireConnectionOwners();
+  WireBattle();
+  WireCharacterPages();
+  WireSocialPages();
+}
+
+void RegisterClientTypes(ScriptHost::ScriptTypes& types) {
+  WireClient();
+  types.Component<ScriptHost::HotUpdate>(ScriptHost::HotUpdate::kTypeName);
+  types.Component<UIManager>("UIManager");
+}
+
+}  // namespace ClientWiring

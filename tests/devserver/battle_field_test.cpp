@@ -1,0 +1,241 @@
+// The battle of the start map and the canned world's rules, without sockets: the same seed gives
+// the same steps, kills give experience and loot, a dead role is revived, item changes move the
+// bag as the client's model moves it, and the texts a client sends are checked.
+#include "config/config_manager.h"
+#include "config/rows/instance.h"
+#include "config/rows/lv_cnf.h"
+#include "config/rows/monster.h"
+#include "protocol/serializer/proto.h"
+#include "tables/items/item.h"
+#include "tests/devserver/devserver_fixture.h"
+#include "tools/devserver/battle_field.h"
+#include "tools/devserver/canned_world.h"
+#include "tools/devserver/command_line.h"
+#include "tools/devserver/text_rules.h"
+
+namespace devserver_test {
+namespace {
+
+using devserver::BattleField;
+using devserver::CannedWorld;
+using devserver::FieldGrid;
+
+class CannedWorldTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    ASSERT_TRUE(world.Build(error)) << error;
+  }
+  std::shared_ptr<LogicSer::AccountInfo> Role() {
+    return world.NewRole(10000012, "勇士", "龙城二区", "", 1700000000, [this] { return ++uid; });
+  }
+  static CannedWorld world;
+  int64_t uid = 0;
+};
+CannedWorld CannedWorldTest::world;
+
+TEST_F(CannedWorldTest, TheStartMapAndItsMonstersComeFromTheTables) {
+  EXPECT_EQ(world.startMap().Id, 1);
+  std::vector<std::string> names;
+  for (const auto& m : world.startMonsters()) names.push_back(m.row->Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"鸡", "鸡1", "鹿", "鹿1", "稻草人", "稻草人1"}));
+  ASSERT_FALSE(world.equipmentLoot().empty());
+  for (int32_t id : world.equipmentLoot()) {
+    const auto* row = extendOfConfig::GetConfigById<PlanTable::Item>(id);
+    ASSERT_TRUE(row);
+    EXPECT_LE(row->NeedLevel, world.startMap().EnterMinLv);
+  }
+}
+
+TEST_F(CannedWorldTest, ItemChangesMoveTheBagAsTheClientModelDoes) {
+  auto role = Role();
+  auto count = [&](int32_t id) {
+    int64_t n = 0;
+    for (const auto& i : role->Package->Items) n += i->ItemId == id ? i->Count : 0;
+    return n;
+  };
+  const int64_t gold = count(1);
+  const size_t entries = role->Package->Items.size();
+  auto change = [&](int32_t id, int64_t n, LogicSer::ChangeType type, int64_t itemUid = 0) {
+    auto item = world.MakeItem(id, n, itemUid ? itemUid : ++uid);
+    item->ChangeType = type;
+    return item;
+  };
+  using LogicSer::ChangeType;
+  EXPECT_EQ(world.Apply(*role, {change(1, 50, ChangeType::Add), change(31, 5, ChangeType::Add)}), 0);
+  EXPECT_EQ(count(1), gold + 50) << "gold merges into its bag entry";
+  EXPECT_EQ(role->Package->Items.size(), entries) << "stackables merge";
+  world.Apply(*role, {change(1, 10, ChangeType::Cover)});
+  EXPECT_EQ(count(1), gold + 50) << "Cover leaves the bag alone";
+  world.Apply(*role, {change(31, count(31), ChangeType::Del)});
+  EXPECT_EQ(count(31), 0);
+  EXPECT_EQ(role->Package->Items.size(), entries - 1) << "a stack taken to 0 leaves the bag";
+  auto sword = change(world.equipmentLoot()[0], 1, ChangeType::Add, 777);
+  world.Apply(*role, {sword});
+  EXPECT_EQ(role->Package->Items.size(), entries);
+  world.Apply(*role, {change(world.equipmentLoot()[0], 1, ChangeType::Del, 777)});
+  EXPECT_EQ(role->Package->Items.size(), entries - 1) << "equipment leaves by uid";
+
+  // Experience raises the level by the level table; the rest stays as CurExp.
+  const int64_t first = world.Level(1)->upNeed;
+  EXPECT_EQ(world.Apply(*role, {change(3, first + 10, ChangeType::Add)}), 1);
+  EXPECT_EQ(role->Level, 2);
+  EXPECT_EQ(role->CurExp, 10);
+  EXPECT_EQ(count(3), 0) << "experience never enters the bag";
+}
+
+TEST_F(CannedWorldTest, TheSameSeedGivesTheSameSteps) {
+  auto role = Role();
+  auto run = [&](uint64_t seed) {
+    BattleField field(world, FieldGrid::Open(24, 18), seed);
+    int64_t next = 0;
+    std::vector<uint8_t> bytes = Serializer::Proto::Marshal(field.Enter(*role));
+    for (int i = 0; i < 60; ++i) {
+      auto out = field.Step(*role, [&] { return ++next; });
+      for (const auto& record :
+           {Serializer::Proto::Marshal(out.step), Serializer::Proto::Marshal(out.recover)}) {
+        bytes.insert(bytes.end(), record.begin(), record.end());
+      }
+    }
+    return bytes;
+  };
+  EXPECT_EQ(run(7), run(7));
+  EXPECT_NE(run(7), run(8));
+}
+
+TEST_F(CannedWorldTest, KillsGiveExperienceAndLootAndMonstersComeBack) {
+  auto role = Role();
+  BattleField field(world, FieldGrid::Open(24, 18), 1);
+  field.Enter(*role);
+  int64_t next = 0, experience = 0;
+  size_t loot = 0;
+  for (int i = 0; i < 120; ++i) {
+    auto out = field.Step(*role, [&] { return ++next; });
+    experience += out.experience;
+    loot += out.loot.size();
+  }
+  EXPECT_GT(experience, 0);
+  EXPECT_GT(loot, 0u);
+  EXPECT_EQ(static_cast<int>(field.Monsters().size()), field.rules().maxMonsters) << "respawned";
+}
+
+TEST_F(CannedWorldTest, AHurtRoleRecoversAndADeadOneIsRevivedAfterTheRevivalSteps) {
+  // A role without its weapon fights long enough to be hurt, and killed now and then.
+  auto role = Role();
+  role->Equip.clear();
+  BattleField field(world, FieldGrid::Open(8, 8), 3);
+  field.Enter(*role);
+  int64_t next = 0;
+  int diedAt = -1;
+  std::shared_ptr<LogicSer::BattleRoleRecover> recovered;
+  for (int i = 0; i < 5000 && diedAt < 0; ++i) {
+    auto out = field.Step(*role, [&] { return ++next; });
+    if (out.died) diedAt = i;
+    for (const auto& r :
+         out.recover ? out.recover->MsgList : std::vector<std::shared_ptr<LogicSer::BattleRoleRecover>>{}) {
+      if (r->Uid == role->UUID) recovered = r;
+    }
+  }
+  ASSERT_GE(diedAt, 0) << "no death in 5000 steps";
+  ASSERT_TRUE(recovered) << "a hurt role recovers every few steps";
+  EXPECT_GT(recovered->Hp, 0);
+  EXPECT_GT(recovered->CurHp, 0);
+  EXPECT_FALSE(field.ownAlive());
+  EXPECT_FALSE(field.Move(1, 0)) << "a dead role does not walk";
+  std::shared_ptr<LogicSer::SpawnRole> revived;
+  for (int i = 0; i < field.rules().reviveSteps && !revived; ++i) {
+    auto out = field.Step(*role, [&] { return ++next; });
+    if (out.step) {
+      for (const auto& s : out.step->RoleList) {
+        if (s->Uid == role->UUID) revived = s;
+      }
+    }
+  }
+  ASSERT_TRUE(revived);
+  EXPECT_EQ(revived->Hp, revived->MaxHp);
+  EXPECT_TRUE(field.ownAlive());
+}
+
+TEST(TextRules, AccountsPasswordsNamesAndIdentityNumbers) {
+  using namespace devserver;
+  EXPECT_TRUE(IsValidAccountName(std::string(20, 'a')));
+  EXPECT_FALSE(IsValidAccountName(std::string(21, 'a')));
+  EXPECT_FALSE(IsValidAccountName("a b"));
+  EXPECT_FALSE(IsValidAccountName("a\tb"));
+  EXPECT_TRUE(IsValidPassword(std::string(30, 'p')));
+  EXPECT_FALSE(IsValidPassword(std::string(31, 'p')));
+  EXPECT_EQ(Utf16Units("勇士"), 2);
+  EXPECT_EQ(Utf16Units("\xF0\x9F\x98\x80"), 2) << "outside the basic plane: two units";
+  EXPECT_TRUE(IsValidRoleName("七个字的名字呀"));
+  EXPECT_FALSE(IsValidRoleName("八个字的名字呀呀"));
+  EXPECT_FALSE(IsValidRoleName("a@b"));
+  EXPECT_TRUE(IsValidIdentityNumber("11010519491231002X"));
+  EXPECT_TRUE(IsValidIdentityNumber("11010519491231002x"));
+  EXPECT_FALSE(IsValidIdentityNumber("110105194912310021"));
+  EXPECT_FALSE(IsValidIdentityNumber("1101051949123100"));
+  EXPECT_FALSE(IsValidIdentityNumber("1101051949123100AX"));
+}
+
+TEST(CommandLine, ReadsEveryOptionAndRefusesBadOnes) {
+  devserver::CommandLine line;
+  std::string error;
+  ASSERT_TRUE(devserver::ParseCommandLine({"--data",
+                                           "/d",
+                                           "--assets=/a",
+                                           "--host",
+                                           "127.0.0.2",
+                                           "--login-port",
+                                           "0",
+                                           "--game-port=7",
+                                           "--chat-port",
+                                           "8",
+                                           "--http-port",
+                                           "9",
+                                           "--key",
+                                           "abcdefgh",
+                                           "--iv",
+                                           "hgfedcba",
+                                           "--settings-out",
+                                           "/s.json",
+                                           "--client-data",
+                                           "/c",
+                                           "--seed",
+                                           "5",
+                                           "--step-ms",
+                                           "250",
+                                           "--guild",
+                                           "龙腾",
+                                           "--stop-on-eof"},
+                                          line, error))
+      << error;
+  const auto& o = line.options;
+  EXPECT_EQ(o.dataFolder, "/d");
+  EXPECT_EQ(o.assetFolder, "/a");
+  EXPECT_EQ(o.host, "127.0.0.2");
+  EXPECT_EQ(o.loginPort, 0);
+  EXPECT_EQ(o.gamePort, 7);
+  EXPECT_EQ(o.chatPort, 8);
+  EXPECT_EQ(o.httpPort, 9);
+  EXPECT_EQ(o.key, "abcdefgh");
+  EXPECT_EQ(o.iv, "hgfedcba");
+  EXPECT_EQ(line.settingsOut, "/s.json");
+  EXPECT_EQ(o.clientDataFolder, "/c");
+  EXPECT_EQ(o.seed, 5u);
+  EXPECT_EQ(o.stepMs, 250);
+  EXPECT_EQ(o.guildName, "龙腾");
+  EXPECT_TRUE(line.stopOnEof);
+
+  for (const auto& bad :
+       std::vector<std::vector<std::string>>{{"--assets", "/a"},
+                                             {"--data", "/d"},
+                                             {"--data", "/d", "--assets", "/a", "--login-port", "65536"},
+                                             {"--data", "/d", "--assets", "/a", "--key", "short"},
+                                             {"--data", "/d", "--assets", "/a", "--frobnicate"},
+                                             {"--data", "/d", "--assets"}}) {
+    devserver::CommandLine l;
+    EXPECT_FALSE(devserver::ParseCommandLine(bad, l, error)) << bad.back();
+  }
+}
+
+}  // namespace
+}  // namespace devserver_test

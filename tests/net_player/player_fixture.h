@@ -1,0 +1,128 @@
+#pragma once
+// A fresh player model for each test, with every interface door recorded: top-bar and battle-page
+// refreshes, toasts, the question box (its buttons kept for the test to press), quitting and an
+// audio source on a stand-in interface-manager object. The built-in "sound_p" package is
+// registered, so "gold" and "lvup" play from the real assets.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/item_show.h"
+#include "engine/core/game_object.h"
+#include "engine/world/audio_source.h"
+#include "foundation/event_manager.h"
+#include "net/player/server_data.h"
+#include "net/player/server_data_hooks.h"
+#include "shell/assets/hu_resources.h"
+#include "shell/host/asset_bundle.h"
+#include "tests/support/harness/harness.h"
+
+namespace playertest {
+
+using ItemPtr = ServerData::ItemPtr;
+using ItemList = ServerData::ItemList;
+using LogicSer::ChangeType;
+using LogicSer::EquipType;
+
+// Item ids of the item table used here.
+inline constexpr int32_t kPotion = 31;     // 金创药(小量), a potion
+inline constexpr int32_t kMaterial = 55;   // 金矿石, a stackable material
+inline constexpr int32_t kMaterial2 = 56;  // 银矿石
+inline constexpr int32_t kWeapon = 118;    // 木棍
+inline constexpr int32_t kCloth = 119;     // 麻布衣
+
+// An item as the server sends it: the kind from the item table unless given.
+inline ItemPtr MakeItem(int32_t id, int64_t count, int64_t uuid = 0, ChangeType change = ChangeType::Add) {
+  auto item = std::make_shared<LogicSer::Item>();
+  item->ItemId = id;
+  item->Count = count;
+  item->ItemUUID = uuid;
+  item->ChangeType = change;
+  item->ItemType = ItemShow::GetItemType(id);
+  return item;
+}
+
+inline std::shared_ptr<LogicSer::AccountInfo> MakeRole(ItemList bag, int32_t level = 1) {
+  auto role = std::make_shared<LogicSer::AccountInfo>();
+  role->UUID = 777;
+  role->Level = level;
+  role->Package = std::make_shared<LogicSer::Package>();
+  role->Package->Items = std::move(bag);
+  return role;
+}
+
+inline std::vector<int32_t> Ids(const ItemList& items) {
+  std::vector<int32_t> out;
+  for (const auto& i : items) out.push_back(i ? i->ItemId : -1);
+  return out;
+}
+
+class PlayerModel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ServerData::Clear();
+    ServerDataHooks::Reset();
+    ServerDataHooks::flashGold = [this] { ++flashGold; };
+    ServerDataHooks::flashDiamond = [this] { ++flashDiamond; };
+    ServerDataHooks::flashTopStateBar = [this] { ++flashTopStateBar; };
+    ServerDataHooks::flashExp = [this](bool levelUp) { flashExp.push_back(levelUp); };
+    ServerDataHooks::flashDanLuExp = [this] { ++flashDanLuExp; };
+    ServerDataHooks::fly = [this](const std::string& line) { toasts.push_back(line); };
+    ServerDataHooks::confirm = [this](const std::string& line, std::function<void()> yes, std::function<void()> no) {
+      questions.push_back({line, std::move(yes), std::move(no)});
+    };
+    ServerDataHooks::quit = [this] { ++quits; };
+    manager = engine::GameObject::Create("UIManager");
+    source = manager->AddComponent<engine::AudioSource>();
+    source->playOnWake = false;
+    ServerDataHooks::audioSource = [this] { return source; };
+    engine::AudioSource::ClearHistory();
+
+    ScriptHost::HUResources::RemoveAllAssetBundle(false);
+    std::string error;
+    auto sounds = engine::AssetBundle::LoadFromFile(std::filesystem::path(QUORIN_BUILTIN_ASSETS) / "AssetBundles" /
+                                                        "sound_p",
+                                                    &error);
+    ASSERT_TRUE(sounds) << error;
+    ScriptHost::HUResources::AddAssetBundle(sounds);
+
+    EventManager::Add(EventManager::EType::DrugChange, EventListener(this, "drug", [this] { ++drugEvents; }));
+    EventManager::Add(EventManager::EType::LevelUp, EventListener(this, "lvup", [this] { ++levelUpEvents; }));
+  }
+  void TearDown() override {
+    EventManager::Remove(EventManager::EType::DrugChange, EventListener(this, "drug", {}));
+    EventManager::Remove(EventManager::EType::LevelUp, EventListener(this, "lvup", {}));
+    ScriptHost::HUResources::RemoveAllAssetBundle(false);
+    ServerDataHooks::Reset();
+    ServerData::Clear();
+  }
+
+  // The clips played on any audio source since the test began, in order.
+  static std::vector<std::string> Played() {
+    std::vector<std::string> out;
+    for (const auto& p : engine::AudioSource::History()) out.push_back(p.clip);
+    return out;
+  }
+  static const ItemList& Bag() { return ServerData::roleInfo->Package->Items; }
+
+  struct Question {
+    std::string line;
+    std::function<void()> yes, no;
+  };
+
+  harness::Harness h;
+  engine::GameObject* manager = nullptr;
+  engine::AudioSource* source = nullptr;
+  int flashGold = 0, flashDiamond = 0, flashTopStateBar = 0, flashDanLuExp = 0, quits = 0;
+  int drugEvents = 0, levelUpEvents = 0;
+  std::vector<bool> flashExp;
+  std::vector<std::string> toasts;
+  std::vector<Question> questions;
+};
+
+}  // namespace playertest

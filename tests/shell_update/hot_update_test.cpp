@@ -1,0 +1,189 @@
+#include <cmath>
+
+#include "engine/core/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_components.h"
+#include "shell/update/hot_update.h"
+#include "tests/shell_update/update_fixture.h"
+
+using ScriptHost::AssetBundleUpdate;
+using ScriptHost::HotUpdate;
+using namespace updatetest;
+
+namespace {
+
+struct CarrierStandIn : engine::BehaviourComponent {};
+
+const Pkg kAppA = MakePkg("a_p", "app a");
+const Pkg kSrvA = MakePkg("a_p", "server a");
+const Pkg kSrvB = MakePkg("b_p", "server b");
+const Pkg kSrvC = MakePkg("c_p", "server c");
+
+// The screen made from the packed "hotupdate" template, with HotUpdate attached by its
+// registered name, over a server set of three packages newer than the application's one.
+class Screen : public UpdateFixture {
+ protected:
+  void SetUp() override {
+    UpdateFixture::SetUp();
+    engine::UiComponents::Register();
+    ScriptHost::RegisterUpdateComponents();
+    // The template's script carrier attaches the screen from the logic module; these tests have
+    // no module and attach it themselves, so the carrier stands in as a plain component.
+    engine::RegisterComponent<CarrierStandIn>("ScriptBehaviour");
+    engine::SceneDirector::RegisterScene(HotUpdate::kGameScene, [](engine::Scene&) { engine::GameObject::Create("game"); });
+    InstallBuiltin(1, {kAppA});
+    ServeSet(2, {kSrvA, kSrvB, kSrvC});
+  }
+
+  // Instantiates the screen; its first frame is the next one.
+  HotUpdate* Show() {
+    std::string error;
+    auto prefabs = engine::AssetBundle::LoadFromFile(std::filesystem::path(QUORIN_BUILTIN_ASSETS) / "AssetBundles" / "prefab_p", &error);
+    EXPECT_TRUE(prefabs) << error;
+    if (!prefabs) return nullptr;
+    auto tmpl = prefabs->LoadAsset<engine::TemplateAsset>("prefab_p/hotupdate");
+    EXPECT_TRUE(tmpl);
+    if (!tmpl) return nullptr;
+    engine::GameObject* go = tmpl->objectTemplate->Instantiate(nullptr, &error);
+    EXPECT_TRUE(go) << error;
+    if (!go) return nullptr;
+    return dynamic_cast<HotUpdate*>(engine::ComponentRegistry::AddTo(*go, HotUpdate::kTypeName));
+  }
+
+  bool InGame() const {
+    auto* scene = engine::SceneDirector::ActiveScene();
+    return scene && scene->name() == HotUpdate::kGameScene;
+  }
+  bool DialogShown() const { return h.FindActive("hotupdate/Dialog") != nullptr; }
+  int Alerts() const {
+    int n = 0;
+    for (const auto& notice : h.Notices()) n += notice.kind == engine::Notices::kAlert;
+    return n;
+  }
+};
+
+TEST(SpeedText, UnitsAndWholeNumbers) {
+  AssetBundleUpdate::downloadSize = 512;
+  AssetBundleUpdate::curDataSize = 2500;
+  const struct {
+    int64_t speed;
+    const char* text;
+  } cases[] = {
+      {1023, "下载速率: (512/2.5K )  1023 b/s"},   {1024, "下载速率: (512/2.5K )  1 k/s"},
+      {1048575, "下载速率: (512/2.5K )  1023 k/s"}, {1048576, "下载速率: (512/2.5K )  1 m/s"},
+      {5000000, "下载速率: (512/2.5K )  4 m/s"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HotUpdate::Convert(c.speed), c.text) << c.speed;
+  AssetBundleUpdate::downloadSize = AssetBundleUpdate::curDataSize = 0;
+}
+
+TEST_F(Screen, CountsPackagesFillsTheBarThenLoadsTheGameScene) {
+  HotUpdate* screen = Show();
+  ASSERT_TRUE(screen);
+  engine::Ref<HotUpdate> alive(screen);
+  EXPECT_EQ(screen->transform()->Find("pgsDownloader/val")->gameObject()->GetComponent<engine::Image>()->type,
+            engine::Image::Type::Filled);
+  std::vector<std::pair<std::string, float>> seen;  // count text and bar fill at each report
+  int id = engine::Notices::Subscribe([&](const engine::Notice& n) {
+    if (n.kind == HotUpdate::kNoticeKind && n.text.find('/') == 1 && alive) {
+      auto* count = alive->transform()->Find("pgsDownloader/txtProgress")->gameObject()->GetComponent<engine::Text>();
+      seen.emplace_back(count->text, alive->progressImage->fillAmount());
+    }
+  });
+  ASSERT_TRUE(RunUntil([&] { return InGame(); }));
+  engine::Notices::Unsubscribe(id);
+  ASSERT_EQ(seen.size(), 3u);
+  const float third = static_cast<float>(1.0 / 3), twoThirds = static_cast<float>(2.0 / 3);
+  EXPECT_EQ(seen[0], std::make_pair(std::string("1/3"), third));
+  EXPECT_EQ(seen[1], std::make_pair(std::string("2/3"), twoThirds));
+  EXPECT_EQ(seen[2], std::make_pair(std::string("3/3"), 1.0f));
+  EXPECT_FALSE(alive) << "the first scene, the screen with it, is gone";
+  EXPECT_TRUE(h.Find("game"));
+  EXPECT_EQ(StoredVersion(), ManifestOf(2, {kSrvA, kSrvB, kSrvC}).ToJson());
+  EXPECT_EQ(Requests("UpdateManifest.txt"), 1);
+  EXPECT_EQ(Alerts(), 0);
+  EXPECT_EQ(h.ErrorCount(), 0);
+}
+
+TEST_F(Screen, SpeedLineAppearsWithTheFirstMeasuredSpeed) {
+  slices_ = true;
+  const Pkg big = MakePkg("b_p", "server b", 400 * 1024);
+  ServeSet(2, {kSrvA, big});
+  HotUpdate* screen = Show();
+  ASSERT_TRUE(screen);
+  engine::Ref<engine::Text> speed =
+      screen->transform()->Find("pgsDownloader/txtSpeed")->gameObject()->GetComponent<engine::Text>();
+  struct Frame {
+    int64_t measured;
+    bool shown;
+    std::string text;
+    std::string expected;
+  };
+  std::vector<Frame> frames;
+  int hook = h.engine().AddEndOfFrameHook([&] {
+    if (speed)
+      frames.push_back({AssetBundleUpdate::downloadSpeed, speed->gameObject()->ownActive(), speed->text,
+                        HotUpdate::Convert(AssetBundleUpdate::downloadSpeed)});
+  });
+  ASSERT_TRUE(RunUntil([&] { return InGame(); }));
+  h.engine().RemoveEndOfFrameHook(hook);
+  int shown = 0;
+  for (const Frame& f : frames) {
+    if (f.measured == 0 && !shown) {
+      EXPECT_FALSE(f.shown) << "untouched while no speed is known";
+      EXPECT_EQ(f.text, "");
+    }
+    if (f.shown) ++shown;
+  }
+  ASSERT_GT(shown, 0);
+  bool matched = false;
+  for (const Frame& f : frames) matched |= f.shown && f.text == f.expected && f.text.rfind("下载速率: (", 0) == 0;
+  EXPECT_TRUE(matched);
+  bool noticed = false;
+  for (const auto& n : h.Notices()) noticed |= n.kind == HotUpdate::kNoticeKind && n.text.rfind("下载速率: (", 0) == 0;
+  EXPECT_TRUE(noticed);
+}
+
+// Each failure shows the question and waits for its own press of the retry button.
+TEST_F(Screen, FailedDownloadAsksAndEachRetryWaitsForItsOwnPress) {
+  Serve("AssetBundles/b_p", kSrvB.bytes.substr(0, kSrvB.bytes.size() - 2) + "!!");
+  HotUpdate* screen = Show();
+  ASSERT_TRUE(screen);
+  for (int failure = 1; failure <= 2; ++failure) {
+    SCOPED_TRACE(failure);
+    ASSERT_TRUE(RunUntil([&] { return Alerts() == failure; }));
+    EXPECT_TRUE(DialogShown());
+    EXPECT_TRUE(h.Noticed(engine::Notices::kAlert, "资源下载失败，请检查网络后重试 [重试] [退出]"));
+    EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "b_p: CRC Mismatch"));
+    Idle(30);
+    EXPECT_EQ(Requests("AssetBundles/b_p"), failure) << "waits for the player";
+    EXPECT_FALSE(ScriptHost::HUResources::Contains("b_p"));
+    ASSERT_TRUE(h.Click("hotupdate/Dialog/btnOk"));
+    EXPECT_FALSE(DialogShown());
+    if (failure == 2) Serve("AssetBundles/b_p", kSrvB.bytes);
+  }
+  ASSERT_TRUE(RunUntil([&] { return InGame(); }));
+  EXPECT_EQ(Requests("AssetBundles/b_p"), 3);
+  EXPECT_EQ(Alerts(), 2);
+  EXPECT_EQ(StoredVersion(), ManifestOf(2, {kSrvA, kSrvB, kSrvC}).ToJson());
+  EXPECT_FALSE(engine::SceneDirector::ActiveScene()->name().empty());
+}
+
+TEST_F(Screen, QuitFromTheQuestionStoresNothing) {
+  Serve("UpdateManifest.txt", "not a manifest");
+  HotUpdate* screen = Show();
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(RunUntil([&] { return DialogShown(); }));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "/Android/UpdateManifest.txt: not JSON"));
+  EXPECT_FALSE(h.engine().quitRequested());
+  ASSERT_TRUE(h.Click("hotupdate/Dialog/btnCancel"));
+  EXPECT_TRUE(h.engine().quitRequested());
+  Idle(5);
+  EXPECT_EQ(Requests("UpdateManifest.txt"), 1);
+  EXPECT_EQ(StoredVersion(), "<none>");
+  EXPECT_FALSE(InGame());
+}
+
+}  // namespace

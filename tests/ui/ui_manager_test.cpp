@@ -1,0 +1,269 @@
+// The interface manager: the game scene it builds, the page table, the bottom bar, feature locks
+// by role level and the quit question on the back key; and what the console shows of them.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "config/rows/system_unlock.h"
+#include "engine/core/console_presenter.h"
+#include "engine/core/event_router.h"
+#include "engine/core/input.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "foundation/event_manager.h"
+#include "foundation/extend.h"
+#include "shell/hud/count_page.h"
+#include "shell/ui/ui_seams.h"
+#include "tests/support/page/page_harness.h"
+
+namespace {
+
+using harness::PageHarness;
+using UIType = UIManager::UIType;
+using SystemType = UIManager::SystemType;
+
+struct PageMark : engine::BehaviourComponent {};
+
+// A page object with a component of its own under the page group.
+engine::GameObject* NewPage(const std::string& name) {
+  engine::GameObject* page = engine::GameObject::CreateUI(name);
+  page->transform()->SetParent(UIManager::instance->uiGroup.get(), false);
+  page->AddComponent<PageMark>();
+  return page;
+}
+
+engine::GameObject* NewButton(const std::string& name) {
+  engine::GameObject* button = engine::GameObject::CreateUI(name);
+  button->transform()->SetParent(UIManager::instance->uiGroup.get(), false);
+  button->AddComponent<engine::Image>();
+  return button;
+}
+
+bool LockShown(engine::GameObject* node) {
+  engine::Transform* mark = node->transform()->Find(Extend::lockofParentName);
+  return mark && mark->gameObject()->ownActive();
+}
+
+bool RedDot(engine::Toggle* toggle) {
+  engine::Transform* dot = toggle->transform()->Find(Extend::redDotName);
+  return dot && dot->gameObject()->ownActive();
+}
+
+TEST(GameScene, TheManagerBuildsTheInterfaceRoot) {
+  PageHarness h;
+  UIManager& ui = h.ui();
+  EXPECT_EQ(ui.gameObject()->name, "Canvas");
+  ASSERT_TRUE(UIManager::root);
+  EXPECT_EQ(UIManager::root->parent(), ui.transform());
+  ASSERT_TRUE(ui.loadingPage);
+  EXPECT_FALSE(ui.loadingPage->ownActive());
+  ASSERT_NE(ui.loadingPage->transform()->Find("bar/val"), nullptr);
+  EXPECT_TRUE(ui.uiGroup);
+  ASSERT_TRUE(ui.btnGroup);
+  for (UIType page : {UIType::BattlePage, UIType::MapPage, UIType::RolePage, UIType::GamePlay})
+    EXPECT_NE(ui.BottomToggle(page), nullptr);
+  // The manager shows the count page once, so that the picker wakes, binds its controls and
+  // hides itself again.
+  engine::GameObject* countPage = UIManager::root->Find("countPage")->gameObject();
+  ASSERT_TRUE(CountPage::instance);
+  EXPECT_EQ(CountPage::instance->gameObject(), countPage);
+  EXPECT_FALSE(countPage->ownActive());
+  EXPECT_NE(UIManager::root->Find("question"), nullptr);
+  EXPECT_TRUE(UIManager::taskHelper);
+  EXPECT_NE(ui.GetComponent<engine::AudioSource>(), nullptr);
+  EXPECT_EQ(h.ErrorCount(), 0);
+}
+
+TEST(PageTable, RegistrationReplacesAndGetUIFollowsTheLiveEntry) {
+  PageHarness h;
+  EXPECT_EQ(UIManager::GetUI<PageMark>(UIType::BattlePage), nullptr);
+  engine::GameObject* first = NewPage("first");
+  engine::GameObject* second = NewPage("second");
+  UIManager::SetUI(first, UIType::BattlePage, false);
+  UIManager::SetUI(second, UIType::BattlePage, true);
+  EXPECT_EQ(UIManager::GetUI<PageMark>(UIType::BattlePage), second->GetComponent<PageMark>());
+  EXPECT_FALSE(second->ownActive()) << "fade hides the page";
+  // The top bar of ROOT registered itself, shown, as the interface root was built.
+  EXPECT_EQ(h.PagesShown(), (std::vector<std::string>{"TopUI", "BattlePage"}));
+
+  UIManager::OpenPanel(UIType::BattlePage);
+  EXPECT_TRUE(second->ownActive());
+  UIManager::OpenPanel(UIType::BattlePage);  // already shown: unchanged, no second notice
+  EXPECT_EQ(h.PagesShown(), (std::vector<std::string>{"TopUI", "BattlePage", "BattlePage"}));
+  UIManager::ClosePanel(UIType::BattlePage);
+  EXPECT_FALSE(second->ownActive());
+
+  engine::Destroy(second);
+  h.Frames(1);
+  EXPECT_EQ(UIManager::GetUI<PageMark>(UIType::BattlePage), nullptr);
+  for (UIType never : {UIType::GameShop, UIType::OptionPage, UIType::GM, UIType::BattlePage}) {
+    h.ClearLogs();
+    UIManager::OpenPanel(never);
+    UIManager::ClosePanel(never);
+    EXPECT_EQ(h.LogTexts(engine::LogLevel::Error).size(), 2u);
+    EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "ui not found "));
+  }
+}
+
+TEST(BottomBar, TogglesSwitchTheMainPagesAndCarryTheirRedDots) {
+  PageHarness h;
+  UIManager& ui = h.ui();
+  bool mail = false;
+  UISeams::haveNotTakeMail = [&] { return mail; };
+  std::map<UIType, engine::GameObject*> pages;
+  for (UIType type : {UIType::BattlePage, UIType::MapPage, UIType::RolePage, UIType::GamePlay}) {
+    pages[type] = NewPage(std::string(UIManager::NameOf(type)));
+    UIManager::SetUI(pages[type], type, type != UIType::BattlePage);
+    ui.BindBottomBar(type);
+    ui.BindBottomBar(type);  // bound once
+  }
+  engine::Toggle* battle = ui.BottomToggle(UIType::BattlePage);
+  engine::Toggle* map = ui.BottomToggle(UIType::MapPage);
+  engine::Toggle* mission = ui.BottomToggle(UIType::GamePlay);
+
+  EventManager::Invoke(EventManager::EType::NewChat);
+  EXPECT_FALSE(RedDot(battle)) << "no red dot while the battle tab is on";
+  ASSERT_TRUE(engine::EventRouter::Click(map->gameObject()));
+  EXPECT_TRUE(pages[UIType::MapPage]->ownActive());
+  EXPECT_FALSE(pages[UIType::BattlePage]->ownActive());
+  EventManager::Invoke(EventManager::EType::NewChat);
+  EXPECT_TRUE(RedDot(battle));
+  ASSERT_TRUE(engine::EventRouter::Click(battle->gameObject()));
+  EXPECT_FALSE(RedDot(battle));
+  EXPECT_TRUE(pages[UIType::BattlePage]->ownActive());
+  EXPECT_FALSE(pages[UIType::MapPage]->ownActive());
+
+  EventManager::Invoke(EventManager::EType::NewMail_Received);
+  EXPECT_TRUE(RedDot(mission));
+  ASSERT_TRUE(engine::EventRouter::Click(mission->gameObject()));
+  EXPECT_FALSE(RedDot(mission)) << "every switch sets the dot by the mail box";
+  EXPECT_TRUE(pages[UIType::GamePlay]->ownActive());
+  mail = true;
+  ASSERT_TRUE(engine::EventRouter::Click(battle->gameObject()));
+  EXPECT_TRUE(RedDot(mission));
+  EXPECT_FALSE(pages[UIType::GamePlay]->ownActive());
+  mail = false;
+  ui.FlashMailRedDot();
+  EXPECT_FALSE(RedDot(mission));
+  UISeams::haveNotTakeMail = nullptr;
+}
+
+TEST(FeatureLock, ALevelUpToTheUnlockLevelOpensTheFeatureOnce) {
+  PageHarness h;
+  const PlanTable::SystemUnlock* row = UIManager::GetSystemUnlockCnf(SystemType::Instance);
+  ASSERT_NE(row, nullptr);
+  ASSERT_EQ(row->OpenCross, 10);
+  h.Role().Level = 9;
+  engine::GameObject* node = NewButton("instanceBtn");
+  engine::GameObject* other = NewButton("kept");
+  std::function<bool()> guard = h.ui().CheckUnlockSystem(node->transform(), SystemType::Instance, true);
+  std::function<bool()> second = h.ui().CheckUnlockSystem(other->transform(), SystemType::Instance, false);
+  EXPECT_TRUE(LockShown(node));
+  EXPECT_FALSE(node->ownActive()) << "lockDisable hides the node";
+  EXPECT_TRUE(other->ownActive());
+  EXPECT_FALSE(guard());
+  ASSERT_EQ(h.Toasts().size(), 1u);
+  EXPECT_EQ(h.Toasts()[0].text, "等级到达10级后解锁多人副本");
+  EXPECT_EQ(h.Toasts()[0].colour, ExtentOfTips::red);
+
+  h.SetLevel(9);
+  EXPECT_EQ(h.Toasts().size(), 1u);
+  h.SetLevel(10);
+  EXPECT_FALSE(LockShown(node));
+  EXPECT_TRUE(node->ownActive());
+  ASSERT_EQ(h.Toasts().size(), 3u) << "one toast per check";
+  EXPECT_EQ(h.Toasts()[1].text, "多人副本已解锁");
+  EXPECT_EQ(h.Toasts()[1].colour, (engine::Color{1, 235.0f / 255, 4.0f / 255, 1}));
+  h.SetLevel(11);
+  EXPECT_EQ(h.Toasts().size(), 3u);
+  EXPECT_TRUE(guard());
+  EXPECT_TRUE(second());
+  EXPECT_EQ(h.Toasts().size(), 3u);
+}
+
+TEST(FeatureLock, OpenFeaturesDestroyedNodesAndANewRoleRecord) {
+  PageHarness h;
+  h.Role().Level = 40;
+  engine::GameObject* open = NewButton("open");
+  EXPECT_TRUE(h.ui().CheckUnlockSystem(open->transform(), SystemType::Chat, true)());
+  EXPECT_FALSE(LockShown(open));
+  EXPECT_TRUE(open->ownActive());
+
+  h.Role().Level = 1;
+  engine::GameObject* gone = NewButton("gone");
+  std::function<bool()> guard = h.ui().CheckUnlockSystem(gone->transform(), SystemType::Chat, false);
+  engine::Destroy(gone);
+  h.Frames(1);
+  h.SetLevel(30);
+  h.SetLevel(31);
+  EXPECT_TRUE(h.Toasts().empty()) << "a destroyed node is skipped";
+  EXPECT_TRUE(guard());
+
+  // A later login replaces the role record; the checks read the new one.
+  h.Role().Level = 1;
+  engine::GameObject* node = NewButton("node");
+  guard = h.ui().CheckUnlockSystem(node->transform(), SystemType::DigMine, false);
+  auto relogged = std::make_shared<LogicSer::AccountInfo>();
+  relogged->Level = 30;
+  UISeams::roleInfo = [relogged] { return relogged; };
+  EventManager::Invoke(EventManager::EType::LevelUp);
+  EXPECT_FALSE(LockShown(node));
+  EXPECT_TRUE(guard());
+  EXPECT_EQ(h.ErrorCount(), 0);
+}
+
+TEST(QuitQuestion, HoldingTheBackKeyAsksAtMostOncePerWallClockSecond) {
+  PageHarness h;
+  std::vector<int64_t> askedAt;
+  const int id = engine::Notices::Subscribe([&](const engine::Notice& n) {
+    if (n.kind == engine::Notices::kQuestion) askedAt.push_back(h.wallClock().UnixMillis());
+  });
+  engine::Input::HoldKey(engine::InputKey::Escape);
+  h.Step(2500);
+  engine::Input::ReleaseKey(engine::InputKey::Escape);
+  h.Step(100);
+  engine::Notices::Unsubscribe(id);
+  ASSERT_GE(askedAt.size(), 2u);
+  ASSERT_LE(askedAt.size(), 3u);
+  std::set<int64_t> seconds;
+  for (int64_t ms : askedAt) EXPECT_TRUE(seconds.insert((ms + 500) / 1000).second) << "twice within one second";
+  EXPECT_EQ(h.Questions().front(), "大侠真的不再玩会儿了嘛?\n");
+  while (h.OpenWindowCount() > 1) ASSERT_TRUE(h.PressNo());
+  EXPECT_FALSE(h.QuitRequested());
+  h.Role().MonthCardUser = true;
+  h.wallClock().AdvanceMillis(1000);
+  h.Back();
+  h.Step(40);
+  EXPECT_EQ(h.Questions().back(), "大侠真的不再玩会儿了嘛?\n您是月卡用户");
+  ASSERT_TRUE(h.PressYes());
+  EXPECT_TRUE(h.QuitRequested());
+}
+
+TEST(Console, ThePresenterPrintsWhatThePlayerNotices) {
+  PageHarness h;
+  std::ostringstream out, log;
+  engine::ConsolePresenter presenter(out, log);
+  UIManager::SetUI(NewPage("battle"), UIType::BattlePage, true);
+  UIManager::OpenPanel(UIType::BattlePage);
+  ExtentOfTips::Fly("<color=red>金币不足</color>");
+  ExtentOfTips::Alert("网络异常", nullptr, false);
+  const std::string alertPath = h.TopWindow()->gameObject()->Path();
+  int yes = 0;
+  ExtentOfTips::Confirm("确定吗?", [&] { ++yes; }, nullptr);
+  const std::string questionPath = h.TopWindow()->gameObject()->Path();
+  const std::string text = out.str();
+  EXPECT_NE(text.find("[page] BattlePage\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[toast] 金币不足\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[alert] 网络异常 [confirm: " + alertPath + "/window/confirmBtn]\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[question] 确定吗? [yes: " + questionPath + "/window/yesBtn] [no: " + questionPath +
+                      "/window/noBtn]\n"),
+            std::string::npos)
+      << text;
+  presenter.Execute("click " + questionPath + "/window/yesBtn");
+  h.Step(100);
+  EXPECT_EQ(yes, 1);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The live battle of one role on the start map, computed the way the game server computes it
+// and handed out as the battle pushes the client plays back.
+//
+// Every Step is one battle step (about a second apart): the own role walks to its target (the
+// forced one, else the nearest monster) and hits it with its skills in turn; monsters that were
+// hit or see the role walk up and hit back at their own attack speed; a kill gives the role the
+// monster's experience as shared experience and loot as the death's item changes; monsters
+// respawn a few steps after a kill; every few steps roles recover. A dead own role is revived
+// after ten steps at the spawn cell. Everything is drawn from one seeded generator and counted
+// in steps, not in wall time, so the same seed, role and moves give the same steps.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "protocol/logic/logic_ser.h"
+
+namespace engine {
+struct TileMapData;
+}
+
+namespace PlanTable {
+class Monster;
+}
+
+namespace devserver {
+
+class CannedWorld;
+
+// The cells of the battlefield, in server coordinates.
+class FieldGrid {
+ public:
+  // Every cell of [0, width) × [0, height).
+  static FieldGrid Open(int width, int height);
+  // The walkable cells of a tile map: "ground" cells without a "block" cell; tile cell (x, y) is
+  // server cell (x, -y). Nothing when no cell is walkable.
+  static std::optional<FieldGrid> FromTileMap(const engine::TileMapData& map);
+
+  bool Walkable(int32_t x, int32_t y) const { return cells_.count({x, y}) > 0; }
+  // The walkable cells, ordered by x then y.
+  const std::set<std::pair<int32_t, int32_t>>& cells() const { return cells_; }
+  // The walkable cell nearest the middle of the cells' bounds.
+  std::pair<int32_t, int32_t> Centre() const;
+
+ private:
+  std::set<std::pair<int32_t, int32_t>> cells_;
+};
+
+struct FieldRules {
+  int maxMonsters = 6;
+  int respawnSteps = 3;  // steps between a kill (or a spawn) and the next spawn
+  int reviveSteps = 10;  // steps a dead own role waits
+  int recoverEvery = 5;  // steps between two recoveries
+  int stepMs = 1000;     // field time of one step; monsters' attack speeds count in it
+  int moveMs = 300;      // duration of a granted move
+};
+
+class BattleField {
+ public:
+  struct Outcome {
+    std::shared_ptr<LogicSer::BattleDataBean> step;     // null when nothing happened
+    std::shared_ptr<LogicSer::RecoverNotify> recover;   // null when nobody recovered
+    std::vector<std::shared_ptr<LogicSer::Item>> loot;  // item changes the own role's kills gave
+    int64_t experience = 0;                             // shared experience the own role's kills gave
+    bool died = false;                                  // the own role died in this step
+  };
+
+  BattleField(const CannedWorld& world, FieldGrid grid, uint64_t seed, FieldRules rules = {});
+
+  // The step that shows the field to a role that enters it: the own role and the first
+  // monsters.
+  std::shared_ptr<LogicSer::BattleDataBean> Enter(const LogicSer::AccountInfo& role);
+  // One battle step. Loot entries take their uids from nextItemUid.
+  Outcome Step(const LogicSer::AccountInfo& role, const std::function<int64_t()>& nextItemUid);
+
+  // The own role steps by (dx, dy), each -1, 0 or 1: the new cell, or nothing when the step is
+  // refused (no step, too long, off the walkable cells, onto a monster, or the role is dead).
+  std::optional<LogicSer::Position> Move(int32_t dx, int32_t dy);
+  // Makes a living monster the forced target; false when no living monster has the uid.
+  bool Select(int64_t uid);
+  // A stopped role neither attacks nor is attacked; monsters forget it.
+  void SetStopped(bool stopped);
+  // The own role's record changed (a level up): its new state goes out with the next step.
+  void Refresh(const LogicSer::AccountInfo& role);
+
+  const FieldRules& rules() const { return rules_; }
+  bool ownAlive() const { return own_.alive; }
+  int32_t ownHp() const { return own_.hp; }
+  std::pair<int32_t, int32_t> ownCell() const { return own_.cell; }
+  // Uids of the living monsters, in spawn order.
+  std::vector<int64_t> Monsters() const;
+
+ private:
+  struct Fighter {
+    int64_t uid = 0;
+    const PlanTable::Monster* row = nullptr;  // null for the own role
+    int32_t hp = 0, maxHp = 0, mp = 0, maxMp = 0;
+    std::pair<int32_t, int32_t> cell;
+    bool alive = true;
+    bool aggro = false;
+    int64_t nextAttackMs = 0;
+  };
+
+  uint64_t Next();
+  int64_t Range(int64_t lo, int64_t hi);  // uniform in [lo, hi]
+  static int Distance(std::pair<int32_t, int32_t> a, std::pair<int32_t, int32_t> b);
+  bool Free(std::pair<int32_t, int32_t> cell) const;
+  std::optional<std::pair<int32_t, int32_t>> StepToward(std::pair<int32_t, int32_t> from,
+                                                        std::pair<int32_t, int32_t> to) const;
+  std::shared_ptr<LogicSer::SpawnRole> OwnSpawn() const;
+  std::shared_ptr<LogicSer::SpawnRole> MonsterSpawn(const Fighter& m) const;
+  const Fighter* SpawnMonster();
+  void TakeOwnStats(const LogicSer::AccountInfo& role, bool heal);
+  std::shared_ptr<LogicSer::Position> At(std::pair<int32_t, int32_t> cell) const;
+
+  const CannedWorld& world_;
+  FieldGrid grid_;
+  FieldRules rules_;
+  uint64_t state_;
+  int64_t stepIndex_ = 0;
+  int64_t nextMonsterUid_ = 1'000'000'000'001;
+  int64_t nextSpawnStep_ = 0;
+  int64_t reviveStep_ = 0;
+  Fighter own_;
+  std::shared_ptr<LogicSer::RoleBaseInfo> ownKind_;
+  std::shared_ptr<LogicSer::Attribute> ownStats_;
+  std::vector<int32_t> ownSkills_;
+  size_t attacks_ = 0;
+  bool refresh_ = false;
+  bool stopped_ = false;
+  int64_t selected_ = 0;
+  std::vector<Fighter> monsters_;
+};
+
+}  // namespace devserver

@@ -1,0 +1,317 @@
+#include "tools/devserver/canned_world.h"
+
+#include <algorithm>
+
+#include "config/config_manager.h"
+#include "config/item_show.h"
+#include "config/rows/furnace.h"
+#include "config/rows/instance.h"
+#include "config/rows/lv_cnf.h"
+#include "config/rows/monster.h"
+#include "config/rows/tujian_show.h"
+#include "protocol/serializer/proto.h"
+#include "tables/items/item.h"
+#include "tables/skills/magic.h"
+
+namespace devserver {
+namespace {
+
+using LogicSer::EquipIndex;
+using LogicSer::EquipType;
+using LogicSer::Item;
+
+bool IsStackable(EquipType kind) { return static_cast<int32_t>(kind) > 17; }
+
+// The slot an item of this kind is worn in; NoneEquip for kinds a new role does not wear.
+EquipIndex SlotOf(EquipType kind) {
+  switch (kind) {
+    case EquipType::ItemTypeWEAPON:
+      return EquipIndex::Weapon;
+    case EquipType::ItemTypeCLOTHMAN:
+    case EquipType::ItemTypeCLOTHWOMAN:
+      return EquipIndex::Cloth;
+    default:
+      return EquipIndex::NoneEquip;
+  }
+}
+
+// Candidate loot rows besides gold and equipment: meat, the small healing and mana potions.
+constexpr CannedWorld::LootRule kLootCandidates[] = {{103, 30, 1}, {31, 10, 1}, {32, 10, 1}};
+// The bag of a new role besides gold and ingots: small potions and skill pages.
+constexpr std::pair<int32_t, int64_t> kStartBag[] = {{31, 10}, {32, 10}, {430, 5}};
+constexpr int64_t kStartGold = 1000;
+constexpr int64_t kStartIngots = 100;
+// The welcome mail's attachments.
+constexpr std::pair<int32_t, int64_t> kWelcomeGift[] = {{1, 10000}, {2, 500}, {31, 20}};
+constexpr int64_t kMailLifeSeconds = 30LL * 24 * 3600;
+constexpr int64_t kOfflineCapSeconds = 12LL * 3600;
+
+}  // namespace
+
+bool CannedWorld::Build(std::string& error) {
+  using namespace PlanTable;
+  startMap_ = extendOfConfig::GetConfigById<Instance>(kStartMapId);
+  if (!startMap_) {
+    error = "the map table has no start map (row 1)";
+    return false;
+  }
+  const int32_t entryLevel = std::max(1, startMap_->EnterMinLv);
+
+  monsters_.clear();
+  if (auto codex = ConfigManager::GetConfigList<TujianShow>()) {
+    for (const TujianShow* entry : *codex) {
+      if (entry->Needlevel > entryLevel) continue;
+      const int32_t id = std::atoi(entry->MonName.c_str());
+      const Monster* variant = extendOfConfig::GetConfigById<Monster>(id);
+      if (!variant) continue;
+      bool known = std::any_of(monsters_.begin(), monsters_.end(),
+                               [&](const Spawnable& s) { return s.row == variant; });
+      if (known) continue;  // a codex entry has one row per reward tier
+      const Monster* base = extendOfConfig::GetConfigById<Monster>(id - 1);
+      if (base && base->Name + "1" == variant->Name) monsters_.push_back({base, 4});
+      monsters_.push_back({variant, 1});
+    }
+  }
+  if (monsters_.empty()) {
+    // Without codex entries of that level the level table's reference monster stands in.
+    const LvCnf* level = Level(entryLevel);
+    if (auto all = ConfigManager::GetConfigList<Monster>(); level && all) {
+      for (const Monster* m : *all) {
+        if (m->Name == level->Monkill) monsters_.push_back({m, 1});
+      }
+    }
+  }
+  if (monsters_.empty()) {
+    error = "no monster of the start map's level in the monster tables";
+    return false;
+  }
+
+  loot_.clear();
+  for (const LootRule& rule : kLootCandidates) {
+    if (extendOfConfig::GetConfigById<PlanTable::Item>(rule.itemId)) loot_.push_back(rule);
+  }
+  equipment_.clear();
+  if (auto items = ConfigManager::GetConfigList<PlanTable::Item>()) {
+    for (const PlanTable::Item* row : *items) {
+      const auto kind = static_cast<int32_t>(ItemShow::GetItemType(row->Id));
+      if (kind > 16 || row->NeedLevel < 1 || row->NeedLevel > entryLevel || row->ReincLevel > 0) continue;
+      equipment_.push_back(row->Id);
+    }
+  }
+  if (!Level(1) || !extendOfConfig::GetConfigById<PlanTable::Item>(kGold) ||
+      !extendOfConfig::GetConfigById<PlanTable::Item>(kIngots)) {
+    error = "the level table or the currency rows are missing";
+    return false;
+  }
+  return true;
+}
+
+std::shared_ptr<Item> CannedWorld::MakeItem(int32_t itemId, int64_t count, int64_t uid) const {
+  auto item = std::make_shared<Item>();
+  item->ItemId = itemId;
+  item->Count = count;
+  item->ItemUUID = uid;
+  item->ItemType = ItemShow::GetItemType(itemId);
+  if (!IsStackable(item->ItemType)) item->Star = 1;
+  return item;
+}
+
+std::shared_ptr<LogicSer::AccountInfo> CannedWorld::NewRole(
+    int64_t uuid, const std::string& name, const std::string& serverName, const std::string& guildName,
+    int64_t now, const std::function<int64_t()>& nextItemUid) const {
+  auto role = std::make_shared<LogicSer::AccountInfo>();
+  role->UUID = uuid;
+  role->Level = 1;
+  role->Name = name;
+  role->MapId = kStartMapId;
+  role->ServerTime = now;
+  role->ServerName = serverName;
+  if (!guildName.empty()) {
+    role->GuildId = 1;
+    role->GuildName = guildName;
+  }
+  role->Package = std::make_shared<LogicSer::Package>();
+  auto& bag = role->Package->Items;
+  bag.push_back(MakeItem(kGold, kStartGold, nextItemUid()));
+  bag.push_back(MakeItem(kIngots, kStartIngots, nextItemUid()));
+  for (const auto& [id, count] : kStartBag) {
+    if (extendOfConfig::GetConfigById<PlanTable::Item>(id)) bag.push_back(MakeItem(id, count, nextItemUid()));
+  }
+  // The first weapon of the map's equipment is worn, the first cloth is in the bag.
+  bool weapon = false, cloth = false;
+  for (int32_t id : equipment_) {
+    const EquipIndex slot = SlotOf(ItemShow::GetItemType(id));
+    if (slot == EquipIndex::Weapon && !weapon) {
+      role->Equip.Set(static_cast<int32_t>(slot), MakeItem(id, 1, nextItemUid()));
+      weapon = true;
+    } else if (slot == EquipIndex::Cloth && !cloth) {
+      bag.push_back(MakeItem(id, 1, nextItemUid()));
+      cloth = true;
+    }
+  }
+  // "基础剑法" and the first level of "攻杀剑术", both on the first loadout.
+  auto loadout = std::make_shared<LogicSer::PosSkill>();
+  int32_t pos = 1;
+  for (int32_t id : {kBasicSkill, 26}) {
+    if (!Skill(id)) continue;
+    auto skill = std::make_shared<LogicSer::SkillInfo>();
+    skill->SkillId = id;
+    role->SkillList.push_back(skill);
+    loadout->OnPosSkill.Set(pos++, id);
+  }
+  role->OnPosSkill.push_back(loadout);
+  auto hero = std::make_shared<LogicSer::HeroData>();
+  hero->Uid = 1;
+  hero->Level = 1;
+  role->HeroList.Set(1, hero);
+  role->HeroExpBallLevel = 1;
+  if (const auto* furnace = extendOfConfig::GetConfigById<PlanTable::Furnace>(1)) {
+    role->HeroExpBallMax = furnace->Limit;
+  }
+  role->AdTimes = std::make_shared<LogicSer::AdTime>();
+  role->AdTimes->LeftGoldAdTimes = 6;
+  role->AdTimes->LeftDigMineDecTimes = 6;
+  role->AdTimes->LeftSuperDigTimes = 2;
+  role->MineData = std::make_shared<LogicSer::MineRoleData>();
+  role->MineData->DigMineTimes = 3;
+  role->MineData->DigMinePkTimes = 5;
+  role->EndlessLeftTimes = 3;
+  role->AutoSell = std::make_shared<LogicSer::AutoSell>();
+  role->RoleAttribute = Attributes(*role);
+  return role;
+}
+
+std::shared_ptr<LogicSer::Mail> CannedWorld::WelcomeMail(const std::string& mailId, int64_t now) const {
+  auto mail = std::make_shared<LogicSer::Mail>();
+  mail->MailId = mailId;
+  mail->Title = "新手礼包";
+  mail->Msg = "欢迎来到本地开发服务器！这是为你准备的新手礼包，请查收附件。";
+  for (const auto& [id, count] : kWelcomeGift) {
+    auto item = std::make_shared<LogicSer::SimpleItem>();
+    item->ItemId = id;
+    item->Count = count;
+    mail->ItemList.push_back(item);
+  }
+  mail->SendTime = now;
+  mail->EndTime = now + kMailLifeSeconds;
+  return mail;
+}
+
+std::shared_ptr<LogicSer::Attribute> CannedWorld::Attributes(const LogicSer::AccountInfo& role) const {
+  auto a = std::make_shared<LogicSer::Attribute>();
+  if (const PlanTable::LvCnf* level = Level(std::max(1, role.Level))) {
+    a->Hpmax = level->Hp;
+    a->Mpmax = level->Mp;
+    a->Atkmin = level->MinAtk;
+    a->Atkmax = level->MaxAtk;
+    a->Defmin = level->MinDef;
+    a->Defmax = level->MaxDef;
+    a->Hit = level->Hit;
+  }
+  for (const auto& [slot, item] : role.Equip) {
+    if (!item) continue;
+    if (const auto* row = extendOfConfig::GetConfigById<PlanTable::Item>(item->ItemId)) {
+      a->Atkmin += row->Dc;
+      a->Atkmax += row->Dc2;
+      a->Defmin += row->Ac;
+      a->Defmax += row->Ac2;
+    }
+  }
+  a->Atkmax = std::max(a->Atkmax, a->Atkmin);
+  a->Defmax = std::max(a->Defmax, a->Defmin);
+  return a;
+}
+
+std::vector<std::shared_ptr<Item>> CannedWorld::OfflineReward(const LogicSer::AccountInfo& role,
+                                                              int64_t seconds) const {
+  std::vector<std::shared_ptr<Item>> out;
+  const int64_t minutes = std::clamp<int64_t>(seconds, 0, kOfflineCapSeconds) / 60;
+  if (minutes <= 0) return out;
+  const int64_t level = std::max(1, role.Level);
+  out.push_back(MakeItem(kGold, minutes * (10 + 2 * level), 0));
+  out.push_back(MakeItem(kExperience, minutes * (5 + 2 * level), 0));
+  return out;
+}
+
+int CannedWorld::AddExp(LogicSer::AccountInfo& role, int64_t amount) const {
+  role.CurExp += amount;
+  int gained = 0;
+  const PlanTable::LvCnf* row = Level(role.Level);
+  while (row && row->upNeed > 0 && role.CurExp >= row->upNeed) {
+    const PlanTable::LvCnf* next = Level(role.Level + 1);
+    if (!next) break;  // the highest level keeps its experience
+    role.CurExp -= row->upNeed;
+    ++role.Level;
+    ++gained;
+    row = next;
+  }
+  return gained;
+}
+
+int CannedWorld::Apply(LogicSer::AccountInfo& role, const std::vector<std::shared_ptr<Item>>& changes) const {
+  if (!role.Package) role.Package = std::make_shared<LogicSer::Package>();
+  auto& bag = role.Package->Items;
+  int gained = 0;
+  for (const auto& change : changes) {
+    if (!change || change->ChangeType == LogicSer::ChangeType::Cover) continue;
+    const bool add = change->ChangeType == LogicSer::ChangeType::Add;
+    if (change->ItemId == kExperience) {
+      if (add) gained += AddExp(role, change->Count);
+      continue;
+    }
+    if (IsStackable(change->ItemType)) {
+      auto it = std::find_if(bag.begin(), bag.end(),
+                             [&](const auto& i) { return i && i->ItemId == change->ItemId; });
+      if (it != bag.end()) {
+        (*it)->Count += add ? change->Count : -change->Count;
+        if ((*it)->Count <= 0) bag.erase(it);
+      } else if (add) {
+        auto entry = Serializer::Proto::CloneObject(*change);
+        entry->ChangeType = LogicSer::ChangeType::Add;
+        bag.push_back(entry);
+      }
+      continue;
+    }
+    if (add) {
+      auto entry = Serializer::Proto::CloneObject(*change);
+      entry->ChangeType = LogicSer::ChangeType::Add;
+      bag.push_back(entry);
+    } else {
+      auto it = std::find_if(bag.begin(), bag.end(),
+                             [&](const auto& i) { return i && i->ItemUUID == change->ItemUUID; });
+      if (it != bag.end()) bag.erase(it);
+    }
+  }
+  return gained;
+}
+
+std::vector<int32_t> CannedWorld::BattleSkills(const LogicSer::AccountInfo& role) const {
+  std::vector<int32_t> out;
+  for (const auto& s : role.SkillList) {
+    if (s && Skill(s->SkillId)) out.push_back(s->SkillId);
+  }
+  if (out.empty()) out.push_back(kBasicSkill);
+  return out;
+}
+
+int32_t CannedWorld::MonsterSkill(const PlanTable::Monster& row) const {
+  size_t from = 0;
+  while (from <= row.Skill.size()) {
+    size_t to = row.Skill.find('#', from);
+    if (to == std::string::npos) to = row.Skill.size();
+    const int32_t id = std::atoi(row.Skill.substr(from, to - from).c_str());
+    if (id > 0 && Skill(id)) return id;
+    from = to + 1;
+  }
+  return kMonsterSkill;
+}
+
+const PlanTable::Magic* CannedWorld::Skill(int32_t id) const {
+  return extendOfConfig::GetConfigById<PlanTable::Magic>(id);
+}
+
+const PlanTable::LvCnf* CannedWorld::Level(int32_t level) const {
+  return extendOfConfig::GetConfigById<PlanTable::LvCnf>(level);
+}
+
+}  // namespace devserver

@@ -1,0 +1,103 @@
+// The small canned world of the development servers, drawn from the design tables: the start
+// map and the monsters that live on it, the skills a role fights with, the items of a new role's
+// bag, the loot of a kill, the welcome mail, the offline reward, and the rules that move a role's
+// bag and experience the way the client's own model does.
+//
+// The start map is the "Instance" row 1. Its monsters are the monster-codex entries whose needed
+// level is at most the map's entry level (at map 1: "鸡1", "鹿1", "稻草人1"), each with its base
+// row (the row before it, named without the trailing 1: "鸡", "鹿", "稻草人"); base rows spawn four
+// times as often. Loot is gold (twice the monster's experience, plus up to its experience again),
+// sometimes meat, a small potion, or a piece of equipment that a role of the map's entry level may
+// wear. Built once, then read-only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "protocol/logic/logic_ser.h"
+
+namespace PlanTable {
+class Instance;
+class Monster;
+class Magic;
+class LvCnf;
+}  // namespace PlanTable
+
+namespace devserver {
+
+class CannedWorld {
+ public:
+  static constexpr int32_t kStartMapId = 1;
+  static constexpr int32_t kGold = 1;
+  static constexpr int32_t kIngots = 2;
+  static constexpr int32_t kExperience = 3;
+  // The skill of a role without a learnt skill that has a skill row: "基础剑法".
+  static constexpr int32_t kBasicSkill = 1;
+  // Monsters without a usable skill of their own attack with "攻击".
+  static constexpr int32_t kMonsterSkill = 385;
+
+  struct Spawnable {
+    const PlanTable::Monster* row = nullptr;
+    int weight = 1;
+  };
+  struct LootRule {
+    int32_t itemId = 0;
+    int percent = 0;  // chance per kill
+    int64_t count = 1;
+  };
+
+  // Builds from the design tables (building them on first use); false with the reason when a
+  // row the world needs is missing.
+  bool Build(std::string& error);
+
+  const PlanTable::Instance& startMap() const { return *startMap_; }
+  const std::vector<Spawnable>& startMonsters() const { return monsters_; }
+  const std::vector<LootRule>& lootRules() const { return loot_; }
+  // Equipment a kill may drop.
+  const std::vector<int32_t>& equipmentLoot() const { return equipment_; }
+
+  // A new role of level 1 on the start map, with its bag, worn weapon, skills and hero. Item
+  // uids come from nextItemUid.
+  std::shared_ptr<LogicSer::AccountInfo> NewRole(int64_t uuid, const std::string& name,
+                                                 const std::string& serverName, const std::string& guildName,
+                                                 int64_t now,
+                                                 const std::function<int64_t()>& nextItemUid) const;
+  // One item entry (ChangeType Add) of the item row, with its kind from the item-kind lookup.
+  std::shared_ptr<LogicSer::Item> MakeItem(int32_t itemId, int64_t count, int64_t uid) const;
+  std::shared_ptr<LogicSer::Mail> WelcomeMail(const std::string& mailId, int64_t now) const;
+  // The role's statistics: its level row plus what its worn equipment adds.
+  std::shared_ptr<LogicSer::Attribute> Attributes(const LogicSer::AccountInfo& role) const;
+  // Rewards for seconds offline (at most 12 hours count), as an item-change list: gold and
+  // experience per whole minute; empty under a minute.
+  std::vector<std::shared_ptr<LogicSer::Item>> OfflineReward(const LogicSer::AccountInfo& role,
+                                                             int64_t seconds) const;
+
+  // Applies an item-change list to the role as the client's model applies it: Add entries are
+  // added, Del entries taken, Cover entries leave the bag alone; experience (item 3) raises
+  // CurExp with level-ups; gold and ingots stay bag entries of items 1 and 2, merged like every
+  // stackable kind; equipment is added and removed whole by uid. New stacks take their uid from
+  // the change entry. Returns the levels gained.
+  int Apply(LogicSer::AccountInfo& role, const std::vector<std::shared_ptr<LogicSer::Item>>& changes) const;
+  // CurExp += amount, then a level up while the level row's upNeed is reached (up to the
+  // highest level). Returns the levels gained.
+  int AddExp(LogicSer::AccountInfo& role, int64_t amount) const;
+
+  // The skill ids the role fights with: its learnt skills that have a skill row, in order;
+  // the basic skill when none has.
+  std::vector<int32_t> BattleSkills(const LogicSer::AccountInfo& role) const;
+  // The first of the monster row's skills that has a skill row, else kMonsterSkill.
+  int32_t MonsterSkill(const PlanTable::Monster& row) const;
+  const PlanTable::Magic* Skill(int32_t id) const;
+  const PlanTable::LvCnf* Level(int32_t level) const;
+
+ private:
+  const PlanTable::Instance* startMap_ = nullptr;
+  std::vector<Spawnable> monsters_;
+  std::vector<LootRule> loot_;
+  std::vector<int32_t> equipment_;
+};
+
+}  // namespace devserver

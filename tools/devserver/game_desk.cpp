@@ -1,0 +1,352 @@
+// The game server: token login, role creation, the three data requests of the loading sequence,
+// entering the game, the offline reward, the mailbox, and the battle on the start map with the
+// requests that steer it (moves, forced target, stop and resume, entering the start map again).
+#include <algorithm>
+#include <climits>
+
+#include "config/rows/instance.h"
+#include "tools/devserver/server_core.h"
+#include "tools/devserver/text_rules.h"
+
+namespace devserver {
+namespace {
+
+using LogicSer::MsgId;
+
+constexpr int32_t Id(MsgId id) { return static_cast<int32_t>(id); }
+
+// Role uids: distinct per account and server, far below the monsters' uids.
+int64_t RoleUid(int64_t accountId, size_t serverNumber) {
+  return 10'000'000 + accountId * 10 + static_cast<int64_t>(serverNumber);
+}
+
+bool Expired(const LogicSer::Mail& mail, int64_t now) { return mail.EndTime - now <= 0; }
+
+}  // namespace
+
+DevServer::Core::GameSession* DevServer::Core::OnlineRole(int64_t uuid) {
+  for (auto& [connection, s] : gameSessions) {
+    if (s.role && s.role->Info && s.role->Info->UUID == uuid) return &s;
+  }
+  return nullptr;
+}
+
+void DevServer::Core::PushItems(int connection, const std::vector<std::shared_ptr<LogicSer::Item>>& items,
+                                bool show) {
+  LogicSer::ItemChangeNotify push;
+  push.List = items;
+  push.Show = show;
+  Send(game, connection, Id(MsgId::ItemChangeNotify), push);
+}
+
+void DevServer::Core::EndGameSession(int /*connection*/, GameSession& s) {
+  if (s.stepTimer) loop.Cancel(s.stepTimer);
+  s.stepTimer = 0;
+  s.field.reset();
+  if (s.role) {
+    s.role->LastLogout = Now();
+    SaveRole(*s.role);
+  }
+}
+
+void DevServer::Core::GameClosed(int connection) {
+  auto it = gameSessions.find(connection);
+  if (it == gameSessions.end()) return;
+  if (it->second.role) Log("role " + std::to_string(it->second.role->Info->UUID) + " left the game");
+  EndGameSession(connection, it->second);
+  gameSessions.erase(it);
+}
+
+void DevServer::Core::EnterBattle(int connection, GameSession& s) {
+  if (s.stepTimer) loop.Cancel(s.stepTimer);
+  FieldRules rules;
+  rules.stepMs = std::max(50, options.stepMs);
+  const uint64_t uuid = static_cast<uint64_t>(s.role->Info->UUID);
+  s.field =
+      std::make_unique<BattleField>(world, *startGrid, options.seed ^ (uuid * 0x9E3779B97F4A7C15ULL), rules);
+  s.entered = true;
+  LogicSer::BattleDataNotify push;
+  push.Msg = s.field->Enter(*s.role->Info);
+  Send(game, connection, Id(MsgId::BattleDataNotify), push);
+  s.stepTimer =
+      loop.Every(std::chrono::milliseconds(rules.stepMs), [this, connection] { BattleStep(connection); });
+}
+
+void DevServer::Core::BattleStep(int connection) {
+  auto it = gameSessions.find(connection);
+  if (it == gameSessions.end() || !it->second.field || !it->second.role) return;
+  GameSession& s = it->second;
+  StoredRole& role = *s.role;
+  BattleField::Outcome out = s.field->Step(*role.Info, [&role] { return role.NextItemUid(); });
+  if (out.step) {
+    LogicSer::BattleDataNotify push;
+    push.Msg = out.step;
+    Send(game, connection, Id(MsgId::BattleDataNotify), push);
+  }
+  if (out.recover) Send(game, connection, Id(MsgId::RecoverNotify), *out.recover);
+  // The kills' loot and experience, as the client credits them when it plays the step.
+  const int levels = world.Apply(*role.Info, out.loot) + world.AddExp(*role.Info, out.experience);
+  if (levels > 0) {
+    role.Info->RoleAttribute = world.Attributes(*role.Info);
+    s.field->Refresh(*role.Info);
+    LogicSer::AttributeNotify attributes;
+    attributes.Sum = role.Info->RoleAttribute;
+    Send(game, connection, Id(MsgId::AttributeNotify), attributes);
+    Log("role " + std::to_string(role.Info->UUID) + " reached level " + std::to_string(role.Info->Level));
+  }
+}
+
+void DevServer::Core::WireGame() {
+  auto& h = game.handlers;
+
+  // The session of a connection that has logged in with a token, with a role when needRole;
+  // otherwise the refusal goes out and the result is null.
+  auto session = [this](int c, int32_t id, bool needRole) -> GameSession* {
+    auto it = gameSessions.find(c);
+    if (it == gameSessions.end() || it->second.accountId == 0) {
+      Error(game, c, id, 3, "请先登录");
+      return nullptr;
+    }
+    if (needRole && !it->second.role) {
+      Error(game, c, id, 1, "请先创建角色");
+      return nullptr;
+    }
+    return &it->second;
+  };
+
+  h[Id(MsgId::Login)] = [this](int c, const peer::Request& r) {
+    auto req = As<LogicSer::ReqLogin>(r);
+    const int32_t id = Id(MsgId::Login);
+    auto t = tokens.find(req->Token.str());
+    if (t == tokens.end() || t->second.expires <= Now()) {
+      if (t != tokens.end()) tokens.erase(t);
+      return Error(game, c, id, 3, "登录凭证无效，请重新登录");
+    }
+    const Token token = t->second;
+    tokens.erase(t);
+    // The same role in play elsewhere is sent off.
+    std::vector<int> older;
+    for (auto& [oc, os] : gameSessions) {
+      if (oc != c && os.accountId == token.accountId && os.server == token.server) older.push_back(oc);
+    }
+    for (int oc : older) {
+      Error(game, oc, 0, 3, "账号在别处登录");
+      EndGameSession(oc, gameSessions[oc]);
+      gameSessions.erase(oc);
+      game.peer->CloseConnection(oc);
+    }
+    GameSession& s = gameSessions[c];
+    EndGameSession(c, s);
+    s = GameSession{};
+    s.accountId = token.accountId;
+    s.server = token.server;
+    s.loginAt = Now();
+    s.role = roles->Find(token.server, token.accountId);
+    LogicSer::ResLogin res;
+    res.IsNewHuman = s.role == nullptr;
+    if (s.role) {
+      // Expired mails go at login, as their notice promised.
+      auto& mails = s.role->Mails;
+      mails.erase(std::remove_if(mails.begin(), mails.end(),
+                                 [&](const auto& m) { return !m || Expired(*m, s.loginAt); }),
+                  mails.end());
+      s.role->Info->ServerTime = s.loginAt;
+      res.Info = s.role->Info;
+      Log("role " + std::to_string(s.role->Info->UUID) + " logged in on server " + token.server);
+    }
+    Send(game, c, id, res);
+  };
+
+  h[Id(MsgId::CreateNewRole)] = [this, session](int c, const peer::Request& r) {
+    auto req = As<LogicSer::ReqCreateNewRole>(r);
+    const int32_t id = Id(MsgId::CreateNewRole);
+    GameSession* s = session(c, id, false);
+    if (!s) return;
+    if (s->role) return Error(game, c, id, 1, "角色已存在");
+    const std::string name = req->Name.str();
+    if (name.empty()) return Error(game, c, id, 1, "名字不能为空");
+    if (!IsValidRoleName(name)) return Error(game, c, id, 1, "名字不合法");
+    if (roles->NameTaken(s->server, name)) return Error(game, c, id, 1, "名字已被使用");
+    size_t number = 1;
+    for (size_t i = 0; i < servers.size(); ++i) {
+      if (servers[i].uid == s->server) number = i + 1;
+    }
+    const GameServerEntry* server = FindServer(s->server);
+    auto stored = std::make_unique<StoredRole>();
+    stored->AccountId = s->accountId;
+    stored->ServerUid = s->server;
+    stored->Info = std::make_shared<LogicSer::AccountInfo>();
+    stored->Info->UUID = RoleUid(s->accountId, number);
+    const int64_t now = Now();
+    StoredRole* raw = stored.get();
+    stored->Info = world.NewRole(stored->Info->UUID, name, server ? server->name : "", options.guildName, now,
+                                 [raw] { return raw->NextItemUid(); });
+    stored->Mails.push_back(world.WelcomeMail(stored->NextMailId(), now));
+    s->role = roles->Add(std::move(stored));
+    if (!s->role) return Error(game, c, id, 2, "服务器繁忙，请稍后再试");
+    Log("role " + std::to_string(s->role->Info->UUID) + " created on server " + s->server);
+    LogicSer::ResCreateNewRole res;
+    res.Succeed = true;
+    res.Info = s->role->Info;
+    Send(game, c, id, res);
+  };
+
+  h[Id(MsgId::GetStorageData)] = [this, session](int c, const peer::Request&) {
+    GameSession* s = session(c, Id(MsgId::GetStorageData), true);
+    if (!s) return;
+    LogicSer::ResGetStorageData res;
+    res.List = s->role->Storage;
+    Send(game, c, Id(MsgId::GetStorageData), res);
+  };
+
+  h[Id(MsgId::EquipCollectionInfo)] = [this, session](int c, const peer::Request&) {
+    if (!session(c, Id(MsgId::EquipCollectionInfo), true)) return;
+    LogicSer::ResEquipCollectionInfo res;
+    res.TotalAttribute = std::make_shared<LogicSer::Attribute>();
+    Send(game, c, Id(MsgId::EquipCollectionInfo), res);
+  };
+
+  h[Id(MsgId::MailList)] = [this, session](int c, const peer::Request&) {
+    GameSession* s = session(c, Id(MsgId::MailList), true);
+    if (!s) return;
+    LogicSer::ResMailList res;
+    res.MailList = s->role->Mails;
+    Send(game, c, Id(MsgId::MailList), res);
+  };
+
+  h[Id(MsgId::ReadMail)] = [this, session](int c, const peer::Request& r) {
+    GameSession* s = session(c, Id(MsgId::ReadMail), true);
+    if (!s) return;
+    LogicSer::ResReadMail res;
+    for (const auto& [mailId, unused] : As<LogicSer::ReqReadMail>(r)->MailUidList) {
+      for (auto& m : s->role->Mails) {
+        if (m && m->MailId == mailId) {
+          m->Read = true;
+          res.MailUidList.push_back(mailId);
+          break;
+        }
+      }
+    }
+    SaveRole(*s->role);
+    Send(game, c, Id(MsgId::ReadMail), res);
+  };
+
+  h[Id(MsgId::DeleteMail)] = [this, session](int c, const peer::Request& r) {
+    GameSession* s = session(c, Id(MsgId::DeleteMail), true);
+    if (!s) return;
+    LogicSer::ResDeleteMail res;
+    auto& mails = s->role->Mails;
+    for (const auto& [mailId, unused] : As<LogicSer::ReqDeleteMail>(r)->MailUidList) {
+      auto it =
+          std::find_if(mails.begin(), mails.end(), [&](const auto& m) { return m && m->MailId == mailId; });
+      if (it == mails.end()) continue;
+      mails.erase(it);
+      res.MailUidList.push_back(mailId);
+    }
+    SaveRole(*s->role);
+    Send(game, c, Id(MsgId::DeleteMail), res);
+  };
+
+  h[Id(MsgId::TakeRewardMail)] = [this, session](int c, const peer::Request& r) {
+    GameSession* s = session(c, Id(MsgId::TakeRewardMail), true);
+    if (!s) return;
+    StoredRole& role = *s->role;
+    const int64_t now = Now();
+    LogicSer::ResTakeRewardMail res;
+    std::vector<std::shared_ptr<LogicSer::Item>> items;
+    for (const auto& [mailId, unused] : As<LogicSer::ReqTakeRewardMail>(r)->MailUidList) {
+      for (auto& m : role.Mails) {
+        if (!m || m->MailId != mailId) continue;
+        if (Expired(*m, now)) {
+          res.TimeOutList.push_back(mailId);
+        } else if (!m->TakeReward && !m->ItemList.empty()) {
+          for (const auto& a : m->ItemList) {
+            if (a) items.push_back(world.MakeItem(a->ItemId, a->Count, role.NextItemUid()));
+          }
+          m->Read = m->TakeReward = true;
+          res.MailUidList.push_back(mailId);
+        }
+        break;
+      }
+    }
+    const int levels = world.Apply(*role.Info, items);
+    if (levels > 0 && s->field) s->field->Refresh(*role.Info);
+    SaveRole(role);
+    Send(game, c, Id(MsgId::TakeRewardMail), res);
+    // The attachments do not travel in the reply: they come as an item change to show.
+    if (!items.empty()) PushItems(c, items, true);
+  };
+
+  h[Id(MsgId::EnterGame)] = [this, session](int c, const peer::Request&) {
+    GameSession* s = session(c, Id(MsgId::EnterGame), true);
+    if (!s) return;
+    Send(game, c, Id(MsgId::EnterGame), LogicSer::ResEnterGame{});
+    EnterBattle(c, *s);
+  };
+
+  h[Id(MsgId::OfflineReward)] = [this, session](int c, const peer::Request&) {
+    GameSession* s = session(c, Id(MsgId::OfflineReward), true);
+    if (!s) return;
+    StoredRole& role = *s->role;
+    LogicSer::ResOfflineReward res;
+    // Once per login: a repeated request (the re-entry after a reconnect) gets nothing more.
+    if (!s->rewardTaken && role.LastLogout > 0) {
+      const int64_t seconds = std::clamp<int64_t>(s->loginAt - role.LastLogout, 0, INT32_MAX);
+      res.Long = static_cast<int32_t>(seconds);
+      res.List = world.OfflineReward(*role.Info, seconds);
+      for (auto& item : res.List) item->ItemUUID = role.NextItemUid();
+      if (world.Apply(*role.Info, res.List) > 0) {
+        role.Info->RoleAttribute = world.Attributes(*role.Info);
+        if (s->field) s->field->Refresh(*role.Info);
+      }
+      SaveRole(role);
+    }
+    s->rewardTaken = true;
+    Send(game, c, Id(MsgId::OfflineReward), res);
+  };
+
+  h[Id(MsgId::MoveStick)] = [this, session](int c, const peer::Request& r) {
+    GameSession* s = session(c, Id(MsgId::MoveStick), true);
+    if (!s) return;
+    auto req = As<LogicSer::ReqMoveStick>(r);
+    std::optional<LogicSer::Position> to;
+    if (s->field) to = s->field->Move(req->X, req->Y);
+    if (!to) {
+      // A refused move has no reply; the push tells the client.
+      Send(game, c, Id(MsgId::BattleMovingErrorNotify), LogicSer::BattleMovingErrorNotify{});
+      return;
+    }
+    LogicSer::ResMoveStick res;
+    res.NewPosition = std::make_shared<LogicSer::Position>(*to);
+    res.Speed = s->field->rules().moveMs;
+    Send(game, c, Id(MsgId::MoveStick), res);
+  };
+
+  h[Id(MsgId::SelectTarget)] = [this, session](int c, const peer::Request& r) {
+    GameSession* s = session(c, Id(MsgId::SelectTarget), true);
+    if (!s) return;
+    if (!s->field || !s->field->Select(As<LogicSer::ReqSelectTarget>(r)->TargetUid)) {
+      return Error(game, c, Id(MsgId::SelectTarget), 1, "目标不存在");
+    }
+    Send(game, c, Id(MsgId::SelectTarget), LogicSer::ResSelectTarget{});
+  };
+
+  h[Id(MsgId::PlayerStopBattleLogic)] = [this, session](int c, const peer::Request& r) {
+    GameSession* s = session(c, Id(MsgId::PlayerStopBattleLogic), true);
+    if (!s) return;
+    if (s->field) s->field->SetStopped(As<LogicSer::ReqPlayerStopBattleLogic>(r)->Stop);
+    Send(game, c, Id(MsgId::PlayerStopBattleLogic), LogicSer::ResPlayerStopBattleLogic{});
+  };
+
+  h[Id(MsgId::GameInstanceEnterMap)] = [this, session](int c, const peer::Request& r) {
+    GameSession* s = session(c, Id(MsgId::GameInstanceEnterMap), true);
+    if (!s) return;
+    if (As<LogicSer::ReqGameInstanceEnterMap>(r)->CnfMapId != CannedWorld::kStartMapId) {
+      return Error(game, c, Id(MsgId::GameInstanceEnterMap), 1, "该地图暂未开放");
+    }
+    Send(game, c, Id(MsgId::GameInstanceEnterMap), LogicSer::ResGameInstanceEnterMap{});
+    EnterBattle(c, *s);
+  };
+}
+
+}  // namespace devserver
