@@ -13,7 +13,7 @@
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
 #include "net/services/logic_service.h"
-#include "shell/assets/resources_loader.h"
+#include "pages/social/item_slot_rows.h"
 #include "shell/items/item_slot.h"
 #include "shell/ui/tips_manager.h"
 
@@ -136,25 +136,15 @@ void MailPage::Refresh() {
   const bool hasAppend = !mail->ItemList.empty();
   SetShown(Utils::Find<engine::Transform>(transform(), "Mail/Text/AppendList"), hasAppend);
   if (engine::Transform* rows = itemList.get(); rows && hasAppend) {
-    for (engine::Transform* row : rows->children()) row->gameObject()->SetActive(false);
-    auto prefab = ScriptHost::ResourcesLoader::getItemSlotPrefab();
+    SocialRows::HideAll(rows);
     size_t index = 0;
     for (const auto& item : mail->ItemList) {
       if (!item) {
         engine::EngineLog::LogError("MailPage: an attachment of mail " + UID + " is missing; left out");
         continue;
       }
-      engine::Transform* row = nullptr;
-      if (index < static_cast<size_t>(rows->childCount())) {
-        row = rows->children()[index];
-      } else {
-        engine::GameObject* made = prefab ? prefab->Instantiate(rows) : nullptr;
-        if (!made) break;  // logged by the loader
-        made->name = "itemSlot";
-        row = made->transform();
-      }
-      ++index;
-      row->gameObject()->SetActive(true);
+      engine::Transform* row = SocialRows::ItemSlotRow(rows, index++);
+      if (!row) break;
       if (ItemSlot* slot = row->gameObject()->GetComponent<ItemSlot>()) slot->Show(item->ItemId, item->Count);
     }
   }

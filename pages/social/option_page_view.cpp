@@ -24,6 +24,7 @@
 #include "net/host/player_cache.h"
 #include "net/player/server_data.h"
 #include "net/services/logic_service.h"
+#include "pages/social/item_slot_rows.h"
 #include "pages/social/option_page.h"
 #include "protocol/logic/account.h"
 #include "protocol/logic/msg_id.h"
@@ -303,23 +304,13 @@ void OptionPage::OpenDrugLayout(std::function<void(std::shared_ptr<LogicSer::Ite
   if (!DrugContent) DrugContent = Utils::Find<engine::Transform>(transform(), "DrugLayout/List/Viewport/Content");
   engine::Transform* content = DrugContent.get();
   if (!content) return;
-  for (engine::Transform* row : content->children()) row->gameObject()->SetActive(false);
+  SocialRows::HideAll(content);
   const ServerData::ItemList potions = ServerData::GetItemListByItemType(LogicSer::EquipType::ItemTypeDRUG);
-  auto prefab = ScriptHost::ResourcesLoader::getItemSlotPrefab();
   size_t index = 0;
   for (const auto& item : potions) {
     if (!item) continue;
-    engine::Transform* row = nullptr;
-    if (index < static_cast<size_t>(content->childCount())) {
-      row = content->children()[index];
-    } else {
-      engine::GameObject* made = prefab ? prefab->Instantiate(content) : nullptr;
-      if (!made) return;  // logged by the loader
-      made->name = "itemSlot";
-      row = made->transform();
-    }
-    ++index;
-    row->gameObject()->SetActive(true);
+    engine::Transform* row = SocialRows::ItemSlotRow(content, index++);
+    if (!row) return;
     if (ItemSlot* view = row->gameObject()->GetComponent<ItemSlot>()) view->Show(item);
     Extend::Btn(row, [pick, item, chooserRef] {
       if (pick) pick(item);

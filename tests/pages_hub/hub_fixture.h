@@ -79,6 +79,18 @@ class HubTest : public ::testing::Test {
     h.Step(100);
     return ok;
   }
+  std::string LastToast() const {
+    const auto texts = h.ToastTexts();
+    return texts.empty() ? "<no toast>" : texts.back();
+  }
+  std::string LastQuestion() const {
+    const auto texts = h.Questions();
+    return texts.empty() ? "<no question>" : texts.back();
+  }
+  std::string LastAlert() const {
+    const auto texts = h.Alerts();
+    return texts.empty() ? "<no alert>" : texts.back();
+  }
   bool Shown(const std::string& path) const { return h.FindActive(path) != nullptr; }
   engine::GameObject* At(const std::string& path) const { return h.Find(path); }
   std::string TextAt(const std::string& path) const {

@@ -61,7 +61,7 @@ TEST_F(HubTest, ALevelOneRoleSeesTheLocksAndTheOpenButtonsOpenAtOnce) {
 
   // A locked button floats its hint and opens nothing.
   OpenFromSystemRow("Mail");
-  EXPECT_EQ(h.ToastTexts().back(), "等级达到6级后解锁邮件系统");
+  EXPECT_EQ(LastToast(), "等级达到6级后解锁邮件系统");
   EXPECT_FALSE(Shown(Hub("pageBg/pageContent")));
   // An open one opens its sub-page under its title.
   OpenFromSystemRow("Option");
@@ -142,8 +142,7 @@ TEST_F(HubTest, TheBulletinShowsTheLoginServersText) {
   GamePlay::bulletinText = [] { return std::string("服务器维护公告"); };
   MakeHub(1);
   ASSERT_TRUE(Press(Hub("pageBg/btnGroupSys/Bulletin")));
-  ASSERT_FALSE(h.Alerts().empty());
-  EXPECT_EQ(h.Alerts().back(), "服务器维护公告");
+  EXPECT_EQ(LastAlert(), "服务器维护公告");
 }
 
 TEST_F(HubTest, TheWorldVoiceSendsUpToFiftyCharactersAsTyped) {
@@ -156,12 +155,12 @@ TEST_F(HubTest, TheWorldVoiceSendsUpToFiftyCharactersAsTyped) {
     EXPECT_TRUE(h.PressYes());
   };
   OpenFromSystemRow("WorldVoice");
-  ASSERT_EQ(h.Questions().back(), "发送一次扣除500元宝");
+  ASSERT_EQ(LastQuestion(), "发送一次扣除500元宝");
 
   typeAndConfirm("");
   EXPECT_EQ(h.OpenWindowCount(), 1) << "an empty line keeps the window";
   typeAndConfirm(Repeat("喊", 51));
-  EXPECT_EQ(h.ToastTexts().back(), "写作文呢？兄弟？");
+  EXPECT_EQ(LastToast(), "写作文呢？兄弟？");
   EXPECT_EQ(h.OpenWindowCount(), 1);
   EXPECT_TRUE(h.RequestsOf(LogicSer::MsgId::SendGameLineNotice).empty());
 
@@ -174,14 +173,14 @@ TEST_F(HubTest, TheWorldVoiceSendsUpToFiftyCharactersAsTyped) {
   EXPECT_FALSE(h.LastRequest().needWait);
   h.Reply(LogicSer::MsgId::SendGameLineNotice, LogicSer::ResSendGameLineNotice{});
   h.Step(40);
-  EXPECT_EQ(h.ToastTexts().back(), "发送成功");
+  EXPECT_EQ(LastToast(), "发送成功");
 
   // A refused line (too few ingots) shows the server's text and no success.
   OpenFromSystemRow("WorldVoice");
   typeAndConfirm("再喊一次");
   h.Error(LogicSer::MsgId::SendGameLineNotice, 1, "元宝不足");
   h.Step(40);
-  EXPECT_EQ(h.ToastTexts().back(), "<color=red>元宝不足</color>");
+  EXPECT_EQ(LastToast(), "<color=red>元宝不足</color>");
 }
 
 }  // namespace
