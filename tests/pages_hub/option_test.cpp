@@ -248,6 +248,11 @@ TEST_F(OptionTest, TheRewardedVideoAsksOnceThenPlaysAndTheReplyCountsOnTheCurren
   SettleAd();
   EXPECT_EQ(LastAlert(), "errorCode:40020,msg:no fill");
   EXPECT_TRUE(h.RequestsOf(LogicSer::MsgId::WatchAd).empty());
+  // The failed load gave the 60 s stamp back: a retry at once plays.
+  EXPECT_TRUE(h.PressConfirm());
+  ASSERT_TRUE(Press(Opt("adBtn")));
+  SettleAd();
+  EXPECT_EQ(h.RequestsOf(LogicSer::MsgId::WatchAd).size(), 1u);
 }
 
 TEST_F(OptionTest, QuitAsksFirst) {
