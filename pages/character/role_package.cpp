@@ -240,36 +240,31 @@ void RolePackage::OpenItemWindow(const ItemPtr& p, engine::Ref<ItemSlot> slot, s
 }
 
 void RolePackage::Sell(const ItemPtr& p, int64_t count, std::shared_ptr<SocketTcp> net) {
-  net = NetOr(std::move(net));
-  if (!net) return;
   engine::Ref<RolePackage> self(this);
-  net->SendAndListen<LogicSer::ReqUsedItem, LogicSer::ResUsedItem>(
-      LogicSer::MsgId::UsedItem,
-      [p, count](LogicSer::ReqUsedItem& req) {
-        req.UseType = 2;
-        req.List.push_back(Naming(*p, count));
-      },
-      [self](std::shared_ptr<LogicSer::ResUsedItem>) {
-        if (self) self->Show();
-      },
-      true);
+  SendUsedItem(2, p, count, std::move(net), [self] {
+    if (self) self->Show();
+  });
 }
 
 void RolePackage::Use(const ItemPtr& p, int64_t count, engine::Ref<ItemSlot> slot, std::shared_ptr<SocketTcp> net) {
+  engine::Ref<RolePackage> self(this);
+  SendUsedItem(1, p, count, std::move(net), [self, p, count, slot] {
+    UseItemFlash(*p, count);
+    if (self && slot) self->loadPackContent(p, slot.get());
+  });
+}
+
+void RolePackage::SendUsedItem(int32_t useType, const ItemPtr& p, int64_t count, std::shared_ptr<SocketTcp> net,
+                               std::function<void()> done) {
   net = NetOr(std::move(net));
   if (!net) return;
-  engine::Ref<RolePackage> self(this);
   net->SendAndListen<LogicSer::ReqUsedItem, LogicSer::ResUsedItem>(
       LogicSer::MsgId::UsedItem,
-      [p, count](LogicSer::ReqUsedItem& req) {
-        req.UseType = 1;
+      [useType, p, count](LogicSer::ReqUsedItem& req) {
+        req.UseType = useType;
         req.List.push_back(Naming(*p, count));
       },
-      [self, p, count, slot](std::shared_ptr<LogicSer::ResUsedItem>) {
-        UseItemFlash(*p, count);
-        if (self && slot) self->loadPackContent(p, slot.get());
-      },
-      true);
+      [done = std::move(done)](std::shared_ptr<LogicSer::ResUsedItem>) { done(); }, true);
 }
 
 void RolePackage::Wear(const ItemPtr& p, EquipIndex index, engine::Ref<ItemSlot> slot, std::shared_ptr<SocketTcp> net) {

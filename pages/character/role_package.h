@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,9 @@ class RolePackage : public engine::BehaviourComponent {
   void Wear(const ItemPtr& p, LogicSer::EquipIndex index, engine::Ref<ItemSlot> slot, std::shared_ptr<SocketTcp> net);
   void Sell(const ItemPtr& p, int64_t count, std::shared_ptr<SocketTcp> net);
   void Use(const ItemPtr& p, int64_t count, engine::Ref<ItemSlot> slot, std::shared_ptr<SocketTcp> net);
+  // Request 2004 for count of p (use type 1 use, 2 sell) with the waiting mask; done runs on the reply.
+  static void SendUsedItem(int32_t useType, const ItemPtr& p, int64_t count, std::shared_ptr<SocketTcp> net,
+                           std::function<void()> done);
   void PlayCombineSound();
 
   bool created_ = false;

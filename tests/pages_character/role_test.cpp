@@ -9,6 +9,7 @@
 #include "foundation/event_manager.h"
 #include "foundation/host/utils_extend.h"
 #include "net/player/server_data.h"
+#include "pages/character/character_common.h"
 #include "pages/character/role_page.h"
 #include "pages/character/role_state.h"
 #include "pages/character/wearing_equip.h"
@@ -57,7 +58,21 @@ TEST_F(RoleWindowTest, TheTabsShowOnePageEach) {
     ShowTab(toggle);
     for (const auto& [other, page] : tabs) EXPECT_EQ(Shown(Tab(page)), page == shown) << page;
   }
+  // What the console prints: the bag as the window is made and as it opens (before the window's
+  // own line), then each character page as its tab shows it.
+  const std::vector<std::string> pages = h.PagesShown();
+  const std::vector<std::string> expected = {"RolePackage", "RolePackage", "RolePage", "WearingEquip", "RoleState",
+                                             "RolePackage"};
+  EXPECT_EQ(std::vector<std::string>(pages.end() - static_cast<long>(expected.size()), pages.end()), expected);
   EXPECT_EQ(h.ErrorCount(), 0);
+}
+
+TEST_F(RoleWindowTest, UnreadableAttributeCellsAreSkippedAndLogged) {
+  const LogicSer::Attribute sum = CharacterPages::SumAttributeCells({"1#5", "x#3", "2", "3#7"}, "test");
+  EXPECT_EQ(sum.Hpmax, 5);
+  EXPECT_EQ(sum.Atkmin, 7);
+  EXPECT_EQ(h.LogTexts(engine::LogLevel::Error).size(), 2u);
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "attribute cell \"x#3\" does not read"));
 }
 
 TEST_F(RoleWindowTest, TheAttributePageShowsPowerAndRows) {
