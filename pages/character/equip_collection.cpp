@@ -167,8 +167,12 @@ void EquipCollectionSlot::PutIn(const PlanTable::EquipShow* cnf, std::vector<Ite
       }
       auto& info = ServerData::ResEquipCollectionInfo;
       if (!info) info = std::make_shared<LogicSer::ResEquipCollectionInfo>();
-      info->CollectionInfo.Set(cnf->Id, res->NewCnf);
       info->TotalAttribute = res->TotalAttribute;
+      // One handler serves every row: a reply that names another set (two put-ins on their
+      // way) is filed under the set it names and redraws nothing here.
+      const int32_t setId = res->NewCnf->CnfId != 0 ? res->NewCnf->CnfId : cnf->Id;
+      info->CollectionInfo.Set(setId, res->NewCnf);
+      if (setId != cnf->Id) return;
       if (self) self->Show(cnf, res->NewCnf, btnEvent);
       if (cell) Utils::ButtonUnset(cell.get());
     });

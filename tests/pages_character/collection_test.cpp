@@ -121,6 +121,29 @@ TEST_F(CollectionTest, PuttingInSendsThePickAndUpdatesTheSet) {
   EXPECT_FALSE(Shown(At(page, "attribute")));
 }
 
+TEST_F(CollectionTest, AReplyIsFiledUnderTheSetItNames) {
+  h.Role().Level = 5;
+  Bag() = {Entry(1, 115), Entry(2, 120)};
+  Open();
+  h.Frames(10);
+  // Two put-ins on their way: set 1, then set 2; the reply of set 1 comes first.
+  for (ItemSlot* cell : {Cell(0, 0), Cell(1, 0)}) {
+    ASSERT_TRUE(Tap(cell->gameObject()));
+    ASSERT_TRUE(Tap(h.TopWindow()->itemLayOut->GetChild(0)->gameObject()));
+    ASSERT_TRUE(h.PressYes());
+  }
+  ASSERT_EQ(h.RequestsOf(MsgId::PutEquipOn).size(), 2u);
+  LogicSer::ResPutEquipOn res;
+  res.NewCnf = std::make_shared<LogicSer::EquipCollection>();
+  res.NewCnf->CnfId = kSet;
+  res.NewCnf->ItemEquipCollection.Set(115, Entry(1, 115));
+  h.Reply(MsgId::PutEquipOn, res);
+  h.Step(20);
+  const auto& sets = ServerData::ResEquipCollectionInfo->CollectionInfo;
+  ASSERT_TRUE(sets.Contains(kSet));
+  EXPECT_FALSE(sets.Contains(2)) << "not filed under the set of the last tap";
+}
+
 TEST_F(CollectionTest, ALevelTooLowFloatsAndSendsNothing) {
   Bag() = {Entry(1, 120, 1, 0)};  // a member of set 2, which needs level 5
   Open();
