@@ -5,6 +5,7 @@
 
 #include "battle/battle_wiring.h"
 #include "engine/core/engine.h"
+#include "engine/core/engine_log.h"
 #include "pages/character/character_wiring.h"
 #include "pages/social/social_wiring.h"
 #include "net/player/server_data.h"
@@ -12,9 +13,11 @@
 #include "net/services/chat_service.h"
 #include "net/services/login_service.h"
 #include "pages/social/game_play.h"
+#include "pages/character/item_window_door.h"
 #include "shell/ads/ad_tips.h"
 #include "shell/assets/resources_loader.h"
 #include "config/item_show.h"
+#include "shell/hud/count_page.h"
 #include "shell/hud/hud_components.h"
 #include "shell/hud/top_ui.h"
 #include "shell/items/item_show_cell.h"
@@ -97,6 +100,26 @@ void WireTopBar() {
   };
 }
 
+// The character pages open the item description window with their action buttons, and the
+// quantity picker.
+void WireItemWindowDoors() {
+  ItemWindowDoors::openItemWindow = [](const std::vector<ItemWindowDoors::ItemPtr>& cards, bool firstWorn,
+                                       const std::vector<ItemWindowButton>& buttons) {
+    ItemShow* window = ItemShow::GetInstance();
+    if (!window) {
+      engine::EngineLog::LogError("the item description window does not exist yet");
+      return;
+    }
+    ItemShowCell* first = window->OpenDailog(cards);
+    if (!first) return;
+    if (firstWorn) first->setWearing(true);
+    for (const ItemWindowButton& button : buttons) first->AddBtnEvent(button.action, button.label);
+  };
+  ItemWindowDoors::openCountPage = [](std::function<void(int64_t)> pick, int64_t cur, int64_t maxVal) {
+    CountPage::OpenCountPage(std::move(pick), cur, maxVal);
+  };
+}
+
 void WireAds() {
   AdTips::fly = [](std::string_view line) { ExtentOfTips::Fly(std::string(line)); };
   AdTips::loading = [](std::string_view text, float seconds) -> std::function<void()> {
@@ -161,6 +184,7 @@ void WireClient() {
   WireItemWindow();
   WireTopBar();
   WireAds();
+  WireItemWindowDoors();
   WireConnectionOwners();
   WireBattle();
   WireCharacterPages();

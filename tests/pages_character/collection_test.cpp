@@ -26,7 +26,7 @@ class CollectionTest : public CharacterTest {
   engine::GameObject* page = nullptr;
 
   void Open() {
-    page = Make("gamePlay/equipCollection");
+    page = Make("gamePlay/content/equipCollection");
     ASSERT_NE(page, nullptr);
   }
   engine::GameObject* Row(int index) { return At(page, "list/Viewport/Content/item_" + std::to_string(index)); }
