@@ -1,12 +1,16 @@
 #include "pages/social/social_wiring.h"
 
 #include "engine/core/object_template.h"
+#include "pages/social/dig_mine_page.h"
 #include "pages/social/game_play.h"
+#include "pages/social/guild.h"
+#include "pages/social/guilder_page.h"
 #include "pages/social/mail_box_page.h"
 #include "pages/social/option_page.h"
 #include "pages/social/rank.h"
 #include "pages/social/rank_content.h"
 #include "pages/social/rank_page.h"
+#include "pages/social/trade.h"
 
 void WireSocialPages() {
   // Each page adds its registrations and doors here.
@@ -21,4 +25,14 @@ void WireSocialPages() {
   engine::RegisterComponent<RankContent>("RankContent");
   engine::RegisterComponent<RankSlot>("RankSlot");
   engine::RegisterComponent<RankPage>("RankPage");
+
+  // The guild page with its member rows and siege tab, and the castle-raid panel.
+  engine::RegisterComponent<Guild>("Guild");
+  engine::RegisterComponent<GuildPersonInfo>("GuildPersonInfo");
+  engine::RegisterComponent<GuilderPage>("GuilderPage");
+  engine::RegisterComponent<GuilderTouXi>("GuilderTouXi");
+  // The trade market.
+  engine::RegisterComponent<Trade>("Trade");
+  // The mining page (its round-battle panel is added to its child "battle" by the page).
+  engine::RegisterComponent<DigMinePage>("DigMinePage");
 }
