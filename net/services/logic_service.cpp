@@ -1,5 +1,6 @@
 #include "net/services/logic_service.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "battle/battle_instance.h"
@@ -117,9 +118,16 @@ bool LogicService::TakeAnswer(int32_t id, uint64_t ticket) {
 }
 
 void LogicService::ResendWaiting() {
-  for (auto& [id, p] : pending_) {
+  // In the order they were first asked for.
+  std::vector<std::pair<uint64_t, int32_t>> order;
+  for (const auto& [id, p] : pending_) order.emplace_back(p.ticket, id);
+  std::sort(order.begin(), order.end());
+  for (const auto& [ticket, id] : order) {
+    const auto it = pending_.find(id);
+    if (it == pending_.end() || it->second.ticket != ticket) continue;
     Log("sends " + IdText(id) + " again after the relogin");
-    p.send(p.ticket);
+    const Send send = it->second.send;
+    send(ticket);
   }
 }
 
