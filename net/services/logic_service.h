@@ -73,8 +73,10 @@ class LogicService : public engine::BehaviourComponent {
   static inline std::string addr;
   static inline int32_t port = 0;
   static inline std::string token;
-  // Server broadcast lines waiting for the broadcast marquee.
+  // Server broadcast lines waiting for the broadcast marquee, at most kLineMsgMax (a newer line
+  // pushes the oldest out, so a flood of lines cannot grow without bound).
   static inline std::deque<std::string> lineMsg;
+  static constexpr size_t kLineMsgMax = 50;
 
   // Opens the game connection to addr:port, or points the existing one there (closing it first
   // when it stands on another endpoint); `connected` runs once it is up. While it is still up on

@@ -183,6 +183,20 @@ TEST_F(PushTest, KillingAnotherPlayerChargesGuildsAndTheSmallPushes) {
   LogicService::lineMsg.clear();
 }
 
+TEST_F(PushTest, BroadcastLinesWaitingForTheMarqueeAreCapped) {
+  LogicService::lineMsg.clear();
+  for (int i = 1; i <= 60; ++i) {
+    LogicSer::GameLineNoticeNotify line;
+    line.Msg = "第" + std::to_string(i) + "条";
+    h.Push(MsgId::GameLineNoticeNotify, line);
+  }
+  h.Step(20);
+  ASSERT_EQ(LogicService::lineMsg.size(), LogicService::kLineMsgMax);
+  EXPECT_EQ(LogicService::lineMsg.front(), "第11条");
+  EXPECT_EQ(LogicService::lineMsg.back(), "第60条");
+  LogicService::lineMsg.clear();
+}
+
 TEST_F(PushTest, TheAliveCheckShowsOneRowPerPictureReusesRowsAndAnswersWithThePicture) {
   LogicSer::MapCheckAliveNotify first;
   first.Question = "请选出苹果";
