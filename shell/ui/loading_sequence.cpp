@@ -32,6 +32,14 @@ engine::GameObject* UIManager::MakePage(const std::string& path, engine::Transfo
   return page;
 }
 
+void UIManager::MakeMainPage(const char* path, UIType type, bool hidden) {
+  if (engine::Transform* group = uiGroup.get()) {
+    if (engine::GameObject* page = MakePage(path, group)) SetUI(page, type, hidden);
+  }
+  BindBottomBar(type);
+  CompleteOneLoading();
+}
+
 engine::Image* UIManager::LoadingBar() const {
   engine::GameObject* page = loadingPage.get();
   engine::Transform* bar = page ? page->transform()->Find("bar/val") : nullptr;
@@ -137,32 +145,13 @@ engine::FrameRoutine UIManager::loadAllPage() {
   CompleteOneLoading();
   co_await engine::NextFrame{};
 
-  if (engine::Transform* group = uiGroup.get()) {
-    if (engine::GameObject* page = MakePage("battle/battlePage", group)) SetUI(page, UIType::BattlePage, false);
-  }
-  BindBottomBar(UIType::BattlePage);
-  CompleteOneLoading();
+  MakeMainPage("battle/battlePage", UIType::BattlePage, false);
   co_await engine::NextFrame{};
-
-  if (engine::Transform* group = uiGroup.get()) {
-    if (engine::GameObject* page = MakePage("map/mapPage", group)) SetUI(page, UIType::MapPage, true);
-  }
-  BindBottomBar(UIType::MapPage);
-  CompleteOneLoading();
+  MakeMainPage("map/mapPage", UIType::MapPage, true);
   co_await engine::NextFrame{};
-
-  if (engine::Transform* group = uiGroup.get()) {
-    if (engine::GameObject* page = MakePage("role/rolePage", group)) SetUI(page, UIType::RolePage, true);
-  }
-  BindBottomBar(UIType::RolePage);
-  CompleteOneLoading();
+  MakeMainPage("role/rolePage", UIType::RolePage, true);
   co_await engine::NextFrame{};
-
-  if (engine::Transform* group = uiGroup.get()) {
-    if (engine::GameObject* page = MakePage("gamePlay/GamePlay", group)) SetUI(page, UIType::GamePlay, true);
-  }
-  BindBottomBar(UIType::GamePlay);
-  CompleteOneLoading();
+  MakeMainPage("gamePlay/GamePlay", UIType::GamePlay, true);
   co_await engine::NextFrame{};
 
   if (engine::GameObject* page = MakePage("gamePlay/Rank", transform())) SetUI(page, UIType::RankPage, true);

@@ -187,6 +187,9 @@ class UIManager : public engine::BehaviourComponent {
   void OnGameLogin(const std::shared_ptr<LogicSer::ResLogin>& res);
   // The template instantiated under the parent, or null (logged) when it cannot be made.
   static engine::GameObject* MakePage(const std::string& path, engine::Transform* parent);
+  // One frame of the first run: the bottom-bar page from the template under the page group,
+  // registered (hidden or shown), its toggle bound, and the step counted.
+  void MakeMainPage(const char* path, UIType type, bool hidden);
   // The completion of the loading sequence, and the offline reward it asks for.
   void LoadingCompleted();
   static void RequestOfflineReward();
