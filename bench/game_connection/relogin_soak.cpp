@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "engine/core/engine_log.h"
+#include "engine/platform/preference_store.h"
 #include "net/host/tcp_net.h"
 #include "net/player/server_data_hooks.h"
 #include "net/services/login_service.h"
@@ -75,6 +76,9 @@ int main(int argc, char** argv) {
   LoginService::pwd = "soak-pw";
   LoginService::ChooseUid = "2";
   login->CloseNet();
+  // The preference store opens (and syncs its file) on its first read; the application has it
+  // open from start-up.
+  engine::PreferenceStore::TryGetString("bench");
   LogicService* logic = engine::GameObject::Create("NetServices")->AddComponent<LogicService>();
 
   int reconnected = 0;

@@ -66,4 +66,26 @@ std::string Text::StripTags(std::string_view richText) {
   return out;
 }
 
+float Text::preferredWidth() const {
+  const std::string plain = plainText();
+  const float em = static_cast<float>(fontSize);
+  float widest = 0;
+  float line = 0;
+  for (size_t i = 0; i < plain.size();) {
+    const unsigned char c = static_cast<unsigned char>(plain[i]);
+    if (c == '\n') {
+      widest = std::max(widest, line);
+      line = 0;
+      ++i;
+      continue;
+    }
+    // A UTF-8 sequence of 1 to 4 bytes; the lead byte tells how wide its character is drawn.
+    size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    const bool wide = c >= 0xE1;  // U+1000 and above: East Asian scripts and full-width forms
+    line += wide ? em : em / 2;
+    i += length;
+  }
+  return std::max(widest, line);
+}
+
 }  // namespace engine

@@ -28,6 +28,10 @@ class Text : public Graphic {
   // The text without its rich-text tags (tags of the toolkit's kinds only: color, size, b, i,
   // material, quad; anything else in angle brackets stays).
   std::string plainText() const { return StripTags(text); }
+  // The width the text takes on one line at its font size, as this headless toolkit measures
+  // it: a full em for each character of U+1000 and above (Chinese, full-width forms), half an
+  // em for the others; the widest line counts.
+  float preferredWidth() const;
   static std::string StripTags(std::string_view richText);
 };
 

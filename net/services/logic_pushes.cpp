@@ -166,7 +166,6 @@ void LogicService::RegistNotify() {
   net->RegistFunc<LogicSer::MapCheckAliveNotify>(MsgId::MapCheckAliveNotify, [](auto push) { OnAliveCheck(*push); });
   net->RegistFunc<LogicSer::GameLineNoticeNotify>(MsgId::GameLineNoticeNotify, [](auto push) {
     lineMsg.push_back(push->Msg.str());
-    while (lineMsg.size() > kLineMsgMax) lineMsg.pop_front();
     EventManager::Invoke(std::string_view(kBroadcastEvent));
   });
   net->RegistFunc<LogicSer::PkPointNotify>(MsgId::PkPointNotify, [](auto push) {

@@ -298,26 +298,32 @@ void LogicService::ReenterMap() {
 
 // ---- shared requests ----
 
+bool LogicService::HasNet(const char* what) const {
+  if (net) return true;
+  LogError(std::string(what) + ": no game connection; nothing is sent");
+  return false;
+}
+
 void LogicService::ReqUseItem(Fill<LogicSer::ReqUsedItem> fill, Reply<LogicSer::ResUsedItem> onResponse) {
-  if (!net) return;
+  if (!HasNet("ReqUseItem")) return;
   net->SendAndListen<LogicSer::ReqUsedItem, LogicSer::ResUsedItem>(MsgId::UsedItem, std::move(fill),
                                                                   std::move(onResponse), false);
 }
 
 void LogicService::ReqEquip(Fill<LogicSer::ReqEquipItem> fill, Reply<LogicSer::ResEquipItem> onResponse) {
-  if (!net) return;
+  if (!HasNet("ReqEquip")) return;
   net->SendAndListen<LogicSer::ReqEquipItem, LogicSer::ResEquipItem>(MsgId::EquipItem, std::move(fill),
                                                                     std::move(onResponse), false);
 }
 
 void LogicService::BuyShopItem(Fill<LogicSer::ReqBuyShopItem> fill, Reply<LogicSer::ResBuyShopItem> onResponse) {
-  if (!net) return;
+  if (!HasNet("BuyShopItem")) return;
   net->SendAndListen<LogicSer::ReqBuyShopItem, LogicSer::ResBuyShopItem>(MsgId::BuyShopItem, std::move(fill),
                                                                         std::move(onResponse), false);
 }
 
 void LogicService::ReadMail(Reply<LogicSer::ResReadMail> onResponse, const std::vector<std::string>& mailIds) {
-  if (!net) return;
+  if (!HasNet("ReadMail")) return;
   net->SendAndListen<LogicSer::ReqReadMail, LogicSer::ResReadMail>(
       MsgId::ReadMail, [mailIds](LogicSer::ReqReadMail& r) { FillMailIds(r.MailUidList, mailIds); },
       std::move(onResponse), true);
@@ -325,21 +331,21 @@ void LogicService::ReadMail(Reply<LogicSer::ResReadMail> onResponse, const std::
 
 void LogicService::TakeMailReward(Reply<LogicSer::ResTakeRewardMail> onResponse,
                                   const std::vector<std::string>& mailIds) {
-  if (!net) return;
+  if (!HasNet("TakeMailReward")) return;
   net->SendAndListen<LogicSer::ReqTakeRewardMail, LogicSer::ResTakeRewardMail>(
       MsgId::TakeRewardMail, [mailIds](LogicSer::ReqTakeRewardMail& r) { FillMailIds(r.MailUidList, mailIds); },
       std::move(onResponse), true);
 }
 
 void LogicService::DeleteMail(Reply<LogicSer::ResDeleteMail> onResponse, const std::vector<std::string>& mailIds) {
-  if (!net) return;
+  if (!HasNet("DeleteMail")) return;
   net->SendAndListen<LogicSer::ReqDeleteMail, LogicSer::ResDeleteMail>(
       MsgId::DeleteMail, [mailIds](LogicSer::ReqDeleteMail& r) { FillMailIds(r.MailUidList, mailIds); },
       std::move(onResponse), true);
 }
 
 void LogicService::TakeItemFormStorage(ItemPtr item, std::function<void()> onDone) {
-  if (!net || !item) return;
+  if (!item || !HasNet("TakeItemFormStorage")) return;
   net->SendDataToServer<LogicSer::ReqTakeItemFormStorage>(
       MsgId::TakeItemFormStorage, [uid = item->ItemUUID](LogicSer::ReqTakeItemFormStorage& r) { r.ItemUid = uid; },
       false);
@@ -351,7 +357,7 @@ void LogicService::TakeItemFormStorage(ItemPtr item, std::function<void()> onDon
 }
 
 void LogicService::InsertStorage(ItemPtr item, std::function<void()> onDone) {
-  if (!net || !item) return;
+  if (!item || !HasNet("InsertStorage")) return;
   const int64_t count = item->Count;  // taking it out of the bag may change the entry's count
   net->SendDataToServer<LogicSer::ReqInsertItemToStorage>(
       MsgId::InsertItemToStorage, [uid = item->ItemUUID](LogicSer::ReqInsertItemToStorage& r) { r.ItemUid = uid; },

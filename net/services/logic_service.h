@@ -24,7 +24,8 @@
 // (the login server could not be reached) is tried again after 5 s. A reconnect of a connection
 // that never came up at all runs the first-connect action instead.
 //
-// Main thread only.
+// The shared requests (role creation, items, mail, warehouse) log and send nothing without a
+// game connection. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -73,10 +74,8 @@ class LogicService : public engine::BehaviourComponent {
   static inline std::string addr;
   static inline int32_t port = 0;
   static inline std::string token;
-  // Server broadcast lines waiting for the broadcast marquee, at most kLineMsgMax (a newer line
-  // pushes the oldest out, so a flood of lines cannot grow without bound).
+  // Server broadcast lines waiting for the broadcast marquee.
   static inline std::deque<std::string> lineMsg;
-  static constexpr size_t kLineMsgMax = 50;
 
   // Opens the game connection to addr:port, or points the existing one there (closing it first
   // when it stands on another endpoint); `connected` runs once it is up. While it is still up on
@@ -98,7 +97,9 @@ class LogicService : public engine::BehaviourComponent {
   void ReqUseItem(Fill<LogicSer::ReqUsedItem> fill, Reply<LogicSer::ResUsedItem> onResponse);
   void ReqEquip(Fill<LogicSer::ReqEquipItem> fill, Reply<LogicSer::ResEquipItem> onResponse);
   void BuyShopItem(Fill<LogicSer::ReqBuyShopItem> fill, Reply<LogicSer::ResBuyShopItem> onResponse);
-  // Mail requests with the waiting mask; every id goes into MailUidList with the value false.
+  // Mail requests with the waiting mask: read (601), take the attachments (603), delete (602).
+  // Every id goes into MailUidList once, with the value false; the mail pages update the mail
+  // box themselves, and a null onResponse only closes the mask.
   void ReadMail(Reply<LogicSer::ResReadMail> onResponse, const std::vector<std::string>& mailIds);
   void TakeMailReward(Reply<LogicSer::ResTakeRewardMail> onResponse, const std::vector<std::string>& mailIds);
   void DeleteMail(Reply<LogicSer::ResDeleteMail> onResponse, const std::vector<std::string>& mailIds);
@@ -150,6 +151,8 @@ class LogicService : public engine::BehaviourComponent {
           false);
     };
   }
+  // True when there is a game connection; otherwise logs that `what` sends nothing.
+  bool HasNet(const char* what) const;
   // Records the request as waiting under a new ticket and sends it, unless holdForRelogin and a
   // relogin is under way (it then goes out when the relogin has logged in).
   void Track(int32_t id, Send send, bool holdForRelogin);

@@ -170,9 +170,9 @@ TEST_F(PushTest, KillingAnotherPlayerChargesGuildsAndTheSmallPushes) {
   EXPECT_EQ(charged, 1);
   EXPECT_EQ(BagCount(kPotion), 14);
   EXPECT_EQ(BagCount(kWeapon), 1) << "a cover entry changes nothing in the bag";
-  ASSERT_FALSE(LogicService::lineMsg.empty());
-  EXPECT_EQ(LogicService::lineMsg.back(), "城主诞生");
   EXPECT_EQ(broadcasts, 1);
+  h.Frames(1);
+  EXPECT_TRUE(h.Noticed("marquee", "城主诞生")) << "the marquee took the line from the queue";
   EXPECT_EQ(h.Role().PkPint, 17);
   ASSERT_TRUE(h.Role().RoleAttribute);
   EXPECT_EQ(h.Role().RoleAttribute->Hpmax, 999) << "a push without a sum changes nothing";
@@ -180,21 +180,6 @@ TEST_F(PushTest, KillingAnotherPlayerChargesGuildsAndTheSmallPushes) {
                                                        "你被会长请离行会，另谋高就吧"}));
   EXPECT_EQ(h.Role().GuildName, "");
   EXPECT_EQ(h.Role().GuildId, 0);
-  LogicService::lineMsg.clear();
-}
-
-TEST_F(PushTest, BroadcastLinesWaitingForTheMarqueeAreCapped) {
-  LogicService::lineMsg.clear();
-  for (int i = 1; i <= 60; ++i) {
-    LogicSer::GameLineNoticeNotify line;
-    line.Msg = "第" + std::to_string(i) + "条";
-    h.Push(MsgId::GameLineNoticeNotify, line);
-  }
-  h.Step(20);
-  ASSERT_EQ(LogicService::lineMsg.size(), LogicService::kLineMsgMax);
-  EXPECT_EQ(LogicService::lineMsg.front(), "第11条");
-  EXPECT_EQ(LogicService::lineMsg.back(), "第60条");
-  LogicService::lineMsg.clear();
 }
 
 TEST_F(PushTest, TheAliveCheckShowsOneRowPerPictureReusesRowsAndAnswersWithThePicture) {

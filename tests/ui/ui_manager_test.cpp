@@ -14,6 +14,7 @@
 #include "engine/ui/toggle.h"
 #include "foundation/event_manager.h"
 #include "foundation/extend.h"
+#include "shell/hud/count_page.h"
 #include "shell/ui/ui_seams.h"
 #include "tests/support/page/page_harness.h"
 
@@ -63,7 +64,12 @@ TEST(GameScene, TheManagerBuildsTheInterfaceRoot) {
   ASSERT_TRUE(ui.btnGroup);
   for (UIType page : {UIType::BattlePage, UIType::MapPage, UIType::RolePage, UIType::GamePlay})
     EXPECT_NE(ui.BottomToggle(page), nullptr);
-  EXPECT_TRUE(UIManager::root->Find("countPage")->gameObject()->ownActive());
+  // The manager shows the count page once, so that the picker wakes, binds its controls and
+  // hides itself again.
+  engine::GameObject* countPage = UIManager::root->Find("countPage")->gameObject();
+  ASSERT_TRUE(CountPage::instance);
+  EXPECT_EQ(CountPage::instance->gameObject(), countPage);
+  EXPECT_FALSE(countPage->ownActive());
   EXPECT_NE(UIManager::root->Find("question"), nullptr);
   EXPECT_TRUE(UIManager::taskHelper);
   EXPECT_NE(ui.GetComponent<engine::AudioSource>(), nullptr);
@@ -79,12 +85,13 @@ TEST(PageTable, RegistrationReplacesAndGetUIFollowsTheLiveEntry) {
   UIManager::SetUI(second, UIType::BattlePage, true);
   EXPECT_EQ(UIManager::GetUI<PageMark>(UIType::BattlePage), second->GetComponent<PageMark>());
   EXPECT_FALSE(second->ownActive()) << "fade hides the page";
-  EXPECT_EQ(h.PagesShown(), std::vector<std::string>{"BattlePage"});
+  // The top bar of ROOT registered itself, shown, as the interface root was built.
+  EXPECT_EQ(h.PagesShown(), (std::vector<std::string>{"TopUI", "BattlePage"}));
 
   UIManager::OpenPanel(UIType::BattlePage);
   EXPECT_TRUE(second->ownActive());
   UIManager::OpenPanel(UIType::BattlePage);  // already shown: unchanged, no second notice
-  EXPECT_EQ(h.PagesShown(), (std::vector<std::string>{"BattlePage", "BattlePage"}));
+  EXPECT_EQ(h.PagesShown(), (std::vector<std::string>{"TopUI", "BattlePage", "BattlePage"}));
   UIManager::ClosePanel(UIType::BattlePage);
   EXPECT_FALSE(second->ownActive());
 
