@@ -160,6 +160,9 @@ TEST(FormatTest, DatesInLocalTime) {
   // 07:30 UTC is 15:30 there: the hour is written on the 12-hour clock.
   EXPECT_EQ(ConvertStringToDateTime(1700033400, "MM/dd hh:mm"), "11/15 03:30");
   EXPECT_EQ(ConvertStringToDateTime(1699977600, "hh点"), "12点");  // local midnight
+  // HH is the 24-hour clock: afternoon and midnight are told apart from morning and noon.
+  EXPECT_EQ(ConvertStringToDateTime(1700033400, "MM/dd HH:mm"), "11/15 15:30");
+  EXPECT_EQ(ConvertStringToDateTime(1699977600, "HH:mm"), "00:00");
 }
 
 TEST(FormatTest, CheckIsTodayUsesLocalMidnight) {
