@@ -7,31 +7,13 @@
 
 #include "foundation/host/utils_extend.h"
 #include "tests/support/harness/harness.h"
+#include "tests/support/harness/zone_scope.h"
 
 namespace {
 
 using namespace UtilsExtend;
 
-// Sets a time zone for one test and restores the previous one.
-class ZoneScope {
- public:
-  explicit ZoneScope(const char* tz) {
-    const char* old = std::getenv("TZ");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~ZoneScope() {
-    if (had_) setenv("TZ", old_.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
+using harness::ZoneScope;
 
 TEST(FormatTest, GetDay) {
   struct Case {
