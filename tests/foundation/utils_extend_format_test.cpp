@@ -12,7 +12,6 @@
 namespace {
 
 using namespace UtilsExtend;
-
 using harness::ZoneScope;
 
 TEST(FormatTest, GetDay) {
