@@ -12,6 +12,7 @@
 #include "net/services/chat_service.h"
 #include "net/services/login_service.h"
 #include "shell/ads/ad_tips.h"
+#include "shell/assets/resources_loader.h"
 #include "config/item_show.h"
 #include "shell/hud/hud_components.h"
 #include "shell/hud/top_ui.h"
@@ -115,6 +116,8 @@ void WireConnectionOwners() {
 }  // namespace
 
 void WireClient() {
+  // Sprites, clips and the foundation's marks and click sound come from the asset packages.
+  ScriptHost::ResourcesLoader::InstallResolvers();
   ItemSlot::Register();
   ItemShowCell::Register();
   RegisterHudComponents();
