@@ -11,12 +11,16 @@
 #include "net/player/server_data_hooks.h"
 #include "net/services/chat_service.h"
 #include "net/services/login_service.h"
+#include "pages/social/game_play.h"
 #include "shell/ads/ad_tips.h"
 #include "shell/assets/resources_loader.h"
 #include "config/item_show.h"
 #include "shell/hud/hud_components.h"
 #include "shell/hud/top_ui.h"
 #include "shell/items/item_show_cell.h"
+#include "shell/ads/reward_ad_client.h"
+#include "shell/ads/reward_ad_gate.h"
+#include "shell/ads/video_ad.h"
 #include "shell/items/item_slot.h"
 #include "shell/ui/ui_manager.h"
 #include "shell/ui/tips_manager.h"
@@ -99,6 +103,32 @@ void WireAds() {
     TipsNode::Handle handle = TipsManager::GetInstance().Loading(std::string(text), seconds);
     return [handle] { handle.EndMask(); };
   };
+  // The manager's object carries both networks' components; VideoAd initialises the second
+  // network with its app id setting at its first frame, so initVideoAdSdk stays unset.
+  UISeams::addAdComponents = [](UIManager& manager) {
+    engine::GameObject* go = manager.gameObject();
+    if (!go->GetComponent<RewardAdClient>()) go->AddComponent<RewardAdClient>();
+    if (!go->GetComponent<VideoAd>()) go->AddComponent<VideoAd>();
+  };
+  // The 60 s gate keeps its stamp in the manager (UIManager::lastClickATime): a gate made for
+  // this request starts from it, and the stamp goes back to the manager at once and again after
+  // the result (a failed load gives it back first).
+  UISeams::getAd = [](UIManager& manager, std::function<void()> complete,
+                      std::function<void(const std::string&)> error) {
+    RewardAdGate gate;
+    gate.SetLastClickATime(manager.lastClickATime);
+    engine::Ref<UIManager> ref(&manager);
+    auto played = [ref, gate, complete = std::move(complete)] {
+      if (ref) ref->lastClickATime = gate.lastClickATime();
+      if (complete) complete();
+    };
+    auto failed = [ref, gate, error = std::move(error)](const std::string& text) {
+      if (ref) ref->lastClickATime = gate.lastClickATime();
+      if (error) error(text);
+    };
+    gate.GetAd(manager.gameObject()->GetComponent<RewardAdClient>(), std::move(played), std::move(failed));
+    manager.lastClickATime = gate.lastClickATime();
+  };
 }
 
 // The login and chat connections' owners live on a root object of the game scene of their
@@ -111,6 +141,8 @@ void WireConnectionOwners() {
     if (!owner->GetComponent<LoginService>()) owner->AddComponent<LoginService>();
     if (!owner->GetComponent<ChatService>()) owner->AddComponent<ChatService>();
   };
+  // The hub shows the bulletin the login server sent.
+  GamePlay::bulletinText = [] { return LoginService::bulletin; };
 }
 
 }  // namespace
