@@ -78,12 +78,8 @@ void CombinePage::Bind() {
       });
     }, true);
   }
-  if (combineContent_) {
-    if (engine::Transform* button = Utils::Find<engine::Transform>(combineContent_.get(), "CombineBtn"))
-      Extend::Btn(button, [self] {
-        if (self) self->Combine();
-      }, true);
-  }
+  if (combineContent_)
+    PageParts::BindClick(Utils::Find<engine::Transform>(combineContent_.get(), "CombineBtn"), this, &CombinePage::Combine);
 }
 
 void CombinePage::OpenCombineEquipList(std::function<void(ItemPtr)> itemAction) {

@@ -41,20 +41,13 @@ void EquipRefine::Bind() {
   for (const PageParts::WornSlot& slot : PageParts::WornSlots())
     equipIndexMap.emplace_back(slot.index, Utils::Find<engine::Transform>(t, slot.child));
   needItem = Utils::Find<engine::Transform>(t, "bg/needItem");
-  engine::Ref<EquipRefine> self(this);
-  if (engine::Transform* button = Utils::Find<engine::Transform>(t, "bg/strengthBtn"))
-    Extend::Btn(button, [self] {
-      if (self) self->Strength();
-    }, true);
-  if (engine::Transform* button = Utils::Find<engine::Transform>(t, "bg/oneKeyBtn"))
-    Extend::Btn(button, [self] {
-      if (self) self->OneStrength();
-    }, true);
-  if (engine::Transform* button = Utils::Find<engine::Transform>(t, "bg/lookBtn"))
-    Extend::Btn(button, [self] {
-      if (!self) return;
-      if (ItemPtr item = self->Selected()) extendItemShowCell::OpenDialog(item);
-    }, true);
+  PageParts::BindClick(Utils::Find<engine::Transform>(t, "bg/strengthBtn"), this, &EquipRefine::Strength);
+  PageParts::BindClick(Utils::Find<engine::Transform>(t, "bg/oneKeyBtn"), this, &EquipRefine::OneStrength);
+  PageParts::BindClick(Utils::Find<engine::Transform>(t, "bg/lookBtn"), this, &EquipRefine::Look);
+}
+
+void EquipRefine::Look() {
+  if (ItemPtr item = Selected()) extendItemShowCell::OpenDialog(item);
 }
 
 engine::Transform* EquipRefine::SlotOf(LogicSer::EquipIndex index) const {

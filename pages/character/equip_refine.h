@@ -60,6 +60,8 @@ class EquipRefine : public engine::BehaviourComponent {
   // The item worn now in the selected slot, or null when there is none.
   ItemPtr Selected() const;
   void Send(LogicSer::EquipIndex index, bool oneKey);
+  // The detail window of the selected item; nothing without a selection.
+  void Look();
 
   bool bound_ = false;
 };

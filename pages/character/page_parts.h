@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "foundation/extend.h"
 #include "protocol/shared/item.h"
 #include "protocol/shared/shared_enums.h"
 
@@ -72,6 +74,17 @@ struct WornSlot {
   const char* child;
 };
 std::span<const WornSlot> WornSlots();
+
+// Binds a click on node (with the punch animation) to a member of the page, which runs while the
+// page exists. Nothing for a missing node.
+template <class Page>
+void BindClick(engine::Transform* node, Page* page, void (Page::*action)()) {
+  if (!node) return;
+  engine::Ref<Page> self(page);
+  Extend::Btn(node, [self, action] {
+    if (Page* p = self.get()) (p->*action)();
+  }, true);
+}
 
 // The "#"-separated parts of a cell.
 std::vector<std::string_view> Split(std::string_view cell);

@@ -44,24 +44,17 @@ void RingSlotPage::Bind() {
   slotRate = Utils::Find<engine::Text>(t, "SlotRate");
   equipSlot_ = Utils::Find<engine::Transform>(t, "EquipSlot");
   materialSlot_ = Utils::Find<engine::Transform>(t, "Slot1");
-  engine::Ref<RingSlotPage> self(this);
-  if (equipSlot_)
-    Extend::Btn(equipSlot_.get(), [self] {
-      if (self) self->ChooseRing();
-    }, true);
-  if (engine::Transform* btn = Utils::Find<engine::Transform>(t, "btn"))
-    Extend::Btn(btn, [self] {
-      if (self) self->OpenHole();
-    }, true);
-  if (engine::Transform* btn1 = Utils::Find<engine::Transform>(t, "btn1"))
-    Extend::Btn(btn1, [self] {
-      if (!self) return;
-      if (!PageParts::Drawn(self->selectRing)) {
-        ExtentOfTips::Fly(kNoRingLook);
-        return;
-      }
-      extendItemShowCell::OpenDialog(self->selectRing);
-    }, true);
+  PageParts::BindClick(equipSlot_.get(), this, &RingSlotPage::ChooseRing);
+  PageParts::BindClick(Utils::Find<engine::Transform>(t, "btn"), this, &RingSlotPage::OpenHole);
+  PageParts::BindClick(Utils::Find<engine::Transform>(t, "btn1"), this, &RingSlotPage::LookRing);
+}
+
+void RingSlotPage::LookRing() {
+  if (!PageParts::Drawn(selectRing)) {
+    ExtentOfTips::Fly(kNoRingLook);
+    return;
+  }
+  extendItemShowCell::OpenDialog(selectRing);
 }
 
 void RingSlotPage::ChooseRing() {

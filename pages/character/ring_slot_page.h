@@ -47,6 +47,7 @@ class RingSlotPage : public engine::BehaviourComponent {
   void Bind();
   void ChooseRing();
   void OpenHole();
+  void LookRing();
   void SendDig(const ItemPtr& ring);
 
   bool bound_ = false;

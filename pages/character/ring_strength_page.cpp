@@ -42,15 +42,8 @@ void RingStrength::Bind() {
   engine::Transform* t = transform();
   equipSlot_ = Utils::Find<engine::Transform>(t, "EquipSlot");
   costSlot_ = Utils::Find<engine::Transform>(t, "Slot1");
-  engine::Ref<RingStrength> self(this);
-  if (equipSlot_)
-    Extend::Btn(equipSlot_.get(), [self] {
-      if (self) self->ChooseRing();
-    }, true);
-  if (engine::Transform* btn = Utils::Find<engine::Transform>(t, "btn"))
-    Extend::Btn(btn, [self] {
-      if (self) self->Strengthen();
-    }, true);
+  PageParts::BindClick(equipSlot_.get(), this, &RingStrength::ChooseRing);
+  PageParts::BindClick(Utils::Find<engine::Transform>(t, "btn"), this, &RingStrength::Strengthen);
 }
 
 void RingStrength::ChooseRing() {

@@ -45,11 +45,7 @@ void StrengthEquip::Bind() {
   attributeContent = Utils::Find<engine::Transform>(t, "bg/attribute/Viewport/Content");
   percentAttribute = Utils::Find<engine::Text>(t, "bg/attribute/percentAttribute");
   needGold = Utils::Find<engine::Text>(t, "bg/itemDesc");
-  engine::Ref<StrengthEquip> self(this);
-  if (engine::Transform* button = Utils::Find<engine::Transform>(t, "bg/strengthBtn"))
-    Extend::Btn(button, [self] {
-      if (self) self->Strength();
-    }, true);
+  PageParts::BindClick(Utils::Find<engine::Transform>(t, "bg/strengthBtn"), this, &StrengthEquip::Strength);
   FlashPage();
 }
 

@@ -39,19 +39,9 @@ void WeaponRunePage::Bind() {
   stoneSlot_ = Utils::Find<engine::Transform>(t, "Slot1");
   equipSlot_ = Utils::Find<engine::Transform>(t, "EquipSlot");
   info_ = Utils::Find<engine::Text>(t, "Info");
-  engine::Ref<WeaponRunePage> self(this);
-  if (stoneSlot_)
-    Extend::Btn(stoneSlot_.get(), [self] {
-      if (self) self->ChooseStone();
-    }, true);
-  if (equipSlot_)
-    Extend::Btn(equipSlot_.get(), [self] {
-      if (self) self->ChooseWeapon();
-    }, true);
-  if (engine::Transform* btn = Utils::Find<engine::Transform>(t, "btn"))
-    Extend::Btn(btn, [self] {
-      if (self) self->Inscribe();
-    }, true);
+  PageParts::BindClick(stoneSlot_.get(), this, &WeaponRunePage::ChooseStone);
+  PageParts::BindClick(equipSlot_.get(), this, &WeaponRunePage::ChooseWeapon);
+  PageParts::BindClick(Utils::Find<engine::Transform>(t, "btn"), this, &WeaponRunePage::Inscribe);
 }
 
 void WeaponRunePage::ChooseStone() {

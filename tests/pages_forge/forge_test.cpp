@@ -53,8 +53,15 @@ class ForgeTest : public ::testing::Test {
     h.Step(100);
   }
 
+  // Opens the ring picker of the tab page and picks the item.
+  void Choose(int64_t uid) {
+    Click(h, tab, "EquipSlot");
+    EXPECT_TRUE(page_kit::Pick(h, uid));
+  }
+
   PageHarness h;
   engine::Transform* page = nullptr;
+  engine::Transform* tab = nullptr;  // the tab page under test
 };
 
 // ---- the combine furnace ----
@@ -185,12 +192,7 @@ class RingSlotTest : public ForgeTest {
     for (int i = 1; i <= holes; ++i) ring->SlotIdArray.push_back(i);
     return ring;
   }
-  void Choose(int64_t uid) {
-    Click(h, tab, "EquipSlot");
-    EXPECT_TRUE(page_kit::Pick(h, uid));
-  }
   ItemPtr Material() { return page_kit::SlotItem(tab, "Slot1/itemSlot"); }
-  engine::Transform* tab = nullptr;
 };
 
 TEST_F(RingSlotTest, TwoHolesAskForTwoPercentAndFiveGoldBarsAndTheThirdHoleClearsTheNeed) {
@@ -281,12 +283,7 @@ class RingStrengthTest : public ForgeTest {
     Tab(2);
     tab = Panel("ringStrengthPage");
   }
-  void Choose(int64_t uid) {
-    Click(h, tab, "EquipSlot");
-    EXPECT_TRUE(page_kit::Pick(h, uid));
-  }
   ItemPtr Cost() { return page_kit::SlotItem(tab, "Slot1/itemSlot"); }
-  engine::Transform* tab = nullptr;
 };
 
 TEST_F(RingStrengthTest, CostOfEachGradeAndTheTopGradeShowsNone) {
@@ -347,7 +344,6 @@ class InscriptionTest : public ForgeTest {
     Tab(3);
     tab = Panel("weaponRunePage");
   }
-  engine::Transform* tab = nullptr;
 };
 
 TEST_F(InscriptionTest, PickersOfferStonesAndBagWeaponsOnly) {
