@@ -1,12 +1,15 @@
 #include "pages/social/social_wiring.h"
 
 #include "engine/core/object_template.h"
+#include "net/services/chat_service.h"
+#include "pages/social/chat_page.h"
 #include "pages/social/game_play.h"
 #include "pages/social/mail_box_page.h"
 #include "pages/social/option_page.h"
 #include "pages/social/rank.h"
 #include "pages/social/rank_content.h"
 #include "pages/social/rank_page.h"
+#include "shell/ui/ui_manager.h"
 
 void WireSocialPages() {
   // Each page adds its registrations and doors here.
@@ -21,4 +24,10 @@ void WireSocialPages() {
   engine::RegisterComponent<RankContent>("RankContent");
   engine::RegisterComponent<RankSlot>("RankSlot");
   engine::RegisterComponent<RankPage>("RankPage");
+
+  // The chat window: its component, and the chat connection's redraw when lines arrive.
+  engine::RegisterComponent<ChatPage>("ChatPage");
+  ChatService::showChatPage = [](const ChatService::History& lines, int kind) {
+    if (ChatPage* page = UIManager::GetUI<ChatPage>(UIManager::UIType::ChatPage)) page->OnLinesArrived(lines, kind);
+  };
 }
