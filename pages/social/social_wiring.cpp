@@ -1,6 +1,8 @@
 #include "pages/social/social_wiring.h"
 
 #include "engine/core/object_template.h"
+#include "net/services/chat_service.h"
+#include "pages/social/chat_page.h"
 #include "pages/social/dig_mine_page.h"
 #include "pages/social/game_play.h"
 #include "pages/social/guild.h"
@@ -11,6 +13,7 @@
 #include "pages/social/rank_content.h"
 #include "pages/social/rank_page.h"
 #include "pages/social/trade.h"
+#include "shell/ui/ui_manager.h"
 
 void WireSocialPages() {
   // Each page adds its registrations and doors here.
@@ -35,4 +38,10 @@ void WireSocialPages() {
   engine::RegisterComponent<Trade>("Trade");
   // The mining page (its round-battle panel is added to its child "battle" by the page).
   engine::RegisterComponent<DigMinePage>("DigMinePage");
+
+  // The chat window: its component, and the chat connection's redraw when lines arrive.
+  engine::RegisterComponent<ChatPage>("ChatPage");
+  ChatService::showChatPage = [](const ChatService::History& lines, int kind) {
+    if (ChatPage* page = UIManager::GetUI<ChatPage>(UIManager::UIType::ChatPage)) page->OnLinesArrived(lines, kind);
+  };
 }
