@@ -323,6 +323,8 @@ void Trade::Draw(size_t count) {
 
 void Trade::Fill(engine::GameObject* row, int32_t r) {
   if (!row || r < 0) return;
+  // Rows made from the hidden row template start hidden: a filled row shows.
+  row->SetActive(true);
   engine::Transform* t = row->transform();
   const size_t n = listing_.ofOffers ? listing_.offers.size() : listing_.items.size();
   for (int k = 0; k < kCellsPerRow; ++k) {
