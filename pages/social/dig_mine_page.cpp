@@ -23,6 +23,7 @@
 namespace {
 
 using LogicSer::MsgId;
+using SocialPages::Format;
 using SocialPages::GameNet;
 using SocialPages::SetShown;
 using SocialPages::SetText;
@@ -39,12 +40,6 @@ LogicSer::AdTime* Ads() {
 }
 
 int64_t Now() { return UtilsExtend::CurTimeOfSeconds(); }
-
-std::string Format(std::string pattern, const std::string& value) {
-  const size_t at = pattern.find("{0}");
-  if (at != std::string::npos) pattern.replace(at, 3, value);
-  return pattern;
-}
 
 // The item of an "itemId#count" cell, both parts whole numbers; null (logged) otherwise.
 std::shared_ptr<LogicSer::Item> CostItem(const std::string& cell) {

@@ -22,6 +22,7 @@ namespace {
 
 using LogicSer::GuildPersonType;
 using LogicSer::MsgId;
+using SocialPages::Format;
 using SocialPages::GameNet;
 using SocialPages::SetShown;
 using SocialPages::SetText;
@@ -38,12 +39,6 @@ constexpr const char* kSetDone = "设置成功";
 bool NameIsValid(const std::string& name) {
   const int length = engine::TextInput::Utf16Length(name);
   return length > 0 && length <= Guild::kMaxNameLength && name.find(' ') == std::string::npos;
-}
-
-std::string Format(std::string pattern, const std::string& value) {
-  const size_t at = pattern.find("{0}");
-  if (at != std::string::npos) pattern.replace(at, 3, value);
-  return pattern;
 }
 
 }  // namespace

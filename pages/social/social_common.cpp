@@ -38,6 +38,12 @@ void SetText(engine::Transform* parent, std::string_view path, const std::string
   label->text = text;
 }
 
+std::string Format(std::string pattern, const std::string& value) {
+  const size_t at = pattern.find("{0}");
+  if (at != std::string::npos) pattern.replace(at, 3, value);
+  return pattern;
+}
+
 void HideChildren(engine::Transform* node) {
   if (!node) return;
   for (engine::Transform* child : node->children()) child->gameObject()->SetActive(false);

@@ -1,5 +1,5 @@
-// Small helpers the social pages share: the game connection, showing and hiding a child, and
-// writing a text child. Main thread only.
+// Small helpers the social pages share: the game connection, showing and hiding a child, writing a
+// text child and filling a "{0}" pattern. Main thread only.
 #pragma once
 
 #include <string>
@@ -20,6 +20,8 @@ void SetShown(engine::Transform* node, bool on);
 void SetShown(engine::Transform* parent, std::string_view path, bool on);
 // The text of the child at path (a missing child or one without a text is logged).
 void SetText(engine::Transform* parent, std::string_view path, const std::string& text);
+// The pattern with its first "{0}" replaced by the value.
+std::string Format(std::string pattern, const std::string& value);
 // Hides every direct child of the node.
 void HideChildren(engine::Transform* node);
 

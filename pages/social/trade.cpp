@@ -25,6 +25,7 @@
 namespace {
 
 using LogicSer::MsgId;
+using SocialPages::Format;
 using SocialPages::GameNet;
 using SocialPages::SetShown;
 using SocialPages::SetText;
@@ -36,12 +37,6 @@ bool NameMatches(int32_t itemId, const std::string& search) {
   if (search.empty()) return true;
   const PlanTable::Item* row = ItemRow(itemId);
   return row && row->Name.find(search) != std::string::npos;
-}
-
-std::string Format(std::string pattern, const std::string& value) {
-  const size_t at = pattern.find("{0}");
-  if (at != std::string::npos) pattern.replace(at, 3, value);
-  return pattern;
 }
 
 // The registry reads the reply of 2076 with the request's class (ReqShopBuyItemFromShop), as
