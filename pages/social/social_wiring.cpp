@@ -1,5 +1,9 @@
 #include "pages/social/social_wiring.h"
 
+#include "pages/social/option_page.h"
+#include "shell/ui/ui_seams.h"
+
 void WireSocialPages() {
-  // Each page adds its registrations and doors here.
+  // Client settings: loaded when the interface manager wakes.
+  UISeams::loadStoredSettings = [] { OptionPage::InitAllValue(); };
 }
