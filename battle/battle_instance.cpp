@@ -21,6 +21,7 @@
 #include "engine/world/tile_map_asset.h"
 #include "foundation/event_manager.h"
 #include "foundation/extend.h"
+#include "foundation/host/utils_extend_ui.h"
 #include "net/host/player_cache.h"
 #include "net/player/server_data.h"
 #include "net/services/logic_service.h"
@@ -316,13 +317,19 @@ void BattleInstance::ChangeMap(const PlanTable::Instance* cnf) {
 void BattleInstance::OnMapSound() {
   engine::AudioSource* sound = mapSound.get();
   if (!sound) return;
+  if (mapSoundTimer_) mapSoundTimer_->Kill();
+  mapSoundTimer_ = nullptr;
   sound->Stop();
   sound->clip = nullptr;
   const PlanTable::Instance* map = _curMap;
   if (!map || map->Kind == 1) return;  // silence on safe maps
   sound->clip = ResourcesLoader::GetSound("PVP地图");
   sound->loop = true;
-  sound->PlayAfter(kMapSoundDelay);
+  engine::Ref<engine::AudioSource> later(sound);
+  mapSoundTimer_ = UtilsExtend::WaitForSeconds(transform(), kMapSoundDelay);
+  mapSoundTimer_->OnComplete([later] {
+    if (later) later->Play();
+  });
 }
 
 void BattleInstance::ClearAllMon(bool kill) {

@@ -19,6 +19,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/ui/tween.h"
 #include "engine/world/grid.h"
 #include "foundation/host/task_helper.h"
 #include "foundation/root_mark.h"
@@ -226,6 +227,8 @@ class BattleInstance : public engine::BehaviourComponent, public Battle::BattleI
   engine::Transform* CanvasOrSelf() const;
 
   const PlanTable::Instance* _curMap = nullptr;
+  // The delayed start of the map sound; a later map change cancels it.
+  engine::TweenPtr mapSoundTimer_;
   bool started_ = false;
   // The game connection the pushes were registered on.
   static inline std::weak_ptr<SocketTcp> registeredOn_;
