@@ -19,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "engine/world/camera.h"
 #include "net/player/server_data.h"
+#include "net/request/error_policy.h"
 #include "pages/social/option_page.h"
 #include "protocol/logic/battle.h"
 #include "protocol/logic/movement.h"
@@ -113,7 +114,8 @@ class BattleViewTest : public ::testing::Test {
     OptionPage::skillEffect = OptionPage::dropEffect = OptionPage::dmgTextEffect = OptionPage::dropTextEffect =
         OptionPage::qualitySet = true;
     h = std::make_unique<harness::PageHarness>();
-    h->Connect(Protocol::Connection::Game);
+    // The game connection with the common error push handled, as its owner sets it up.
+    Extend::RegisterErrorMsg(h->Connect(Protocol::Connection::Game), nullptr);
     h->Role().UUID = kSelf;
     h->Role().Name = "勇士";
     h->Role().MapId = 1;
