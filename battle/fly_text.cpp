@@ -30,7 +30,6 @@ engine::Text* FlyText::GetHitText() {
 
 void FlyText::PutHitText(engine::Text* text) {
   if (!text) return;
-  engine::Tweens::Kill(text->transform());
   text->gameObject()->SetActive(false);
   textPool.push_back(text);
 }

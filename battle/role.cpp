@@ -90,6 +90,11 @@ void SetSprite(engine::Image* image, std::string_view name) {
   if (image) image->sprite = ResourcesLoader::GetRoleFrameImage(name);
 }
 
+void Stop(engine::TweenPtr& tween) {
+  if (tween) tween->Kill();
+  tween = nullptr;
+}
+
 bool Within(engine::Vector3 a, engine::Vector3 b, float limit) {
   const float dx = a.x - b.x, dy = a.y - b.y;
   return std::sqrt(dx * dx + dy * dy) <= limit;
@@ -151,15 +156,11 @@ void Role::StopPendingWork() {
   if (moveTask_) moveTask_->Cancel();
   parkTask_ = nullptr;
   moveTask_ = nullptr;
-  engine::Tweens::Kill(transform());
-  if (engine::Image* frame = selfRoleImage.get()) {
-    engine::Tweens::Kill(frame);
-    frame->color = engine::Color::white();
-  }
-  if (engine::Transform* img = roleImgRootNode.get()) {
-    engine::Tweens::Kill(img);
-    img->localPosition = engine::Vector3::zero();
-  }
+  Stop(moveTween_);
+  Stop(colourTween_);
+  Stop(lungeTween_);
+  if (engine::Image* frame = selfRoleImage.get()) frame->color = engine::Color::white();
+  if (engine::Transform* img = roleImgRootNode.get()) img->localPosition = engine::Vector3::zero();
 }
 
 void Role::InitBattleState(const std::shared_ptr<LogicSer::SpawnRole>& role) {
@@ -363,9 +364,9 @@ void Role::ShowState(int32_t hp, int32_t hpMax, int32_t mp, int32_t mpMax) {
   // A maximum of 0 draws an empty bar rather than dividing by it.
   const float fill = hpMax > 0 ? static_cast<float>(hp) / static_cast<float>(hpMax) : 0.0f;
   if (engine::Image* bar = hpBar.get()) {
-    engine::Tweens::Kill(bar);
+    Stop(fillTween_);
     if (fill >= 1) bar->SetFillAmount(fill);
-    else engine::TweenFillAmount(bar, fill, 0.5f);
+    else fillTween_ = engine::TweenFillAmount(bar, fill, 0.5f);
   }
   if (IsSelf() && mpMax > 0 && mpBar) {
     SetShown(mpBar->transform()->parent(), true);
@@ -380,13 +381,13 @@ void Role::LookAtMainRole() {
   const engine::Vector3 at = transform()->position();
   const engine::Vector3 target{at.x, at.y, -3};
   engine::Transform* cam = camera->transform();
-  engine::Tweens::Kill(cam);
+  Stop(cameraTween_);
   if (firstEnter) {
     cam->SetPosition(target);
     firstEnter = false;
     return;
   }
-  engine::TweenMove(cam, target, 1.0f);
+  cameraTween_ = engine::TweenMove(cam, target, 1.0f);
 }
 
 void Role::SetLayer() {
@@ -413,9 +414,10 @@ void Role::CostMp(int32_t, int32_t curmp) {
 void Role::TakeDmg(int32_t dmg, int32_t criticl, int32_t curHp) {
   if (OptionPage::qualitySet) {
     if (engine::Image* frame = selfRoleImage.get()) {
-      engine::Tweens::Kill(frame);
+      Stop(colourTween_);
       engine::Ref<Role> self(this);
-      engine::TweenColor(frame, DmgColor, 0.1f)->OnComplete([self] {
+      colourTween_ = engine::TweenColor(frame, DmgColor, 0.1f);
+      colourTween_->OnComplete([self] {
         Role* r = self.get();
         if (r && r->selfRoleImage) r->selfRoleImage->color = r->lastColor;
       });
@@ -486,10 +488,11 @@ void Role::MakeMoving(std::shared_ptr<LogicSer::Position> position, std::functio
   moveTask_ = nullptr;
   engine::Transform* node = transform();
   // A new move replaces the one under way; the earlier one's follow-up never runs.
-  engine::Tweens::Kill(node);
+  Stop(moveTween_);
   engine::Ref<Role> self(this);
   if (OptionPage::qualitySet) {
     auto move = engine::TweenLocalMove(node, target, speed / 1000.0f);
+    moveTween_ = move;
     move->SetEase(engine::Ease::Linear);
     if (IsSelf() && manager->CurMap()) {
       move->OnUpdate([self] {
@@ -521,11 +524,10 @@ void Role::MoveToTarget(Role* target, std::function<void()> afterCall) {
   engine::Vector3 d = target->transform()->localPosition - transform()->localPosition;
   const float length = std::sqrt(d.x * d.x + d.y * d.y);
   const engine::Vector3 dir = length > 0 ? engine::Vector3{d.x / length, d.y / length, 0} : engine::Vector3::zero();
-  engine::Tweens::Kill(img);
+  Stop(lungeTween_);
   engine::Ref<engine::Transform> imgRef(img);
-  engine::TweenLocalMove(img, img->localPosition + dir * 10, 0.1f)
-      ->SetEase(engine::Ease::Linear)
-      .OnComplete([imgRef, afterCall = std::move(afterCall)] {
+  lungeTween_ = engine::TweenLocalMove(img, img->localPosition + dir * 10, 0.1f);
+  lungeTween_->SetEase(engine::Ease::Linear).OnComplete([imgRef, afterCall = std::move(afterCall)] {
         if (engine::Transform* t = imgRef.get()) t->localPosition = engine::Vector3::zero();
         if (afterCall) afterCall();
       });
@@ -582,8 +584,9 @@ void Role::Dead(bool isDead) {
       if (view && viewLife) view->PutInRolePool(r);
     };
     if (engine::Image* frame = selfRoleImage.get()) {
-      engine::Tweens::Kill(frame);
-      engine::TweenColor(frame, kRed, kDeathFadeSeconds)->OnComplete([self, park] {
+      Stop(colourTween_);
+      colourTween_ = engine::TweenColor(frame, kRed, kDeathFadeSeconds);
+      colourTween_->OnComplete([self, park] {
         Role* r = self.get();
         if (!r) return;
         r->transform()->localPosition = outSidePosition;

@@ -14,6 +14,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/ui/tween.h"
 #include "engine/world/audio_source.h"
 #include "foundation/host/task_helper.h"
 #include "protocol/logic/battle.h"
@@ -176,6 +177,14 @@ class Role : public engine::BehaviourComponent {
   TaskHelper::Cell parkTask_;
   // The follow-up of a move with the quality setting off.
   TaskHelper::Cell moveTask_;
+  // The running tweens of the view, stopped by their handles (a stop by target would search
+  // every running tween).
+  engine::TweenPtr moveTween_;    // the node's walk
+  engine::TweenPtr lungeTween_;   // the image root's lunge
+  engine::TweenPtr colourTween_;  // the frame's hit flash or death fade
+  engine::TweenPtr fillTween_;    // the hp bar's fill
+  // The camera's follow move (there is one camera).
+  static inline engine::TweenPtr cameraTween_;
 };
 
 }  // namespace Game
