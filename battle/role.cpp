@@ -360,7 +360,7 @@ void Role::FlashRoleStateBar() {
 
 void Role::ShowState(int32_t hp, int32_t hpMax, int32_t mp, int32_t mpMax) {
   initAll();
-  if (engine::Text* t = hpValText.get(); t && t->gameObject()->activeInTree()) t->text = std::to_string(hp);
+  if (engine::Text* t = hpValText.get(); t && t->gameObject()->ownActive()) t->text = std::to_string(hp);
   // A maximum of 0 draws an empty bar rather than dividing by it.
   const float fill = hpMax > 0 ? static_cast<float>(hp) / static_cast<float>(hpMax) : 0.0f;
   if (engine::Image* bar = hpBar.get()) {
@@ -456,15 +456,21 @@ void Role::BuffEffect(const LogicSer::BattleDamage& dmg) {
 }
 
 void Role::BuffEffectPlay(const LogicSer::BattleDamage& dmg) {
-  if (!manager) return;
-  for (const auto& buff : dmg.EffectBuff)
-    if (buff) manager->SkillBuffEffect(extendOfConfig::GetConfigById<PlanTable::Buff>(buff->Id), buff->Long, this);
+  for (const auto& buff : dmg.EffectBuff) PlayBuff(buff.get());
 }
 
 void Role::BuffSelfEffect(const LogicSer::BattleDamage& dmg) {
-  if (!manager) return;
-  for (const auto& buff : dmg.SelfBuff)
-    if (buff) manager->SkillBuffEffect(extendOfConfig::GetConfigById<PlanTable::Buff>(buff->Id), buff->Long, this);
+  for (const auto& buff : dmg.SelfBuff) PlayBuff(buff.get());
+}
+
+void Role::PlayBuff(const LogicSer::Buff* buff) {
+  if (!manager || !buff) return;
+  const auto* row = extendOfConfig::GetConfigById<PlanTable::Buff>(buff->Id);
+  if (!row) {
+    engine::EngineLog::LogWarning("Role: no Buff row " + std::to_string(buff->Id) + "; no effect shown");
+    return;
+  }
+  manager->SkillBuffEffect(row, buff->Long, this);
 }
 
 void Role::FlyText(const std::string& line, engine::Color colour) {

@@ -171,6 +171,8 @@ class Role : public engine::BehaviourComponent {
   void OnTapped();
   void SelectAsTarget();
   void StopPendingWork();
+  // Shows the buff's effect on this role; a buff the tables lack is logged and shows nothing.
+  void PlayBuff(const LogicSer::Buff* buff);
 
   bool inited_ = false;
   // The park of a killed role, 2000 ms after its fade; cancelled when the view is reused.
