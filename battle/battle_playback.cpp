@@ -358,9 +358,7 @@ void BattleInstance::SkillFlyEffect(const PlanTable::Magic* skill, engine::Vecto
 }
 
 void BattleInstance::SkillHitEffect(const PlanTable::Magic* skill, engine::Vector3 target) {
-  if (!skill || !OptionPage::skillEffect || skill->HitEffect.empty() || mute || !NearSelf(target)) return;
-  if (engine::Transform* node = PlayEffect(skill->HitEffect, target, initValue, animationSpeed))
-    EndOnLastFrame(this, node, nullptr);
+  if (skill) SkillHitEffect(skill->HitEffect, target);
 }
 
 void BattleInstance::SkillHitEffect(const std::string& effectPath, engine::Vector3 target) {
@@ -369,10 +367,9 @@ void BattleInstance::SkillHitEffect(const std::string& effectPath, engine::Vecto
     EndOnLastFrame(this, node, nullptr);
 }
 
+// The area effect is drawn as a hit effect of its own atlas at the centre.
 void BattleInstance::SkillCastRangeEffect(const PlanTable::Magic* skill, engine::Vector3 center) {
-  if (!skill || !OptionPage::skillEffect || skill->CastRangeEffect.empty() || mute || !NearSelf(center)) return;
-  if (engine::Transform* node = PlayEffect(skill->CastRangeEffect, center, initValue, animationSpeed))
-    EndOnLastFrame(this, node, nullptr);
+  if (skill) SkillHitEffect(skill->CastRangeEffect, center);
 }
 
 void BattleInstance::SkillBuffEffect(const PlanTable::Buff* buff, int32_t time, Game::Role* role) {
