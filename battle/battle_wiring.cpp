@@ -1,6 +1,9 @@
 #include "battle/battle_wiring.h"
 
+#include "battle/battle_instance.h"
 #include "battle/battle_page.h"
+#include "battle/fly_text.h"
+#include "battle/role.h"
 #include "engine/core/object_template.h"
 #include "net/player/server_data_hooks.h"
 
@@ -12,4 +15,10 @@ void WireBattle() {
   ServerDataHooks::flashDanLuExp = [] {
     if (BattlePage* page = BattlePage::instance.get()) page->FlashDanLuExp();
   };
+
+  // The world view (template "battle/battleView") and its role views ("battle/role"), each
+  // with its floating texts.
+  engine::RegisterComponent<BattleInstance>("BattleInstance");
+  engine::RegisterComponent<Game::Role>("Role");
+  engine::RegisterComponent<FlyText>("FlyText");
 }
