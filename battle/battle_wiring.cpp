@@ -1,11 +1,13 @@
 #include "battle/battle_wiring.h"
 
 #include "battle/battle_chat_page.h"
+#include "battle/battle_page.h"
 #include "battle/battle_round_instance.h"
 #include "battle/game_map.h"
 #include "battle/town_page.h"
 #include "battle/xiang_lu_page.h"
 #include "engine/core/object_template.h"
+#include "net/player/server_data_hooks.h"
 
 void WireBattle() {
   // Each page adds its registrations and doors here.
@@ -18,4 +20,10 @@ void WireBattle() {
   engine::RegisterComponent<TownPage>("TownPage");
   engine::RegisterComponent<BattleChatPage>("BattleChatPage");
   engine::RegisterComponent<XiangLuPage>("XiangLuPage");
+
+  // The battle page: its component, and the player model's redraw of the hero-spirit ball.
+  engine::RegisterComponent<BattlePage>("BattlePage");
+  ServerDataHooks::flashDanLuExp = [] {
+    if (BattlePage* page = BattlePage::instance.get()) page->FlashDanLuExp();
+  };
 }

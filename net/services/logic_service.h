@@ -4,12 +4,15 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
 #include "net/request/socket_tcp.h"
+#include "protocol/logic/mail.h"
 
 class LogicService : public engine::BehaviourComponent {
  public:
@@ -26,6 +29,17 @@ class LogicService : public engine::BehaviourComponent {
   static inline std::string token;
   // Server broadcast lines waiting for the broadcast marquee.
   static inline std::deque<std::string> lineMsg;
+
+  // Mail requests on the game connection, each with the waiting mask: read (601), take the
+  // attachments (603), delete (602). The request's MailUidList holds every id once, with false.
+  // The mail pages update the mail box themselves; a null onResponse only closes the mask.
+  // Without a game connection nothing is sent (logged).
+  void ReadMail(std::function<void(std::shared_ptr<LogicSer::ResReadMail>)> onResponse,
+                const std::vector<std::string>& mailIds);
+  void TakeMailReward(std::function<void(std::shared_ptr<LogicSer::ResTakeRewardMail>)> onResponse,
+                      const std::vector<std::string>& mailIds);
+  void DeleteMail(std::function<void(std::shared_ptr<LogicSer::ResDeleteMail>)> onResponse,
+                  const std::vector<std::string>& mailIds);
 
   void OnWake() override;
   void OnTeardown() override;

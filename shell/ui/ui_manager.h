@@ -113,6 +113,11 @@ class UIManager : public engine::BehaviourComponent {
   static TaskHelper::Cell NewTask(float delayMills, std::function<void()> call);
   static TaskHelper::Cell NewRoundTask(float gapMills, std::function<void(TaskHelper::GameTaskCell&)> call);
   static engine::AudioSource* GetAudioSource();
+  // A rewarded video (through the ads door): at most one accepted request per 60 s ("请等待60秒"
+  // otherwise), the loading mask "加载广告ing" for at most 5 s, then complete on the main thread
+  // once the video was played, or error(text) when it failed. Without a manager or a door,
+  // error at once.
+  static void GetAd(std::function<void()> complete, std::function<void(const std::string&)> error);
 
   // The feature-unlock row of the type, or null (logged) when the table has none.
   static const PlanTable::SystemUnlock* GetSystemUnlockCnf(SystemType tp);
