@@ -25,6 +25,8 @@ namespace {
 using harness::PageHarness;
 using LogicSer::MsgId;
 
+constexpr const char* kBattlePage = "Canvas/ROOT/uiGroup/battlePage/";
+
 class CenserTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,18 +50,28 @@ class CenserTest : public ::testing::Test {
     hero->Level = 3;
     h.Role().HeroList.Set(id, hero);
   }
+  // The censer as the player reaches it: the battle page made from its template, then a click on
+  // its experience bar "battle/danlu", which shows the node "battle/xiangluPage".
   void Open() {
-    if (!page) {
-      auto tpl = ScriptHost::ResourcesLoader::LoadPrefab("battle/xiangluPage");
+    if (!battlePage) {
+      auto tpl = ScriptHost::ResourcesLoader::LoadPrefab("battle/battlePage");
       ASSERT_TRUE(tpl);
-      engine::GameObject* go = tpl->Instantiate(UIManager::instance->uiGroup.get());
-      ASSERT_TRUE(go);
-      page = go->GetComponent<XiangLuPage>();
-    } else {
-      page->gameObject()->SetActive(true);
+      battlePage = tpl->Instantiate(UIManager::instance->uiGroup.get());
+      ASSERT_TRUE(battlePage);
+      UIManager::SetUI(battlePage, UIManager::UIType::BattlePage, false);
+      h.Step(20);
     }
+    ASSERT_TRUE(h.Click(std::string(kBattlePage) + "battle/danlu"));
+    h.Step(100);
+    engine::GameObject* node = h.Find(std::string(kBattlePage) + "battle/xiangluPage");
+    ASSERT_TRUE(node && node->activeInTree());
+    page = node->GetComponent<XiangLuPage>();
+    ASSERT_TRUE(page);
     h.Step(600);
     h.ClearRequests();
+  }
+  std::string BattleBar() const {
+    return h.Find(std::string(kBattlePage) + "battle/danlu/bar/Text")->GetComponent<engine::Text>()->text;
   }
   std::vector<engine::Transform*> HeroRows() const {
     std::vector<engine::Transform*> out;
@@ -78,6 +90,7 @@ class CenserTest : public ::testing::Test {
   float Fill() const { return page->expBarVal->fillAmount(); }
 
   PageHarness h;
+  engine::GameObject* battlePage = nullptr;
   XiangLuPage* page = nullptr;
 };
 
@@ -89,6 +102,7 @@ TEST_F(CenserTest, AFullBallGoesIntoTheChosenHeroAndTheBallEmpties) {
   EXPECT_EQ(Label(rows[1]), "2");
   EXPECT_EQ(BallText(), "100/100");
   EXPECT_FLOAT_EQ(Fill(), 1.0f);
+  EXPECT_EQ(BattleBar(), "100.0%");
 
   Tap(rows[1]->gameObject());
   auto req = h.Sent<LogicSer::ReqReleaseYuShenExpBall>(MsgId::ReleaseYuShenExpBall);
@@ -109,6 +123,7 @@ TEST_F(CenserTest, AFullBallGoesIntoTheChosenHeroAndTheBallEmpties) {
   EXPECT_EQ(h.Role().HeroExpBall, 0);
   EXPECT_EQ(BallText(), "0/100");
   EXPECT_FLOAT_EQ(Fill(), 0.0f);
+  EXPECT_EQ(BattleBar(), "0.0%") << "the battle page's bar drops with the ball";
   EXPECT_EQ(h.ToastTexts().back(), "注入成功");
 }
 

@@ -28,7 +28,7 @@ namespace {
 using harness::PageHarness;
 using Kind = ChatPage::ChatKind;
 
-constexpr const char* kStrip = "Canvas/ROOT/uiGroup/battleChat/";
+constexpr const char* kStrip = "Canvas/ROOT/uiGroup/battlePage/battleChat/";
 
 // Sets a time zone for one test and restores the previous one.
 class ZoneScope {
@@ -70,9 +70,11 @@ class ChatStripTest : public ::testing::Test {
     BattleChatPage::chatType = Kind::system;
     ChatPage::systemMsg.clear();
     h.Role().GuildName = "青龙会";
-    auto tpl = ScriptHost::ResourcesLoader::LoadPrefab("battle/battleChat");
+    // The strip is made with the battle page, from the page's template.
+    auto tpl = ScriptHost::ResourcesLoader::LoadPrefab("battle/battlePage");
     ASSERT_TRUE(tpl);
-    engine::GameObject* go = tpl->Instantiate(UIManager::instance->uiGroup.get());
+    ASSERT_TRUE(tpl->Instantiate(UIManager::instance->uiGroup.get()));
+    engine::GameObject* go = h.Find("Canvas/ROOT/uiGroup/battlePage/battleChat");
     ASSERT_TRUE(go);
     strip = go->GetComponent<BattleChatPage>();
     ASSERT_TRUE(strip);
