@@ -194,4 +194,31 @@ TEST_F(ChatStripTest, AReaderAtTheBottomFollowsNewLinesOneScrolledUpStaysPut) {
   EXPECT_LT(view->verticalNormalizedPosition(), 0.01f);
 }
 
+TEST_F(ChatStripTest, TheStripAndTheChatWindowKeepTheirOwnChannels) {
+  auto tpl = ScriptHost::ResourcesLoader::LoadPrefab("chat/chat");
+  ASSERT_TRUE(tpl);
+  engine::GameObject* window = tpl->Instantiate(UIManager::instance->transform());
+  ASSERT_TRUE(window);
+  UIManager::SetUI(window, UIManager::UIType::ChatPage, true);
+  UIManager::OpenPanel(UIManager::UIType::ChatPage);
+  h.Step(20);
+  // The window takes the world channel, then is closed; the strip is still on system.
+  ASSERT_TRUE(h.Click("Canvas/chat/chatKind/worldBtn"));
+  h.Step(100);
+  ASSERT_EQ(ChatPage::chatType(), Kind::world);
+  UIManager::ClosePanel(UIManager::UIType::ChatPage);
+  h.Step(20);
+  EXPECT_EQ(BattleChatPage::chatType, Kind::system);
+
+  // The window announces no system line while it shows the world: the strip waits for its tab.
+  ChatPage::AddSystemMsg("掉落 金币");
+  EXPECT_TRUE(Rows().empty());
+  Tab("worldBtn");
+  Tab("system");
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"系统: 掉落 金币"}));
+  // Choosing a channel in the strip leaves the window's alone.
+  Tab("guildBtn");
+  EXPECT_EQ(ChatPage::chatType(), Kind::world);
+}
+
 }  // namespace
