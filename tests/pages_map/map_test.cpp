@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_page.h"
 #include "battle/game_map.h"
 #include "battle/town_page.h"
 #include "config/config_manager.h"
@@ -92,6 +93,19 @@ class MapTest : public ::testing::Test {
   void Tab(int index) { Tap(Tabs().at(static_cast<size_t>(index))); }
   bool OnMark(engine::Transform* row) const { return row && row->Find("on")->gameObject()->ownActive(); }
   engine::Toggle* BattleBtn() const { return UIManager::instance->BottomToggle(UIManager::UIType::BattlePage); }
+  // The battle page as the loading sequence makes it; the entry reply gives it the stay time.
+  void MakeBattlePage() {
+    auto tpl = ScriptHost::ResourcesLoader::LoadPrefab("battle/battlePage");
+    ASSERT_TRUE(tpl);
+    engine::GameObject* page = tpl->Instantiate(UIManager::instance->uiGroup.get());
+    ASSERT_TRUE(page);
+    UIManager::SetUI(page, UIManager::UIType::BattlePage, false);
+    h.Step(20);
+  }
+  bool StayTimeShown() const {
+    engine::GameObject* time = h.Find("Canvas/ROOT/uiGroup/battlePage/battle/time");
+    return time && time->activeInTree();
+  }
 
   PageHarness h;
   GameMap* map = nullptr;
@@ -196,8 +210,11 @@ TEST_F(MapTest, OnlyASafeMapWithoutATimeLimitBecomesTheStoredMap) {
       {2, "幻境之源", 14, true, 1},   // safe with a time limit and an entry item
       {2, "兽人古墓", 4, false, 4},   // safe without one
   };
+  MakeBattlePage();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.map);
+    BattleBtn()->SetIsOn(false);
+    BattlePage::instance->SetTimeInfo(0);  // the stay of the case before ends
     Tab(c.tab);
     h.ClearRequests();
     Tap(BattleRow(c.map));
@@ -217,6 +234,7 @@ TEST_F(MapTest, OnlyASafeMapWithoutATimeLimitBecomesTheStoredMap) {
     h.Step(20);
     EXPECT_EQ(ServerData::CurMap(), c.storedAfter);
     EXPECT_TRUE(OnMark(BattleRow(c.map)));
+    EXPECT_TRUE(StayTimeShown()) << "the battle page is shown with the stay time";
   }
 }
 
