@@ -3,8 +3,6 @@
 // that keeps a reader at the bottom but leaves one who scrolled up alone.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,35 +19,16 @@
 #include "pages/social/chat_page.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/ui/ui_manager.h"
+#include "tests/support/harness/zone_scope.h"
 #include "tests/support/page/page_harness.h"
 
 namespace {
 
 using harness::PageHarness;
+using harness::ZoneScope;
 using Kind = ChatPage::ChatKind;
 
 constexpr const char* kStrip = "Canvas/ROOT/uiGroup/battlePage/battleChat/";
-
-// Sets a time zone for one test and restores the previous one.
-class ZoneScope {
- public:
-  explicit ZoneScope(const char* tz) {
-    const char* old = std::getenv("TZ");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~ZoneScope() {
-    if (had_) setenv("TZ", old_.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
 
 std::shared_ptr<Chat::ResChat> Line(const std::string& msg, int64_t time = 1700000000, int kind = 1,
                                     const std::string& way = "") {
