@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr const char* kSystemLineEvent = "系统消息";
+// The chat window's announcement of a new system line.
+constexpr const char* kSystemLineEvent = ChatPage::kSystemMsgEvent;
 
 // A chat line as the strip writes it: server, time, sender and level, then the message.
 std::string LineText(const Chat::ResChat& line) {
