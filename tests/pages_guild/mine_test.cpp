@@ -298,3 +298,28 @@ TEST_F(MineTest, APlunderWonAppliesItsItemsOnlyOnConfirm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MineTest, ThePlunderPlaysOnTheRealReplayPanel) {
+  DigMinePage::startReplay = nullptr;
+  Open();
+  LogicSer::ResDigMineList list;
+  list.Datas = {Mine("甲", 11, 0, 100)};
+  h.Reply(MsgId::DigMineList, list);
+  h.Step(20);
+  ASSERT_NE(At(P("battle"))->GetComponent<BattleRoundInstance>(), nullptr);
+  ASSERT_TRUE(TapNode(Child("DigMineContent/Content", 0)));
+  ASSERT_TRUE(h.PressYes());
+  LogicSer::ResDigMinePk pk;
+  pk.Succeed = true;
+  h.Reply(MsgId::DigMinePk, pk);
+  h.Step(20);
+  EXPECT_TRUE(On("battle"));
+  h.Step(2000);  // no rounds: the replay ends at its first step
+  EXPECT_EQ(h.WindowsSeen().back().text, "掠夺成功");
+  ASSERT_TRUE(h.PressConfirm());
+  EXPECT_FALSE(On("battle"));
+}
+
+}  // namespace
