@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
   auto input = std::make_unique<engine::ConsoleInput>(0);
   engine.AddEndOfFrameHook([&] {
     std::string line;
-    while (input->Poll(line)) presenter.Execute(line);
+    // Lines typed after "quit" are left unread.
+    while (!engine.quitRequested() && input->Poll(line)) presenter.Execute(line);
     if (input->ended()) engine.Quit(0);
   });
   int code = engine.Run();

@@ -7,8 +7,8 @@
 #   replaceable module, which is built with hidden visibility and -fno-gnu-unique so that a
 #   second load of the module gets its own statics.
 #
-# quorin_add_test(<name> [GLOB dir...] [SOURCES files...] DEPS targets...)
-#   One GoogleTest executable test_<name>, registered with CTest.
+# quorin_add_test(<name> [GLOB dir...] [SOURCES files...] DEPS targets... [ARGS args...])
+#   One GoogleTest executable test_<name>, registered with CTest (run with the ARGS).
 
 #
 # quorin_add_host_program(<name> SOURCES files...)
@@ -163,7 +163,7 @@ function(quorin_add_host_test name)
 endfunction()
 
 function(quorin_add_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;GLOB;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;GLOB;DEPS;ARGS" ${ARGN})
   set(srcs ${A_SOURCES})
   foreach(dir ${A_GLOB})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -173,7 +173,38 @@ function(quorin_add_test name)
   target_link_libraries(test_${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
                         Threads::Threads)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  add_test(NAME ${name} COMMAND test_${name})
+  add_test(NAME ${name} COMMAND test_${name} ${A_ARGS})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600
                        ENVIRONMENT "QUORIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# quorin_add_fuzz_target(<name> SOURCES files... DEPS targets... [ITERATIONS n] [CORPUS dir])
+#   A fuzz target (tests/fuzz/driver/fuzz_target.h): the standalone driver <name>_fuzz, the CI
+#   test <name>_fuzz_smoke (the seeds, the files of the corpus folder, then ITERATIONS random
+#   mutations), and with -DQUORIN_FUZZ=ON the libFuzzer program <name>_libfuzzer.
+function(quorin_add_fuzz_target name)
+  cmake_parse_arguments(A "" "ITERATIONS;CORPUS" "SOURCES;DEPS" ${ARGN})
+  set(driver ${PROJECT_SOURCE_DIR}/tests/fuzz/driver)
+  if(NOT A_ITERATIONS)
+    set(A_ITERATIONS 20000)
+  endif()
+  set(programs ${name}_fuzz)
+  add_executable(${name}_fuzz ${driver}/standalone_main.cpp ${driver}/fuzz_common.cpp ${A_SOURCES})
+  if(QUORIN_FUZZ)
+    list(APPEND programs ${name}_libfuzzer)
+    add_executable(${name}_libfuzzer ${driver}/libfuzzer_main.cpp ${driver}/fuzz_common.cpp ${A_SOURCES})
+    target_compile_options(${name}_libfuzzer PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name}_libfuzzer PRIVATE -fsanitize=fuzzer)
+  endif()
+  foreach(program ${programs})
+    target_link_libraries(${program} PRIVATE ${A_DEPS} q_engine Threads::Threads)
+    target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_definitions(${program} PRIVATE QUORIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  endforeach()
+  set(args --iterations ${A_ITERATIONS} --seed 7 --crash-dir ${CMAKE_CURRENT_BINARY_DIR})
+  if(A_CORPUS)
+    list(APPEND args --corpus ${A_CORPUS})
+  endif()
+  add_test(NAME ${name}_fuzz_smoke COMMAND ${name}_fuzz ${args})
+  set_tests_properties(${name}_fuzz_smoke PROPERTIES TIMEOUT 120 LABELS fuzz)
 endfunction()

@@ -5,6 +5,7 @@
 
 #include "config/rows/global.h"
 #include "config/rows/xiyongbing.h"
+#include "foundation/log.h"
 #include "tables/items/item_indexes.h"
 #include "tables/skills/skill_indexes.h"
 
@@ -40,7 +41,7 @@ ConfigManager* ConfigManager::GetInstance() {
     int64_t start = NowMillis();
     instance = new ConfigManager();  // lives until the process ends, as the rows it indexes
     instance->Init();
-    ConfigLogError("load config");
+    Log::Error("load config");
     ConfigLogError(std::to_string(NowMillis() - start));
   }
   return instance;

@@ -25,7 +25,8 @@ class Buff;
 class ConfigManager {
  public:
   // The store. The first call builds the tables (unless a list lookup already did), then the
-  // indexes, and logs "load config" and the elapsed milliseconds at error level.
+  // indexes, and logs "load config" (through the Log switch) and the elapsed milliseconds at
+  // error level in the engine log.
   static ConfigManager* GetInstance();
 
   // Whether the store object (and with it the indexes) exists yet.

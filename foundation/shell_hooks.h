@@ -1,6 +1,8 @@
 // Doors to the client shell that the foundation calls but does not own: the asset cache (sprites and
-// clips), the input-blocking mask and the long-press button. The shell sets them when it starts; until then
-// sprites are plain sprites by name, the mask is not shown and long presses are refused.
+// clips), the input-blocking mask and the long-press button. The shell sets them when it starts: the
+// asset cache's doors when it is set up (ScriptHost::ResourcesLoader::InstallResolvers), the mask and
+// the long-press button by their owners. Until then sprites are plain sprites by name, the mask is not
+// shown and long presses are refused.
 #pragma once
 
 #include <functional>

@@ -49,6 +49,51 @@ std::pair<std::string_view, std::string_view> SplitWord(std::string_view s) {
   return {s.substr(0, end), restStart == std::string_view::npos ? std::string_view{} : rest.substr(restStart)};
 }
 
+// The text with every control byte (and every byte that is not part of valid UTF-8) written as
+// \xNN, so that an echo of typed input cannot drive the terminal.
+std::string EscapedText(std::string_view text) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  auto escape = [&](unsigned char c) {
+    out += "\\x";
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  };
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7f) {
+      escape(c);
+      ++i;
+      continue;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // A whole, valid UTF-8 sequence stays, unless it is a C1 control (U+0080 to U+009F).
+    const size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    bool valid = n != 0 && i + n <= text.size();
+    for (size_t k = 1; valid && k < n; ++k) {
+      const auto b = static_cast<unsigned char>(text[i + k]);
+      unsigned char lo = 0x80, hi = 0xBF;
+      if (k == 1 && c == 0xE0) lo = 0xA0;
+      if (k == 1 && c == 0xED) hi = 0x9F;
+      if (k == 1 && c == 0xF0) lo = 0x90;
+      if (k == 1 && c == 0xF4) hi = 0x8F;
+      valid = b >= lo && b <= hi;
+    }
+    if (valid && !(c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
+      out.append(text.substr(i, n));
+      i += n;
+    } else {
+      escape(c);
+      ++i;
+    }
+  }
+  return out;
+}
+
 // Runs a call that needs an engine; prints a note without one.
 template <class F>
 void WithEngine(std::ostream& out, F&& call) {
@@ -74,7 +119,8 @@ ConsolePresenter::ConsolePresenter(std::ostream& out, std::ostream& log) : out_(
   AddCommand("tree", "tree [path]: the active objects and their texts", [](std::string_view args, std::ostream& o) {
     o << Tree(args);
   });
-  AddCommand("quit", "leave the application", [](std::string_view, std::ostream& o) {
+  AddCommand("quit", "leave the application", [this](std::string_view, std::ostream& o) {
+    quit_ = true;
     WithEngine(o, [](Engine& e) { e.Quit(0); });
   });
   AddCommand("click", "click <path>: tap a control", [](std::string_view args, std::ostream& o) {
@@ -109,11 +155,13 @@ void ConsolePresenter::AddCommand(std::string name, std::string help, Command co
 }
 
 void ConsolePresenter::Execute(std::string_view line) {
+  // After "quit" (or once the application is quitting) the lines still waiting do not run.
+  if (quit_ || (Engine::Current() && Engine::Current()->quitRequested())) return;
   auto [name, args] = SplitWord(line);
   if (name.empty()) return;
   auto it = commands_.find(name);
   if (it == commands_.end()) {
-    out_ << "unknown command: " << name << " (help lists the commands)\n";
+    out_ << "unknown command: " << EscapedText(name) << " (help lists the commands)\n";
   } else {
     // A copy: the command may replace itself (or others) while it runs.
     Command run = it->second.run;
@@ -126,6 +174,8 @@ void ConsolePresenter::Execute(std::string_view line) {
   out_.flush();
 }
 
+std::string ConsolePresenter::Escaped(std::string_view text) { return EscapedText(text); }
+
 std::string ConsolePresenter::Tree(std::string_view path) {
   std::string out;
   Engine* e = Engine::Current();
@@ -136,7 +186,7 @@ std::string ConsolePresenter::Tree(std::string_view path) {
     return out;
   }
   GameObject* go = GameObject::FindByPath(path);
-  if (!go) return "no active object at " + std::string(path) + "\n";
+  if (!go) return "no active object at " + EscapedText(path) + "\n";
   TreeLines(go, 0, out);
   return out;
 }

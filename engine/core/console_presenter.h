@@ -26,8 +26,12 @@ class ConsolePresenter {
   ConsolePresenter(const ConsolePresenter&) = delete;
   ConsolePresenter& operator=(const ConsolePresenter&) = delete;
 
-  // Runs one command line; an unknown command prints a hint.
+  // Runs one command line; an unknown command prints a hint, its name with control bytes
+  // escaped (\xNN). Once "quit" has run, or the engine is quitting, lines are ignored.
   void Execute(std::string_view line);
+  // The texts as the console echoes input: control bytes, C1 controls and bytes outside valid
+  // UTF-8 written as \xNN.
+  static std::string Escaped(std::string_view text);
   // Adds or replaces a command.
   void AddCommand(std::string name, std::string help, Command command);
 
@@ -47,6 +51,7 @@ class ConsolePresenter {
   std::mutex logMutex_;  // notices and log lines may come from any thread
   int sinkId_ = 0;
   int noticeId_ = 0;
+  bool quit_ = false;
   std::map<std::string, Entry, std::less<>> commands_;
 };
 

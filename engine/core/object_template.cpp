@@ -1,6 +1,8 @@
 #include "engine/core/object_template.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <cstdio>
 #include <map>
 #include <typeindex>
@@ -29,10 +31,13 @@ T Checked(const json& j, const char* key, const TemplateContext& ctx, bool ok, c
   return j.get<T>();
 }
 
+// A number that a float holds: JSON numbers beyond it would turn into infinities.
+bool IsFloat(const json& j) { return j.is_number() && std::abs(j.get<double>()) <= std::numeric_limits<float>::max(); }
+
 bool IsVector(const json& j, size_t min, size_t max) {
   if (!j.is_array() || j.size() < min || j.size() > max) return false;
   for (auto& v : j)
-    if (!v.is_number()) return false;
+    if (!IsFloat(v)) return false;
   return true;
 }
 
@@ -64,7 +69,7 @@ std::string TemplateFields::String(const char* key, std::string fallback) const 
 
 float TemplateFields::Float(const char* key, float fallback) const {
   if (!j_.contains(key)) return fallback;
-  return Checked<float>(j_[key], key, ctx_, j_[key].is_number(), "a number");
+  return Checked<float>(j_[key], key, ctx_, IsFloat(j_[key]), "a number within the float range");
 }
 
 int TemplateFields::Int(const char* key, int fallback) const {
@@ -180,9 +185,12 @@ std::string NodeLabel(const json& node, int index) {
   return index < 0 ? "<root>" : "<child " + std::to_string(index) + ">";
 }
 
-// Checks the structure of one node and its children; returns the problem or "".
-std::string CheckNode(const json& node, const std::string& path) {
+// Checks the structure of one node and its children, `depth` levels below the root; returns
+// the problem or "".
+std::string CheckNode(const json& node, const std::string& path, size_t depth) {
   auto bad = [&](const std::string& what) { return path + ": " + what; };
+  if (depth > ObjectTemplate::kMaxDepth)
+    return bad("nested deeper than " + std::to_string(ObjectTemplate::kMaxDepth) + " levels");
   if (!node.is_object()) return bad("a node must be an object");
   if (!node.contains("name") || !node["name"].is_string()) return bad("the node has no name text");
   if (node.contains("tag") && !node["tag"].is_string()) return bad("tag must be a text");
@@ -203,7 +211,7 @@ std::string CheckNode(const json& node, const std::string& path) {
     const json& kids = node["children"];
     if (!kids.is_array()) return bad("children must be a list");
     for (size_t i = 0; i < kids.size(); ++i) {
-      std::string problem = CheckNode(kids[i], path + "/" + NodeLabel(kids[i], static_cast<int>(i)));
+      std::string problem = CheckNode(kids[i], path + "/" + NodeLabel(kids[i], static_cast<int>(i)), depth + 1);
       if (!problem.empty()) return problem;
     }
   }
@@ -222,7 +230,7 @@ std::shared_ptr<ObjectTemplate> ObjectTemplate::Parse(std::string name, std::str
 }
 
 std::shared_ptr<ObjectTemplate> ObjectTemplate::FromJson(std::string name, json tree, std::string* error) {
-  std::string problem = CheckNode(tree, NodeLabel(tree, -1));
+  std::string problem = CheckNode(tree, NodeLabel(tree, -1), 0);
   if (!problem.empty()) {
     if (error) *error = name + ": " + problem;
     return nullptr;

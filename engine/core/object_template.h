@@ -117,8 +117,13 @@ void RegisterComponent(std::string name, std::function<void(T&, const TemplateFi
 
 class ObjectTemplate {
  public:
+  // Levels of children below the root that a template may have; checking and building walk the
+  // tree recursively, so a deeper one is refused.
+  static constexpr size_t kMaxDepth = 64;
+
   // Parses the text and checks the tree's structure. On failure null, with the reason in
-  // *error ("name: line 3: ..." for bad JSON, "name: path: ..." for a bad node).
+  // *error ("name: line 3: ..." for bad JSON, "name: path: ..." for a bad node, a node nested
+  // deeper than kMaxDepth included).
   static std::shared_ptr<ObjectTemplate> Parse(std::string name, std::string_view text, std::string* error = nullptr);
   static std::shared_ptr<ObjectTemplate> FromJson(std::string name, nlohmann::json tree, std::string* error = nullptr);
 

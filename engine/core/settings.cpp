@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 
+#include <nettle/des.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/json_text.h"
@@ -53,6 +55,14 @@ long LineOfKey(const std::string& text, const std::string& key) {
   size_t at = text.find("\"" + key + "\"");
   if (at == std::string::npos) return 1;
   return 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
+}
+
+// One of the DES keys (weak and semi-weak, whatever their parity bits) that the cipher refuses.
+bool IsWeakDesKey(const std::string& key) {
+  des_ctx ctx;
+  const bool weak = des_set_key(&ctx, reinterpret_cast<const uint8_t*>(key.data())) != 1;
+  std::memset(&ctx, 0, sizeof ctx);
+  return weak;
 }
 
 bool IsHex(const std::string& s) {
@@ -102,8 +112,10 @@ bool Settings::Parse(const std::string& name, const std::string& text, Settings&
       return fail("loginPort", "must be an integer from 1 to 65535");
     s.loginPort = p.get<int>();
   }
-  if (s.cipherKey.size() != 8) return fail("cipherKey", "must be 8 characters");
-  if (s.cipherIV.size() != 8) return fail("cipherIV", "must be 8 characters");
+  // DES takes the texts' bytes (UTF-8) as its key and IV.
+  if (s.cipherKey.size() != DES_KEY_SIZE) return fail("cipherKey", "must be 8 bytes");
+  if (s.cipherIV.size() != DES_BLOCK_SIZE) return fail("cipherIV", "must be 8 bytes");
+  if (IsWeakDesKey(s.cipherKey)) return fail("cipherKey", "is a weak DES key, which the cipher refuses");
   if (!s.moduleSigningKey.empty() && (s.moduleSigningKey.size() != 64 || !IsHex(s.moduleSigningKey)))
     return fail("moduleSigningKey", "must be 64 hex digits");
   if (s.loginHost.empty()) return fail("loginHost", "must not be empty");

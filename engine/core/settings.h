@@ -19,7 +19,8 @@ struct Settings {
   int loginPort = 6001;
   // Base address of the update server; the platform folder and the files are joined to it.
   std::string updateServerBase = "http://127.0.0.1:6080";
-  // DES key and IV of the message bodies: exactly 8 characters each; must match the servers.
+  // DES key and IV of the message bodies: exactly 8 bytes each (of their UTF-8 text), the key
+  // not a weak DES key; must match the servers.
   std::string cipherKey = "12345678";
   std::string cipherIV = "87654321";
   // Ed25519 public key (hex) that the logic module's signature is checked against; empty: none.
@@ -41,8 +42,8 @@ struct Settings {
   static Settings Defaults();
 
   // Reads file over the defaults. A missing file gives the defaults (true). A file that is not
-  // valid JSON, or a member of the wrong kind or out of range, gives false and
-  // "<file>:<line>: <reason>" in error.
+  // valid JSON (a number beyond the JSON reader's range included), or a member of the wrong kind
+  // or out of range (a weak DES key included), gives false and "<file>:<line>: <reason>" in error.
   static bool Load(const std::filesystem::path& file, Settings& out, std::string& error);
   // The same for text already read; name stands for the file in errors.
   static bool Parse(const std::string& name, const std::string& text, Settings& out, std::string& error);

@@ -55,6 +55,14 @@ std::optional<std::string> HttpResponse::Header(std::string_view name) const {
   return std::nullopt;
 }
 
+void HttpResponse::AddHeaderLine(std::string_view line) {
+  if (line.rfind("HTTP/", 0) == 0) {
+    headers.clear();  // a new response (after a redirect or a 100 Continue)
+  } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+    headers.emplace_back(std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1))));
+  }
+}
+
 // One transfer's curl handle and its callbacks; used by Perform and by the worker.
 struct HttpTransfer {
   HttpRequest* req;
@@ -78,14 +86,7 @@ struct HttpTransfer {
   static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
     auto* t = static_cast<HttpTransfer*>(self);
     const size_t n = size * count;
-    std::string_view line(data, n);
-    auto& headers = t->req->response_.headers;
-    if (line.rfind("HTTP/", 0) == 0) {
-      headers.clear();  // a new response (after a redirect or a 100 Continue)
-    } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-      headers.emplace_back(std::string(Trim(line.substr(0, colon))),
-                           std::string(Trim(line.substr(colon + 1))));
-    }
+    t->req->response_.AddHeaderLine(std::string_view(data, n));
     return n;
   }
 

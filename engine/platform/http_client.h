@@ -43,6 +43,10 @@ struct HttpResponse {
 
   // The value of header `name` (any case), the last one when repeated.
   std::optional<std::string> Header(std::string_view name) const;
+  // Takes one header line as the server sent it: a status line ("HTTP/...") starts the headers
+  // of a new response (after a redirect or a 100 Continue); "Name: value" adds a header, both
+  // without surrounding white space; anything else is ignored.
+  void AddHeaderLine(std::string_view line);
 };
 
 class HttpRequest : public std::enable_shared_from_this<HttpRequest> {

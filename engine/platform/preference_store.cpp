@@ -12,6 +12,12 @@ namespace engine {
 
 namespace {
 
+// The one table of the store, and its schema as SQLite keeps it.
+constexpr const char* kCreateSql =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;";
+constexpr const char* kTableSql =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID";
+
 // The open database and its prepared statements. Statements are prepared once; every call
 // resets them after use.
 struct Store {
@@ -47,10 +53,43 @@ struct Store {
                       " in " + openFile.string());
     }
     sqlite3_free(msg);
-    return rc == SQLITE_OK;
+    return rc == SQLITE_OK || Recover(rc);
   }
 
-  // Opens `target` and prepares the schema; false leaves the store closed.
+  // Whether the file holds nothing but the preferences table as this store makes it: a file
+  // with another schema (other columns, triggers, views) is not a preference store.
+  bool SchemaIsOurs() {
+    sqlite3_stmt* stmt = nullptr;
+    if (Prepare("SELECT type, name, sql FROM sqlite_master", &stmt) != SQLITE_OK) return false;
+    bool ours = true;
+    int rows = 0, rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      ++rows;
+      auto text = [&](int column) {
+        const unsigned char* t = sqlite3_column_text(stmt, column);
+        return t ? std::string_view(reinterpret_cast<const char*>(t)) : std::string_view();
+      };
+      ours = ours && text(0) == "table" && text(1) == "prefs" && text(2) == kTableSql;
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE && rows == 1 && ours;
+  }
+
+  // SQLite's structural check of the whole file (quick: the file is small).
+  int QuickCheck() {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = Prepare("PRAGMA quick_check(1)", &stmt);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(stmt);
+    const unsigned char* text = rc == SQLITE_ROW ? sqlite3_column_text(stmt, 0) : nullptr;
+    const bool ok = text && std::string_view(reinterpret_cast<const char*>(text)) == "ok";
+    sqlite3_finalize(stmt);
+    if (ok) return SQLITE_OK;
+    return rc == SQLITE_ROW ? SQLITE_CORRUPT : rc;
+  }
+
+  // Opens `target` and prepares the schema; false leaves the store closed, with the SQLite
+  // code in *code (SQLITE_NOTADB as well for a database that is not a preference store).
   bool TryOpen(const std::filesystem::path& target, int* code) {
     openFile = target;
     *code = sqlite3_open_v2(target.c_str(), &db,
@@ -58,12 +97,22 @@ struct Store {
                             nullptr);
     if (*code == SQLITE_OK) {
       sqlite3_busy_timeout(db, 2000);
+      // The schema of a file found on disk is not trusted to run functions of its own.
+      sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+      sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
       *code = sqlite3_exec(db,
                            "PRAGMA journal_mode=DELETE;"
-                           "PRAGMA synchronous=FULL;"
-                           "CREATE TABLE IF NOT EXISTS prefs("
-                           "key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;",
+                           "PRAGMA synchronous=FULL;",
                            nullptr, nullptr, nullptr);
+    }
+    // A damaged file is found now, before anything is written into it.
+    if (*code == SQLITE_OK) *code = QuickCheck();
+    if (*code == SQLITE_OK) *code = sqlite3_exec(db, kCreateSql, nullptr, nullptr, nullptr);
+    if (*code == SQLITE_OK && !SchemaIsOurs()) {
+      EngineLog::LogError("preferences: " + target.string() + " is not a preference store");
+      CloseLocked();
+      *code = SQLITE_NOTADB;
+      return false;
     }
     if (*code == SQLITE_OK) *code = Prepare("SELECT value FROM prefs WHERE key=?1", &get);
     if (*code == SQLITE_OK)
@@ -82,6 +131,37 @@ struct Store {
     return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
   }
 
+  // Codes that tell of the file's content rather than of the moment (busy, I/O, full disk,
+  // permissions): a database SQLite cannot read, a damaged one, or one it refuses to use
+  // ("unsupported file format" and the like).
+  static bool IsDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR ||
+           primary == SQLITE_FORMAT || primary == SQLITE_SCHEMA;
+  }
+
+  // Keeps the damaged file for inspection (with any journal beside it) and starts an empty
+  // store; false when that cannot be done.
+  bool StartAfresh(const std::filesystem::path& target) {
+    CloseLocked();
+    std::error_code ec;
+    auto aside = target;
+    aside += ".damaged-" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                               std::chrono::system_clock::now().time_since_epoch())
+                                               .count());
+    std::filesystem::rename(target, aside, ec);
+    if (ec) return false;
+    auto journal = target;
+    journal += "-journal";
+    auto asideJournal = aside;
+    asideJournal += "-journal";
+    std::filesystem::rename(journal, asideJournal, ec);
+    EngineLog::LogError("preferences: " + target.string() + " is damaged; moved to " +
+                    aside.string() + ", starting empty");
+    int code = SQLITE_OK;
+    return TryOpen(target, &code);
+  }
+
   bool EnsureOpen() {
     const auto target = TargetFile();
     if (db && target == openFile) return true;
@@ -91,17 +171,16 @@ struct Store {
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
     int code = SQLITE_OK;
     if (TryOpen(target, &code)) return true;
-    if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT) return false;
-    // Not a database: keep the damaged file for inspection and start an empty store.
-    auto aside = target;
-    aside += ".damaged-" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
-                                               std::chrono::system_clock::now().time_since_epoch())
-                                               .count());
-    std::filesystem::rename(target, aside, ec);
-    if (ec) return false;
-    EngineLog::LogError("preferences: " + target.string() + " is damaged; moved to " +
-                    aside.string() + ", starting empty");
-    return TryOpen(target, &code);
+    // Not a database, or not ours: start afresh.
+    return IsDamage(code) && StartAfresh(target);
+  }
+
+  // After a statement found the open file damaged (a page that does not read): the store
+  // starts afresh. True when it did, and the statement may run again.
+  bool Recover(int code) {
+    if (!IsDamage(code) || !db) return false;
+    const auto target = openFile;
+    return StartAfresh(target);
   }
 
   static void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
@@ -110,28 +189,38 @@ struct Store {
 
   std::optional<std::string> Get(std::string_view key) {
     if (!EnsureOpen()) return std::nullopt;
-    BindText(get, 1, key);
-    std::optional<std::string> out;
-    int rc = sqlite3_step(get);
-    if (rc == SQLITE_ROW) {
-      const void* data = sqlite3_column_blob(get, 0);
-      int size = sqlite3_column_bytes(get, 0);
-      out.emplace(data ? static_cast<const char*>(data) : "", static_cast<size_t>(size));
-    } else if (rc != SQLITE_DONE) {
-      EngineLog::LogError(std::string("preferences: read failed: ") + sqlite3_errmsg(db));
+    for (int attempt = 0;; ++attempt) {
+      BindText(get, 1, key);
+      std::optional<std::string> out;
+      int rc = sqlite3_step(get);
+      if (rc == SQLITE_ROW) {
+        const void* data = sqlite3_column_blob(get, 0);
+        int size = sqlite3_column_bytes(get, 0);
+        out.emplace(data ? static_cast<const char*>(data) : "", static_cast<size_t>(size));
+      } else if (rc != SQLITE_DONE) {
+        EngineLog::LogError(std::string("preferences: read failed: ") + sqlite3_errmsg(db));
+      }
+      sqlite3_reset(get);
+      sqlite3_clear_bindings(get);
+      if (rc == SQLITE_ROW || rc == SQLITE_DONE || attempt > 0 || !Recover(rc)) return out;
     }
-    sqlite3_reset(get);
-    sqlite3_clear_bindings(get);
-    return out;
   }
 
-  bool Run(sqlite3_stmt* stmt, const char* what) {
-    int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE)
-      EngineLog::LogError(std::string("preferences: ") + what + " failed: " + sqlite3_errmsg(db));
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    return rc == SQLITE_DONE;
+  // Binds the statement that `pick` chooses with `bind`, then runs it; a file found damaged
+  // on the way starts afresh and the statement runs once more.
+  template <class Pick, class Bind>
+  bool Run(Pick pick, Bind bind, const char* what) {
+    for (int attempt = 0;; ++attempt) {
+      sqlite3_stmt* stmt = pick();
+      bind(stmt);
+      int rc = sqlite3_step(stmt);
+      if (rc != SQLITE_DONE)
+        EngineLog::LogError(std::string("preferences: ") + what + " failed: " + sqlite3_errmsg(db));
+      sqlite3_reset(stmt);
+      sqlite3_clear_bindings(stmt);
+      if (rc == SQLITE_DONE) return true;
+      if (attempt > 0 || !Recover(rc)) return false;
+    }
   }
 };
 
@@ -159,17 +248,19 @@ bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
   auto& s = TheStore();
   std::lock_guard lock(s.mutex);
   if (!s.EnsureOpen()) return false;
-  Store::BindText(s.set, 1, key);
-  sqlite3_bind_blob(s.set, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-  return s.Run(s.set, "write");
+  return s.Run([&] { return s.set; },
+               [&](sqlite3_stmt* stmt) {
+                 Store::BindText(stmt, 1, key);
+                 sqlite3_bind_blob(stmt, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+               },
+               "write");
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
   auto& s = TheStore();
   std::lock_guard lock(s.mutex);
   if (!s.EnsureOpen()) return;
-  Store::BindText(s.del, 1, key);
-  s.Run(s.del, "delete");
+  s.Run([&] { return s.del; }, [&](sqlite3_stmt* stmt) { Store::BindText(stmt, 1, key); }, "delete");
 }
 
 void PreferenceStore::DeleteAll() {

@@ -3,7 +3,8 @@
 //
 // Every SetString is committed before it returns (synchronous, journalled write), so a value
 // that was set survives a crash or a kill of the process, and a crash during a write leaves the
-// old value. There is no separate save step. A preference file that is not a database is moved
+// old value. There is no separate save step. A preference file that is not a database, holds
+// another schema than this store's, or turns out damaged when it is read or written, is moved
 // aside (kept, with a logged error) and a fresh one is started.
 //
 // Main thread in the game; the calls are serialised internally, so tools may use them from any

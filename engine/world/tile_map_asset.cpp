@@ -1,5 +1,9 @@
 #include "engine/world/tile_map_asset.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/json_text.h"
@@ -11,13 +15,15 @@ namespace {
 
 bool ReadVector(const nlohmann::json& j, Vector3& out) {
   if (!j.is_array() || j.size() < 2 || j.size() > 3) return false;
+  // Numbers a float holds: larger ones would turn into infinities.
   for (const auto& v : j)
-    if (!v.is_number()) return false;
+    if (!v.is_number() || std::abs(v.get<double>()) > std::numeric_limits<float>::max()) return false;
   out = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.0f};
   return true;
 }
 
 bool IsInt(const nlohmann::json& v) {
+  if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX);
   return v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
 }
 

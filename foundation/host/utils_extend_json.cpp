@@ -78,43 +78,16 @@ std::string LogSample(std::string_view text) {
   return fmt::format("{}...({} bytes)", text.substr(0, cut), text.size());
 }
 
-std::string RedactedJson(std::string_view json) {
-  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  std::string out;
-  size_t i = 0;
-  while (i < json.size()) {
-    if (json[i] != '"') {
-      out += json[i++];
-      continue;
-    }
-    size_t j = i + 1;  // the closing quote, past escaped characters
-    while (j < json.size() && json[j] != '"') j += json[j] == '\\' ? 2 : 1;
-    const bool closed = j < json.size();
-    const size_t end = closed ? j + 1 : json.size();
-    size_t k = end;
-    while (k < json.size() && isSpace(json[k])) ++k;
-    if (closed && k < json.size() && json[k] == ':') out.append(json.substr(i, end - i));  // a key
-    else out += closed ? "\"***\"" : "\"***";
-    i = end;
-  }
-  return LogSample(out);
+void LogParseFailure(const engine::JsonTextError& where, size_t textSize) {
+  engine::EngineLog::LogError(fmt::format("JSON decode failed at byte {} of {} (line {}, column {}): {}", where.offset,
+                                      textSize, where.line, where.column, where.reason));
 }
 
-namespace {
-// The reader's description without the piece of the input it echoes ("last read: '...'").
-std::string WithoutEcho(std::string_view what) {
-  static constexpr std::string_view kEcho = "; last read: '";
-  size_t begin = what.find(kEcho);
-  if (begin == std::string_view::npos) return std::string(what);
-  begin += kEcho.size();
-  size_t end = what.rfind("'; expected ");
-  if (end == std::string_view::npos || end < begin) end = what.ends_with('\'') ? what.size() - 1 : what.size();
-  return fmt::format("{}...{}", what.substr(0, begin), what.substr(end));
-}
-}  // namespace
-
-void LogDecodeFailure(std::string_view what, std::string_view json) {
-  engine::EngineLog::LogError(fmt::format("{}{}", WithoutEcho(what), RedactedJson(json)));
+void LogConversionFailure(const std::exception* e) {
+  // The JSON library's conversion errors name kinds, member names of the target and indexes,
+  // never a value; any other error may quote the value, so only its kind is told.
+  engine::EngineLog::LogError(std::string("JSON decode failed: the value does not convert: ") +
+                          (e ? e->what() : "the target type refused it"));
 }
 
 }  // namespace detail

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/routine.h"
+#include "engine/core/json_text.h"
 
 namespace UtilsExtend {
 
@@ -45,10 +47,11 @@ bool IsNull(const T& v) {
 // A shortened copy of an input for a log line: the input may hold a password or an identity
 // number, so at most the first 64 bytes (whole characters) are shown.
 std::string LogSample(std::string_view text);
-// A JSON text for a log line: the content of every string value replaced by "***" (keys stay,
-// so the line still shows where the text broke), then shortened like LogSample.
-std::string RedactedJson(std::string_view json);
-void LogDecodeFailure(std::string_view what, std::string_view json);
+// The error lines of a failed decode. They give where the text broke and why, or why the value
+// did not convert, and nothing of the text itself: it may hold an account, a password or an
+// identity number, as a string or as a number.
+void LogParseFailure(const engine::JsonTextError& where, size_t textSize);
+void LogConversionFailure(const std::exception* e);
 // The reader's conversion, also to an optional or shared value (null JSON gives the empty one).
 template <class T>
 T FromJson(const nlohmann::json& j) {
@@ -86,22 +89,30 @@ std::string ToJson(const T& obj) {
   return EncodeObject(obj);
 }
 
-// The JSON reader's conversion of json to T; on failure an error line (the failure, then the
-// start of the text with its string values masked: it may hold an account, a password or an
-// identity number) and the empty value of T. A text target takes a JSON string's value, and
-// any other text as it stands, so that what ToJson wrote as plain text reads back the same.
+// The JSON reader's conversion of json to T; on failure an error line (where the text broke
+// and why, or why the value did not convert; never any part of the text) and the empty value of
+// T. A text target takes a JSON string's value, and any other text as it stands, so that what
+// ToJson wrote as plain text reads back the same.
 template <class T>
 T DecodeJson(std::string_view json) {
   if constexpr (std::is_same_v<T, std::string>) {
     auto j = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
     return !j.is_discarded() && j.is_string() ? j.template get<std::string>() : std::string(json);
   } else {
-    try {
-      return detail::FromJson<T>(nlohmann::json::parse(json.begin(), json.end()));
-    } catch (const std::exception& e) {
-      detail::LogDecodeFailure(e.what(), json);
+    nlohmann::json j;
+    engine::JsonTextError where;
+    if (!engine::ParseJsonText(json, j, where)) {
+      detail::LogParseFailure(where, json.size());
       return T{};
     }
+    try {
+      return detail::FromJson<T>(j);
+    } catch (const nlohmann::json::exception& e) {
+      detail::LogConversionFailure(&e);
+    } catch (const std::exception&) {
+      detail::LogConversionFailure(nullptr);  // its text may quote the value
+    }
+    return T{};
   }
 }
 

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/engine_log.h"
+#include "engine/core/input.h"
 #include "engine/ui/clipboard.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_view.h"
@@ -109,7 +110,7 @@ engine::Transform* EventCancel(engine::Transform* obj, engine::PointerKind tp) {
 }
 
 engine::Vector2 CurClickPosition(engine::Transform* parent, bool worldCamera) {
-  engine::Vector3 p = PointerState::position;
+  engine::Vector3 p = engine::Input::pointerPosition();
   if (worldCamera) {
     if (engine::Camera* cam = MainCamera()) p = cam->ScreenToWorld(p);
   }
@@ -123,7 +124,7 @@ bool ObjCastRayPosition(engine::Transform* transform, std::string_view tag) {
   engine::Camera* cam = MainCamera();
   if (!cam) return false;
   engine::RayHit hit;
-  if (!engine::Physics::RaycastTagged(cam->RayThroughScreen(PointerState::position), tag, hit)) return false;
+  if (!engine::Physics::RaycastTagged(cam->RayThroughScreen(engine::Input::pointerPosition()), tag, hit)) return false;
   transform->SetPosition(hit.point + engine::Vector3{0, 0.1f, 0});
   return true;
 }

@@ -40,19 +40,13 @@ void OnEvent(engine::GameObject* obj, engine::PointerKind tp, std::function<void
 engine::Transform* EventCancel(engine::Transform* obj);
 engine::Transform* EventCancel(engine::Transform* obj, engine::PointerKind tp);
 
-// The pointer as the player last touched the screen: its screen position (pixels from the
-// bottom-left). The event router does not report it, so whoever injects pointer input
-// sets it here.
-struct PointerState {
-  static inline engine::Vector2 position;
-};
-
-// The pointer's screen position (through the main camera into world space with worldCamera),
-// in parent's local space.
+// The pointer's screen position where the player last touched the screen (the engine's
+// Input::pointerPosition, which a tap sets), through the main camera into world space with
+// worldCamera, in parent's local space.
 engine::Vector2 CurClickPosition(engine::Transform* parent, bool worldCamera);
 // The object the event system has selected: the control the player pressed last.
 engine::GameObject* GetClickObj();
-// Casts a ray from the main camera through the pointer; on a collider tagged `tag` the node is
+// Casts a ray from the main camera through the pointer (Input::pointerPosition); on a collider tagged `tag` the node is
 // put at the hit point raised by 0.1 on y. False when nothing was hit.
 bool ObjCastRayPosition(engine::Transform* transform, std::string_view tag);
 

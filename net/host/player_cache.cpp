@@ -3,10 +3,12 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
 #include "engine/core/engine_log.h"
+#include "engine/core/json_text.h"
 #include "engine/platform/preference_store.h"
 #include "engine/platform/protected_store.h"
 
@@ -25,14 +27,20 @@ struct Decoded {
   json data;
 };
 
-// Decodes a stored envelope. A text that is not a JSON object is logged (with the text, except
-// for the protected key, whose text is a secret) and gives nothing.
+// Decodes a stored envelope. A text that is not a JSON object is logged with the key, the place
+// where reading stopped and the reason, never with any part of the text (it may be a password
+// or an identity number), and gives nothing.
 std::optional<Decoded> DecodeEnvelope(std::string_view key, const std::string& text) {
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    engine::EngineLog::LogError("PlayerCache: stored value of " + std::string(key) +
-                            " is not a JSON envelope" +
-                            (IsProtected(key) ? std::string() : ": " + text));
+  json doc;
+  engine::JsonTextError where;
+  if (!engine::ParseJsonText(text, doc, where)) {
+    engine::EngineLog::LogError(fmt::format("PlayerCache: stored value of {} is not a JSON envelope: at byte {} of {}: {}",
+                                        key, where.offset, text.size(), where.reason));
+    return std::nullopt;
+  }
+  if (!doc.is_object()) {
+    engine::EngineLog::LogError(
+        fmt::format("PlayerCache: stored value of {} is not a JSON envelope: it holds a {}", key, doc.type_name()));
     return std::nullopt;
   }
   auto it = doc.find("Data");

@@ -3,8 +3,8 @@
 // hero lookup over the player model's hero records. Main thread only.
 //
 // Every action sends one request on the game connection; the reply patches the hero record held
-// in the player model (ServerData::roleInfo->HeroList), then the page redraws. The template is
-// "role/heroPage"; the page binds its controls when first shown and redraws each time it is shown.
+// in the player model (ServerData::roleInfo->HeroList), then the page redraws. The page binds its
+// controls when first shown and redraws each time it is shown.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +32,8 @@ class HeroPage : public engine::BehaviourComponent {
   HeroPage(const HeroPage& other) : engine::BehaviourComponent(other) {}
   HeroPage& operator=(const HeroPage&) = delete;
 
-  static constexpr const char* kPrefab = "role/heroPage";
+  // The page is the child kNode of the role window's template "role/rolePage".
+  static constexpr const char* kNode = "page/heroPage";
   // Cells per bag row, and the fewest cells the bag grid offers.
   static constexpr int32_t oneCellCount = 7;
   static constexpr int32_t kMinCells = 300;

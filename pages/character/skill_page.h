@@ -3,7 +3,7 @@
 //
 // The player picks a skill row, then a position; the page asks the server and patches the
 // loadout in the player model on the reply. Hovering a row's icon shows what the skill's level
-// adds to other skills, buffs and summons. The template is "role/skillPage"; the page binds
+// adds to other skills, buffs and summons. The page binds
 // its controls when first shown (sending the skill list request once then) and asks for the
 // skill list again each time it is shown.
 #pragma once
@@ -32,7 +32,8 @@ class SkillPage : public engine::BehaviourComponent {
   SkillPage(const SkillPage& other) : engine::BehaviourComponent(other) {}
   SkillPage& operator=(const SkillPage&) = delete;
 
-  static constexpr const char* kPrefab = "role/skillPage";
+  // The page is the child kNode of the role window's template "role/rolePage".
+  static constexpr const char* kNode = "page/skillPage";
   static constexpr int32_t kPositions = 5;
   static constexpr int32_t kLoadouts = 3;
 

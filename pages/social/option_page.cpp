@@ -8,10 +8,4 @@ void OptionPage::AutoDrugCheck() {
   // filled in by the page's own work
 }
 
-void OptionPage::BindDrugSetting() {
-  // filled in by the page's own work
-}
-
-void OptionPage::OpenDrugLayout(std::function<void(std::shared_ptr<LogicSer::Item>)>) {
-  // filled in by the page's own work
-}
+// BindDrugSetting, OpenDrugLayout and the page itself: option_page_view.cpp.

@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
 #include "protocol/shared/item.h"
 
 class OptionPage : public engine::BehaviourComponent {
@@ -38,4 +41,33 @@ class OptionPage : public engine::BehaviourComponent {
   void BindDrugSetting();
   // Shows the potion chooser; pick runs with the chosen bag item.
   void OpenDrugLayout(std::function<void(std::shared_ptr<LogicSer::Item>)> pick);
+
+  // ---- the settings page (hub node "Option") ----
+  // It binds its controls the first time it is shown (OnActivate) and changes nothing when it is
+  // hidden or shown again. Texts and limits of the page:
+  static constexpr int kCdKeyMaxLength = 100;  // characters, counted as the phone's text engine does
+  static constexpr const char* kCdKeyInvalid = "无效激活码";
+  static constexpr const char* kCdKeyCaption = "获得奖励";
+  static constexpr const char* kAdNotice =
+      "每天可以观看6次广告，再次点击按钮可以开始观看广告,本提示此次登录最后一次提示";
+  static constexpr const char* kNoAdLeft = "观看次数不足";
+  // The device key of potion slot i (0 to 3): "DrugSetting" + i.
+  static std::string DrugSlotKey(int slot);
+
+  // The potion chooser's rows "DrugLayout/List/Viewport/Content", found at the first showing.
+  engine::Ref<engine::Transform> DrugContent;
+  // The ad notice was shown and confirmed in this run.
+  bool adNoticeShown = false;
+
+  void OnActivate() override;
+
+ private:
+  void BindPage();
+  void BindSwitches();
+  void BindQuality();
+  void RedeemCdKey();
+  void WatchAd();
+  // The slot's item widget (a copy of the item-slot template named "itemSlot"), made on first use.
+  static engine::Transform* SlotWidget(engine::Transform* slot);
+  bool bound_ = false;
 };

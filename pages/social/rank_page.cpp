@@ -1,6 +1,26 @@
 #include "pages/social/rank_page.h"
 
+#include "engine/core/notices.h"
+#include "foundation/host/utils_extend_ui.h"
+#include "foundation/utils.h"
+#include "shell/ui/ui_manager.h"
+
 RankContent* RankPage::OpenConetent() {
-  // filled in by the page's own work
-  return nullptr;
+  if (!bound_) {
+    bound_ = true;
+    content = Utils::Find<RankContent>(transform(), "Page");
+    if (engine::Transform* bg = Utils::Find<engine::Transform>(transform(), "bg")) {
+      engine::Ref<RankPage> self(this);
+      UtilsExtend::OnEvent(bg, engine::PointerKind::Tap, [self](engine::PointerEvent&) {
+        if (self) self->gameObject()->SetActive(false);
+      });
+    }
+  }
+  if (UIManager::Page(UIManager::UIType::RankPage) == gameObject()) {
+    UIManager::OpenPanel(UIManager::UIType::RankPage);
+  } else if (!gameObject()->activeInTree()) {
+    gameObject()->SetActive(true);
+    if (gameObject()->activeInTree()) engine::Notices::Post(engine::Notices::kPage, "RankPage");
+  }
+  return content.get();
 }

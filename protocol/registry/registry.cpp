@@ -1,6 +1,8 @@
 #include "protocol/registry/registry.h"
 
-#include <cstdio>
+#include <string>
+
+#include "engine/core/engine_log.h"
 
 namespace Protocol {
 
@@ -28,8 +30,8 @@ void Registry::AddMessage(Connection connection, int32_t id, const Serializer::R
   if (reply) AddRecord(*reply);
   uint64_t key = Key(connection, id);
   if (mByKey.count(key)) {
-    std::fprintf(stderr, "protocol registry: message id %d registered twice on connection %d\n", id,
-                 static_cast<int>(connection));
+    engine::EngineLog::LogError("protocol registry: message id " + std::to_string(id) + " registered twice on connection " +
+                            std::to_string(static_cast<int>(connection)));
     return;
   }
   mByKey.emplace(key, mMessages.size());

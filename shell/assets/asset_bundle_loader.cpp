@@ -115,14 +115,16 @@ FrameRoutine AssetBundleLoader::LoadAssetBundleSize(std::string address, SizeCal
     if (callback) callback(res.error.empty() ? std::string("request failed") : res.error, -1);
     co_return;
   }
-  int64_t size = 0;
-  if (auto header = res.Header("CONTENT-LENGTH")) {
-    int64_t parsed = 0;
-    const char* end = header->data() + header->size();
-    auto [ptr, ec] = std::from_chars(header->data(), end, parsed);
-    if (ec == std::errc() && ptr == end) size = parsed;
-  }
-  if (callback) callback(std::string(), size);
+  if (callback) callback(std::string(), ContentLength(res));
+}
+
+int64_t AssetBundleLoader::ContentLength(const engine::HttpResponse& response) {
+  auto header = response.Header("CONTENT-LENGTH");
+  if (!header) return 0;
+  int64_t parsed = 0;
+  const char* end = header->data() + header->size();
+  auto [ptr, ec] = std::from_chars(header->data(), end, parsed);
+  return ec == std::errc() && ptr == end && parsed >= 0 ? parsed : 0;
 }
 
 FrameRoutine AssetBundleLoader::Get(std::string address, DataCallback callback) {

@@ -58,6 +58,9 @@ class AssetBundleLoader {
   static engine::FrameRoutine LoadAssetBundleManifest(std::string folder, BundleCallback callback);
   // HEAD request; the size is the "Content-Length" header, 0 when absent or not a number.
   static engine::FrameRoutine LoadAssetBundleSize(std::string address, SizeCallback callback);
+  // The "Content-Length" of a response: a whole number of bytes, 0 when absent, negative or
+  // not a number.
+  static int64_t ContentLength(const engine::HttpResponse& response);
   static engine::FrameRoutine LoadTextAsset(std::string address, DataCallback callback);
   static engine::FrameRoutine LoadByteAsset(std::string address, DataCallback callback);
 

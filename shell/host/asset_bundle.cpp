@@ -2,9 +2,13 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <optional>
 
+#include "engine/core/json_text.h"
 #include "shell/host/asset_bundle_format.h"
 
 namespace engine {
@@ -33,18 +37,33 @@ class ZipReader {
     }
     if (!archive_) *error = std::string("not a package: ") + zip_error_strerror(&zerr);
     zip_error_fini(&zerr);
+    packageBytes_ = bytes.size();
     return archive_ != nullptr;
   }
 
   zip_int64_t entryCount() const { return zip_get_num_entries(archive_, 0); }
 
-  // The whole entry, checked against its stored size and CRC; nullopt with the reason.
+  // The whole entry, checked against its stored size and CRC; nullopt with the reason. The sizes
+  // an entry declares are claims of the file: they are checked against what its compressed bytes
+  // can hold before anything is set aside for them, and the entry is inflated in bounded steps,
+  // so memory only grows with the bytes that really come out.
   std::optional<std::string> Read(const std::string& name, std::string* error) {
     zip_int64_t index = zip_name_locate(archive_, name.c_str(), 0);
     zip_stat_t st;
     if (index < 0 || zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
-        !(st.valid & ZIP_STAT_SIZE)) {
+        (st.valid & (ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD)) !=
+            (ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD)) {
       *error = "missing entry " + name;
+      return std::nullopt;
+    }
+    if (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE) {
+      *error = "entry " + name + " uses an unsupported compression";
+      return std::nullopt;
+    }
+    // Deflate gives at most 1032 bytes for one compressed byte; a stored entry is its own size.
+    const uint64_t most = st.comp_method == ZIP_CM_STORE ? st.comp_size : st.comp_size * kMaxDeflateRatio + 64;
+    if (st.comp_size > packageBytes_ || st.size > most) {
+      *error = "entry " + name + " declares more bytes than the package holds";
       return std::nullopt;
     }
     if (st.size > AssetBundleFormat::kMaxEntryBytes || st.size > AssetBundleFormat::kMaxPackageBytes - total_) {
@@ -57,20 +76,20 @@ class ZipReader {
       *error = "cannot open entry " + name + ": " + zip_strerror(archive_);
       return std::nullopt;
     }
-    std::string data(static_cast<size_t>(st.size), '\0');
-    zip_uint64_t got = 0;
+    std::string data;
+    data.reserve(static_cast<size_t>(std::min<uint64_t>(st.size, kReadStep)));
+    char step[kReadStep];
     bool ok = true;
-    while (got < st.size) {
-      zip_int64_t n = zip_fread(file, data.data() + got, st.size - got);
-      if (n <= 0) {
-        ok = false;
-        break;
-      }
-      got += static_cast<zip_uint64_t>(n);
+    // One byte more than declared is asked for: finding it means the entry lied about its size,
+    // and the read past the end checks the entry's CRC.
+    while (ok) {
+      const uint64_t left = st.size - data.size();
+      const zip_int64_t n = zip_fread(file, step, std::min<uint64_t>(left + 1, kReadStep));
+      if (n < 0 || static_cast<uint64_t>(n) > left) ok = false;
+      else if (n == 0) break;
+      else data.append(step, static_cast<size_t>(n));
     }
-    // A read past the end must find nothing more, and it checks the entry's CRC.
-    char extra;
-    if (ok && zip_fread(file, &extra, 1) != 0) ok = false;
+    if (ok && data.size() != st.size) ok = false;
     if (zip_fclose(file) != 0) ok = false;
     if (!ok) {
       *error = "damaged entry " + name;
@@ -80,12 +99,20 @@ class ZipReader {
   }
 
  private:
+  static constexpr uint64_t kMaxDeflateRatio = 1032;
+  static constexpr size_t kReadStep = 64 * 1024;
   zip_t* archive_ = nullptr;
-  uint64_t total_ = 0;  // bytes of the entries read so far
+  uint64_t packageBytes_ = 0;
+  uint64_t total_ = 0;  // bytes the entries read so far declared
 };
 
+// A number that a float holds: JSON numbers beyond it would turn into infinities.
+bool IsFloat(const nlohmann::json& j) {
+  return j.is_number() && std::abs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
+
 bool ReadSize(const nlohmann::json& j, Vector2* out) {
-  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+  if (!j.is_array() || j.size() != 2 || !IsFloat(j[0]) || !IsFloat(j[1])) return false;
   *out = Vector2(j[0].get<float>(), j[1].get<float>());
   return out->x >= 0 && out->y >= 0;
 }
@@ -99,8 +126,13 @@ AssetPtr ParseAsset(const std::string& fullName, AssetKind kind, std::string dat
     if (!tmpl) return nullptr;
     return std::make_shared<TemplateAsset>(name, std::move(tmpl));
   }
-  nlohmann::json j = nlohmann::json::parse(data, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  nlohmann::json j;
+  std::string why;
+  if (!ParseJsonText(data, j, why)) {
+    *error = fullName + ": " + why;
+    return nullptr;
+  }
+  if (!j.is_object()) {
     *error = fullName + ": not a JSON object";
     return nullptr;
   }
@@ -129,7 +161,7 @@ AssetPtr ParseAsset(const std::string& fullName, AssetKind kind, std::string dat
       return std::make_shared<SpriteAtlas>(name, std::move(sprites));
     }
     case AssetKind::Audio: {
-      if (!j.contains("length") || !j["length"].is_number() || j["length"].get<double>() < 0)
+      if (!j.contains("length") || !IsFloat(j["length"]) || j["length"].get<double>() < 0)
         return bad("bad audio length");
       return std::make_shared<AudioClipAsset>(name, AudioClip::Make(name, j["length"].get<float>()));
     }
@@ -140,7 +172,8 @@ AssetPtr ParseAsset(const std::string& fullName, AssetKind kind, std::string dat
     }
     case AssetKind::Manifest: {
       // Read again keeping the members' order: it is the packages' order.
-      nlohmann::ordered_json m = nlohmann::ordered_json::parse(data, nullptr, false);
+      nlohmann::ordered_json m;
+      if (!ParseJsonText(data, m, why)) return bad("not JSON");
       const auto& all = m.value("AssetBundles", nlohmann::ordered_json());
       if (!all.is_object()) return bad("manifest without AssetBundles");
       std::vector<std::pair<std::string, std::vector<std::string>>> deps;
@@ -170,8 +203,13 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string_view bytes,
   if (!zip.Open(bytes, error)) return nullptr;
   auto indexText = zip.Read(std::string(AssetBundleFormat::kIndexEntry), error);
   if (!indexText) return nullptr;
-  nlohmann::json index = nlohmann::json::parse(*indexText, nullptr, false);
-  if (index.is_discarded() || !index.is_object() || !index.contains("format") ||
+  nlohmann::json index;
+  std::string why;
+  if (!ParseJsonText(*indexText, index, why)) {
+    *error = "bad package index: " + why;
+    return nullptr;
+  }
+  if (!index.is_object() || !index.contains("format") ||
       !index["format"].is_number_integer() || index["format"].get<int64_t>() != AssetBundleFormat::kVersion ||
       !index.contains("name") || !index["name"].is_string() || index["name"].get<std::string>().empty() ||
       !index.contains("assets") || !index["assets"].is_array()) {

@@ -86,6 +86,12 @@ bool AssetBundleCache::Store(std::string_view name, const Hash128& hash, std::st
   return AtomicFile::Write(FileOf(name, hash), bytes, 0644, error);
 }
 
+void AssetBundleCache::ClearCachedVersion(std::string_view name, const Hash128& hash) {
+  if (!IsSafeName(name) || !hash.isValid()) return;
+  std::error_code ec;
+  fs::remove(FileOf(name, hash), ec);
+}
+
 void AssetBundleCache::ClearOtherCachedVersions(std::string_view name, const Hash128& hash) {
   for (const Hash128& h : GetCachedVersions(name)) {
     if (h == hash) continue;

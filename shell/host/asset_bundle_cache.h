@@ -39,6 +39,8 @@ class AssetBundleCache {
   // whose MD5 is not the hash.
   static bool Store(std::string_view name, const Hash128& hash, std::string_view bytes, std::string* error = nullptr);
 
+  // Removes the version of the name with the hash.
+  static void ClearCachedVersion(std::string_view name, const Hash128& hash);
   // Removes every version of the name except the one of the hash.
   static void ClearOtherCachedVersions(std::string_view name, const Hash128& hash);
   static void ClearAllCachedVersions(std::string_view name);

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 
@@ -46,6 +47,18 @@ struct AssetBundleFormat {
       if (c == '\\') c = '/';
     }
     return key;
+  }
+
+  // The kind of an asset source file of assets/ by its extension (".prefab", ".sprite", ".atlas",
+  // ".audio", ".txt" and ".json", ".bytes", ".tilemap"); none for other files.
+  static std::optional<AssetKind> KindOfSourceExtension(std::string_view ext) {
+    static constexpr std::pair<std::string_view, AssetKind> kinds[] = {
+        {".prefab", AssetKind::Template}, {".sprite", AssetKind::Sprite}, {".atlas", AssetKind::Atlas},
+        {".audio", AssetKind::Audio},     {".txt", AssetKind::Text},      {".json", AssetKind::Text},
+        {".bytes", AssetKind::Bytes},     {".tilemap", AssetKind::TileMap}};
+    for (const auto& [e, kind] : kinds)
+      if (e == ext) return kind;
+    return std::nullopt;
   }
 
   static std::string_view KindName(AssetKind kind) { return kKindNames[static_cast<size_t>(kind)]; }

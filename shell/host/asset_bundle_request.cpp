@@ -73,6 +73,7 @@ void AssetBundleRequest::Send() {
     }
     if (AssetBundleCache::IsVersionCached(cacheName_, *hash_)) {
       std::string why;
+      // Read checks the kept file against its hash (and drops a damaged one).
       if (auto bytes = AssetBundleCache::Read(cacheName_, *hash_, &why)) {
         if (crc_ == 0 || Crc32Of(*bytes) == crc_) {
           if (auto bundle = AssetBundle::LoadFromMemory(*bytes, &why)) {
@@ -81,12 +82,16 @@ void AssetBundleRequest::Send() {
             done_ = true;
             return;
           }
+          // It is what the hash names but not a package: of no use, so only this version goes.
+          EngineLog::LogWarning("package cache: " + cacheName_ + " " + hash_->ToString() + ": " + why +
+                            "; removed, fetching again");
+          AssetBundleCache::ClearCachedVersion(cacheName_, *hash_);
         } else {
-          why = "CRC does not match";
+          // The kept file matches its hash, so it is the package the hash names and the CRC given
+          // is the one in doubt: the file stays, and the download is checked against both.
+          EngineLog::LogWarning("package cache: " + cacheName_ + " " + hash_->ToString() +
+                            ": CRC does not match; kept, fetching again");
         }
-        // The kept file is of no use: drop it and fetch the package again.
-        EngineLog::LogWarning("package cache: " + cacheName_ + " " + hash_->ToString() + ": " + why + "; fetching again");
-        AssetBundleCache::ClearAllCachedVersions(cacheName_);
       }
     }
   }
@@ -94,8 +99,7 @@ void AssetBundleRequest::Send() {
   http_->Send();
 }
 
-void AssetBundleRequest::Finish() {
-  const HttpResponse& res = http_->response();
+void AssetBundleRequest::Complete(const HttpResponse& res) {
   if (!res.ok) {
     Fail(res.error.empty() ? "request failed" : res.error);
     return;
@@ -130,7 +134,7 @@ void AssetBundleRequest::Finish() {
 bool AssetBundleRequest::isDone() {
   if (done_) return true;
   if (!http_ || !http_->isDone()) return false;
-  Finish();
+  Complete(http_->response());
   return true;
 }
 

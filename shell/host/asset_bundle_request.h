@@ -3,7 +3,9 @@
 // HTTP client. A downloaded package is checked before anything uses or keeps it: against the
 // CRC when one is given (0: no CRC test), against the hash when one is given (the hash is the
 // MD5 of the file), and it must load as a whole package. Only then is it kept in the cache
-// (hash-keyed requests). A failed check fails the request and keeps nothing.
+// (hash-keyed requests). A failed check fails the request and keeps nothing, and it never takes
+// a valid copy out of the cache: a kept file that matches its hash stays even when the CRC
+// given does not match it.
 // Main thread only; Send once, then poll isDone once per frame.
 #pragma once
 
@@ -43,6 +45,9 @@ class AssetBundleRequest {
   const std::string& cacheName() const { return cacheName_; }
   // Aborts a running transfer; the request then fails.
   void Abort();
+  // Ends the request with the response of its finished transfer: the checks of a download, then
+  // the package or the error (isDone does this once the transfer has ended).
+  void Complete(const HttpResponse& response);
 
   // The package name of an address: its last "/" or "\" segment, without a query.
   static std::string NameOfAddress(std::string_view url);
@@ -50,7 +55,6 @@ class AssetBundleRequest {
  private:
   AssetBundleRequest() = default;
   void Fail(std::string error);
-  void Finish();
 
   std::string url_;
   std::string cacheName_;

@@ -119,6 +119,16 @@ TaskHelper::Cell UIManager::NewRoundTask(float gapMills, std::function<void(Task
 
 engine::AudioSource* UIManager::GetAudioSource() { return TaskHelper::GetAudioSource(); }
 
+void UIManager::GetAd(std::function<void()> complete, std::function<void(const std::string&)> error) {
+  UIManager* manager = instance.get();
+  if (!manager || !UISeams::getAd) {
+    engine::EngineLog::LogError("UIManager::GetAd: no rewarded video");
+    if (error) error("no rewarded video");
+    return;
+  }
+  UISeams::getAd(*manager, std::move(complete), std::move(error));
+}
+
 // ---- feature locks ----
 
 const PlanTable::SystemUnlock* UIManager::GetSystemUnlockCnf(SystemType tp) {

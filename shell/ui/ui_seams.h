@@ -32,10 +32,15 @@ struct UISeams {
   static inline std::function<void(UIManager&)> addAdComponents;
   // Loads the settings page's stored settings (OptionPage.InitAllValue). Unset: nothing.
   static inline std::function<void()> loadStoredSettings;
+  // Plays a rewarded video for UIManager.GetAd: complete runs on the main thread when the video
+  // was played, error(text) when it failed. Unset: error("no rewarded video") at once.
+  static inline std::function<void(UIManager& manager, std::function<void()> complete,
+                                   std::function<void(const std::string&)> error)>
+      getAd;
   // Initialises the second ad network's SDK with the app id, at the manager's first frame.
   // Unset: nothing.
   static inline std::function<void(const std::string& appid)> initVideoAdSdk;
-  // Adds the owners of the login and chat connections to the game scene, before the login page
+  // Adds the owners of the login, game and chat connections to the game scene, before the login page
   // is created (the login connection connects as its component wakes). Unset: nothing.
   static inline std::function<void(UIManager&)> addConnectionOwners;
   // Creates the login page (the object template "login/login") under the manager's object.

@@ -5,17 +5,26 @@
 
 #include "battle/battle_wiring.h"
 #include "engine/core/engine.h"
+#include "engine/core/engine_log.h"
 #include "pages/character/character_wiring.h"
 #include "pages/social/social_wiring.h"
 #include "net/player/server_data.h"
 #include "net/player/server_data_hooks.h"
 #include "net/services/chat_service.h"
+#include "net/services/logic_service.h"
 #include "net/services/login_service.h"
+#include "pages/social/game_play.h"
+#include "pages/character/item_window_door.h"
 #include "shell/ads/ad_tips.h"
+#include "shell/assets/resources_loader.h"
 #include "config/item_show.h"
+#include "shell/hud/count_page.h"
 #include "shell/hud/hud_components.h"
 #include "shell/hud/top_ui.h"
 #include "shell/items/item_show_cell.h"
+#include "shell/ads/reward_ad_client.h"
+#include "shell/ads/reward_ad_gate.h"
+#include "shell/ads/video_ad.h"
 #include "shell/items/item_slot.h"
 #include "shell/ui/ui_manager.h"
 #include "shell/ui/tips_manager.h"
@@ -92,29 +101,81 @@ void WireTopBar() {
   };
 }
 
+// The character pages open the item description window with their action buttons, and the
+// quantity picker.
+void WireItemWindowDoors() {
+  ItemWindowDoors::openItemWindow = [](const std::vector<ItemWindowDoors::ItemPtr>& cards, bool firstWorn,
+                                       const std::vector<ItemWindowButton>& buttons) {
+    ItemShow* window = ItemShow::GetInstance();
+    if (!window) {
+      engine::EngineLog::LogError("the item description window does not exist yet");
+      return;
+    }
+    ItemShowCell* first = window->OpenDailog(cards);
+    if (!first) return;
+    if (firstWorn) first->setWearing(true);
+    for (const ItemWindowButton& button : buttons) first->AddBtnEvent(button.action, button.label);
+  };
+  ItemWindowDoors::openCountPage = [](std::function<void(int64_t)> pick, int64_t cur, int64_t maxVal) {
+    CountPage::OpenCountPage(std::move(pick), cur, maxVal);
+  };
+}
+
 void WireAds() {
   AdTips::fly = [](std::string_view line) { ExtentOfTips::Fly(std::string(line)); };
   AdTips::loading = [](std::string_view text, float seconds) -> std::function<void()> {
     TipsNode::Handle handle = TipsManager::GetInstance().Loading(std::string(text), seconds);
     return [handle] { handle.EndMask(); };
   };
+  // The manager's object carries both networks' components; VideoAd initialises the second
+  // network with its app id setting at its first frame, so initVideoAdSdk stays unset.
+  UISeams::addAdComponents = [](UIManager& manager) {
+    engine::GameObject* go = manager.gameObject();
+    if (!go->GetComponent<RewardAdClient>()) go->AddComponent<RewardAdClient>();
+    if (!go->GetComponent<VideoAd>()) go->AddComponent<VideoAd>();
+  };
+  // The 60 s gate keeps its stamp in the manager (UIManager::lastClickATime): a gate made for
+  // this request starts from it, and the stamp goes back to the manager at once and again after
+  // the result (a failed load gives it back first).
+  UISeams::getAd = [](UIManager& manager, std::function<void()> complete,
+                      std::function<void(const std::string&)> error) {
+    RewardAdGate gate;
+    gate.SetLastClickATime(manager.lastClickATime);
+    engine::Ref<UIManager> ref(&manager);
+    auto played = [ref, gate, complete = std::move(complete)] {
+      if (ref) ref->lastClickATime = gate.lastClickATime();
+      if (complete) complete();
+    };
+    auto failed = [ref, gate, error = std::move(error)](const std::string& text) {
+      if (ref) ref->lastClickATime = gate.lastClickATime();
+      if (error) error(text);
+    };
+    gate.GetAd(manager.gameObject()->GetComponent<RewardAdClient>(), std::move(played), std::move(failed));
+    manager.lastClickATime = gate.lastClickATime();
+  };
 }
 
-// The login and chat connections' owners live on a root object of the game scene of their
-// own: a connection's dispatch component makes its object survive scene loads, which the
-// interface root must not. The login connection connects as soon as its component wakes.
+// The login, game and chat connections' owners live on a root object of the game scene of
+// their own: a connection's dispatch component makes its object survive scene loads, which the
+// interface root must not. The login connection connects as soon as its component wakes; the
+// game connection opens when the login page chooses a server (LogicService::StartNet).
 void WireConnectionOwners() {
   UISeams::addConnectionOwners = [](UIManager&) {
     engine::GameObject* owner = engine::GameObject::Find(kConnectionOwners);
     if (!owner) owner = engine::GameObject::Create(kConnectionOwners);
     if (!owner->GetComponent<LoginService>()) owner->AddComponent<LoginService>();
+    if (!owner->GetComponent<LogicService>()) owner->AddComponent<LogicService>();
     if (!owner->GetComponent<ChatService>()) owner->AddComponent<ChatService>();
   };
+  // The hub shows the bulletin the login server sent.
+  GamePlay::bulletinText = [] { return LoginService::bulletin; };
 }
 
 }  // namespace
 
 void WireClient() {
+  // Sprites, clips and the foundation's marks and click sound come from the asset packages.
+  ScriptHost::ResourcesLoader::InstallResolvers();
   ItemSlot::Register();
   ItemShowCell::Register();
   RegisterHudComponents();
@@ -126,6 +187,7 @@ void WireClient() {
   WireItemWindow();
   WireTopBar();
   WireAds();
+  WireItemWindowDoors();
   WireConnectionOwners();
   WireBattle();
   WireCharacterPages();

@@ -1,6 +1,8 @@
 #include "config/store/cell_text.h"
 #include "tables/endless/endless_rewards.h"
 
+#include "engine/core/engine_log.h"
+
 namespace PlanTable::EndlessRewards {
 
 namespace {
@@ -135,6 +137,10 @@ std::vector<std::string> List(std::string a, std::string b, std::string c) {
 }  // namespace
 
 std::vector<std::string> ForFloor(int32_t floor) {
+  if (floor < 1 || floor > 1000) {
+    engine::EngineLog::LogError("endless rewards: no floor " + std::to_string(floor) + " (floors are 1 to 1000)");
+    return {};
+  }
   if (floor % 10 == 0) {
     const auto& cells = kBossRewards[floor / 10 - 1];
     return List({cells[0], cells[1], cells[2], cells[3]});

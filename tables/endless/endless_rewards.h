@@ -8,7 +8,8 @@
 
 namespace PlanTable::EndlessRewards {
 
-// The cells of floor 1 to 1000, in the order the page shows them.
+// The cells of floor 1 to 1000, in the order the page shows them; for any other floor none,
+// with a logged error.
 std::vector<std::string> ForFloor(int32_t floor);
 
 }  // namespace PlanTable::EndlessRewards

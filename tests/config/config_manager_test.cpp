@@ -41,24 +41,22 @@ TEST(ConfigStore, BuildsTheTablesOnceInTheirFixedOrder) {
       "Furnace",      "Synthesis",  "Monster",    "Runes",             "TujianShow",
       "GameTown",     "EquipSlot",  "Magic",      "Pagoda",            "Endless",
       "Item"};
-  // Tables whose builders have not landed yet are missing; the rest keep the fixed order.
-  std::vector<std::string> names = ConfigManager::classDataMap().Names();
-  auto next = order.begin();
-  for (const std::string& name : names) {
-    next = std::find(next, order.end(), name);
-    ASSERT_NE(next, order.end()) << name << " out of order";
-    ++next;
-  }
-  EXPECT_GE(names.size(), 22u);
+  // Every table, each once, in the fixed order: a table left out or built out of turn fails.
+  ASSERT_EQ(order.size(), 36u);
+  EXPECT_EQ(ConfigManager::classDataMap().Names(), order);
 }
 
-// Tables of builders still to land are checked once they hold rows.
 TEST(ConfigStore, EveryTableIsNamedAfterItsRowClassAndKeyedById) {
   const PlanTable::TableMap& map = ConfigManager::classDataMap();
   for (const std::string& name : map.Names()) {
     const PlanTable::ConfigTable* table = map.Find(name);
     ASSERT_NE(table, nullptr);
-    if (table->Count() == 0) continue;
+    // "PkRobot" is built empty; every other table holds rows.
+    if (name == "PkRobot") {
+      EXPECT_EQ(table->Count(), 0u);
+      continue;
+    }
+    EXPECT_GT(table->Count(), 0u) << name;
     EXPECT_EQ(PlanTable::SimpleClassName(table->RowType()), name);
     for (const auto& row : table->Rows()) EXPECT_EQ(table->Find(row->Id), row.get()) << name;
   }

@@ -52,34 +52,41 @@ TEST(JsonTest, DecodeFailureLogsOnceAndGivesTheEmptyValue) {
   EXPECT_FALSE(DecodeJson<std::optional<Record>>("{broken").has_value());
   auto errors = h.LogTexts(engine::LogLevel::Error);
   ASSERT_EQ(errors.size(), 2u);
-  EXPECT_TRUE(errors[0].ends_with("{broken"));
+  // Where the text broke and why, without the text.
+  EXPECT_NE(errors[0].find("at byte 2 of 7 (line 1, column 2)"), std::string::npos) << errors[0];
+  EXPECT_EQ(errors[0].find("broken"), std::string::npos) << errors[0];
+}
 
-  // A long input is cut in the log: it may carry a password.
-  h.ClearLogs();
-  std::string secret = R"({"password":")" + std::string(200, 'p') + "\"";
-  DecodeJson<Record>(secret);
-  errors = h.LogTexts(engine::LogLevel::Error);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].find(std::string(100, 'p')), std::string::npos);
-
-  // Short inputs too: string values are masked, in the text and in the reader's description,
-  // while keys stay to show where the text broke.
-  const char* secrets[] = {
-      R"({"Name":"hunter2","Level":"x"})",  // a value of the wrong type
-      R"({"Name":"hunter2)",                // cut short inside the value
-      R"({"Name":"hunter2" "Level":1})",    // a missing comma after it
-      R"(["a\"hunter2")",                // an escaped quote inside the value
+// A decode failure logs no part of the text: a password or an identity number may be in it, as a
+// string or as a number, in a value that broke the reader or in one that did not convert.
+TEST(JsonTest, DecodeFailureLogsNothingOfTheText) {
+  harness::Harness h;
+  struct Case {
+    std::string text, secret;
   };
-  for (const char* text : secrets) {
+  const Case cases[] = {
+      {R"({"Name":"hunter2","Level":"x"})", "hunter2"},              // a value of the wrong type
+      {R"({"Name":"hunter2)", "hunter2"},                            // cut short inside the value
+      {R"({"Name":"hunter2" "Level":1})", "hunter2"},                // a missing comma after it
+      {R"(["a\"hunter2")", "hunter2"},                              // an escaped quote inside the value
+      {R"({"Level":110101199001011234,)", "110101199001011234"},     // an identity number, text cut short
+      {R"({"Name":5,"Pin":987654321})", "987654321"},                // a number beside a failed conversion
+      {R"([110101199001011234, "x"])", "110101199001011234"},        // not an object at all
+      {R"({"Pin":123456e999})", "123456"},                           // a number out of range
+      {R"({"Name":"hunter2)" + std::string("\x01") + "\"}", "hunter2"},  // a raw control character
+      {R"({"password":")" + std::string(200, 'p') + "\"", "ppppp"},    // a long text
+  };
+  for (const Case& c : cases) {
     h.ClearLogs();
-    DecodeJson<Record>(text);
-    errors = h.LogTexts(engine::LogLevel::Error);
-    ASSERT_EQ(errors.size(), 1u) << text;
-    EXPECT_EQ(errors[0].find("hunter2"), std::string::npos) << errors[0];
+    EXPECT_EQ(DecodeJson<Record>(c.text).Level, 0) << c.text;
+    auto errors = h.LogTexts(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << c.text;
+    EXPECT_EQ(errors[0].find(c.secret), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("JSON decode failed"), std::string::npos) << errors[0];
   }
-  EXPECT_TRUE(errors[0].ends_with(R"(["***")"));
-  EXPECT_EQ(detail::RedactedJson(R"({"Name":"x", "Id" : "110101199001011234"})"), R"({"Name":"***", "Id" : "***"})");
+}
 
+TEST(JsonTest, PlainTextReadsBackAsWritten) {
   // What ToJson wrote as plain text reads back unchanged.
   EXPECT_EQ(DecodeJson<std::string>(ToJson(std::string("abc"))), "abc");
   EXPECT_EQ(DecodeJson<std::string>("\"quoted\""), "quoted");

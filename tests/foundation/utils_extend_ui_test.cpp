@@ -248,7 +248,12 @@ TEST_F(UiFunctionsTest, PointerPositionAndRangeThroughTheMainCamera) {
 
   GameObject* panel = GameObject::CreateUI("panel");
   panel->transform()->localPosition = {100, 50, 0};
-  PointerState::position = {600, 700};
+  // The pointer is where the last tap landed on the screen.
+  GameObject* pad = GameObject::CreateUI("pad");
+  pad->AddComponent<engine::Button>();
+  ASSERT_TRUE(engine::EventRouter::Click(pad, {250, 500}));
+  EXPECT_EQ(CurClickPosition(panel->transform(), false), (Vector2{150, 450}));
+  ASSERT_TRUE(engine::EventRouter::Click(pad, {600, 700}));
   EXPECT_EQ(CurClickPosition(panel->transform(), false), (Vector2{500, 650}));
   Vector2 world = CurClickPosition(panel->transform(), true);  // world (1, 2) in the panel's space
   EXPECT_NEAR(world.x, -99, 1e-3);
@@ -260,7 +265,7 @@ TEST_F(UiFunctionsTest, PointerPositionAndRangeThroughTheMainCamera) {
   ground->AddComponent<engine::BoxCollider>();
   GameObject* marker = GameObject::Create("marker");
   marker->transform()->SetPosition({7, 7, 7});
-  PointerState::position = {500, 500};
+  ASSERT_TRUE(engine::EventRouter::Click(pad, {500, 500}));
   EXPECT_FALSE(ObjCastRayPosition(marker->transform(), "Wall"));
   EXPECT_EQ(marker->transform()->position(), (Vector3{7, 7, 7}));
   EXPECT_TRUE(ObjCastRayPosition(marker->transform(), "Ground"));

@@ -1,5 +1,5 @@
 // What the hero page tests share: the page harness with a game connection and the item window,
-// the hero page made from its template under the page group and shown, bag entries, and readers
+// the role window made from its template with its hero tab shown, bag entries, and readers
 // of what the page shows.
 #pragma once
 
@@ -16,6 +16,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "net/request/error_policy.h"
 #include "pages/character/hero_page.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/items/item_show_cell.h"
@@ -41,13 +42,15 @@ inline ItemPtr Entry(int64_t uuid, int32_t itemId, int64_t count = 1) {
 class HeroTest : public ::testing::Test {
  protected:
   harness::PageHarness h;
+  engine::GameObject* roleWindow = nullptr;
   engine::GameObject* page = nullptr;
   engine::GameObject* window = nullptr;
 
   void SetUp() override {
     PlanTable::ConfigManager::GetInstance();
     h.ClearLogs();
-    h.Connect(harness::PageHarness::Connection::Game);
+    // Refusals as the game connection shows them: the mask closes, no reply handler runs.
+    Extend::RegisterErrorMsg(h.Connect(harness::PageHarness::Connection::Game), nullptr);
     h.Step(20);
     HeroPage::heroId = 1;
     auto itemWindow = ScriptHost::ResourcesLoader::LoadPrefab(ItemShow::kPrefab);
@@ -69,14 +72,19 @@ class HeroTest : public ::testing::Test {
     return hero;
   }
 
-  // The page made from its template under the page group and shown.
+  // The role window made from its template under the page group, its hero tab turned on.
   HeroPage* Open() {
-    auto tmpl = ScriptHost::ResourcesLoader::LoadPrefab(HeroPage::kPrefab);
+    auto tmpl = ScriptHost::ResourcesLoader::LoadPrefab("role/rolePage");
     EXPECT_TRUE(tmpl);
     if (!tmpl) return nullptr;
-    page = tmpl->Instantiate(UIManager::instance->uiGroup.get());
-    page->SetActive(true);
+    roleWindow = tmpl->Instantiate(UIManager::instance->uiGroup.get());
     h.Step(20);
+    engine::Transform* node = roleWindow->transform()->Find(HeroPage::kNode);
+    EXPECT_TRUE(node);
+    if (!node) return nullptr;
+    page = node->gameObject();
+    EXPECT_TRUE(Tap(roleWindow->transform()->Find("page/titleBtnGroup/heroPage")->gameObject()));
+    EXPECT_TRUE(page->activeInTree());
     return page->GetComponent<HeroPage>();
   }
   void Reshow() {

@@ -208,6 +208,16 @@ TEST_F(HeroTest, OtherPiecesGoToTheirSlotAndALockedHeroGetsNoButtons) {
     ASSERT_TRUE(req);
     EXPECT_EQ(req->Index, EquipIndex::Het);
     EXPECT_EQ(req->ItemUid, 9);
+    EXPECT_EQ(req->HeroNum, 1);
+    EXPECT_TRUE(req->Wearing);
+    LogicSer::ResHeroWearingEquip res;
+    res.HeroNum = 1;
+    res.Index = EquipIndex::Het;
+    res.Wearing = true;
+    res.WearingNow = Entry(9, 128);
+    h.Reply(MsgId::HeroWearingEquip, res);
+    h.Step(20);
+    EXPECT_TRUE(Shown(At("wearingNode/helmat/itemSlot")));
   }
   h.ClearRequests();
   ShowHero(2);  // needs rebirth 5

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine_log.h"
 #include "protocol/registry/registry.h"
 #include "protocol/serializer/proto.h"
 
@@ -72,6 +73,27 @@ TEST(Registry, MessageIdsPerConnection) {
   // Ids count per connection: the chat line id means nothing on the login connection.
   EXPECT_EQ(r.Find(Connection::Login, 520), nullptr);
   EXPECT_EQ(r.Find(Connection::Chat, 2000), nullptr);
+}
+
+// A second registration of an id on one connection keeps the first and reports the clash in the
+// engine log (not on standard error, which the console and the tests do not see).
+TEST(Registry, AnIdRegisteredTwiceKeepsTheFirstAndIsLogged) {
+  std::vector<std::string> errors;
+  const int sink = engine::EngineLog::AddSink([&](engine::LogLevel type, std::string_view line) {
+    if (type == engine::LogLevel::Error) errors.emplace_back(line);
+  });
+  Registry r;
+  const Serializer::RecordType* first = Registry::Instance().FindRecord("Chat::ReqChat");
+  const Serializer::RecordType* second = Registry::Instance().FindRecord("Chat::ResChat");
+  ASSERT_TRUE(first && second);
+  r.AddMessage(Connection::Chat, 520, first, nullptr, false);
+  r.AddMessage(Connection::Chat, 520, second, nullptr, false);
+  r.AddMessage(Connection::Login, 520, second, nullptr, false);  // another connection: no clash
+  engine::EngineLog::RemoveSink(sink);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "protocol registry: message id 520 registered twice on connection 2");
+  EXPECT_EQ(r.Find(Connection::Chat, 520)->request, first);
+  EXPECT_EQ(r.Find(Connection::Login, 520)->request, second);
 }
 
 TEST(Registry, EveryClassRoundTripsWithEveryFieldPresentAndAbsent) {

@@ -169,6 +169,43 @@ TEST_F(PackageDownloads, ContentThatFailsItsChecksIsNeitherServedNorKept) {
   EXPECT_TRUE(AssetBundleCache::GetCachedVersions("a_p").empty());
 }
 
+// A CRC that does not match never costs a valid cached copy: a kept file that matches its hash
+// is the package the hash names, whatever CRC a request gives, and a download that fails its
+// checks leaves the kept versions alone.
+TEST_F(PackageDownloads, ACrcThatFailsKeepsTheValidCachedCopies) {
+  const std::string kV3 = PackageBytes("a_p", {{"a_p/x", AssetKind::Text, "three"}});
+  ASSERT_TRUE(AssetBundleCache::Store("a_p", Hash128::Of(kV1), kV1));
+  ASSERT_TRUE(AssetBundleCache::Store("a_p", Hash128::Of(kV2), kV2));
+  const auto kept = AssetBundleCache::GetCachedVersions("a_p");
+  ASSERT_EQ(kept.size(), 2u);
+  const struct {
+    const char* what;
+    std::string served;
+    Hash128 hash;
+    uint32_t crc;
+  } cases[] = {
+      {"the cached version, a wrong CRC", kV1, Hash128::Of(kV1), engine::Crc32Of(kV1) ^ 1},
+      {"a new version, a wrong CRC", kV3, Hash128::Of(kV3), engine::Crc32Of(kV3) ^ 1},
+      {"the cached version, the download cut short", kV1.substr(0, 50), Hash128::Of(kV1), engine::Crc32Of(kV1) ^ 1},
+  };
+  for (const auto& c : cases) {
+    Serve("a_p", c.served);
+    Outcome o;
+    ASSERT_TRUE(Run(AssetBundleLoader::LoadAssetBundle(Folder(), "a_p", c.hash, c.crc, Into(o)))) << c.what;
+    ASSERT_TRUE(o.error) << c.what;
+    EXPECT_FALSE(o.error->empty()) << c.what;
+    EXPECT_FALSE(o.bundle) << c.what;
+    EXPECT_EQ(AssetBundleCache::GetCachedVersions("a_p"), kept) << c.what;
+  }
+  // The kept copy still answers a request with its own CRC, without a download.
+  const int before = Requests("a_p");
+  Outcome o;
+  ASSERT_TRUE(Run(AssetBundleLoader::LoadAssetBundle(Folder(), "a_p", Hash128::Of(kV2), engine::Crc32Of(kV2), Into(o))));
+  ASSERT_TRUE(o.bundle);
+  EXPECT_EQ(o.bundle->LoadAsset<engine::TextAsset>("a_p/x")->text(), "two");
+  EXPECT_EQ(Requests("a_p"), before);
+}
+
 TEST_F(PackageDownloads, NamesThatLeaveTheFolderAreRefusedBeforeAnyRequest) {
   for (const char* name : {"", "..", "../a_p", "x/../../a_p", "a\\b"}) {
     Outcome hashed, plain, keyed;
@@ -266,6 +303,30 @@ TEST_F(PackageDownloads, TextBytesAndSizeRequests) {
   ASSERT_TRUE(Run(AssetBundleLoader::LoadAssetBundleSize(Base() + "/chunked", [&](auto e, int64_t s) { error = e, size = s; })));
   EXPECT_EQ(error, std::string());
   EXPECT_EQ(size, 0);
+}
+
+// The size a server announces is a whole number of bytes, never below 0: the header lines as
+// they arrive, the last length of a response in any case.
+TEST(PackageSize, ContentLengthIsAWholeNumberOfBytesOrNothing) {
+  const struct {
+    std::vector<std::string> lines;
+    int64_t size;
+  } cases[] = {
+      {{"HTTP/1.1 200 OK\r\n", "Content-Length: 1234\r\n"}, 1234},
+      {{"HTTP/1.1 200 OK\r\n", "content-length:\t 77 \r\n"}, 77},
+      {{"HTTP/1.1 302 Found\r\n", "Content-Length: 5\r\n", "HTTP/1.1 200 OK\r\n", "Content-Length: 9\r\n"}, 9},
+      {{"HTTP/1.1 200 OK\r\n", "Content-Length: 5\r\n", "CONTENT-LENGTH: 6\r\n"}, 6},
+      {{"HTTP/1.1 200 OK\r\n", "Content-Length: -5\r\n"}, 0},
+      {{"HTTP/1.1 200 OK\r\n", "Content-Length: 12abc\r\n"}, 0},
+      {{"HTTP/1.1 200 OK\r\n", "Content-Length: 99999999999999999999\r\n"}, 0},
+      {{"HTTP/1.1 200 OK\r\n", "Content-Length:\r\n"}, 0},
+      {{"HTTP/1.1 200 OK\r\n", "Content-Type: text/plain\r\n"}, 0},
+  };
+  for (const auto& c : cases) {
+    engine::HttpResponse res;
+    for (const std::string& line : c.lines) res.AddHeaderLine(line);
+    EXPECT_EQ(AssetBundleLoader::ContentLength(res), c.size) << c.lines.back();
+  }
 }
 
 TEST_F(PackageDownloads, ManifestAndLocalAndCacheKeyedPackages) {

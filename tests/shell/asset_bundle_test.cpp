@@ -152,6 +152,82 @@ TEST(AssetBundleFormat, DamagedOrMalformedPackagesDoNotLoad) {
   }
 }
 
+// The package with the uncompressed size of every entry named `entry` set to `size`, in the
+// local headers and in the central directory alike.
+std::string WithDeclaredSize(std::string bytes, const std::string& entry, uint32_t size) {
+  auto u16 = [&](size_t at) { return static_cast<size_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8); };
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  int patched = 0;
+  for (size_t at = 0; at + 46 <= bytes.size(); ++at) {
+    const std::string_view sig(bytes.data() + at, 4);
+    if (sig == std::string_view("PK\x03\x04", 4) && bytes.compare(at + 30, entry.size(), entry) == 0 &&
+        u16(at + 26) == entry.size()) {
+      put32(at + 22, size);
+      ++patched;
+    } else if (sig == std::string_view("PK\x01\x02", 4) && bytes.compare(at + 46, entry.size(), entry) == 0 &&
+               u16(at + 28) == entry.size()) {
+      put32(at + 24, size);
+      ++patched;
+    }
+  }
+  EXPECT_EQ(patched, 2) << entry;
+  return bytes;
+}
+
+// Hostile packages are refused with a reason and cost no more memory than their bytes can hold:
+// sizes that an entry declares but its compressed bytes cannot hold are refused before anything
+// is set aside for them; numbers beyond the JSON reader's range and trees nested too deep are
+// refused, never thrown or overflowing the stack.
+TEST(AssetBundleFormat, HostilePackagesAreRefusedWithAReason) {
+  const std::string good = PackageBytes("a_p", {{"a_p/x", AssetKind::Text, std::string(4000, 'x')}});
+  ASSERT_TRUE(AssetBundle::LoadFromMemory(WithDeclaredSize(good, "a_p/x", 4000)));
+  auto idx = [](const std::string& kind) {
+    return R"({"format": 1, "name": "a_p", "assets": [{"name": "a_p/x", "kind": ")" + kind + R"("}]})";
+  };
+  std::string deep;
+  for (int i = 0; i < 50000; ++i) deep += R"({"name": "n", "children": [)";
+  deep += R"({"name": "leaf"})";
+  for (int i = 0; i < 50000; ++i) deep += "]}";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"a size far beyond the compressed bytes", WithDeclaredSize(good, "a_p/x", 200u << 20),
+       "a_p: entry a_p/x declares more bytes than the package holds"},
+      {"a size beyond the limits", WithDeclaredSize(good, "a_p/x", 0xFFFFFFFEu),
+       "a_p: entry a_p/x declares more bytes than the package holds"},
+      {"a size smaller than the content", WithDeclaredSize(good, "a_p/x", 3999), "a_p: damaged entry a_p/x"},
+      {"a size larger than the content", WithDeclaredSize(good, "a_p/x", 4001), "a_p: damaged entry a_p/x"},
+      {"a template layer beyond the number range",
+       WithEntry(idx("template"), {{"a_p/x", AssetKind::Text, R"({"name": "x", "layer": 1e400})"}}),
+       "a_p: x: line 1: number out of range"},
+      {"a template nested 50000 deep", WithEntry(idx("template"), {{"a_p/x", AssetKind::Text, deep}}),
+       "a_p: x: line 1: nested deeper than 512 levels"},
+      {"a tile map number beyond the range",
+       WithEntry(idx("tilemap"), {{"a_p/x", AssetKind::Text, R"({"origin": [0, 1e400], "ground": []})"}}),
+       "a_p: a_p/x: line 1: number out of range"},
+      {"a tile map cell beyond 64 bits",
+       WithEntry(idx("tilemap"), {{"a_p/x", AssetKind::Text, R"({"ground": [[18446744073709551615, 0]]})"}}),
+       "a_p: a_p/x: ground[0]: expected [x, y] or [x, y, tile]"},
+      {"a sprite size beyond a float", WithEntry(idx("sprite"), {{"a_p/x", AssetKind::Text, R"({"size": [1e39, 1]})"}}),
+       "a_p: a_p/x: bad sprite size"},
+      {"an audio length beyond the range", WithEntry(idx("audio"), {{"a_p/x", AssetKind::Text, R"({"length": 1e400})"}}),
+       "a_p: a_p/x: line 1: number out of range"},
+      {"an index number beyond the range", WithEntry(R"({"format": 1e400, "name": "a_p", "assets": []})", {}),
+       "bad package index: line 1: number out of range"},
+  };
+  EXPECT_LT(WithEntry(idx("template"), {{"a_p/x", AssetKind::Text, deep}}).size(), 8000u) << "a small file";
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(AssetBundle::LoadFromMemory(c.bytes, &error)) << c.what;
+    EXPECT_EQ(error, c.error) << c.what;
+  }
+}
+
 TEST(AssetBundleFormat, ManifestListsDependenciesDeepestFirst) {
   auto bundle = Package("AssetBundles", {{"AssetBundleManifest", AssetKind::Manifest, R"({"AssetBundles": {
       "a_p": {"Dependencies": ["b_p", "c_p"]}, "b_p": {"Dependencies": ["c_p", "d_p"]},

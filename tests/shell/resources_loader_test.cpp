@@ -3,6 +3,9 @@
 #include "engine/ui/ui_components.h"
 #include "engine/world/world_components.h"
 #include "config/config_manager.h"
+#include "engine/world/audio_source.h"
+#include "foundation/click_sound.h"
+#include "foundation/extend.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/items/item_slot.h"
 #include "shell/host/start_scenes.h"
@@ -191,6 +194,44 @@ TEST_F(AssetCache, BuiltTemplatesInstantiateWithSpritesFromTheCache) {
   ASSERT_TRUE(bg && bg->sprite);
   EXPECT_EQ(bg->sprite->name, "common_p/itemImg/bai");
   EXPECT_EQ(bg->sprite->size.x, 90) << "the packed sprite, not a bare name";
+}
+
+}  // namespace
+
+namespace {
+
+// Once the shell has set the asset cache up, the foundation's red dot, lock mark and click sound
+// are the packed assets, not bare names.
+TEST_F(AssetCache, FoundationMarksAndClickSoundComeFromThePackages) {
+  ResourcesLoader::InstallResolvers();
+  HUResources::AddAssetBundle(engine::AssetBundle::LoadFromFile(BuiltinAssets() / "AssetBundles" / "etc_p"));
+  engine::GameObject* root = engine::GameObject::CreateUI("ROOT");
+  engine::GameObject* panel = engine::GameObject::CreateUI("panel");
+  panel->transform()->SetParent(root->transform(), false);
+
+  Extend::SetOnRedDot(panel->transform());
+  Extend::SetOnLock(panel->transform());
+  struct Case {
+    const char* child;
+    const char* sprite;
+    engine::Vector2 size;
+  };
+  for (const Case& c : {Case{Extend::redDotName, "etc_p/red", {20, 20}},
+                        Case{Extend::lockofParentName, "etc_p/locked", {32, 32}}}) {
+    engine::Transform* mark = panel->transform()->Find(c.child);
+    ASSERT_TRUE(mark) << c.child;
+    auto* image = mark->gameObject()->GetComponent<engine::Image>();
+    ASSERT_TRUE(image && image->sprite) << c.child;
+    EXPECT_EQ(image->sprite->name, c.sprite);
+    EXPECT_EQ(image->sprite->size, c.size) << c.sprite << ": the packed sprite, not a bare name";
+  }
+
+  ClickSound::Play(panel->transform());
+  engine::Transform* carrier = root->transform()->Find(Extend::clickSoundObjName);
+  ASSERT_TRUE(carrier);
+  auto* source = carrier->gameObject()->GetComponent<engine::AudioSource>();
+  ASSERT_TRUE(source && source->clip);
+  EXPECT_FLOAT_EQ(source->clip->length, 0.15f) << "the packed click, not a silent clip";
 }
 
 }  // namespace

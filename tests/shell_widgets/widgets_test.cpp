@@ -1,9 +1,15 @@
 #include <algorithm>
+#include "engine/core/input.h"
 #include <cmath>
+#include "engine/core/input.h"
 #include <string>
+#include "engine/core/input.h"
 #include <vector>
+#include "engine/core/input.h"
 
+#include "engine/core/input.h"
 #include "engine/core/event_router.h"
+#include "engine/core/input.h"
 #include "engine/ui/image.h"
 #include "engine/world/screen.h"
 #include "foundation/host/utils_extend_names.h"
@@ -103,7 +109,7 @@ TEST_F(WidgetsTest, JoystickAnglesAndRim) {
   };
   EventRouter::DragStart(pad);
   for (const Case& c : cases) {
-    UtilsExtend::PointerState::position = c.pointer;
+    engine::Input::SetPointerPosition(c.pointer);
     Frame();
     EXPECT_NEAR(angle, c.angle, 1e-3);
     EXPECT_NEAR(knob->transform()->localPosition.x, c.knob.x, 1e-3);

@@ -23,7 +23,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -66,16 +65,6 @@ bool WriteIfChanged(const fs::path& path, const std::string& bytes) {
   }
   fs::rename(tmp, path, ec);
   return !ec;
-}
-
-std::optional<AssetKind> KindOfExtension(const std::string& ext) {
-  static const std::map<std::string, AssetKind> kinds = {
-      {".prefab", AssetKind::Template}, {".sprite", AssetKind::Sprite}, {".atlas", AssetKind::Atlas},
-      {".audio", AssetKind::Audio},     {".txt", AssetKind::Text},      {".json", AssetKind::Text},
-      {".bytes", AssetKind::Bytes},     {".tilemap", AssetKind::TileMap}};
-  auto it = kinds.find(ext);
-  if (it == kinds.end()) return std::nullopt;
-  return it->second;
 }
 
 bool Fail(const std::string& message) {
@@ -140,7 +129,7 @@ bool PackFolder(const fs::path& src, const std::string& name, const std::vector<
     writer.Add(a.asset, AssetKind::Bytes, std::move(*data));
   }
   for (const fs::path& file : files) {
-    auto kind = KindOfExtension(file.extension().string());
+    auto kind = engine::AssetBundleFormat::KindOfSourceExtension(file.extension().string());
     if (!kind) return Fail(file.string() + ": unknown asset kind " + file.extension().string());
     fs::path rel = fs::relative(file, folder);
     rel.replace_extension();

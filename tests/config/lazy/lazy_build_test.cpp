@@ -8,6 +8,7 @@
 #include "config/rows/sign.h"
 #include "config/rows/xiyongbing.h"
 #include "engine/core/engine_log.h"
+#include "foundation/log.h"
 
 namespace {
 
@@ -43,6 +44,21 @@ TEST(ConfigLazyBuild, ListLookupBuildsTablesOnlyAndTheStoreBuildsNothingTwice) {
   EXPECT_TRUE(extendOfConfig::init);
   EXPECT_EQ(PlanTable::ConfigManager::GetInstance(), store);
   EXPECT_EQ(PlanTable::ConfigData::BuildCount(), 1);
+}
+
+// Runs alone in its process as well (see CMakeLists.txt): "load config" goes through the Log
+// switch, so with the switch off only the elapsed milliseconds reach the engine log.
+TEST(ConfigLazyBuildQuiet, LoadConfigLineFollowsTheLogSwitch) {
+  std::vector<std::pair<engine::LogLevel, std::string>> lines;
+  int sink = engine::EngineLog::AddSink(
+      [&](engine::LogLevel type, std::string_view line) { lines.emplace_back(type, line); });
+  Log::show = false;
+  PlanTable::ConfigManager::GetInstance();
+  Log::show = true;
+  engine::EngineLog::RemoveSink(sink);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].first, engine::LogLevel::Error);
+  EXPECT_EQ(lines[0].second.find_first_not_of("0123456789"), std::string::npos) << lines[0].second;
 }
 
 }  // namespace

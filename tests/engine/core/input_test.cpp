@@ -225,6 +225,44 @@ TEST_F(Ui, PresenterPrintsNoticesTreeAndRunsCommands) {
   engine::ConsolePresenter::RemoveTextReader(reader);
 }
 
+// Typed input that the console echoes cannot drive the terminal: control bytes, C1 controls and
+// bytes outside valid UTF-8 come out as \xNN; text in any script stays as typed.
+TEST_F(Ui, PresenterEchoesControlBytesEscaped) {
+  std::ostringstream out, log;
+  engine::ConsolePresenter presenter(out, log);
+  presenter.Execute("frob\x1b[2J\x07nicate");
+  EXPECT_EQ(out.str(), "unknown command: frob\\x1b[2J\\x07nicate (help lists the commands)\n");
+  out.str("");
+  presenter.Execute("tree ROOT/\x1b]0;owned\x07");
+  EXPECT_EQ(out.str(), "no active object at ROOT/\\x1b]0;owned\\x07\n");
+
+  struct Case {
+    std::string typed, shown;
+  };
+  const Case cases[] = {
+      {"登录", "登录"},           {"é\t", "é\\x09"},         {"\x7f", "\\x7f"},
+      {"\xc2\x9b[", "\\xc2\\x9b["},  // a C1 control in UTF-8 form
+      {"\x9b", "\\x9b"},          {"\xff\xfe", "\\xff\\xfe"}, {"\xe7\x99", "\\xe7\\x99"},  // cut short
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                                            // a surrogate
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::ConsolePresenter::Escaped(c.typed), c.shown) << c.shown;
+}
+
+// Lines that arrive after "quit" do not run.
+TEST_F(Ui, PresenterRunsNoLineAfterQuit) {
+  std::ostringstream out, log;
+  engine::ConsolePresenter presenter(out, log);
+  presenter.Execute("click ROOT/Button");
+  EXPECT_EQ(tap->events, "DUC");
+  presenter.Execute("quit");
+  EXPECT_TRUE(h.engine().quitRequested());
+  out.str("");
+  presenter.Execute("click ROOT/Button");
+  presenter.Execute("frobnicate");
+  EXPECT_EQ(tap->events, "DUC");
+  EXPECT_EQ(out.str(), "");
+}
+
 // A page that opens from a command may register its own commands, replacing the running one.
 TEST(ConsolePresenter, ACommandMayReplaceItselfWhileItRuns) {
   harness::Harness h;

@@ -106,6 +106,56 @@ TEST(ObjectTemplate, MalformedTemplatesAreRefusedNamingTemplateAndPath) {
   }
 }
 
+// A template nested n levels below its root: {"name": "n0", "children": [{"name": "n1", ...}]}.
+std::string Nested(size_t levels) {
+  std::string text;
+  for (size_t i = 0; i < levels; ++i) text += R"({"name": "n", "children": [)";
+  text += R"({"name": "leaf"})";
+  for (size_t i = 0; i < levels; ++i) text += "]}";
+  return text;
+}
+
+// Hostile templates are refused with a reason, never thrown or overflowing the stack: a number
+// beyond the JSON reader's range, a float field beyond a float's, a tree nested deeper than the
+// builder walks.
+TEST(ObjectTemplate, HostileTemplatesAreRefusedWithAReason) {
+  harness::Harness h;
+  RegisterLabel();
+  struct Case {
+    std::string text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"name": "root", "layer": 1e400})", "hotupdate: line 1: number out of range"},
+      {"{\n\"name\": \"root\", \"components\": [{\"type\": \"Label\", \"size\": -1e99999}]}",
+       "hotupdate: line 2: number out of range"},
+      {Nested(50000), "hotupdate: line 1: nested deeper than 512 levels"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(ObjectTemplate::Parse("hotupdate", c.text, &error), nullptr) << c.error;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << "got: " << error;
+  }
+  std::string error;
+  EXPECT_EQ(ObjectTemplate::Parse("hotupdate", Nested(ObjectTemplate::kMaxDepth + 1), &error), nullptr);
+  EXPECT_TRUE(error.ends_with(": nested deeper than 64 levels")) << error;
+
+  // As deep as allowed builds, every level of it.
+  auto deepest = ObjectTemplate::Parse("hotupdate", Nested(ObjectTemplate::kMaxDepth), &error);
+  ASSERT_TRUE(deepest) << error;
+  GameObject* root = deepest->Instantiate(nullptr, &error);
+  ASSERT_TRUE(root) << error;
+  size_t levels = 0;
+  for (engine::Transform* t = root->transform(); t->childCount() > 0; t = t->GetChild(0)) ++levels;
+  EXPECT_EQ(levels, ObjectTemplate::kMaxDepth);
+
+  // A float field beyond a float's range fails the build with the field's name.
+  auto wide = ObjectTemplate::Parse("hotupdate", R"({"name": "root", "components": [{"type": "RectNode", "pivot": [1e300, 0]}]})");
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(wide->Instantiate(nullptr, &error), nullptr);
+  EXPECT_EQ(error, "hotupdate: root: field pivot must be [x, y]");
+}
+
 TEST(ObjectTemplate, InstantiationErrorsLeaveNothingBehind) {
   harness::Harness h;
   RegisterLabel();

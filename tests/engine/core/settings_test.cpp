@@ -54,8 +54,18 @@ TEST(Settings, MalformedFilesNameTheFileAndTheLine) {
       {"[1]", "s.json:1: the settings must be a JSON object"},
       {"{\n\"loginPort\": \"6001\"}", "s.json:2: loginPort must be an integer from 1 to 65535"},
       {"{\"loginPort\": 70000}", "s.json:1: loginPort must be an integer from 1 to 65535"},
-      {"{\n\n\"cipherKey\": \"short\"}", "s.json:3: cipherKey must be 8 characters"},
-      {"{\"cipherIV\": \"123456789\"}", "s.json:1: cipherIV must be 8 characters"},
+      {"{\n\n\"cipherKey\": \"short\"}", "s.json:3: cipherKey must be 8 bytes"},
+      {"{\"cipherIV\": \"123456789\"}", "s.json:1: cipherIV must be 8 bytes"},
+      // Eight characters but more bytes: DES takes the bytes.
+      {"{\"cipherKey\": \"short密钥\"}", "s.json:1: cipherKey must be 8 bytes"},
+      // Weak DES keys are refused where the settings are read, not at every frame.
+      {"{\"loginPort\": 6001,\n \"cipherKey\": \"\\u0001\\u0001\\u0001\\u0001\\u0001\\u0001\\u0001\\u0001\"}",
+       "s.json:2: cipherKey is a weak DES key"},
+      {"{\n\"cipherKey\": \"\\u001f\\u001f\\u001f\\u001f\\u000e\\u000e\\u000e\\u000e\"}",
+       "s.json:2: cipherKey is a weak DES key"},
+      // A number beyond the JSON reader's range is a clear error with the line, not a crash.
+      {"{\n\"loginPort\": 1e400}", "s.json:2: number out of range"},
+      {"{\"cipherKey\": \"short\", \"loginPort\": -1e99999}", "s.json:1: number out of range"},
       {"{\"moduleSigningKey\": \"xyz\"}", "s.json:1: moduleSigningKey must be 64 hex digits"},
       {"{\"loginHost\": 5}", "s.json:1: loginHost must be a text"},
       {"{\"dataFolder\": \"\"}", "s.json:1: dataFolder must not be empty"},

@@ -1,3 +1,6 @@
+#include <sqlite3.h>
+
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,6 +80,80 @@ TEST_F(PreferenceStoreTest, ADamagedFileIsKeptAsideAndAFreshStoreStarts) {
       EXPECT_EQ(ReadBytes(e.path()), std::string(4096, 'x'));
     }
   EXPECT_EQ(aside, 1);
+}
+
+// A store file that opens as a database but is damaged inside (found when a value is read), or
+// holds another schema than the store's (other columns, a trigger that refuses every write), is
+// kept aside as well and a fresh store starts: the preferences never stay unusable.
+TEST_F(PreferenceStoreTest, AFileDamagedInsideOrNotAStoreIsKeptAsideToo) {
+  const auto file = dir_ / PreferenceStore::kFileName;
+  auto withSql = [&](const char* sql) {
+    std::filesystem::remove(file);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  };
+  auto damagedInside = [&] {
+    std::filesystem::remove(file);
+    for (int i = 0; i < 20; ++i) PreferenceStore::SetString("key" + std::to_string(i), std::string(100, 'v'));
+    PreferenceStore::Close();
+    std::string bytes = ReadBytes(file);
+    ASSERT_GT(bytes.size(), 4096u + 16);
+    for (size_t i = 4096; i < 4096 + 12; ++i) bytes[i] = '\xff';  // the table's page
+    WriteBytes(file, bytes);
+  };
+  auto unsupportedFormat = [&] {
+    std::filesystem::remove(file);
+    PreferenceStore::SetString("key3", "v");
+    PreferenceStore::Close();
+    std::string bytes = ReadBytes(file);
+    ASSERT_GT(bytes.size(), 48u);
+    bytes[47] = 99;  // the schema format number
+    WriteBytes(file, bytes);
+  };
+  auto cellOutOfRange = [&] {  // a damage that a write does not meet, but a later read would
+    std::filesystem::remove(file);
+    for (int i = 0; i < 10; ++i) PreferenceStore::SetString("key" + std::to_string(i), std::string(100, 'v'));
+    PreferenceStore::Close();
+    std::string bytes = ReadBytes(file);
+    ASSERT_GT(bytes.size(), 4096u + 22);
+    bytes[4096 + 8 + 2 * 6] = '\xbe';  // the table page's pointer to its seventh cell
+    bytes[4096 + 8 + 2 * 6 + 1] = 0;
+    WriteBytes(file, bytes);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"a damaged page", damagedInside},
+      {"a cell out of range", cellOutOfRange},
+      {"an unsupported file format", unsupportedFormat},
+      {"other columns", [&] { withSql("CREATE TABLE prefs(key TEXT PRIMARY KEY, other BLOB)"); }},
+      {"a trigger that refuses writes",
+       [&] {
+         withSql("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;"
+                 "CREATE TRIGGER no BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PreferenceStore::Close();
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) std::filesystem::remove(e.path());
+    c.make();
+    PreferenceStore::Close();
+    // What is written at once is kept, and the store reads on.
+    EXPECT_TRUE(PreferenceStore::SetString("k", "v"));
+    EXPECT_EQ(PreferenceStore::GetString("k"), "v");
+    for (int i = 0; i < 20; ++i) PreferenceStore::GetString("key" + std::to_string(i));
+    EXPECT_EQ(PreferenceStore::GetString("key3", "none"), "none");
+    PreferenceStore::Close();
+    EXPECT_EQ(PreferenceStore::GetString("k"), "v");
+    int aside = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      aside += e.path().filename().string().find(".damaged-") != std::string::npos;
+    EXPECT_EQ(aside, 1);
+  }
 }
 
 }  // namespace

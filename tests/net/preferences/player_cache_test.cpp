@@ -90,13 +90,32 @@ TEST_F(PlayerCacheTest, TypedReadsConvertOrFallBackToTheDefault) {
   EXPECT_EQ(Errors(), 0);
 }
 
-TEST_F(PlayerCacheTest, TextThatIsNotAnEnvelopeReadsAsDefaultAndIsLogged) {
-  PreferenceStore::SetString("broken", "not json {");
-  PreferenceStore::SetString("array", "[1]");
-  EXPECT_EQ(PlayerCache::RestoreInDevice<int32_t>("broken"), 0);
-  EXPECT_EQ(PlayerCache::RestoreInDevice<OptText>("array"), std::nullopt);
-  EXPECT_EQ(Errors(), 2);
-  EXPECT_EQ(CountLogs(engine::LogLevel::Error, "not json {"), 1);
+// A stored text that is not an envelope reads as the default. The error names the key, the place
+// and the reason, and holds no part of the text: it may be a password or an identity number.
+TEST_F(PlayerCacheTest, TextThatIsNotAnEnvelopeReadsAsDefaultAndIsLoggedWithoutIt) {
+  struct Case {
+    const char* key;
+    std::string stored, secret;
+  };
+  const Case cases[] = {
+      {"broken", "not json {", "not json"},
+      {"idNumber", R"({"Data":110101199001011234,)", "110101199001011234"},
+      {"huge", R"({"Data":31415926e99999})", "31415926"},
+      {"array", "[271828]", "271828"},
+      {"userPwd", R"({"Data":"hunter2)", "hunter2"},  // the protected store's password
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    if (c.key == PlayerCache::kProtectedKey) engine::ProtectedStore::Set(c.key, c.stored);
+    else PreferenceStore::SetString(c.key, c.stored);
+    const int before = Errors();
+    EXPECT_EQ(PlayerCache::RestoreInDevice<int32_t>(c.key), 0);
+    EXPECT_EQ(PlayerCache::RestoreInDevice<OptText>(c.key), std::nullopt);
+    EXPECT_EQ(Errors(), before + 2);
+    EXPECT_EQ(CountLogs(engine::LogLevel::Error, c.secret), 0);
+    EXPECT_EQ(CountLogs(engine::LogLevel::Error, std::string("stored value of ") + c.key), 2);
+  }
+  EXPECT_EQ(CountLogs(engine::LogLevel::Error, "at byte 2 of 10"), 2);  // "not json {" stops at the "o"
   // A member without "Data" leaves the value null.
   PreferenceStore::SetString("other", R"({"Value":5})");
   EXPECT_EQ(PlayerCache::RestoreInDevice<int32_t>("other"), 0);

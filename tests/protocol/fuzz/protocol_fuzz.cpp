@@ -1,12 +1,13 @@
-#include "tests/protocol/fuzz/protocol_fuzz.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "protocol/registry/registry.h"
 #include "protocol/serializer/proto.h"
 #include "protocol/serializer/record_type.h"
+#include "tests/fuzz/driver/fuzz_target.h"
 
 namespace ProtocolFuzz {
 
@@ -15,8 +16,7 @@ namespace {
 const std::vector<const Serializer::RecordType*>& Types() { return Protocol::Registry::Instance().Records(); }
 
 [[noreturn]] void Die(const char* what, const Serializer::RecordType& type) {
-  std::fprintf(stderr, "protocol fuzz: %s for %s\n", what, type.name);
-  std::abort();
+  Fuzz::Fail(std::string(what) + " for " + type.name);
 }
 
 std::shared_ptr<Serializer::ISerializable> Decode(const Serializer::RecordType& type,
@@ -24,8 +24,9 @@ std::shared_ptr<Serializer::ISerializable> Decode(const Serializer::RecordType& 
   return Serializer::Proto::Unmarshal(type, body);
 }
 
-}  // namespace
-
+// Feeds one input to the reader of one registered class: the first two bytes choose the class,
+// the rest is the body. A body that decodes must marshal again and decode again; a body that does
+// not must fail with DecodeError and nothing else.
 void FuzzOne(const uint8_t* data, size_t size) {
   const auto& types = Types();
   if (size < 2 || types.empty()) return;
@@ -56,6 +57,8 @@ void FuzzOne(const uint8_t* data, size_t size) {
   }
 }
 
+// For every registered class, its body with every field present and the one-byte all-absent
+// body, each behind the two selector bytes.
 std::vector<std::vector<uint8_t>> SeedInputs() {
   std::vector<std::vector<uint8_t>> seeds;
   const auto& types = Types();
@@ -73,4 +76,17 @@ std::vector<std::vector<uint8_t>> SeedInputs() {
   return seeds;
 }
 
+std::vector<std::string> Tokens() {
+  return {std::string("\xFF\xFF\xFF\xFF\x0F", 5), std::string("\x80\x80\x80\x80\x80\x80\x80\x80\x80\x01", 10),
+          std::string("\x00", 1), std::string("\x01", 1), std::string("\xC0\x80", 2), std::string("\xED\xA0\x80", 3)};
+}
+
+}  // namespace
+
 }  // namespace ProtocolFuzz
+
+const Fuzz::Target& Fuzz::TheTarget() {
+  static const Target target{"protocol", 2, nullptr, ProtocolFuzz::FuzzOne, ProtocolFuzz::SeedInputs,
+                             ProtocolFuzz::Tokens};
+  return target;
+}

@@ -21,6 +21,7 @@
 #include "shell/assets/hu_resources.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/host/asset_bundle.h"
+#include "shell/host_widgets/host_widget_components.h"
 #include "shell/ui/ui_seams.h"
 #include "shell/wiring/client_wiring.h"
 #include "net/player/server_data.h"
@@ -59,6 +60,7 @@ PageHarness::PageHarness(PageHarnessOptions options)
     : Harness(HarnessOptions{20, options.unixMillis}), options_(options) {
   engine::UiComponents::Register();
   engine::WorldComponents::Register();
+  RegisterHostWidgetComponents();  // the host's compiled widgets, as the application registers them
   ScriptHost::ResourcesLoader::InstallResolvers();
   RegisterBuiltinPackages();
   TaskHelper::ClearAll();

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine_log.h"
 #include "tables/endless/endless.h"
+#include "tables/endless/endless_rewards.h"
 #include "tables/endless/endless_tables.h"
 
 namespace PlanTable {
@@ -236,6 +238,26 @@ TEST(EndlessRewards, OnlyTheKnownItemsWithinTheirRanges) {
       EXPECT_EQ(cell, std::to_string(item) + "#" + std::to_string(count));
     }
   }
+}
+
+// Floors outside 1 to 1000 have no rewards: an empty list and a logged error, never a read past
+// the boss lists (floor 1010 or 0 would index them out of range).
+TEST(EndlessRewards, FloorsOutsideTheTrialGiveNothingAndAreLogged) {
+  std::vector<std::string> errors;
+  const int sink = engine::EngineLog::AddSink([&](engine::LogLevel type, std::string_view line) {
+    if (type == engine::LogLevel::Error) errors.emplace_back(line);
+  });
+  for (int32_t floor : {0, -10, -1, 1001, 1010, 2000, INT32_MIN, INT32_MAX}) {
+    errors.clear();
+    EXPECT_TRUE(EndlessRewards::ForFloor(floor).empty()) << floor;
+    ASSERT_EQ(errors.size(), 1u) << floor;
+    EXPECT_NE(errors[0].find("no floor " + std::to_string(floor)), std::string::npos) << errors[0];
+  }
+  errors.clear();
+  EXPECT_EQ(EndlessRewards::ForFloor(1).size(), 3u);
+  EXPECT_EQ(EndlessRewards::ForFloor(1000).size(), 4u);
+  EXPECT_TRUE(errors.empty());
+  engine::EngineLog::RemoveSink(sink);
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+# Runs the client once per hostile settings file and checks that it stops with exit code 2 and
+# "<file>:<line>: <reason>" on standard error.
+#   cmake -DQUORIN=<program> -DWORK=<folder> -P bad_settings.cmake
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(names port_out_of_range weak_key semi_weak_key key_of_more_bytes)
+set(port_out_of_range_text "{\n  \"loginPort\": 1e400\n}")
+set(port_out_of_range_error "port_out_of_range.json:2: number out of range")
+set(weak_key_text "{\"loginHost\": \"127.0.0.1\",\n\"cipherKey\": \"\\u0001\\u0001\\u0001\\u0001\\u0001\\u0001\\u0001\\u0001\"}")
+set(weak_key_error "weak_key.json:2: cipherKey is a weak DES key")
+set(semi_weak_key_text "{\"cipherKey\": \"\\u0001\\u001f\\u0001\\u001f\\u0001\\u000e\\u0001\\u000e\"}")
+set(semi_weak_key_error "semi_weak_key.json:1: cipherKey is a weak DES key")
+set(key_of_more_bytes_text "{\"cipherKey\": \"密钥密钥密钥密钥\"}")
+set(key_of_more_bytes_error "key_of_more_bytes.json:1: cipherKey must be 8 bytes")
+foreach(name ${names})
+  set(file ${WORK}/${name}.json)
+  file(WRITE ${file} "${${name}_text}")
+  execute_process(COMMAND ${QUORIN} --settings ${file} INPUT_FILE /dev/null
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+  if(NOT code STREQUAL "2")
+    message(FATAL_ERROR "${name}: exit code ${code}, not 2\n${err}")
+  endif()
+  string(FIND "${err}" "${${name}_error}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${name}: the error does not say \"${${name}_error}\":\n${err}")
+  endif()
+endforeach()

@@ -1,0 +1,100 @@
+// The settings file: any text given as the settings is either taken, giving settings that keep
+// every rule the reader states and that read back the same when written out again, or refused
+// with "<file>:<line>: <reason>" made of the reader's own phrases (none of the text's values).
+#include <nettle/des.h>
+
+#include <cctype>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/settings.h"
+#include "tests/fuzz/driver/fuzz_target.h"
+
+namespace {
+
+using engine::Settings;
+
+nlohmann::json ToJson(const Settings& s) {
+  return {{"loginHost", s.loginHost},   {"loginPort", s.loginPort},
+          {"updateServerBase", s.updateServerBase}, {"cipherKey", s.cipherKey},
+          {"cipherIV", s.cipherIV},     {"moduleSigningKey", s.moduleSigningKey},
+          {"dataFolder", s.dataFolder}, {"assetFolder", s.assetFolder}};
+}
+
+bool Same(const Settings& a, const Settings& b) { return ToJson(a) == ToJson(b); }
+
+void CheckRules(const Settings& s) {
+  Fuzz::Check(s.loginPort >= 1 && s.loginPort <= 65535, "a port outside 1-65535 was taken");
+  Fuzz::Check(s.cipherKey.size() == 8 && s.cipherIV.size() == 8, "a key or IV of another size was taken");
+  des_ctx ctx;
+  Fuzz::Check(des_set_key(&ctx, reinterpret_cast<const uint8_t*>(s.cipherKey.data())) == 1, "a weak DES key was taken");
+  Fuzz::Check(s.moduleSigningKey.empty() || s.moduleSigningKey.size() == 64, "a signing key of another size was taken");
+  for (char c : s.moduleSigningKey) Fuzz::Check(std::isxdigit(static_cast<unsigned char>(c)), "a signing key not in hex was taken");
+  Fuzz::Check(!s.loginHost.empty() && !s.dataFolder.empty() && !s.assetFolder.empty(), "an empty member was taken");
+}
+
+// The reasons the settings give of themselves: member names and fixed phrases, never a value.
+bool IsSettingsReason(std::string_view reason) {
+  static const std::set<std::string_view> reasons = {
+      "the settings must be a JSON object", "loginPort must be an integer from 1 to 65535", "cipherKey must be 8 bytes",
+      "cipherIV must be 8 bytes", "cipherKey is a weak DES key, which the cipher refuses",
+      "moduleSigningKey must be 64 hex digits"};
+  if (reasons.count(reason)) return true;
+  for (std::string_view member : {"loginHost", "updateServerBase", "cipherKey", "cipherIV", "moduleSigningKey",
+                                  "dataFolder", "assetFolder"})
+    for (std::string_view what : {" must be a text", " must not be empty"})
+      if (reason == std::string(member) + std::string(what)) return true;
+  return Fuzz::IsJsonReason(reason);
+}
+
+void One(const uint8_t* data, size_t size) {
+  const std::string text(Fuzz::Text(data, size));
+  Settings s;
+  std::string error;
+  if (Settings::Parse("s.json", text, s, error)) {
+    CheckRules(s);
+    // Written out and read again, the same settings.
+    Settings again;
+    Fuzz::Check(Settings::Parse("s.json", ToJson(s).dump(), again, error), "written-out settings were refused: " + error);
+    Fuzz::Check(Same(s, again), "settings changed across a round trip");
+    return;
+  }
+  Fuzz::Check(error.rfind("s.json:", 0) == 0, "an error without the file: " + error);
+  size_t digits = 7;
+  while (digits < error.size() && std::isdigit(static_cast<unsigned char>(error[digits]))) ++digits;
+  Fuzz::Check(digits > 7 && error.compare(digits, 2, ": ") == 0, "an error without the line: " + error);
+  // Nothing but the settings' own phrases: no value (a key, a path) is ever repeated.
+  Fuzz::Check(IsSettingsReason(std::string_view(error).substr(digits + 2)), "an error of another form: " + error);
+}
+
+std::vector<Fuzz::Input> Seeds() {
+  std::vector<Fuzz::Input> seeds;
+  Settings defaults = Settings::Defaults();
+  seeds.push_back(Fuzz::Bytes(ToJson(defaults).dump(2)));
+  Settings other = defaults;
+  other.loginHost = "10.0.0.2";
+  other.loginPort = 7100;
+  other.cipherKey = "abcdefgh";
+  other.moduleSigningKey = std::string(64, 'a');
+  other.dataFolder = "/tmp/q";
+  seeds.push_back(Fuzz::Bytes(ToJson(other).dump()));
+  seeds.push_back(Fuzz::Bytes("{}"));
+  seeds.push_back(Fuzz::Bytes(R"({"loginPort": 6001, "cipherKey": "\u0001\u0001\u0001\u0001\u0001\u0001\u0001\u0001"})"));
+  seeds.push_back(Fuzz::Bytes("{\n  \"loginHost\": \"a\",\n  \"loginPort\": ,\n}"));
+  return seeds;
+}
+
+std::vector<std::string> Tokens() {
+  return {"1e400", "-1e99999", "65535", "65536", "0", "-1", "18446744073709551616", "\"", "\\u0000", "\\u0001",
+          "\\ud800", "{", "}", "[", "]", ",", ":", "\n", "\"cipherKey\"", "\"cipherIV\"", "\"loginPort\"",
+          "\"moduleSigningKey\"", "\"dataFolder\"", "\"\"", "null", "true", "\xc3\xa9", "\xff"};
+}
+
+}  // namespace
+
+const Fuzz::Target& Fuzz::TheTarget() {
+  static const Target target{"settings", 0, nullptr, One, Seeds, Tokens};
+  return target;
+}

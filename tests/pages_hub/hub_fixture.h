@@ -1,0 +1,121 @@
+// The hub made as the loading sequence makes it (under the page group, registered as the page of
+// type GamePlay), the process-wide settings put back after each test, and short ways to press
+// a control and to read what a node shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/game_object.h"
+#include "engine/ui/text.h"
+#include "foundation/extend.h"
+#include "net/request/error_policy.h"
+#include "pages/social/game_play.h"
+#include "pages/social/option_page.h"
+#include "protocol/logic/msg_id.h"
+#include "shell/assets/resources_loader.h"
+#include "shell/ui/ui_manager.h"
+#include "tests/support/page/page_harness.h"
+
+namespace hubtest {
+
+inline constexpr std::string_view kHub = "Canvas/ROOT/uiGroup/GamePlay";
+
+// The settings statics as a fresh process has them.
+struct SavedSettings {
+  bool skill = OptionPage::skillEffect, drop = OptionPage::dropEffect, dmg = OptionPage::dmgTextEffect,
+       dropText = OptionPage::dropTextEffect, quality = OptionPage::qualitySet;
+  int32_t speedUp = OptionPage::battleSpeedUpTime;
+  float hp = OptionPage::hpAutoVal, mp = OptionPage::mpAutoVal;
+  void Restore() const {
+    OptionPage::skillEffect = skill;
+    OptionPage::dropEffect = drop;
+    OptionPage::dmgTextEffect = dmg;
+    OptionPage::dropTextEffect = dropText;
+    OptionPage::qualitySet = quality;
+    OptionPage::battleSpeedUpTime = speedUp;
+    OptionPage::hpAutoVal = hp;
+    OptionPage::mpAutoVal = mp;
+  }
+};
+
+class HubTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    defaults_.Restore();
+    game = h.Connect(Protocol::Connection::Game);
+    Extend::RegisterErrorMsg(game, nullptr);  // refusals as the game connection shows them
+    h.Step(20);
+  }
+  void TearDown() override {
+    defaults_.Restore();
+    GamePlay::bulletinText = nullptr;
+  }
+
+  // Makes the hub for a role of the level.
+  GamePlay* MakeHub(int level = 1) {
+    h.Role().Level = level;
+    auto tmpl = ScriptHost::ResourcesLoader::LoadPrefab("gamePlay/GamePlay");
+    EXPECT_NE(tmpl, nullptr);
+    engine::GameObject* page = tmpl ? tmpl->Instantiate(UIManager::instance->uiGroup.get()) : nullptr;
+    EXPECT_NE(page, nullptr);
+    if (!page) return nullptr;
+    UIManager::SetUI(page, UIManager::UIType::GamePlay, false);
+    return page->GetComponent<GamePlay>();
+  }
+
+  std::string Hub(std::string_view rest) const { return std::string(kHub) + "/" + std::string(rest); }
+  std::string Sub(std::string_view page, std::string_view rest = {}) const {
+    std::string p = Hub("pageBg/pageContent/Content/") + std::string(page);
+    if (!rest.empty()) p += "/" + std::string(rest);
+    return p;
+  }
+  // Clicks the active object and lets the click animation and its action run.
+  bool Press(const std::string& path) {
+    const bool ok = h.Click(path);
+    h.Step(100);
+    return ok;
+  }
+  std::string LastToast() const {
+    const auto texts = h.ToastTexts();
+    return texts.empty() ? "<no toast>" : texts.back();
+  }
+  std::string LastQuestion() const {
+    const auto texts = h.Questions();
+    return texts.empty() ? "<no question>" : texts.back();
+  }
+  std::string LastAlert() const {
+    const auto texts = h.Alerts();
+    return texts.empty() ? "<no alert>" : texts.back();
+  }
+  bool Shown(const std::string& path) const { return h.FindActive(path) != nullptr; }
+  engine::GameObject* At(const std::string& path) const { return h.Find(path); }
+  std::string TextAt(const std::string& path) const {
+    engine::GameObject* go = h.Find(path);
+    auto* t = go ? go->GetComponent<engine::Text>() : nullptr;
+    return t ? t->text : "<no text at " + path + ">";
+  }
+  bool RedDot(const std::string& path) const {
+    engine::GameObject* go = h.Find(path);
+    engine::Transform* dot = go ? go->transform()->Find(Extend::redDotName) : nullptr;
+    return dot && dot->gameObject()->ownActive();
+  }
+  bool Locked(const std::string& path) const {
+    engine::GameObject* go = h.Find(path);
+    engine::Transform* mark = go ? go->transform()->Find(Extend::lockofParentName) : nullptr;
+    return mark && mark->gameObject()->ownActive();
+  }
+  // Opens a sub-page from the hub's system row (its gate must be open).
+  void OpenFromSystemRow(std::string_view button) { ASSERT_TRUE(Press(Hub("pageBg/btnGroupSys/") + std::string(button))); }
+
+  harness::PageHarness h;
+  std::shared_ptr<SocketTcp> game;
+
+ private:
+  SavedSettings defaults_{true, true, true, true, true, 0, 0, 0};
+};
+
+}  // namespace hubtest
