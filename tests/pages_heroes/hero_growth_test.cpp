@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_instance.h"
+#include "battle/battle_page.h"
 #include "protocol/logic/msg_id.h"
 #include "protocol/logic/skills.h"
 #include "shell/hud/count_page.h"
@@ -183,6 +185,16 @@ TEST_F(HeroGrowthTest, TheBigSkillIconShowsTheRankSkillAndChoosingItSetsTheRoles
   ASSERT_TRUE(engine::EventRouter::HoverOut(icon));
   EXPECT_FALSE(Shown(At("tips")));
 
+  // The battle page, registered, redraws its big-skill icon on the reply.
+  engine::GameObject::Create("worldView")->AddComponent<BattleInstance>();
+  auto battleTemplate = ScriptHost::ResourcesLoader::LoadPrefab("battle/battlePage");
+  ASSERT_TRUE(battleTemplate);
+  engine::GameObject* battle = battleTemplate->Instantiate(UIManager::instance->uiGroup.get());
+  UIManager::SetUI(battle, UIManager::UIType::BattlePage, false);
+  h.Step(20);
+  engine::GameObject* battleIcon = battle->transform()->Find("battle/bigSkillBg/icon")->gameObject();
+  EXPECT_FALSE(Shown(battleIcon));
+
   ASSERT_TRUE(Tap(icon));
   auto req = h.Sent<LogicSer::ReqSetOnHeroBigSkill>(MsgId::SetOnHeroBigSkill);
   ASSERT_TRUE(req);
@@ -194,6 +206,8 @@ TEST_F(HeroGrowthTest, TheBigSkillIconShowsTheRankSkillAndChoosingItSetsTheRoles
   h.Step(20);
   EXPECT_EQ(h.Role().HeroBigSkillId, 401);
   EXPECT_EQ(LastToast(), "已选择当前元神大招");
+  EXPECT_TRUE(Shown(battleIcon));
+  EXPECT_EQ(battleIcon->GetComponent<engine::Image>()->spriteName(), "common_p/skillIcon/2 (1)");
 }
 
 TEST_F(HeroGrowthTest, AHeroTakesOneGemPerFamilyAndASocketedGemReplacesTheOldOne) {
