@@ -141,6 +141,15 @@ std::string GemText(const LogicSer::HeroData& hero) {
   return text;
 }
 
+// The item window opened on the cards, its first card returned; null (logged) when the window
+// is missing.
+ItemShowCell* OpenCards(const std::vector<ItemPtr>& cards, std::string_view what) {
+  ItemShow* window = ItemShow::GetInstance();
+  ItemShowCell* card = window ? window->OpenDailog(cards) : nullptr;
+  if (!card) engine::EngineLog::LogError(fmt::format("HeroPage: no item window for the {}", what));
+  return card;
+}
+
 }  // namespace
 
 // ---- the shared hero lookup ----
@@ -421,12 +430,8 @@ void HeroPage::LoadWearingEquip(std::shared_ptr<LogicSer::HeroData> hero) {
     const int32_t slot = index;
     const ItemPtr worn = item;
     Extend::Btn(view->transform(), [self, hero, slot, worn] {
-      ItemShow* window = ItemShow::GetInstance();
-      ItemShowCell* card = window ? window->OpenDailog({worn}) : nullptr;
-      if (!card) {
-        engine::EngineLog::LogError("HeroPage: no item window for the worn item");
-        return;
-      }
+      ItemShowCell* card = OpenCards({worn}, "worn item");
+      if (!card) return;
       card->setWearing(true);
       card->AddBtnEvent([self, hero, slot] {
         SocketTcp* net = CharacterNet::Game("HeroPage", "the take-off request");
@@ -537,12 +542,8 @@ void HeroPage::EquipFunc(ItemPtr p, ItemSlot* slot) {
       std::stable_sort(same.begin(), same.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
       for (auto& [index, worn] : same) cards.push_back(worn);
     }
-    ItemShow* window = ItemShow::GetInstance();
-    ItemShowCell* card = window ? window->OpenDailog(cards) : nullptr;
-    if (!card) {
-      engine::EngineLog::LogError("HeroPage: no item window for the bag item");
-      return;
-    }
+    ItemShowCell* card = OpenCards(cards, "bag item");
+    if (!card) return;
     if (!hero) return;
     auto wear = [self, p](EquipIndex index) {
       SocketTcp* net = CharacterNet::Game("HeroPage", "the wear request");
@@ -595,12 +596,8 @@ void HeroPage::LevelUpFunc(ItemPtr p, ItemSlot* slot) {
       ExtentOfTips::Fly(kHeroLocked);
       return;
     }
-    ItemShow* window = ItemShow::GetInstance();
-    ItemShowCell* card = window ? window->OpenDailog({p}) : nullptr;
-    if (!card) {
-      engine::EngineLog::LogError("HeroPage: no item window for the experience item");
-      return;
-    }
+    ItemShowCell* card = OpenCards({p}, "experience item");
+    if (!card) return;
     card->AddBtnEvent([self, p] {
       const int64_t most = std::min(p->Count, kMaxFeedCount);
       CountPage::OpenCountPage([self, p](int64_t count) {
@@ -643,12 +640,8 @@ void HeroPage::WashFunc(ItemPtr p, ItemSlot* slot) {
       ExtentOfTips::Fly(kHeroLocked);
       return;
     }
-    ItemShow* window = ItemShow::GetInstance();
-    ItemShowCell* card = window ? window->OpenDailog({p}) : nullptr;
-    if (!card) {
-      engine::EngineLog::LogError("HeroPage: no item window for the wash item");
-      return;
-    }
+    ItemShowCell* card = OpenCards({p}, "wash item");
+    if (!card) return;
     card->AddBtnEvent([self, p, hero] {
       SocketTcp* net = CharacterNet::Game("HeroPage", "the reroll request");
       if (!net) return;

@@ -1,6 +1,5 @@
-// What the hero page tests share: the page harness with a game connection and the item window,
-// the role window made from its template with its hero tab shown, bag entries, and readers
-// of what the page shows.
+// What the hero page tests share: the role window with its hero tab shown and the item window,
+// the role's hero records, bag entries, and readers of what the page shows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,14 +15,13 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "net/request/error_policy.h"
 #include "pages/character/hero_page.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/items/item_show_cell.h"
 #include "shell/items/item_slot.h"
 #include "shell/ui/ui_manager.h"
 #include "shell/widgets/infinity_scroll_view.h"
-#include "tests/support/page/page_harness.h"
+#include "tests/pages_heroes/role_tab_fixture.h"
 
 namespace herotest {
 
@@ -39,19 +37,12 @@ inline ItemPtr Entry(int64_t uuid, int32_t itemId, int64_t count = 1) {
   return item;
 }
 
-class HeroTest : public ::testing::Test {
+class HeroTest : public roletab::RoleTabTest {
  protected:
-  harness::PageHarness h;
-  engine::GameObject* roleWindow = nullptr;
-  engine::GameObject* page = nullptr;
-  engine::GameObject* window = nullptr;
+  engine::GameObject* window = nullptr;  // the item window
 
   void SetUp() override {
-    PlanTable::ConfigManager::GetInstance();
-    h.ClearLogs();
-    // Refusals as the game connection shows them: the mask closes, no reply handler runs.
-    Extend::RegisterErrorMsg(h.Connect(harness::PageHarness::Connection::Game), nullptr);
-    h.Step(20);
+    RoleTabTest::SetUp();
     HeroPage::heroId = 1;
     auto itemWindow = ScriptHost::ResourcesLoader::LoadPrefab(ItemShow::kPrefab);
     ASSERT_TRUE(itemWindow);
@@ -72,20 +63,10 @@ class HeroTest : public ::testing::Test {
     return hero;
   }
 
-  // The role window made from its template under the page group, its hero tab turned on.
+  // The role window with its hero tab shown.
   HeroPage* Open() {
-    auto tmpl = ScriptHost::ResourcesLoader::LoadPrefab("role/rolePage");
-    EXPECT_TRUE(tmpl);
-    if (!tmpl) return nullptr;
-    roleWindow = tmpl->Instantiate(UIManager::instance->uiGroup.get());
-    h.Step(20);
-    engine::Transform* node = roleWindow->transform()->Find(HeroPage::kNode);
-    EXPECT_TRUE(node);
-    if (!node) return nullptr;
-    page = node->gameObject();
-    EXPECT_TRUE(Tap(roleWindow->transform()->Find("page/titleBtnGroup/heroPage")->gameObject()));
-    EXPECT_TRUE(page->activeInTree());
-    return page->GetComponent<HeroPage>();
+    engine::GameObject* shown = OpenTab(HeroPage::kNode, "heroPage");
+    return shown ? shown->GetComponent<HeroPage>() : nullptr;
   }
   void Reshow() {
     page->SetActive(false);
@@ -93,16 +74,11 @@ class HeroTest : public ::testing::Test {
     h.Step(20);
   }
 
-  engine::GameObject* At(const std::string& path) const {
-    engine::Transform* t = page ? page->transform()->Find(path) : nullptr;
-    return t ? t->gameObject() : nullptr;
-  }
   std::string TextAt(const std::string& path) const {
     engine::GameObject* go = At(path);
     auto* text = go ? go->GetComponent<engine::Text>() : nullptr;
     return text ? text->text : "<missing " + path + ">";
   }
-  static bool Shown(engine::GameObject* go) { return go && go->activeInTree(); }
   // The shown rows of a line list.
   std::vector<std::string> Lines(const std::string& path) const {
     std::vector<std::string> out;
@@ -135,12 +111,6 @@ class HeroTest : public ::testing::Test {
   void Tab(int k) { Tap(At("Package/btnList/tab" + std::to_string(k))); }
   void ShowHero(int n) { Tap(At("heroList/hero" + std::to_string(n))); }
 
-  // A tap through the input path, then the frames of the click punch.
-  bool Tap(engine::GameObject* target) {
-    const bool taken = target && engine::EventRouter::Click(target);
-    h.Step(120);
-    return taken;
-  }
 
   // The item window's cards shown now.
   std::vector<ItemShowCell*> Cards() const {
@@ -166,10 +136,6 @@ class HeroTest : public ::testing::Test {
       if (b->gameObject()->activeInTree() && b->Find("val")->GetComponent<engine::Text>()->text == label)
         return Tap(b->gameObject());
     return false;
-  }
-  std::string LastToast() const {
-    const auto texts = h.ToastTexts();
-    return texts.empty() ? std::string() : texts.back();
   }
 };
 

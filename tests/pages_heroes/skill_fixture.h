@@ -1,6 +1,5 @@
-// What the skill page tests share: the page harness with a game connection, the role window made
-// from its template with its skill tab shown, the skill list answered, and readers of the rows
-// and positions.
+// What the skill page tests share: the role window with its skill tab shown, the role's
+// loadouts, the skill list answered, and readers of the rows and positions.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,14 +15,13 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "net/request/error_policy.h"
 #include "pages/character/skill_page.h"
 #include "pages/character/skill_slot.h"
 #include "protocol/logic/msg_id.h"
 #include "protocol/logic/skills.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/ui/ui_manager.h"
-#include "tests/support/page/page_harness.h"
+#include "tests/pages_heroes/role_tab_fixture.h"
 
 namespace skilltest {
 
@@ -34,20 +32,8 @@ using PosMap = Serializer::OrderedMap<int32_t, int32_t>;
 // Skill levels of the shipped table by id: 火球术1..12 are 2..13, 施毒术1 is 14.
 constexpr int32_t kFireball1 = 2, kFireball2 = 3, kFireball3 = 4, kFireball4 = 5, kFireball12 = 13, kPoison1 = 14;
 
-class SkillTest : public ::testing::Test {
+class SkillTest : public roletab::RoleTabTest {
  protected:
-  harness::PageHarness h;
-  engine::GameObject* roleWindow = nullptr;
-  engine::GameObject* page = nullptr;
-
-  void SetUp() override {
-    PlanTable::ConfigManager::GetInstance();
-    h.ClearLogs();
-    // Refusals as the game connection shows them: the mask closes, no reply handler runs.
-    Extend::RegisterErrorMsg(h.Connect(harness::PageHarness::Connection::Game), nullptr);
-    h.Step(20);
-  }
-
   // The loadout record of the role for tp, made when missing, with the positions given.
   std::shared_ptr<LogicSer::PosSkill> Loadout(SkillOnPosIndex tp, std::map<int32_t, int32_t> positions = {}) {
     std::shared_ptr<LogicSer::PosSkill> record;
@@ -67,20 +53,10 @@ class SkillTest : public ::testing::Test {
     return out;
   }
 
-  // The role window made under the page group, its skill tab turned on.
+  // The role window with its skill tab shown.
   SkillPage* Open() {
-    auto tmpl = ScriptHost::ResourcesLoader::LoadPrefab("role/rolePage");
-    EXPECT_TRUE(tmpl);
-    if (!tmpl) return nullptr;
-    roleWindow = tmpl->Instantiate(UIManager::instance->uiGroup.get());
-    h.Step(20);
-    engine::Transform* node = roleWindow->transform()->Find(SkillPage::kNode);
-    EXPECT_TRUE(node);
-    if (!node) return nullptr;
-    page = node->gameObject();
-    EXPECT_TRUE(Tap(roleWindow->transform()->Find("page/titleBtnGroup/skillBtn")->gameObject()));
-    EXPECT_TRUE(page->activeInTree());
-    return page->GetComponent<SkillPage>();
+    engine::GameObject* shown = OpenTab(SkillPage::kNode, "skillBtn");
+    return shown ? shown->GetComponent<SkillPage>() : nullptr;
   }
   // Answers the skill list request with the skills (id, training points) in the order given.
   void AnswerList(const std::vector<std::pair<int32_t, int32_t>>& skills) {
@@ -103,11 +79,6 @@ class SkillTest : public ::testing::Test {
   }
 
  protected:
-  engine::GameObject* At(const std::string& path) const {
-    engine::Transform* t = page ? page->transform()->Find(path) : nullptr;
-    return t ? t->gameObject() : nullptr;
-  }
-  static bool Shown(const engine::GameObject* go) { return go && go->activeInTree(); }
 
   // The rows of the skill list shown now, top first.
   std::vector<SkillSlot*> Rows() const {
@@ -141,16 +112,6 @@ class SkillTest : public ::testing::Test {
   bool PositionFree(int p) const { return Shown(Position(p)->transform()->GetChild(0)->gameObject()); }
   engine::GameObject* LoadoutEntry(int k) const { return At("btnGroup")->transform()->GetChild(k)->gameObject(); }
 
-  // A tap through the input path, then the frames of the click punch.
-  bool Tap(engine::GameObject* target) {
-    const bool taken = target && engine::EventRouter::Click(target);
-    h.Step(120);
-    return taken;
-  }
-  std::string LastToast() const {
-    const auto texts = h.ToastTexts();
-    return texts.empty() ? std::string() : texts.back();
-  }
   std::string LastQuestion() const {
     const auto texts = h.Questions();
     return texts.empty() ? std::string() : texts.back();
