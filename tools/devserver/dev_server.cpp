@@ -127,6 +127,7 @@ bool DevServer::Core::Start(std::string& error) {
   WireLogin();
   WireGame();
   WireAccount();
+  WireItems();
   WireChat();
   loop.Start();
   try {

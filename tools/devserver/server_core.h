@@ -140,9 +140,10 @@ struct DevServer::Core {
   std::string IssueToken(int64_t accountId, const std::string& server);
 
   // The game server (game_desk.cpp): entry, mail, the battlefield and the requests that steer
-  // it; the account requests in account_desk.cpp.
+  // it; the other subjects in the desks named after them.
   void WireGame();
   void WireAccount();     // account_desk.cpp
+  void WireItems();       // item_desk.cpp: equipment, warehouse, leaderboards
   // Registers the handler of a request that needs a role in play; the session checks, the
   // daily reset and the decoding are done before it runs.
   template <class Req>

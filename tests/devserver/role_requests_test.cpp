@@ -1,0 +1,192 @@
+// The game server's answers to the pages' requests on a role: wearing and taking off equipment,
+// the warehouse, potions, gift codes, renaming, map entry rules and the leaderboards. Costs are
+// checked against the bag the server keeps; the bag changes come as item-change pushes.
+#include "config/config_manager.h"
+#include "tables/items/item.h"
+#include "tests/devserver/devserver_fixture.h"
+
+namespace devserver_test {
+namespace {
+
+using LogicSer::ChangeType;
+using LogicSer::EquipIndex;
+using LogicSer::MsgId;
+
+class RoleRequestsTest : public DevServerTest {
+ protected:
+  void SetUp() override {
+    DevServerTest::SetUp();
+    StartServer();
+    role = NewRole(game, "hero01", "勇士");
+    ASSERT_TRUE(role);
+  }
+  // The bag entry of the item with this name in the role as created.
+  std::shared_ptr<LogicSer::Item> BagEntry(const std::string& name) const {
+    for (const auto& i : role->Package->Items) {
+      const auto* row = extendOfConfig::GetConfigById<PlanTable::Item>(i->ItemId);
+      if (row && row->Name == name) return i;
+    }
+    return nullptr;
+  }
+  std::shared_ptr<LogicSer::ItemChangeNotify> NextItemChange() {
+    return WaitPush<LogicSer::ItemChangeNotify>(game, Id(MsgId::ItemChangeNotify), 3s);
+  }
+  std::string Refusal(int32_t id, const Serializer::ISerializable& req) {
+    auto a = Call<LogicSer::ResEnterGame>(game, id, req);
+    return a.error ? a.error->Info.str() : "(no refusal)";
+  }
+
+  FrameClient game;
+  std::shared_ptr<LogicSer::AccountInfo> role;
+};
+
+bool Has(const LogicSer::ItemChangeNotify& push, int64_t uid, ChangeType type) {
+  for (const auto& i : push.List) {
+    if (i->ItemUUID == uid && i->ChangeType == type) return true;
+  }
+  return false;
+}
+
+TEST_F(RoleRequestsTest, WearingAndTakingOffMoveThePieceBetweenBagAndSlot) {
+  auto cloth = BagEntry("麻布衣");
+  ASSERT_TRUE(cloth);
+  const int32_t defBefore = role->RoleAttribute->Defmax;
+
+  LogicSer::ReqEquipItem wear;
+  wear.Type = 1;
+  wear.ItemUid = cloth->ItemUUID;
+  wear.Index = EquipIndex::Weapon;
+  EXPECT_EQ(Refusal(Id(MsgId::EquipItem), wear), "该位置无法穿戴");
+  wear.Index = EquipIndex::Cloth;
+  auto worn = Call<LogicSer::ResEquipItem>(game, Id(MsgId::EquipItem), wear);
+  ASSERT_TRUE(worn.reply);
+  ASSERT_TRUE(worn.reply->CurWearing);
+  EXPECT_EQ(worn.reply->CurWearing->ItemUUID, cloth->ItemUUID);
+  EXPECT_EQ(worn.reply->Index, EquipIndex::Cloth);
+  auto left = NextItemChange();
+  ASSERT_TRUE(left);
+  EXPECT_TRUE(Has(*left, cloth->ItemUUID, ChangeType::Del)) << "the piece leaves the bag";
+  auto stats = WaitPush<LogicSer::AttributeNotify>(game, Id(MsgId::AttributeNotify), 3s);
+  ASSERT_TRUE(stats && stats->Sum);
+  EXPECT_GE(stats->Sum->Defmax, defBefore);
+  EXPECT_EQ(Refusal(Id(MsgId::EquipItem), wear), "物品不存在") << "worn already";
+
+  // Taking off the weapon puts it back in the bag; an empty slot is refused.
+  const int64_t weaponUid = (*role->Equip.Find(static_cast<int32_t>(EquipIndex::Weapon)))->ItemUUID;
+  LogicSer::ReqEquipItem off;
+  off.Type = 2;
+  off.ItemUid = static_cast<int64_t>(EquipIndex::Weapon);
+  auto took = Call<LogicSer::ResEquipItem>(game, Id(MsgId::EquipItem), off);
+  ASSERT_TRUE(took.reply);
+  EXPECT_TRUE(took.reply->TakeOff);
+  auto back = NextItemChange();
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(Has(*back, weaponUid, ChangeType::Add));
+  EXPECT_EQ(Refusal(Id(MsgId::EquipItem), off), "该位置没有装备");
+  off.ItemUid = 999;
+  EXPECT_EQ(Refusal(Id(MsgId::EquipItem), off), "该位置没有装备");
+
+  // The server kept it: the next login shows the cloth worn and the weapon in the bag.
+  FrameClient again;
+  auto relog = GameLogin(again, TokenFor("hero01", "secret-pw-1", "2", false));
+  ASSERT_TRUE(relog.reply && relog.reply->Info);
+  const auto& info = *relog.reply->Info;
+  ASSERT_TRUE(info.Equip.Find(static_cast<int32_t>(EquipIndex::Cloth)));
+  EXPECT_FALSE(info.Equip.Find(static_cast<int32_t>(EquipIndex::Weapon)));
+  EXPECT_TRUE(std::any_of(info.Package->Items.begin(), info.Package->Items.end(),
+                          [&](const auto& i) { return i->ItemUUID == weaponUid; }));
+}
+
+TEST_F(RoleRequestsTest, WarehouseTakesWholeEntriesAndGivesThemBack) {
+  auto potions = BagEntry("金创药(小量)");
+  ASSERT_TRUE(potions);
+  LogicSer::ReqInsertItemToStorage in;
+  in.ItemUid = potions->ItemUUID;
+  auto stored = Call<LogicSer::ResInsertItemToStorage>(game, Id(MsgId::InsertItemToStorage), in);
+  ASSERT_TRUE(stored.reply);
+  EXPECT_TRUE(stored.reply->Succeed);
+  auto left = NextItemChange();
+  ASSERT_TRUE(left);
+  ASSERT_EQ(left->List.size(), 1u);
+  EXPECT_EQ(left->List[0]->ChangeType, ChangeType::Del);
+  EXPECT_EQ(left->List[0]->Count, potions->Count) << "the whole entry";
+  EXPECT_EQ(Refusal(Id(MsgId::InsertItemToStorage), in), "物品不存在");
+
+  auto list = Call<LogicSer::ResGetStorageData>(game, Id(MsgId::GetStorageData), LogicSer::ReqGetStorageData{});
+  ASSERT_TRUE(list.reply);
+  ASSERT_EQ(list.reply->List.size(), 1u);
+  EXPECT_EQ(list.reply->List[0]->Count, potions->Count);
+
+  LogicSer::ReqTakeItemFormStorage out;
+  out.ItemUid = list.reply->List[0]->ItemUUID;
+  ASSERT_TRUE(Call<LogicSer::ResTakeItemFormStorage>(game, Id(MsgId::TakeItemFormStorage), out).reply);
+  auto back = NextItemChange();
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(Has(*back, potions->ItemUUID, ChangeType::Add));
+  EXPECT_EQ(Refusal(Id(MsgId::TakeItemFormStorage), out), "物品不存在");
+  EXPECT_TRUE(Call<LogicSer::ResGetStorageData>(game, Id(MsgId::GetStorageData), LogicSer::ReqGetStorageData{})
+                  .reply->List.empty());
+}
+
+TEST_F(RoleRequestsTest, CostsAreCheckedAgainstTheBagAndGiftCodesGiveOnce) {
+  // A potion by its item id: one goes.
+  auto potions = BagEntry("金创药(小量)");
+  ASSERT_TRUE(potions);
+  LogicSer::ReqBattleQuickDrug drink;
+  drink.ItemUid = potions->ItemId;
+  ASSERT_TRUE(Call<LogicSer::ResBattleQuickDrug>(game, Id(MsgId::BattleQuickDrug), drink).reply);
+  auto used = NextItemChange();
+  ASSERT_TRUE(used);
+  ASSERT_EQ(used->List.size(), 1u);
+  EXPECT_EQ(used->List[0]->Count, 1);
+  EXPECT_EQ(used->List[0]->ChangeType, ChangeType::Del);
+  drink.ItemUid = BagEntry("麻布衣")->ItemUUID;
+  EXPECT_EQ(Refusal(Id(MsgId::BattleQuickDrug), drink), "该物品无法服用");
+
+  // Renaming costs more ingots than a new role holds; nothing changes.
+  LogicSer::ReqAlterName rename;
+  rename.Name = "新名字";
+  EXPECT_EQ(Refusal(Id(MsgId::AlterName), rename), "元宝不足");
+
+  LogicSer::ReqCdKeyReward code;
+  code.Key = "NOSUCHCODE";
+  EXPECT_EQ(Refusal(Id(MsgId::CdKeyReward), code), "无效激活码");
+  code.Key = "QUORIN";
+  auto gift = Call<LogicSer::ResCdKeyReward>(game, Id(MsgId::CdKeyReward), code);
+  ASSERT_TRUE(gift.reply);
+  ASSERT_FALSE(gift.reply->List.empty()) << "the gift travels in the reply";
+  EXPECT_EQ(Refusal(Id(MsgId::CdKeyReward), code), "该激活码已使用");
+  // Now the ingots are there: the rename goes through and the name is taken.
+  ASSERT_TRUE(Call<LogicSer::ResAlterName>(game, Id(MsgId::AlterName), rename).reply);
+  auto paid = NextItemChange();
+  ASSERT_TRUE(paid);
+  EXPECT_EQ(paid->List.at(0)->ItemId, 2);
+  EXPECT_EQ(paid->List.at(0)->ChangeType, ChangeType::Del);
+  EXPECT_EQ(Refusal(Id(MsgId::AlterName), rename), "新名字与原名字相同");
+}
+
+TEST_F(RoleRequestsTest, MapEntryAndLeaderboards) {
+  LogicSer::ReqGameInstanceEnterMap enter;
+  enter.CnfMapId = 4242;
+  EXPECT_EQ(Refusal(Id(MsgId::GameInstanceEnterMap), enter), "该地图暂未开放");
+
+  // Boards hold the canned rivals and the server's own role, best first.
+  for (auto type : {LogicSer::RankType::Level, LogicSer::RankType::Kill, LogicSer::RankType::BattlePower}) {
+    LogicSer::ReqRanKList req;
+    req.RankType = type;
+    auto board = Call<LogicSer::ResRanKList>(game, Id(MsgId::RankList), req);
+    ASSERT_TRUE(board.reply);
+    const auto& rows = board.reply->RankList;
+    ASSERT_GT(rows.size(), 2u);
+    for (size_t i = 1; i < rows.size(); ++i) EXPECT_GE(rows[i - 1]->Val, rows[i]->Val);
+    bool own = false;
+    for (const auto& r : rows) own = own || r->RoleId == role->UUID;
+    EXPECT_TRUE(own) << static_cast<int>(type);
+    if (type == LogicSer::RankType::Level) {
+      EXPECT_EQ(rows.back()->Val, 100) << "levels travel times 100: the new role, level 1, is last";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace devserver_test

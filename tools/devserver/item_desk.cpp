@@ -1,0 +1,144 @@
+// The game server's bag requests: wearing and taking off equipment, the warehouse moves, and the
+// leaderboards (the server's own roles among the canned rivals). Bag changes reach the client as
+// quiet item-change pushes; the replies carry what the protocol says they carry.
+#include <algorithm>
+
+#include "config/config_manager.h"
+#include "tables/items/item.h"
+#include "tools/devserver/rivals.h"
+#include "tools/devserver/server_core.h"
+
+namespace devserver {
+namespace {
+
+using LogicSer::EquipIndex;
+using LogicSer::MsgId;
+using LogicSer::RankType;
+
+constexpr size_t kRankRows = 50;
+
+// The canned combat power of a role: its statistics, weighted.
+int64_t PowerOf(const LogicSer::Attribute& a) {
+  return static_cast<int64_t>(a.Hpmax) + a.Mpmax / 2 +
+         5LL * (static_cast<int64_t>(a.Atkmin) + a.Atkmax + a.Defmin + a.Defmax);
+}
+
+}  // namespace
+
+void DevServer::Core::WireItems() {
+  // Type 1 wears a bag piece into a slot its kind allows (what was worn there goes back to the
+  // bag); Type 2 takes off the slot named in ItemUid.
+  OnRole<LogicSer::ReqEquipItem>(MsgId::EquipItem, [](Call& call, const LogicSer::ReqEquipItem& req) {
+    auto& info = call.info();
+    Ledger ledger = call.NewLedger();
+    LogicSer::ResEquipItem res;
+    if (req.Type == 2) {
+      if (req.ItemUid <= 0 || req.ItemUid > static_cast<int64_t>(EquipIndex::FashionWeapon)) {
+        return call.Refuse("该位置没有装备");
+      }
+      const int32_t slot = static_cast<int32_t>(req.ItemUid);
+      const std::shared_ptr<LogicSer::Item>* worn = info.Equip.Find(slot);
+      if (!worn || !*worn) return call.Refuse("该位置没有装备");
+      ledger.GiveEntry(*worn);
+      info.Equip.Erase(slot);
+      res.TakeOff = true;
+      res.Index = static_cast<EquipIndex>(slot);
+    } else if (req.Type == 1) {
+      auto entry = ledger.Entry(req.ItemUid);
+      if (!entry) return call.Refuse("物品不存在");
+      const auto slots = CannedWorld::SlotsFor(entry->ItemType);
+      if (std::find(slots.begin(), slots.end(), req.Index) == slots.end()) return call.Refuse("该位置无法穿戴");
+      const auto* row = extendOfConfig::GetConfigById<PlanTable::Item>(entry->ItemId);
+      if (row && info.Level < row->NeedLevel) return call.Refuse("等级不足");
+      if (!ledger.Take(entry->ItemUUID, 1)) return call.Refuse(ledger.refusal());
+      const int32_t slot = static_cast<int32_t>(req.Index);
+      if (const auto* worn = info.Equip.Find(slot); worn && *worn) ledger.GiveEntry(*worn);
+      info.Equip.Set(slot, entry);
+      res.CurWearing = entry;
+      res.Index = req.Index;
+    } else {
+      return call.Refuse("请求无法解析");
+    }
+    call.Settle(ledger, Delivery::Push);
+    call.Restat();
+    call.Save();
+    call.Reply(res);
+  });
+
+  // The whole bag entry moves to the warehouse, and back.
+  OnRole<LogicSer::ReqInsertItemToStorage>(
+      MsgId::InsertItemToStorage, [](Call& call, const LogicSer::ReqInsertItemToStorage& req) {
+        Ledger ledger = call.NewLedger();
+        auto entry = ledger.Entry(req.ItemUid);
+        if (!entry) return call.Refuse("物品不存在");
+        auto kept = Serializer::Proto::CloneObject(*entry);
+        if (!ledger.Take(entry->ItemUUID, std::max<int64_t>(1, entry->Count))) return call.Refuse(ledger.refusal());
+        call.Settle(ledger, Delivery::Push);
+        kept->ChangeType = LogicSer::ChangeType::Add;
+        // Kept as its own entry, as the client lists it.
+        call.role.Storage.push_back(kept);
+        call.Save();
+        LogicSer::ResInsertItemToStorage res;
+        res.Succeed = true;
+        call.Reply(res);
+      });
+
+  OnRole<LogicSer::ReqTakeItemFormStorage>(
+      MsgId::TakeItemFormStorage, [](Call& call, const LogicSer::ReqTakeItemFormStorage& req) {
+        auto& storage = call.role.Storage;
+        auto it = std::find_if(storage.begin(), storage.end(),
+                               [&](const auto& s) { return s && s->ItemUUID == req.ItemUid; });
+        if (it == storage.end()) return call.Refuse("物品不存在");
+        Ledger ledger = call.NewLedger();
+        ledger.GiveEntry(*it);
+        storage.erase(it);
+        call.Settle(ledger, Delivery::Push);
+        call.Save();
+        LogicSer::ResTakeItemFormStorage res;
+        res.Succeed = true;
+        call.Reply(res);
+      });
+
+  // A board of the server's roles and the canned rivals, best first.
+  OnRole<LogicSer::ReqRanKList>(MsgId::RankList, [this](Call& call, const LogicSer::ReqRanKList& req) {
+    auto value = [&](const LogicSer::AccountInfo& role, const RoleExtra* extra) -> int64_t {
+      switch (req.RankType) {
+        case RankType::Level: return static_cast<int64_t>(role.Level) * 100;
+        case RankType::BattlePower: return role.RoleAttribute ? PowerOf(*role.RoleAttribute) : 0;
+        case RankType::Kill: return extra ? extra->Kills : 0;
+        case RankType::EndlessTower: return role.EndlessTowerLevel;
+      }
+      return 0;
+    };
+    std::vector<std::shared_ptr<LogicSer::RankBean>> rows;
+    for (const Rival& r : Rivals()) {
+      auto bean = std::make_shared<LogicSer::RankBean>();
+      bean->RoleId = r.uid;
+      bean->Name = r.name;
+      switch (req.RankType) {
+        case RankType::Level: bean->Val = static_cast<int64_t>(r.level) * 100; break;
+        case RankType::BattlePower: bean->Val = r.power; break;
+        case RankType::Kill: bean->Val = r.kills; break;
+        case RankType::EndlessTower: bean->Val = r.endless; break;
+      }
+      rows.push_back(bean);
+    }
+    std::shared_ptr<LogicSer::RankBean> self;
+    for (StoredRole* role : roles->RolesOf(call.session.server)) {
+      auto bean = std::make_shared<LogicSer::RankBean>();
+      bean->RoleId = role->Info->UUID;
+      bean->Name = role->Info->Name;
+      bean->Val = value(*role->Info, role->Extra.get());
+      if (role == &call.role) self = bean;
+      rows.push_back(bean);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a->Val > b->Val; });
+    if (rows.size() > kRankRows) rows.resize(kRankRows);
+    LogicSer::ResRanKList res;
+    res.RankList = std::move(rows);
+    res.Self = self;
+    call.Reply(res);
+  });
+}
+
+}  // namespace devserver
