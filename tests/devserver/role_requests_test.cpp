@@ -1,6 +1,7 @@
 // The game server's answers to the pages' requests on a role: wearing and taking off equipment,
-// the warehouse, potions, gift codes, renaming, map entry rules and the leaderboards. Costs are
-// checked against the bag the server keeps; the bag changes come as item-change pushes.
+// using and selling, the skill loadouts, the warehouse, potions, gift codes, renaming, map entry
+// rules and the leaderboards. Costs are checked against the bag the server keeps; the bag changes
+// come as item-change pushes.
 #include "config/config_manager.h"
 #include "tables/items/item.h"
 #include "tests/devserver/devserver_fixture.h"
@@ -163,6 +164,87 @@ TEST_F(RoleRequestsTest, CostsAreCheckedAgainstTheBagAndGiftCodesGiveOnce) {
   EXPECT_EQ(paid->List.at(0)->ItemId, 2);
   EXPECT_EQ(paid->List.at(0)->ChangeType, ChangeType::Del);
   EXPECT_EQ(Refusal(Id(MsgId::AlterName), rename), "新名字与原名字相同");
+}
+
+TEST_F(RoleRequestsTest, SellingGivesTheRowPriceAndUsingTakesOnlyPotions) {
+  auto cloth = BagEntry("麻布衣");
+  auto potions = BagEntry("金创药(小量)");
+  ASSERT_TRUE(cloth && potions);
+  const auto* row = extendOfConfig::GetConfigById<PlanTable::Item>(potions->ItemId);
+  ASSERT_TRUE(row);
+  ASSERT_GT(row->Price, 0);
+  auto named = [](const std::shared_ptr<LogicSer::Item>& e, int64_t count) {
+    auto i = std::make_shared<LogicSer::Item>();
+    i->ItemUUID = e->ItemUUID;
+    i->Count = count;
+    return i;
+  };
+  LogicSer::ReqUsedItem use;
+  use.UseType = 1;
+  use.List = {named(cloth, 1)};
+  EXPECT_EQ(Refusal(Id(MsgId::UsedItem), use), "该物品无法使用");
+  use.List = {named(potions, 2)};
+  ASSERT_TRUE(Call<LogicSer::ResUsedItem>(game, Id(MsgId::UsedItem), use).reply);
+  auto drunk = NextItemChange();
+  ASSERT_TRUE(drunk);
+  ASSERT_EQ(drunk->List.size(), 1u);
+  EXPECT_EQ(drunk->List[0]->Count, 2);
+
+  // Selling: all entries or none; the pieces go and gold comes.
+  LogicSer::ReqUsedItem sell;
+  sell.UseType = 2;
+  sell.List = {named(potions, 3), named(potions, potions->Count)};
+  EXPECT_EQ(Refusal(Id(MsgId::UsedItem), sell), "数量不足") << "more than the 8 left";
+  sell.List = {named(potions, 3)};
+  ASSERT_TRUE(Call<LogicSer::ResUsedItem>(game, Id(MsgId::UsedItem), sell).reply);
+  auto sold = NextItemChange();
+  ASSERT_TRUE(sold);
+  int64_t gold = 0, gone = 0;
+  for (const auto& i : sold->List) {
+    if (i->ItemId == 1 && i->ChangeType == ChangeType::Add) gold += i->Count;
+    if (i->ItemId == potions->ItemId && i->ChangeType == ChangeType::Del) gone += i->Count;
+  }
+  EXPECT_EQ(gone, 3);
+  EXPECT_EQ(gold, 3LL * row->Price);
+}
+
+TEST_F(RoleRequestsTest, SkillLoadoutsTakeOnlyLearntSkillsAndMoveThem) {
+  auto panel = Call<LogicSer::ResOpenSkillPanel>(game, Id(MsgId::OpenSkillPanel), LogicSer::ReqOpenSkillPanel{});
+  ASSERT_TRUE(panel.reply);
+  ASSERT_EQ(panel.reply->Info.size(), role->SkillList.size());
+  const int32_t skill = role->SkillList.back()->SkillId;
+
+  LogicSer::ReqSetSkillOnPos put;
+  put.SkillId = skill;
+  put.Index = 4;
+  put.Tp = LogicSer::SkillOnPosIndex::One;
+  ASSERT_TRUE(Call<LogicSer::ResSetSkillOnPos>(game, Id(MsgId::SetSkillOnPos), put).reply);
+  put.Index = 5;
+  EXPECT_EQ(Refusal(Id(MsgId::SetSkillOnPos), put), "位置不存在");
+  put.Index = 0;
+  put.SkillId = 99999;
+  EXPECT_EQ(Refusal(Id(MsgId::SetSkillOnPos), put), "未学习该技能");
+  put.SkillId = skill;
+  put.Tp = LogicSer::SkillOnPosIndex::Three;
+  ASSERT_TRUE(Call<LogicSer::ResSetSkillOnPos>(game, Id(MsgId::SetSkillOnPos), put).reply);
+  LogicSer::ReqSwitchSkillPosIndex sw;
+  sw.TpIndex = LogicSer::SkillOnPosIndex::Three;
+  ASSERT_TRUE(Call<LogicSer::ResSwitchSkillPosIndex>(game, Id(MsgId::SwitchSkillPosIndex), sw).reply);
+
+  FrameClient again;
+  auto relog = GameLogin(again, TokenFor("hero01", "secret-pw-1", "2", false));
+  ASSERT_TRUE(relog.reply && relog.reply->Info);
+  const auto& info = *relog.reply->Info;
+  EXPECT_EQ(info.PosIndexNumber, LogicSer::SkillOnPosIndex::Three);
+  ASSERT_EQ(info.OnPosSkill.size(), 3u);
+  const auto& first = info.OnPosSkill[0]->OnPosSkill;
+  ASSERT_TRUE(first.Find(4));
+  EXPECT_EQ(*first.Find(4), skill);
+  int held = 0;
+  for (const auto& [pos, id] : first) held += id == skill;
+  EXPECT_EQ(held, 1) << "the skill moved to position 4, it is not on two positions";
+  ASSERT_TRUE(info.OnPosSkill[2]->OnPosSkill.Find(0));
+  EXPECT_EQ(*info.OnPosSkill[2]->OnPosSkill.Find(0), skill);
 }
 
 TEST_F(RoleRequestsTest, MapEntryAndLeaderboards) {

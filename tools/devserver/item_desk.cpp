@@ -1,7 +1,8 @@
-// The game server's bag requests: wearing and taking off equipment, the warehouse moves, and the
-// leaderboards (the server's own roles among the canned rivals). Bag changes reach the client as
+// The game server's bag requests: using and selling, wearing and taking off equipment, the
+// warehouse moves, the skill loadouts, and the leaderboards (the server's own roles among the canned rivals). Bag changes reach the client as
 // quiet item-change pushes; the replies carry what the protocol says they carry.
 #include <algorithm>
+#include <climits>
 
 #include "config/config_manager.h"
 #include "tables/items/item.h"
@@ -65,6 +66,40 @@ void DevServer::Core::WireItems() {
     call.Reply(res);
   });
 
+  // UseType 1 uses (potions: their hit points and mana at once), 2 sells for the item row's price
+  // in gold a piece; all entries or none.
+  OnRole<LogicSer::ReqUsedItem>(MsgId::UsedItem, [this](Call& call, const LogicSer::ReqUsedItem& req) {
+    if (req.UseType != 1 && req.UseType != 2) return call.Refuse("请求无法解析");
+    if (req.List.empty()) return call.Refuse("物品不存在");
+    Ledger ledger = call.NewLedger();
+    int64_t gold = 0, hp = 0, mp = 0;
+    for (const auto& named : req.List) {
+      auto entry = named ? ledger.Entry(named->ItemUUID) : nullptr;
+      if (!entry) return call.Refuse("物品不存在");
+      const auto* row = extendOfConfig::GetConfigById<PlanTable::Item>(entry->ItemId);
+      const bool stackable = static_cast<int32_t>(entry->ItemType) > 17;
+      const int64_t count = stackable ? named->Count : 1;
+      if (req.UseType == 1 && entry->ItemType != LogicSer::EquipType::ItemTypeDRUG) {
+        return call.Refuse("该物品无法使用");
+      }
+      if (!ledger.Take(entry->ItemUUID, count)) return call.Refuse(ledger.refusal());
+      if (row) {
+        gold += static_cast<int64_t>(std::max(0, row->Price)) * count;
+        hp += static_cast<int64_t>(std::max(0, row->Ac)) * count;
+        mp += static_cast<int64_t>(std::max(0, row->Ac2)) * count;
+      }
+    }
+    if (req.UseType == 2) ledger.Give(CannedWorld::kGold, gold);
+    call.Settle(ledger, Delivery::Push);
+    call.Reply(LogicSer::ResUsedItem{});
+    if (req.UseType == 1 && call.session.field) {
+      auto clampInt = [](int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX)); };
+      if (auto recover = call.session.field->Drink(clampInt(hp), clampInt(mp))) {
+        Send(game, call.connection, static_cast<int32_t>(MsgId::RecoverNotify), *recover);
+      }
+    }
+  });
+
   // The whole bag entry moves to the warehouse, and back.
   OnRole<LogicSer::ReqInsertItemToStorage>(
       MsgId::InsertItemToStorage, [](Call& call, const LogicSer::ReqInsertItemToStorage& req) {
@@ -97,6 +132,51 @@ void DevServer::Core::WireItems() {
         LogicSer::ResTakeItemFormStorage res;
         res.Succeed = true;
         call.Reply(res);
+      });
+
+  OnRole<LogicSer::ReqOpenSkillPanel>(MsgId::OpenSkillPanel, [](Call& call, const LogicSer::ReqOpenSkillPanel&) {
+    LogicSer::ResOpenSkillPanel res;
+    res.Info = call.info().SkillList;
+    call.Reply(res);
+  });
+
+  // A learnt skill onto a position (0 to 4) of a loadout; a skill already elsewhere on that
+  // loadout moves; skill 0 clears the position.
+  OnRole<LogicSer::ReqSetSkillOnPos>(MsgId::SetSkillOnPos, [](Call& call, const LogicSer::ReqSetSkillOnPos& req) {
+    auto& info = call.info();
+    const int32_t tp = static_cast<int32_t>(req.Tp);
+    if (req.Index < 0 || req.Index > 4 || tp < 0 || tp > 2) return call.Refuse("位置不存在");
+    const bool learnt = std::any_of(info.SkillList.begin(), info.SkillList.end(),
+                                    [&](const auto& s) { return s && s->SkillId == req.SkillId; });
+    if (req.SkillId != 0 && !learnt) return call.Refuse("未学习该技能");
+    while (static_cast<int32_t>(info.OnPosSkill.size()) <= tp) {
+      auto loadout = std::make_shared<LogicSer::PosSkill>();
+      loadout->PosIndexNumber = static_cast<LogicSer::SkillOnPosIndex>(info.OnPosSkill.size());
+      info.OnPosSkill.push_back(loadout);
+    }
+    auto& loadout = info.OnPosSkill[static_cast<size_t>(tp)];
+    if (!loadout) loadout = std::make_shared<LogicSer::PosSkill>();
+    std::vector<int32_t> holding;
+    for (const auto& [pos, skill] : loadout->OnPosSkill) {
+      if (skill == req.SkillId && req.SkillId != 0) holding.push_back(pos);
+    }
+    for (int32_t pos : holding) loadout->OnPosSkill.Erase(pos);
+    if (req.SkillId == 0) {
+      loadout->OnPosSkill.Erase(req.Index);
+    } else {
+      loadout->OnPosSkill.Set(req.Index, req.SkillId);
+    }
+    call.Save();
+    call.Reply(LogicSer::ResSetSkillOnPos{});
+  });
+
+  OnRole<LogicSer::ReqSwitchSkillPosIndex>(
+      MsgId::SwitchSkillPosIndex, [](Call& call, const LogicSer::ReqSwitchSkillPosIndex& req) {
+        const int32_t tp = static_cast<int32_t>(req.TpIndex);
+        if (tp < 0 || tp > 2) return call.Refuse("位置不存在");
+        call.info().PosIndexNumber = req.TpIndex;
+        call.Save();
+        call.Reply(LogicSer::ResSwitchSkillPosIndex{});
       });
 
   // A board of the server's roles and the canned rivals, best first.
