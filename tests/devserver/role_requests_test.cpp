@@ -1,8 +1,9 @@
 // The game server's answers to the pages' requests on a role: wearing and taking off equipment,
-// using and selling, the skill loadouts, the warehouse, potions, gift codes, renaming, map entry
-// rules and the leaderboards. Costs are checked against the bag the server keeps; the bag changes
-// come as item-change pushes.
+// using and selling, the skill loadouts, the warehouse, potions, gift codes, renaming, tasks,
+// sign-in and gifts, map entry rules and the leaderboards. Costs are checked against the bag the
+// server keeps; the bag changes come as item-change pushes.
 #include "config/config_manager.h"
+#include "config/rows/task.h"
 #include "tables/items/item.h"
 #include "tests/devserver/devserver_fixture.h"
 
@@ -245,6 +246,66 @@ TEST_F(RoleRequestsTest, SkillLoadoutsTakeOnlyLearntSkillsAndMoveThem) {
   EXPECT_EQ(held, 1) << "the skill moved to position 4, it is not on two positions";
   ASSERT_TRUE(info.OnPosSkill[2]->OnPosSkill.Find(0));
   EXPECT_EQ(*info.OnPosSkill[2]->OnPosSkill.Find(0), skill);
+}
+
+TEST_F(RoleRequestsTest, TasksFollowTheCountersAndGiftsAreTakenOnce) {
+  auto list = [&] {
+    return Call<LogicSer::ResDailyTaskList>(game, Id(MsgId::DailyTaskList), LogicSer::ReqDailyTaskList{}).reply;
+  };
+  auto before = list();
+  ASSERT_TRUE(before);
+  ASSERT_FALSE(before->DailyTasks.empty());
+  EXPECT_GT(before->WeekLeft, 0);
+  EXPECT_LE(before->WeekLeft, 7 * 86400);
+  // A gold task of today that 100 000 gold completes.
+  const PlanTable::Task* goldTask = nullptr;
+  for (const auto& t : before->DailyTasks) {
+    const auto* row = extendOfConfig::GetConfigById<PlanTable::Task>(t->CnfId);
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(t->Take);
+    if (!goldTask && row->TaskRequire == 3 && row->RequireCount <= 100000) goldTask = row;
+  }
+  ASSERT_TRUE(goldTask);
+  LogicSer::ReqTakeDailyTaskReward take;
+  take.CnfId = goldTask->Id;
+  take.TypeOfTask = 2;
+  EXPECT_EQ(Refusal(Id(MsgId::TakeDailyTaskReward), take), "任务不存在") << "the row is a daily task";
+  take.TypeOfTask = 1;
+  EXPECT_EQ(Refusal(Id(MsgId::TakeDailyTaskReward), take), "任务未完成");
+
+  LogicSer::ReqCdKeyReward code;
+  code.Key = "QUORIN";  // 100 000 gold
+  ASSERT_TRUE(Call<LogicSer::ResCdKeyReward>(game, Id(MsgId::CdKeyReward), code).reply);
+  ASSERT_TRUE(Call<LogicSer::ResTakeDailyTaskReward>(game, Id(MsgId::TakeDailyTaskReward), take).reply);
+  if (!goldTask->RewardItem.empty()) {
+    auto reward = NextItemChange();
+    ASSERT_TRUE(reward);
+    EXPECT_TRUE(reward->Show);
+  }
+  EXPECT_EQ(Refusal(Id(MsgId::TakeDailyTaskReward), take), "奖励已领取");
+  auto after = list();
+  ASSERT_TRUE(after);
+  for (const auto& t : after->DailyTasks) {
+    if (t->CnfId == goldTask->Id) {
+      EXPECT_TRUE(t->Take);
+      EXPECT_GE(t->Cnt, 100000);
+    }
+  }
+
+  // Sign-in: once a day, the reward in the reply.
+  auto signed1 = Call<LogicSer::ResSignDay>(game, Id(MsgId::SignDay), LogicSer::ReqSignDay{});
+  ASSERT_TRUE(signed1.reply);
+  EXPECT_EQ(signed1.reply->SignDay, 1);
+  EXPECT_FALSE(signed1.reply->List.empty());
+  EXPECT_EQ(Refusal(Id(MsgId::SignDay), LogicSer::ReqSignDay{}), "今日已签到");
+
+  // Seven-day gifts: day 1 on the first day, once; day 2 not yet.
+  LogicSer::ReqSevenDayRewardTake seven;
+  seven.Day = 2;
+  EXPECT_EQ(Refusal(Id(MsgId::SevenDayRewardTake), seven), "尚未到领取时间");
+  seven.Day = 1;
+  ASSERT_TRUE(Call<LogicSer::ResSevenDayRewardTake>(game, Id(MsgId::SevenDayRewardTake), seven).reply);
+  EXPECT_EQ(Refusal(Id(MsgId::SevenDayRewardTake), seven), "奖励已领取");
 }
 
 TEST_F(RoleRequestsTest, MapEntryAndLeaderboards) {

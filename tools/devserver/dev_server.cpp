@@ -128,6 +128,7 @@ bool DevServer::Core::Start(std::string& error) {
   WireGame();
   WireAccount();
   WireItems();
+  WireActivities();
   WireChat();
   loop.Start();
   try {

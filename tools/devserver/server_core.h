@@ -143,7 +143,8 @@ struct DevServer::Core {
   // it; the other subjects in the desks named after them.
   void WireGame();
   void WireAccount();     // account_desk.cpp
-  void WireItems();       // item_desk.cpp: equipment, warehouse, leaderboards
+  void WireItems();       // item_desk.cpp: bag, equipment, warehouse, skills, leaderboards
+  void WireActivities();  // activity_desk.cpp: tasks, sign-in, seven-day and holiday gifts
   // Registers the handler of a request that needs a role in play; the session checks, the
   // daily reset and the decoding are done before it runs.
   template <class Req>
