@@ -1,7 +1,7 @@
 // The game server's answers to the pages' requests on a role: wearing and taking off equipment,
 // using and selling, the skill loadouts, the warehouse, potions, gift codes, renaming, tasks,
-// sign-in and gifts, map entry rules and the leaderboards. Costs are checked against the bag the
-// server keeps; the bag changes come as item-change pushes.
+// the codex, sign-in and gifts, map entry rules and the leaderboards. Costs are checked against
+// the bag the server keeps; the bag changes come as item-change pushes.
 #include "config/config_manager.h"
 #include "config/rows/task.h"
 #include "tables/items/item.h"
@@ -306,6 +306,23 @@ TEST_F(RoleRequestsTest, TasksFollowTheCountersAndGiftsAreTakenOnce) {
   seven.Day = 1;
   ASSERT_TRUE(Call<LogicSer::ResSevenDayRewardTake>(game, Id(MsgId::SevenDayRewardTake), seven).reply);
   EXPECT_EQ(Refusal(Id(MsgId::SevenDayRewardTake), seven), "奖励已领取");
+}
+
+TEST_F(RoleRequestsTest, CodexListsEveryMonsterAndRefusesATierWithoutTheKills) {
+  auto codex = Call<LogicSer::ResTujianData>(game, Id(MsgId::TujianData), LogicSer::ReqTujianData{});
+  ASSERT_TRUE(codex.reply);
+  ASSERT_FALSE(codex.reply->KillMap.empty());
+  EXPECT_TRUE(codex.reply->TakeList.empty());
+  std::string monster;
+  for (const auto& [name, kills] : codex.reply->KillMap) {
+    EXPECT_EQ(kills, 0) << name;
+    if (monster.empty()) monster = name;
+  }
+  LogicSer::ReqTujianRewardTake take;
+  take.MonName = monster;
+  EXPECT_EQ(Refusal(Id(MsgId::TujianRewardTake), take), "击杀数量不足");
+  take.MonName = "no-such-monster";
+  EXPECT_EQ(Refusal(Id(MsgId::TujianRewardTake), take), "图鉴不存在");
 }
 
 TEST_F(RoleRequestsTest, MapEntryAndLeaderboards) {

@@ -1,13 +1,15 @@
 // The game server's daily activities: the daily and weekly tasks (read from the role's counters),
-// the sign-in ladder, the seven-day gifts and the holiday gifts.
+// the monster codex, the sign-in ladder, the seven-day gifts and the holiday gifts.
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include "config/config_manager.h"
 #include "config/rows/national_day.h"
 #include "config/rows/sevenday.h"
 #include "config/rows/sign.h"
 #include "config/rows/task.h"
+#include "config/rows/tujian_show.h"
 #include "tools/devserver/progress.h"
 #include "tools/devserver/server_core.h"
 
@@ -62,6 +64,49 @@ void DevServer::Core::WireActivities() {
         call.Save();
         call.Reply(LogicSer::ResTakeDailyTaskReward{});
       });
+
+  // The codex: kills of every codex monster and the kill requirement of the tier taken last.
+  OnRole<LogicSer::ReqTujianData>(MsgId::TujianData, [](Call& call, const LogicSer::ReqTujianData&) {
+    const RoleExtra& extra = call.extra();
+    LogicSer::ResTujianData res;
+    if (auto codex = PlanTable::ConfigManager::GetConfigList<PlanTable::TujianShow>()) {
+      for (const PlanTable::TujianShow* tier : *codex) {
+        if (res.KillMap.Contains(tier->MonName)) continue;
+        const int64_t* kills = extra.KillsByMonster.Find(std::atoi(tier->MonName.c_str()));
+        res.KillMap.Set(tier->MonName, static_cast<int32_t>(std::min<int64_t>(kills ? *kills : 0, INT32_MAX)));
+      }
+    }
+    res.TakeList = extra.CodexTaken;
+    call.Reply(res);
+  });
+
+  // The next tier of one codex monster, once its kills reach it: its items as a shown push, and
+  // its statistics from then on.
+  OnRole<LogicSer::ReqTujianRewardTake>(MsgId::TujianRewardTake, [](Call& call, const LogicSer::ReqTujianRewardTake& req) {
+    RoleExtra& extra = call.extra();
+    const std::string name = req.MonName.str();
+    const int32_t* takenNeed = extra.CodexTaken.Find(name);
+    const int32_t taken = takenNeed ? *takenNeed : 0;
+    const PlanTable::TujianShow* next = nullptr;
+    if (auto codex = PlanTable::ConfigManager::GetConfigList<PlanTable::TujianShow>()) {
+      for (const PlanTable::TujianShow* tier : *codex) {
+        if (tier->MonName != name || tier->RewardNeed <= taken) continue;
+        if (!next || tier->RewardNeed < next->RewardNeed) next = tier;
+      }
+    }
+    if (!next) return call.Refuse(takenNeed ? "奖励已领取" : "图鉴不存在");
+    const int64_t* kills = extra.KillsByMonster.Find(std::atoi(name.c_str()));
+    if ((kills ? *kills : 0) < next->RewardNeed) return call.Refuse("击杀数量不足");
+    Ledger ledger = call.NewLedger();
+    ledger.GiveCells(next->Reward);
+    extra.CodexTaken.Set(name, next->RewardNeed);
+    call.Settle(ledger, Delivery::Show);
+    call.Restat();
+    call.Save();
+    LogicSer::ResTujianRewardTake res;
+    res.Succeed = true;
+    call.Reply(res);
+  });
 
   // Once a day: the next row of the ladder; its reward travels in the reply.
   OnRole<LogicSer::ReqSignDay>(MsgId::SignDay, [this](Call& call, const LogicSer::ReqSignDay&) {
