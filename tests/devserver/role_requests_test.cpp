@@ -1,9 +1,10 @@
 // The game server's answers to the pages' requests on a role: wearing and taking off equipment,
-// using and selling, the skill loadouts, the warehouse, potions, gift codes, renaming, tasks,
-// the codex, sign-in and gifts, map entry rules and the leaderboards. Costs are checked against
-// the bag the server keeps; the bag changes come as item-change pushes.
+// using and selling, the collection sets, the skill loadouts, the warehouse, potions, gift codes,
+// renaming, tasks, the codex, sign-in and gifts, map entry rules and the leaderboards. Costs are
+// checked against the bag the server keeps; the bag changes come as item-change pushes.
 #include "config/config_manager.h"
 #include "config/rows/task.h"
+#include "tables/items/equip_show.h"
 #include "tables/items/item.h"
 #include "tests/devserver/devserver_fixture.h"
 
@@ -97,6 +98,41 @@ TEST_F(RoleRequestsTest, WearingAndTakingOffMoveThePieceBetweenBagAndSlot) {
   EXPECT_FALSE(info.Equip.Find(static_cast<int32_t>(EquipIndex::Weapon)));
   EXPECT_TRUE(std::any_of(info.Package->Items.begin(), info.Package->Items.end(),
                           [&](const auto& i) { return i->ItemUUID == weaponUid; }));
+}
+
+TEST_F(RoleRequestsTest, CollectionSetsTakeTheirMembersOnly) {
+  // The cloth of a new role is a member of the first set (level 1).
+  const auto* holding = extendOfConfig::GetConfigById<PlanTable::EquipShow>(1);
+  const auto* higher = extendOfConfig::GetConfigById<PlanTable::EquipShow>(2);
+  ASSERT_TRUE(holding && higher);
+  ASSERT_GT(higher->LevelNeed, 1);
+  auto member = BagEntry("麻布衣");
+  auto potions = BagEntry("金创药(小量)");
+  ASSERT_TRUE(member && potions);
+  ASSERT_TRUE(std::any_of(holding->EquipNeeds.begin(), holding->EquipNeeds.end(),
+                          [&](const std::string& m) { return std::atoi(m.c_str()) == member->ItemId; }));
+  LogicSer::ReqPutEquipOn put;
+  put.ItemUid = potions->ItemUUID;
+  put.CnfId = holding->Id;
+  EXPECT_EQ(Refusal(Id(MsgId::PutEquipOn), put), "该装备不属于此套装");
+  put.ItemUid = member->ItemUUID;
+  put.CnfId = higher->Id;
+  EXPECT_EQ(Refusal(Id(MsgId::PutEquipOn), put), "等级不足");
+  put.CnfId = 4242;
+  EXPECT_EQ(Refusal(Id(MsgId::PutEquipOn), put), "套装不存在");
+  put.CnfId = holding->Id;
+  auto done = Call<LogicSer::ResPutEquipOn>(game, Id(MsgId::PutEquipOn), put);
+  ASSERT_TRUE(done.reply && done.reply->NewCnf && done.reply->TotalAttribute);
+  EXPECT_EQ(done.reply->NewCnf->CnfId, holding->Id);
+  EXPECT_TRUE(done.reply->NewCnf->ItemEquipCollection.Find(member->ItemId));
+  auto used = NextItemChange();
+  ASSERT_TRUE(used);
+  EXPECT_TRUE(Has(*used, member->ItemUUID, ChangeType::Del)) << "the piece is used up";
+  EXPECT_EQ(Refusal(Id(MsgId::PutEquipOn), put), "物品不存在");
+  auto info = Call<LogicSer::ResEquipCollectionInfo>(game, Id(MsgId::EquipCollectionInfo),
+                                                     LogicSer::ReqEquipCollectionInfo{});
+  ASSERT_TRUE(info.reply);
+  EXPECT_TRUE(info.reply->CollectionInfo.Find(holding->Id));
 }
 
 TEST_F(RoleRequestsTest, WarehouseTakesWholeEntriesAndGivesThemBack) {

@@ -304,9 +304,15 @@ void DevServer::Core::WireGame() {
   };
 
   h[Id(MsgId::EquipCollectionInfo)] = [this, session](int c, const peer::Request&) {
-    if (!session(c, Id(MsgId::EquipCollectionInfo), true)) return;
+    GameSession* s = session(c, Id(MsgId::EquipCollectionInfo), true);
+    if (!s) return;
     LogicSer::ResEquipCollectionInfo res;
-    res.TotalAttribute = std::make_shared<LogicSer::Attribute>();
+    if (s->role->Extra) {
+      res.CollectionInfo = s->role->Extra->Collection;
+      res.TotalAttribute = world.CollectionBonus(*s->role->Extra);
+    } else {
+      res.TotalAttribute = std::make_shared<LogicSer::Attribute>();
+    }
     Send(game, c, Id(MsgId::EquipCollectionInfo), res);
   };
 

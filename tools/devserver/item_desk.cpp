@@ -1,10 +1,13 @@
 // The game server's bag requests: using and selling, wearing and taking off equipment, the
-// warehouse moves, the skill loadouts, and the leaderboards (the server's own roles among the canned rivals). Bag changes reach the client as
-// quiet item-change pushes; the replies carry what the protocol says they carry.
+// equipment collection, the warehouse moves, the skill loadouts, and the leaderboards (the
+// server's own roles among the canned rivals). Bag changes reach the client as quiet item-change
+// pushes; the replies carry what the protocol says they carry.
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include "config/config_manager.h"
+#include "tables/items/equip_show.h"
 #include "tables/items/item.h"
 #include "tools/devserver/rivals.h"
 #include "tools/devserver/server_core.h"
@@ -98,6 +101,41 @@ void DevServer::Core::WireItems() {
         Send(game, call.connection, static_cast<int32_t>(MsgId::RecoverNotify), *recover);
       }
     }
+  });
+
+  // A bag piece goes into a member place of a collection set (a better piece replaces a worse
+  // one; the piece is used up); complete sets add their bonus to the statistics.
+  OnRole<LogicSer::ReqPutEquipOn>(MsgId::PutEquipOn, [this](Call& call, const LogicSer::ReqPutEquipOn& req) {
+    const auto* set = extendOfConfig::GetConfigById<PlanTable::EquipShow>(req.CnfId);
+    if (!set) return call.Refuse("套装不存在");
+    if (call.info().Level < set->LevelNeed) return call.Refuse("等级不足");
+    Ledger ledger = call.NewLedger();
+    auto entry = ledger.Entry(req.ItemUid);
+    if (!entry) return call.Refuse("物品不存在");
+    const bool member = std::any_of(set->EquipNeeds.begin(), set->EquipNeeds.end(),
+                                    [&](const std::string& m) { return std::atoi(m.c_str()) == entry->ItemId; });
+    if (!member) return call.Refuse("该装备不属于此套装");
+    auto& collection = call.extra().Collection;
+    std::shared_ptr<LogicSer::EquipCollection>* state = collection.Find(req.CnfId);
+    if (!state || !*state) {
+      auto fresh = std::make_shared<LogicSer::EquipCollection>();
+      fresh->CnfId = req.CnfId;
+      state = &collection.Set(req.CnfId, fresh);
+    }
+    if (const auto* held = (*state)->ItemEquipCollection.Find(entry->ItemId); held && *held && (*held)->Star >= entry->Star) {
+      return call.Refuse("已收集同等或更高品质");
+    }
+    if (!ledger.Take(entry->ItemUUID, 1)) return call.Refuse(ledger.refusal());
+    auto kept = Serializer::Proto::CloneObject(*entry);
+    kept->ChangeType = LogicSer::ChangeType::Add;
+    (*state)->ItemEquipCollection.Set(entry->ItemId, kept);
+    call.Settle(ledger, Delivery::Push);
+    call.Restat();
+    call.Save();
+    LogicSer::ResPutEquipOn res;
+    res.NewCnf = *state;
+    res.TotalAttribute = world.CollectionBonus(call.extra());
+    call.Reply(res);
   });
 
   // The whole bag entry moves to the warehouse, and back.
