@@ -1,7 +1,7 @@
 // The game server's answers to the pages' requests on a role: wearing and taking off equipment,
 // using and selling, the collection sets, the skill loadouts, the warehouse, potions, gift codes,
-// renaming, tasks, the codex, sign-in and gifts, map entry rules and the leaderboards. Costs are
-// checked against the bag the server keeps; the bag changes come as item-change pushes.
+// renaming, tasks, the codex, sign-in and gifts, guilds, map entry rules and the leaderboards.
+// Costs are checked against the bag the server keeps; the bag changes come as item-change pushes.
 #include "config/config_manager.h"
 #include "config/rows/task.h"
 #include "tables/items/equip_show.h"
@@ -359,6 +359,40 @@ TEST_F(RoleRequestsTest, CodexListsEveryMonsterAndRefusesATierWithoutTheKills) {
   EXPECT_EQ(Refusal(Id(MsgId::TujianRewardTake), take), "击杀数量不足");
   take.MonName = "no-such-monster";
   EXPECT_EQ(Refusal(Id(MsgId::TujianRewardTake), take), "图鉴不存在");
+}
+
+TEST_F(RoleRequestsTest, GuildListPageAndApplying) {
+  EXPECT_EQ(Refusal(Id(MsgId::GuildPage), LogicSer::ReqGuildPage{}), "你还没有工会");
+  auto list = Call<LogicSer::ResGuildList>(game, Id(MsgId::GuildList), LogicSer::ReqGuildList{});
+  ASSERT_TRUE(list.reply);
+  EXPECT_GT(list.reply->Max, 0);
+  ASSERT_GE(list.reply->List.size(), 2u);
+  for (const auto& g : list.reply->List) {
+    EXPECT_FALSE(g->Owner.str().empty()) << g->GuildName.str();
+    EXPECT_GT(g->NumOfPerson, 0) << g->GuildName.str();
+  }
+
+  LogicSer::ReqGuildRequest apply;
+  apply.GuildName = "没有这个工会";
+  EXPECT_EQ(Refusal(Id(MsgId::GuildRequest), apply), "工会不存在");
+  apply.GuildName = "逍遥阁";  // from level 10
+  EXPECT_EQ(Refusal(Id(MsgId::GuildRequest), apply), "等级不足");
+  apply.GuildName = "龙城霸业";
+  ASSERT_TRUE(Call<LogicSer::ResGuildRequest>(game, Id(MsgId::GuildRequest), apply).reply);
+  auto entered = WaitPush<LogicSer::GuildEnterNotify>(game, Id(MsgId::GuildEnterNotify), 3s);
+  ASSERT_TRUE(entered);
+  EXPECT_EQ(entered->GuildName.str(), "龙城霸业");
+  EXPECT_NE(entered->GuildId, 0);
+  EXPECT_EQ(Refusal(Id(MsgId::GuildRequest), apply), "你已经有工会了");
+
+  auto page = Call<LogicSer::ResGuildPage>(game, Id(MsgId::GuildPage), LogicSer::ReqGuildPage{});
+  ASSERT_TRUE(page.reply);
+  EXPECT_EQ(page.reply->GuildName.str(), "龙城霸业");
+  EXPECT_EQ(page.reply->GuildId, entered->GuildId);
+  EXPECT_FALSE(page.reply->Owner.str().empty());
+  bool self = false;
+  for (const auto& p : page.reply->PersonList) self = self || p->RoleId == role->UUID;
+  EXPECT_TRUE(self);
 }
 
 TEST_F(RoleRequestsTest, MapEntryAndLeaderboards) {

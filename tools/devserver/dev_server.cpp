@@ -129,6 +129,7 @@ bool DevServer::Core::Start(std::string& error) {
   WireAccount();
   WireItems();
   WireActivities();
+  WireGuild();
   WireChat();
   loop.Start();
   try {

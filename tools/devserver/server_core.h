@@ -144,7 +144,8 @@ struct DevServer::Core {
   void WireGame();
   void WireAccount();     // account_desk.cpp
   void WireItems();       // item_desk.cpp: bag, equipment, warehouse, skills, leaderboards
-  void WireActivities();  // activity_desk.cpp: tasks, sign-in, seven-day and holiday gifts
+  void WireActivities();  // activity_desk.cpp: tasks, codex, sign-in, seven-day and holiday gifts
+  void WireGuild();       // guild_desk.cpp: guild list, member page, applications
   // Registers the handler of a request that needs a role in play; the session checks, the
   // daily reset and the decoding are done before it runs.
   template <class Req>
