@@ -137,10 +137,10 @@ TEST_F(ShopTest, WhatThePlayerCanAffordDecidesBetweenRefusalOneLotAndThePicker) 
     const size_t toasts = h.ToastTexts().size();
     Buy(Rows().at(0));
     const bool pickerShown = CountPage::instance->gameObject()->activeInTree();
+    EXPECT_EQ(pickerShown, c.picker > 0);
     if (pickerShown) {
       EXPECT_EQ(CountPage::instance->maxNum, c.picker);
     }
-    if (pickerShown) EXPECT_EQ(CountPage::instance->maxNum, c.picker);
     auto buy = h.Sent<LogicSer::ReqBuyShopItem>(LogicSer::MsgId::BuyShopItem);
     if (c.sent) {
       ASSERT_NE(buy, nullptr);
