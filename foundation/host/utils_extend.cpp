@@ -131,7 +131,8 @@ std::string ConvertStringToDateTime(int64_t timeStampSec, std::string_view forma
     int width;
   };
   const Field fields[] = {{"yyyy", tm.tm_year + 1900, 4}, {"MM", tm.tm_mon + 1, 2}, {"dd", tm.tm_mday, 2},
-                          {"hh", hour12, 2},              {"mm", tm.tm_min, 2},     {"ss", tm.tm_sec, 2}};
+                          {"HH", tm.tm_hour, 2},          {"hh", hour12, 2},        {"mm", tm.tm_min, 2},
+                          {"ss", tm.tm_sec, 2}};
   std::string out;
   size_t i = 0;
   while (i < formatString.size()) {

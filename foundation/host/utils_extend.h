@@ -37,8 +37,8 @@ std::string GetDay(int64_t gap);
 inline std::string GetDay(int gap) { return GetDay(static_cast<int64_t>(gap)); }
 
 // The Unix time written in local time with a custom date format: yyyy year, MM month, dd day,
-// hh hour on the 12-hour clock (01-12, no day-half marker), mm minutes, ss seconds; any other
-// character is copied.
+// HH hour on the 24-hour clock (00-23), hh hour on the 12-hour clock (01-12, no day-half
+// marker), mm minutes, ss seconds; any other character is copied.
 std::string ConvertStringToDateTime(int64_t timeStampSec, std::string_view formatString);
 // The same with "yyyy-MM-dd hh:mm:ss".
 std::string TimeStampeToDateTimeString(int64_t timeStampSec);

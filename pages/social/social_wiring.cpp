@@ -2,7 +2,9 @@
 
 #include "battle/battle_round_instance.h"
 #include "engine/core/object_template.h"
+#include "net/services/chat_service.h"
 #include "pages/social/achievement_page.h"
+#include "pages/social/chat_page.h"
 #include "pages/social/endless_tower.h"
 #include "pages/social/game_play.h"
 #include "pages/social/game_store.h"
@@ -18,6 +20,7 @@
 #include "pages/social/tu_jian.h"
 #include "pages/social/world_boss_page.h"
 #include "pages/social/zhen_mo_ta.h"
+#include "shell/ui/ui_manager.h"
 
 void WireSocialPages() {
   // Each page adds its registrations and doors here.
@@ -32,6 +35,12 @@ void WireSocialPages() {
   engine::RegisterComponent<RankContent>("RankContent");
   engine::RegisterComponent<RankSlot>("RankSlot");
   engine::RegisterComponent<RankPage>("RankPage");
+
+  // The chat window: its component, and the chat connection's redraw when lines arrive.
+  engine::RegisterComponent<ChatPage>("ChatPage");
+  ChatService::showChatPage = [](const ChatService::History& lines, int kind) {
+    if (ChatPage* page = UIManager::GetUI<ChatPage>(UIManager::UIType::ChatPage)) page->OnLinesArrived(lines, kind);
+  };
 
   // The town shop ("map/shopList", the town hub's "shopList"), the charge page ("store/gameStore")
   // and the lucky box; the endless trial, demon tower and world boss with their round-battle

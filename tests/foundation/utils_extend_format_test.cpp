@@ -7,31 +7,12 @@
 
 #include "foundation/host/utils_extend.h"
 #include "tests/support/harness/harness.h"
+#include "tests/support/harness/zone_scope.h"
 
 namespace {
 
 using namespace UtilsExtend;
-
-// Sets a time zone for one test and restores the previous one.
-class ZoneScope {
- public:
-  explicit ZoneScope(const char* tz) {
-    const char* old = std::getenv("TZ");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~ZoneScope() {
-    if (had_) setenv("TZ", old_.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
+using harness::ZoneScope;
 
 TEST(FormatTest, GetDay) {
   struct Case {
@@ -160,6 +141,9 @@ TEST(FormatTest, DatesInLocalTime) {
   // 07:30 UTC is 15:30 there: the hour is written on the 12-hour clock.
   EXPECT_EQ(ConvertStringToDateTime(1700033400, "MM/dd hh:mm"), "11/15 03:30");
   EXPECT_EQ(ConvertStringToDateTime(1699977600, "hh点"), "12点");  // local midnight
+  // HH is the 24-hour clock: afternoon and midnight are told apart from morning and noon.
+  EXPECT_EQ(ConvertStringToDateTime(1700033400, "MM/dd HH:mm"), "11/15 15:30");
+  EXPECT_EQ(ConvertStringToDateTime(1699977600, "HH:mm"), "00:00");
 }
 
 TEST(FormatTest, CheckIsTodayUsesLocalMidnight) {

@@ -17,6 +17,7 @@
 #include "protocol/logic/items.h"
 #include "protocol/logic/movement.h"
 #include "protocol/logic/msg_id.h"
+#include "shell/assets/resources_loader.h"
 #include "tests/pages_character/character_fixture.h"
 
 namespace chartest {
@@ -244,7 +245,9 @@ TEST_F(RebornTest, BeforeTheFirstRebirthTheLevelDecides) {
 TEST_F(RebornTest, ARebirthRedrawsThenMovesToTheFirstMap) {
   engine::GameObject* views = engine::GameObject::Create("views");
   views->AddComponent<BattleInstance>();
-  views->AddComponent<BattlePage>();
+  // The battle page from its template, as the loading sequence makes it.
+  ASSERT_TRUE(ScriptHost::ResourcesLoader::LoadPrefab("battle/battlePage")->Instantiate(h.ui().uiGroup.get()));
+  ASSERT_TRUE(BattlePage::instance);
   h.Role().MapId = 9;
   OpenReborn(40, 0);
   EXPECT_EQ(TextAt(page, "rebornBtn/Level")->text, "<color=green>需求等级:40</color>");
