@@ -1,4 +1,4 @@
-// The town shop (the town hub's service page "shopList", template "map/shopList"): each time
+// The town shop (the town hub's service page "shopList", template "town/shopList"): each time
 // it is shown it asks for the goods of the town the hub shows (TownPage::instance->curTown) and
 // draws one ShopItem row per entry under "view/con"; a click on a row opens the item's
 // description with a "购买" button, which asks how many (up to what the player can afford) and

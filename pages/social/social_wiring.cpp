@@ -42,7 +42,7 @@ void WireSocialPages() {
     if (ChatPage* page = UIManager::GetUI<ChatPage>(UIManager::UIType::ChatPage)) page->OnLinesArrived(lines, kind);
   };
 
-  // The town shop ("map/shopList", the town hub's "shopList"), the charge page ("store/gameStore")
+  // The town shop ("town/shopList", the town hub's "shopList"), the charge page ("store/gameStore")
   // and the lucky box; the endless trial, demon tower and world boss with their round-battle
   // panels; tasks, achievements, the monster codex and the day rewards (sign-in, seven days,
   // and the holiday list "reward/guoQing").

@@ -37,7 +37,7 @@ class ShopTest : public hubtest::HubTest {
   }
   // The shop made from its template and shown.
   void Show() {
-    auto tmpl = ScriptHost::ResourcesLoader::LoadPrefab("map/shopList");
+    auto tmpl = ScriptHost::ResourcesLoader::LoadPrefab("town/shopList");
     ASSERT_NE(tmpl, nullptr);
     shop = tmpl->Instantiate(UIManager::instance->uiGroup.get());
     ASSERT_NE(shop, nullptr);
