@@ -96,12 +96,17 @@ TEST_F(LotteryTest, TheCostGrowsWithEachPickAndANewBoardStartsAtTheLowestAgain) 
   ASSERT_TRUE(Press(Sub("newLottery", "startBtn")));
   Serializer::OrderedMap<int32_t, int32_t> board;
   for (int k = 1; k <= RollLottery::maxCnt; ++k) board.Set(k, 16 + k);
+  board.Set(16, 99999);  // no such prize row
+  const int32_t kept = Slot(16)->thisItem()->ItemId;
+  h.ClearLogs();
   Picked(5, board);
   EXPECT_EQ(Need(), Cost(200, 1));
   EXPECT_EQ(h.Role().LotteryPickTimes, 0);
   EXPECT_TRUE(h.Role().LotteryPicked.empty());
   EXPECT_FALSE(Dark(3));
   EXPECT_EQ(Slot(1)->thisItem()->ItemId, 1) << "row 17 is gold";
+  EXPECT_EQ(Slot(16)->thisItem()->ItemId, kept) << "a slot without a prize row keeps what it showed";
+  EXPECT_TRUE(h.Logged("lottery row 99999"));
 }
 
 TEST_F(LotteryTest, TheLightRunsThreeLapsAndAFourthToTheWonSlotAndPicksWaitForIt) {
