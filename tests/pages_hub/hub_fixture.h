@@ -140,6 +140,22 @@ class HubTest : public ::testing::Test {
     FAIL() << "no grid button " << label;
   }
 
+  // The shown children of a list object, in order (none for a missing list).
+  static std::vector<engine::Transform*> ShownChildren(const engine::GameObject* list) {
+    std::vector<engine::Transform*> out;
+    if (!list) return out;
+    for (engine::Transform* row : list->transform()->children())
+      if (row->gameObject()->ownActive()) out.push_back(row);
+    return out;
+  }
+  std::vector<engine::Transform*> ShownChildren(const std::string& path) const { return ShownChildren(h.Find(path)); }
+  // The text of a row's child, or a marker naming the child when it has none.
+  static std::string TextOf(engine::Transform* row, const char* child) {
+    engine::Transform* t = row ? row->Find(child) : nullptr;
+    auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text : std::string("<no text ") + child + ">";
+  }
+
   // A gold entry of an item-change list.
   static std::shared_ptr<LogicSer::Item> Gold(int64_t n) {
     auto item = std::make_shared<LogicSer::Item>();

@@ -33,15 +33,8 @@ class AchievementTest : public hubtest::HubTest {
     ASSERT_TRUE(Shown(Sub("achieve")));
   }
   std::string List() const { return Sub("achieve", "page/view/Content"); }
-  std::vector<engine::Transform*> ShownRows() const {
-    std::vector<engine::Transform*> out;
-    for (engine::Transform* row : h.Find(List())->transform()->children())
-      if (row->gameObject()->ownActive()) out.push_back(row);
-    return out;
-  }
-  static std::string Text(engine::Transform* row, const char* child) {
-    return row->Find(child)->gameObject()->GetComponent<engine::Text>()->text;
-  }
+  std::vector<engine::Transform*> ShownRows() const { return ShownChildren(List()); }
+  static std::string Text(engine::Transform* row, const char* child) { return TextOf(row, child); }
   engine::Transform* RowNamed(const std::string& name) const {
     for (engine::Transform* row : ShownRows())
       if (Text(row, "name") == name) return row;

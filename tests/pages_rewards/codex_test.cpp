@@ -28,15 +28,8 @@ class CodexTest : public hubtest::HubTest {
     ASSERT_FALSE(TuJian::listOfShow.empty());
   }
   std::string List() const { return Sub("tujian", "view/port/Content"); }
-  std::vector<engine::Transform*> ShownRows() const {
-    std::vector<engine::Transform*> out;
-    for (engine::Transform* row : h.Find(List())->transform()->children())
-      if (row->gameObject()->ownActive()) out.push_back(row);
-    return out;
-  }
-  static std::string Text(engine::Transform* row, const char* child) {
-    return row->Find(child)->gameObject()->GetComponent<engine::Text>()->text;
-  }
+  std::vector<engine::Transform*> ShownRows() const { return ShownChildren(List()); }
+  static std::string Text(engine::Transform* row, const char* child) { return TextOf(row, child); }
   void Answer(Serializer::OrderedMap<std::string, int32_t> kills, Serializer::OrderedMap<std::string, int32_t> taken) {
     LogicSer::ResTujianData res;
     res.KillMap = std::move(kills);

@@ -24,19 +24,11 @@ class DayRewardTest : public hubtest::HubTest {
     OpenGrid("开服福利");
     ASSERT_TRUE(Shown(Sub("rewardPage")));
   }
-  static std::vector<engine::Transform*> Rows(engine::GameObject* list) {
-    std::vector<engine::Transform*> out;
-    for (engine::Transform* row : list->transform()->children())
-      if (row->gameObject()->ownActive()) out.push_back(row);
-    return out;
-  }
   std::vector<engine::Transform*> Rows(const std::string& page) const {
-    return Rows(h.Find(Sub("rewardPage", page + "/list/Viewport/Content")));
+    return ShownChildren(Sub("rewardPage", page + "/list/Viewport/Content"));
   }
   static bool On(engine::Transform* row, const char* child) { return row->Find(child)->gameObject()->ownActive(); }
-  static std::string Day(engine::Transform* row) {
-    return row->Find("day")->gameObject()->GetComponent<engine::Text>()->text;
-  }
+  static std::string Day(engine::Transform* row) { return TextOf(row, "day"); }
 };
 
 TEST_F(DayRewardTest, SignedDaysAreMarkedAndAnyRowSignsWithItsRewardWindow) {
@@ -129,7 +121,7 @@ TEST_F(DayRewardTest, TheHolidayListTakesItsDayWithItsOwnRequest) {
   engine::GameObject* page = tmpl->Instantiate(UIManager::instance->uiGroup.get());
   ASSERT_NE(page, nullptr);
   h.Step(20);
-  auto rows = Rows(h.Find(page->Path() + "/list/Viewport/Content"));
+  auto rows = ShownChildren(page->Path() + "/list/Viewport/Content");
   ASSERT_EQ(rows.size(), 7u);
   EXPECT_TRUE(On(rows[1], "take"));
   ASSERT_NE(rows[0]->Find("item/itemSlot"), nullptr);

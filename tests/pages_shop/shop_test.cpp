@@ -50,15 +50,8 @@ class ShopTest : public hubtest::HubTest {
     e->ShopInfo = std::move(info);
     return e;
   }
-  std::vector<engine::Transform*> Rows() const {
-    std::vector<engine::Transform*> out;
-    for (engine::Transform* row : shop->transform()->Find("view/con")->children())
-      if (row->gameObject()->ownActive()) out.push_back(row);
-    return out;
-  }
-  static std::string T(engine::Transform* row, const char* child) {
-    return row->Find(child)->gameObject()->GetComponent<engine::Text>()->text;
-  }
+  std::vector<engine::Transform*> Rows() const { return ShownChildren(shop->Path() + "/view/con"); }
+  static std::string T(engine::Transform* row, const char* child) { return TextOf(row, child); }
   // Opens the row's item window and presses its "购买".
   void Buy(engine::Transform* row) {
     ASSERT_TRUE(Press(row));
