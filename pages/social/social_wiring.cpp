@@ -21,6 +21,7 @@
 #include "pages/social/world_boss_page.h"
 #include "pages/social/zhen_mo_ta.h"
 #include "shell/ui/ui_manager.h"
+#include "shell/ui/ui_seams.h"
 
 void WireSocialPages() {
   // Each page adds its registrations and doors here.
@@ -41,6 +42,9 @@ void WireSocialPages() {
   ChatService::showChatPage = [](const ChatService::History& lines, int kind) {
     if (ChatPage* page = UIManager::GetUI<ChatPage>(UIManager::UIType::ChatPage)) page->OnLinesArrived(lines, kind);
   };
+
+  // Client settings: loaded when the interface manager wakes.
+  UISeams::loadStoredSettings = [] { OptionPage::InitAllValue(); };
 
   // The town shop ("town/shopList", the town hub's "shopList"), the charge page ("store/gameStore")
   // and the lucky box; the endless trial, demon tower and world boss with their round-battle

@@ -167,3 +167,44 @@ TEST_F(ShopTest, AffordableLotsAreClampedToWhatARequestCarries) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shop as the town hub of the world map mounts it from its own template.
+class ShopRoadTest : public hubtest::HubTest {};
+
+TEST_F(ShopRoadTest, TheTownHubMountsTheShopFirstAndItAsksForThatTownsGoods) {
+  PlanTable::ConfigManager::GetInstance();
+  h.Role().Level = 30;
+  h.Role().MapId = 1;
+  auto tpl = ScriptHost::ResourcesLoader::LoadPrefab("map/mapPage");
+  ASSERT_NE(tpl, nullptr);
+  engine::GameObject* map = tpl->Instantiate(UIManager::instance->uiGroup.get());
+  ASSERT_NE(map, nullptr);
+  UIManager::SetUI(map, UIManager::UIType::MapPage, false);
+  h.Step(20);
+  h.ClearRequests();
+  const std::string page = "Canvas/ROOT/uiGroup/mapPage/mapPage/";
+  engine::Transform* row = nullptr;
+  for (engine::Transform* r : ShownChildren(page + "mainTown/view/Content"))
+    if (TextOf(r, "Name") == "盟重土城") row = r;
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(Press(row));
+  ASSERT_TRUE(TownPage::instance);
+  engine::GameObject* shop = h.FindActive(page + "town/contentView/shopList");
+  ASSERT_NE(shop, nullptr);
+  EXPECT_NE(shop->GetComponent<ShopPage>(), nullptr);
+  auto ask = h.Sent<LogicSer::ReqShopData>(LogicSer::MsgId::ShopData);
+  ASSERT_NE(ask, nullptr);
+  EXPECT_EQ(ask->TownId, TownPage::instance->curTown);
+  LogicSer::ResShopData res;
+  auto e = std::make_shared<LogicSer::ShopData>();
+  e->Id = 1;
+  e->ShopInfo = "117#5#1#300";
+  res.List = {e};
+  h.Reply(LogicSer::MsgId::ShopData, res);
+  h.Step(40);
+  ASSERT_EQ(ShownChildren(shop->Path() + "/view/con").size(), 1u);
+}
+
+}  // namespace
