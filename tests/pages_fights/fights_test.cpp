@@ -244,3 +244,32 @@ TEST_F(BossTest, TheArrowsStayWithinTheTableAndTheBossIsKeptAcrossShowings) {
 }
 
 }  // namespace
+
+namespace {
+
+// The endless trial on its own round-battle panel, without the test's replay door.
+class EndlessRoadTest : public hubtest::HubTest {};
+
+TEST_F(EndlessRoadTest, TheRealPanelReplaysTheRoundsThenTheSpoilsAndTheNextFloorShow) {
+  PlanTable::ConfigManager::GetInstance();
+  MakeHub();
+  OpenGrid("无尽之地");
+  ASSERT_TRUE(Shown(Sub("EndlessTower")));
+  ASSERT_TRUE(Press(Sub("EndlessTower", "startBtn")));
+  LogicSer::ResStartEndlessBattle res;
+  res.List = {std::make_shared<LogicSer::BattleDataCollection>(), std::make_shared<LogicSer::BattleDataCollection>()};
+  res.Reward = {Gold(500)};
+  res.Succeed = true;
+  h.Reply(LogicSer::MsgId::StartEndlessBattle, res);
+  h.Step(40);
+  EXPECT_TRUE(Shown(Sub("EndlessTower", "battle")));
+  EXPECT_EQ(TextAt(Sub("EndlessTower", "battle/Time")).rfind(BattleRoundInstance::kTimeLine, 0), 0u);
+  EXPECT_TRUE(WindowTexts(TipsNode::Kind::ItemList).empty());
+  h.Step(3000);
+  EXPECT_FALSE(Shown(Sub("EndlessTower", "battle")));
+  EXPECT_EQ(WindowTexts(TipsNode::Kind::ItemList), (std::vector<std::string>{FloorFight::kWonTitle}));
+  EXPECT_EQ(h.Role().EndlessTowerLevel, 1);
+  EXPECT_EQ(TextAt(Sub("EndlessTower", "startBtn/Name")), "第2关");
+}
+
+}  // namespace
