@@ -62,8 +62,8 @@ TEST_F(RoleWindowTest, TheTabsShowOnePageEach) {
   // What the console prints: the bag as the window is made and as it opens (before the window's
   // own line), then each character page as its tab shows it.
   const std::vector<std::string> pages = h.PagesShown();
-  const std::vector<std::string> expected = {"RolePackage", "RolePackage", "RolePage", "WearingEquip", "RoleState",
-                                             "RolePackage"};
+  const std::vector<std::string> expected = {"RolePackage", "RolePackage", "RolePage", "WearingEquip", "SkillPage",
+                                             "RoleState",   "HeroPage",    "RolePackage"};
   EXPECT_EQ(std::vector<std::string>(pages.end() - static_cast<long>(expected.size()), pages.end()), expected);
   EXPECT_EQ(h.ErrorCount(), 0);
 }
