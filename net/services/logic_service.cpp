@@ -1,6 +1,7 @@
 #include "net/services/logic_service.h"
 
 #include "engine/core/engine_log.h"
+#include "net/request/error_policy.h"
 #include "protocol/logic/msg_id.h"
 
 namespace {
@@ -53,4 +54,30 @@ void LogicService::DeleteMail(std::function<void(std::shared_ptr<LogicSer::ResDe
   }
   net->SendAndListen<LogicSer::ReqDeleteMail, LogicSer::ResDeleteMail>(
       LogicSer::MsgId::DeleteMail, FillMailIds<LogicSer::ReqDeleteMail>(mailIds), std::move(onResponse), true);
+}
+
+void LogicService::StartNet(const std::string& newAddr, int32_t newPort, const std::string& newToken,
+                            std::function<void()> connected) {
+  // filled in by the page's own work
+  addr = newAddr;
+  port = newPort;
+  token = newToken;
+  if (net) {
+    net->ChangeAddrPort(newAddr, newPort);
+    net->Reconnect(std::move(connected));
+    return;
+  }
+  net = SocketTcp::NewInstance(Protocol::Connection::Game, newAddr, newPort, transform(), std::move(connected));
+  if (net) Extend::RegisterErrorMsg(net, nullptr);
+}
+
+void LogicService::CreateRole(std::function<void(LogicSer::ReqCreateNewRole&)> fill,
+                              std::function<void(std::shared_ptr<LogicSer::ResCreateNewRole>)> onResponse) {
+  // filled in by the page's own work
+  if (!net) {
+    engine::EngineLog::LogError("LogicService::CreateRole: no game connection");
+    return;
+  }
+  net->SendAndListen<LogicSer::ReqCreateNewRole, LogicSer::ResCreateNewRole>(
+      LogicSer::MsgId::CreateNewRole, std::move(fill), std::move(onResponse), false);
 }

@@ -12,6 +12,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
 #include "net/request/socket_tcp.h"
+#include "protocol/logic/account.h"
 #include "protocol/logic/mail.h"
 
 class LogicService : public engine::BehaviourComponent {
@@ -29,6 +30,13 @@ class LogicService : public engine::BehaviourComponent {
   static inline std::string token;
   // Server broadcast lines waiting for the broadcast marquee.
   static inline std::deque<std::string> lineMsg;
+
+  // Opens the game connection to addr:port with the server choice's token; `connected` runs
+  // once it is up.
+  void StartNet(const std::string& addr, int32_t port, const std::string& token, std::function<void()> connected);
+  // Role creation (2001), filled by the caller, no mask; the reply goes to onResponse.
+  void CreateRole(std::function<void(LogicSer::ReqCreateNewRole&)> fill,
+                  std::function<void(std::shared_ptr<LogicSer::ResCreateNewRole>)> onResponse);
 
   // Mail requests on the game connection, each with the waiting mask: read (601), take the
   // attachments (603), delete (602). The request's MailUidList holds every id once, with false.

@@ -137,6 +137,12 @@ class UIManager : public engine::BehaviourComponent {
   // The toggle of the bottom bar for a main page, or null.
   engine::Toggle* BottomToggle(UIType page) const;
 
+  // ---- game login and the post-login loading sequence ----
+  // Shows the loading page and logs in to the game server with the server choice's token.
+  void EnterGame();
+  // Starts the loading sequence (also the role-creation page's door into it).
+  void StartLoadingPage();
+
   // The quit question, at most once per wall-clock second (the back-key action).
   void QuitAction();
 
