@@ -1,7 +1,7 @@
 // The interface manager: the root of the interface in the game scene. When its component wakes it
 // adds the ad components and the main-thread task runner to its object, loads the stored
 // settings, builds the interface root "ROOT" (the loading page, the page group, the bottom bar,
-// the count page and the alive-check question), adds the owners of the login and chat
+// the count page and the alive-check question), adds the owners of the login, game and chat
 // connections and creates the login page. It then keeps the
 // page table by page type, switches the main pages from the bottom bar, forwards timed tasks to
 // the task runner, locks features by role level and asks before quitting on the back key. There
@@ -23,12 +23,18 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "foundation/host/task_helper.h"
 
 namespace engine {
+class Image;
 class Scene;
 class Toggle;
 }  // namespace engine
+
+namespace LogicSer {
+struct ResLogin;
+}
 
 namespace PlanTable {
 class SystemUnlock;
@@ -92,6 +98,18 @@ class UIManager : public engine::BehaviourComponent {
   // Wall-clock second of the last accepted rewarded-video request.
   int64_t lastClickATime = 0;
 
+  // The loading sequence: loads the current run waits for and those done, the completion that
+  // runs when they meet (then cleared), and whether the tables and pages were made (the first run).
+  int loadingCnt = 0;
+  int completeCnt = 0;
+  std::function<void()> completLoading;
+  bool lastLoad = false;
+  // The pages' share of the first run: one load per frame that makes pages (the item window,
+  // the battle, map, role and hub pages, then the ranking and chat pages).
+  static constexpr int kPageSteps = 6;
+  static constexpr const char* kOfflineLine = "挂机时长";
+  static constexpr const char* kLoginRefused = "登录失败，请重新登录";
+
   // Puts the object into the page table under the type, replacing an earlier entry; with fade
   // the page is hidden. A page that stays shown posts its "page" notice.
   static void SetUI(engine::GameObject* obj, UIType type, bool fade);
@@ -138,10 +156,23 @@ class UIManager : public engine::BehaviourComponent {
   engine::Toggle* BottomToggle(UIType page) const;
 
   // ---- game login and the post-login loading sequence ----
-  // Shows the loading page and logs in to the game server with the server choice's token.
+  // Shows the loading page and logs in to the game server with the server choice's token: a new
+  // account gets the role-creation page ("createRole/createRole"); a role is taken over, the
+  // loading sequence starts and the chat connection opens. A reply with neither closes the game
+  // connection, hides the loading page, says so and shows the login page again.
   void EnterGame();
   // Starts the loading sequence (also the role-creation page's door into it).
   void StartLoadingPage();
+  // The loading sequence: the storage, equipment-collection and mail requests, then, on the first
+  // run only, the design tables and the main pages, one frame of pages at a time. It completes
+  // in whichever step brings the loads done up to the loads expected: the battle view starts, the
+  // game is entered, the loading page goes, and the entry's reply asks for the offline reward.
+  engine::FrameRoutine loadAllPage();
+  // Counts one finished load: the bar "bar/val" of the loading page moves to done / expected
+  // over 0.2 s; when all are done the completion runs and the run closes. Outside a run nothing.
+  void CompleteOneLoading();
+  // The fill image of the loading page's bar, or null.
+  engine::Image* LoadingBar() const;
 
   // The quit question, at most once per wall-clock second (the back-key action).
   void QuitAction();
@@ -157,5 +188,16 @@ class UIManager : public engine::BehaviourComponent {
   void OnTeardown() override;
 
  private:
+  void ShowLoadingPage();
+  void OnGameLogin(const std::shared_ptr<LogicSer::ResLogin>& res);
+  // The template instantiated under the parent, or null (logged) when it cannot be made.
+  static engine::GameObject* MakePage(const std::string& path, engine::Transform* parent);
+  // One frame of the first run: the bottom-bar page from the template under the page group,
+  // registered (hidden or shown), its toggle bound, and the step counted.
+  void MakeMainPage(const char* path, UIType type, bool hidden);
+  // The completion of the loading sequence, and the offline reward it asks for.
+  void LoadingCompleted();
+  static void RequestOfflineReward();
+
   std::set<UIType> boundTabs_;  // toggles bound so far
 };

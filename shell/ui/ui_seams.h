@@ -40,7 +40,7 @@ struct UISeams {
   // Initialises the second ad network's SDK with the app id, at the manager's first frame.
   // Unset: nothing.
   static inline std::function<void(const std::string& appid)> initVideoAdSdk;
-  // Adds the owners of the login and chat connections to the game scene, before the login page
+  // Adds the owners of the login, game and chat connections to the game scene, before the login page
   // is created (the login connection connects as its component wakes). Unset: nothing.
   static inline std::function<void(UIManager&)> addConnectionOwners;
   // Creates the login page (the object template "login/login") under the manager's object.

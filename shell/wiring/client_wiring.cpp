@@ -12,6 +12,7 @@
 #include "net/player/server_data_hooks.h"
 #include "net/pages/login_pages_wiring.h"
 #include "net/services/chat_service.h"
+#include "net/services/logic_service.h"
 #include "net/services/login_service.h"
 #include "pages/social/game_play.h"
 #include "pages/character/item_window_door.h"
@@ -155,14 +156,16 @@ void WireAds() {
   };
 }
 
-// The login and chat connections' owners live on a root object of the game scene of their
-// own: a connection's dispatch component makes its object survive scene loads, which the
-// interface root must not. The login connection connects as soon as its component wakes.
+// The login, game and chat connections' owners live on a root object of the game scene of
+// their own: a connection's dispatch component makes its object survive scene loads, which the
+// interface root must not. The login connection connects as soon as its component wakes; the
+// game connection opens when the login page chooses a server (LogicService::StartNet).
 void WireConnectionOwners() {
   UISeams::addConnectionOwners = [](UIManager&) {
     engine::GameObject* owner = engine::GameObject::Find(kConnectionOwners);
     if (!owner) owner = engine::GameObject::Create(kConnectionOwners);
     if (!owner->GetComponent<LoginService>()) owner->AddComponent<LoginService>();
+    if (!owner->GetComponent<LogicService>()) owner->AddComponent<LogicService>();
     if (!owner->GetComponent<ChatService>()) owner->AddComponent<ChatService>();
   };
   // The hub shows the bulletin the login server sent.

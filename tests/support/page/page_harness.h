@@ -181,6 +181,12 @@ class PageHarness : public Harness {
   bool InputBlocked(const engine::GameObject* target) const;
   // The page names of the "page" notices, oldest first.
   std::vector<std::string> PagesShown() const;
+  // Forgets the toasts, windows and pages seen so far (long runs that must not grow).
+  void ClearSeen() {
+    toasts_.clear();
+    windows_.clear();
+    pages_.clear();
+  }
 
   // Clicks a button of the topmost open message window and runs 100 ms of frames. False when
   // no open window shows that button, a blocker covers it (a newer loading mask), or nothing
