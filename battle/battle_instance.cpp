@@ -1,143 +1,576 @@
 #include "battle/battle_instance.h"
 
-void BattleInstance::OnWake() {
-  instance = engine::Ref<BattleInstance>(this);
-  // filled in by the page's own work
+#include <algorithm>
+#include <type_traits>
+#include <utility>
+
+#include "battle/battle_page.h"
+#include "config/config_manager.h"
+#include "config/rows/instance.h"
+#include "engine/core/engine_log.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/notices.h"
+#include "engine/core/scene.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/tween_shortcuts.h"
+#include "engine/world/audio_source.h"
+#include "engine/world/camera.h"
+#include "engine/world/tile_map_asset.h"
+#include "foundation/event_manager.h"
+#include "foundation/extend.h"
+#include "foundation/host/utils_extend_ui.h"
+#include "net/host/player_cache.h"
+#include "net/player/server_data.h"
+#include "net/services/logic_service.h"
+#include "pages/social/option_page.h"
+#include "protocol/logic/movement.h"
+#include "protocol/logic/msg_id.h"
+#include "shell/assets/resources_loader.h"
+#include "shell/host/asset.h"
+#include "shell/host_widgets/src_animator.h"
+#include "shell/items/item_slot.h"
+#include "shell/ui/tips_manager.h"
+#include "shell/ui/ui_manager.h"
+#include "tables/items/item.h"
+
+namespace {
+
+using ScriptHost::ResourcesLoader;
+using LogicSer::MsgId;
+
+constexpr const char* kCanvasTag = "WorldSpaceCanvas";
+constexpr float kMapSoundVolume = 0.8f;
+constexpr float kMapSoundDelay = 1.0f;
+
+// The first object tagged `tag` at or below t, depth first.
+engine::Transform* FindTagged(engine::Transform* t, std::string_view tag) {
+  if (t->gameObject()->HasTag(tag)) return t;
+  for (engine::Transform* child : t->children())
+    if (engine::Transform* found = FindTagged(child, tag)) return found;
+  return nullptr;
 }
 
+engine::Transform* FindTaggedInScenes(std::string_view tag) {
+  engine::Engine* e = engine::Engine::Current();
+  if (!e) return nullptr;
+  for (engine::Scene* scene : e->LoadedScenes())
+    for (engine::GameObject* root : scene->RootObjects())
+      if (engine::Transform* found = FindTagged(root->transform(), tag)) return found;
+  return nullptr;
+}
+
+template <class T>
+T* Child(engine::Transform* root, std::string_view path) {
+  engine::Transform* t = root->Find(path);
+  if (!t) {
+    engine::EngineLog::LogError("BattleInstance: the view has no \"" + std::string(path) + "\"");
+    return nullptr;
+  }
+  if constexpr (std::is_same_v<T, engine::Transform>) return t;
+  else return t->gameObject()->GetComponent<T>();
+}
+
+SocketTcp* GameNet() {
+  LogicService* service = LogicService::GetInstance();
+  return service ? service->net.get() : nullptr;
+}
+
+const PlanTable::Instance* StoredMapRow() {
+  const int32_t id = ServerData::CurMap();
+  const auto* row = extendOfConfig::GetConfigById<PlanTable::Instance>(id);
+  if (!row) engine::EngineLog::LogError("BattleInstance: the stored map " + std::to_string(id) + " has no Instance row");
+  return row;
+}
+
+void SwitchBattleButtonOn() {
+  UIManager* ui = UIManager::instance.get();
+  if (!ui) return;
+  if (engine::Toggle* t = ui->BottomToggle(UIManager::UIType::BattlePage)) t->SetIsOn(true);
+}
+
+template <class T>
+T* TakeLive(std::deque<engine::Ref<T>>& pool) {
+  while (!pool.empty()) {
+    engine::Ref<T> r = pool.front();
+    pool.pop_front();
+    if (T* t = r.get()) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+bool Holds(const std::deque<engine::Ref<T>>& pool, const T* item) {
+  return std::any_of(pool.begin(), pool.end(), [item](const engine::Ref<T>& r) { return r.get() == item; });
+}
+
+}  // namespace
+
+// ---- creation ----
+
+BattleInstance* BattleInstance::CreateView() {
+  if (BattleInstance* view = instance.get()) return view;
+  auto prefab = ResourcesLoader::LoadPrefab(kViewTemplate);
+  if (!prefab) return nullptr;
+  engine::Transform* parent = UIManager::root.get();
+  engine::GameObject* made = prefab->Instantiate(parent);
+  if (!made) return nullptr;
+  // First under the interface root: every page draws over the map and covers its taps.
+  if (parent) made->transform()->MoveToFirst();
+  BattleInstance* view = made->GetComponent<BattleInstance>();
+  if (!view) engine::EngineLog::LogError("BattleInstance: the template " + std::string(kViewTemplate) + " lacks the view");
+  return view;
+}
+
+std::string BattleInstance::MapAssetPath(const PlanTable::Instance& cnf) { return "worldMap_p/map/" + cnf.Tmap; }
+
+void BattleInstance::OnWake() {
+  instance = engine::Ref<BattleInstance>(this);
+  engine::Transform* self = transform();
+  if (engine::Transform* bar = self->Find("progressBar")) {
+    roleBarNode = bar->gameObject()->GetComponent<ProgressBar>();
+    if (!roleBarNode) roleBarNode = bar->gameObject()->AddComponent<ProgressBar>();
+    bar->gameObject()->SetActive(false);
+  } else {
+    engine::EngineLog::LogError("BattleInstance: the view has no \"progressBar\"");
+  }
+  mapTypeImg = Child<engine::Image>(self, "mapType");
+  mapTypeName = Child<engine::Text>(self, "mapType/Text");
+  // The view's camera comes after the settings were loaded: it takes their size.
+  if (auto* camera = GetComponentBelow<engine::Camera>(true)) camera->orthographicSize = OptionPage::cameraSize;
+}
+
+void BattleInstance::Start() { FirstStart(); }
+
+void BattleInstance::OnActivate() { mute = false; }
+
+void BattleInstance::OnDeactivate() { mute = true; }
+
 void BattleInstance::OnTeardown() {
+  EventManager::Remove(EventManager::EType::InstanceMapChange, EventListener(this, &BattleInstance::OnMapSound));
+  EventManager::Remove(EventManager::EType::DrugChange, EventListener(this, &BattleInstance::FlashDrugBar));
   if (instance.get() == this) instance = engine::Ref<BattleInstance>();
+}
+
+void BattleInstance::FirstStart() {
+  if (started_) {
+    RegisterPushes();  // the game connection may have come up since
+    return;
+  }
+  started_ = true;
+  engine::Transform* self = transform();
+  RoleMap.clear();
+  drugSound = gameObject()->AddComponent<engine::AudioSource>();
+  drugSound->playOnWake = false;
+  mapSound = gameObject()->AddComponent<engine::AudioSource>();
+  mapSound->loop = true;
+  mapSound->playOnWake = true;
+  mapSound->SetVolume(kMapSoundVolume);
+  mapSound->Play();
+  mapNameText = Child<engine::Text>(self, "mapName");
+  EventManager::Add(EventManager::EType::InstanceMapChange, EventListener(this, &BattleInstance::OnMapSound));
+
+  engine::Transform* canvas = FindTagged(self, kCanvasTag);
+  if (!canvas) canvas = FindTaggedInScenes(kCanvasTag);
+  if (!canvas) engine::EngineLog::LogError("BattleInstance: no node is tagged \"WorldSpaceCanvas\"");
+  rolePoolCanvas = canvas;
+  engine::GameObject* pool = engine::GameObject::Create("recyclePool");
+  pool->transform()->SetParent(CanvasOrSelf(), false);
+  pool->SetActive(false);
+  recyclePool = pool->transform();
+
+  RegisterPushes();
+
+  // The potion bar.
+  if (auto* close = Child<engine::Transform>(self, "drugList/close")) {
+    engine::Ref<BattleInstance> me(this);
+    Extend::Btn(close, [me] {
+      if (!me) return;
+      if (engine::Transform* port = me->transform()->Find("drugList/Viewport"))
+        port->gameObject()->SetActive(!port->gameObject()->ownActive());
+    }, true);
+  }
+  if (auto* cd = Child<engine::Transform>(self, "drugList/cd")) cd->gameObject()->SetActive(false);
+  EventManager::Add(EventManager::EType::DrugChange, EventListener(this, &BattleInstance::FlashDrugBar));
+  EventManager::Invoke(EventManager::EType::DrugChange);
+
+  if (auto point = ResourcesLoader::LoadPrefab("point")) {
+    if (engine::GameObject* made = point->Instantiate(CanvasOrSelf())) {
+      RootMark* mark = made->GetComponent<RootMark>();
+      PositionMark = mark ? mark : made->AddComponent<RootMark>();
+      made->SetActive(false);
+    }
+  }
+  BindTileMove();
+}
+
+void BattleInstance::RegisterPushes() {
+  SocketTcp* net = GameNet();
+  if (!net) {
+    engine::EngineLog::LogWarning("BattleInstance: no game connection yet; the battle pushes wait for it");
+    return;
+  }
+  // Once per game connection: a connection lasts the whole process, so this is once per process.
+  if (auto known = registeredOn_.lock(); known.get() == net) return;
+  registeredOn_ = net->weak_from_this();
+  // Steps of another connection are of no use any more.
+  queueMsg.clear();
+  queueRecoverMsg.clear();
+
+  net->RegistFunc<LogicSer::BattleDataNotify>(MsgId::BattleDataNotify,
+                                              [](std::shared_ptr<LogicSer::BattleDataNotify> push) {
+                                                if (push) EnqueueBattleStep(push->Msg);
+                                              });
+  net->RegistFunc<LogicSer::RecoverNotify>(MsgId::RecoverNotify,
+                                           [](std::shared_ptr<LogicSer::RecoverNotify> push) { EnqueueRecover(push); });
+  if (tick_) tick_->Cancel();
+  tick_ = UIManager::NewRoundTask(kTickMills, [](TaskHelper::GameTaskCell&) {
+    if (BattleInstance* view = instance.get()) view->battleUpdate();
+  });
+  net->RegistFunc<LogicSer::BattleRoleFlashKindInfoNotify>(
+      MsgId::BattleRoleFlashKindInfoNotify, [](std::shared_ptr<LogicSer::BattleRoleFlashKindInfoNotify> push) {
+        BattleInstance* view = instance.get();
+        if (!view || !push) return;
+        if (Game::Role* role = view->FindRoleInMap(push->Uid)) role->FlashRoleKind(push->KindInfo);
+      });
+  net->RegistFunc<LogicSer::MapAutoKickNotify>(MsgId::MapAutoKickNotify, [](std::shared_ptr<LogicSer::MapAutoKickNotify>) {
+    if (BattleInstance* view = instance.get()) view->ReturnToStoredMap(false);
+  });
+  net->RegistFunc<LogicSer::BattleFieldAutoChangeNotify>(
+      MsgId::BattleFieldAutoChangeNotify, [](std::shared_ptr<LogicSer::BattleFieldAutoChangeNotify> push) {
+        BattleInstance* view = instance.get();
+        if (!view || !push) return;
+        const auto* row = extendOfConfig::GetConfigById<PlanTable::Instance>(push->InstanceUid);
+        if (!row) {
+          engine::EngineLog::LogError("BattleInstance: the battlefield " + std::to_string(push->InstanceUid) +
+                                      " has no Instance row; the map stays");
+          return;
+        }
+        view->ClearAllMon(false);
+        view->ChangeMap(row);
+      });
+}
+
+engine::Transform* BattleInstance::CanvasOrSelf() const {
+  if (engine::Transform* c = rolePoolCanvas.get()) return c;
+  return transform();
 }
 
 // ---- world view core ----
 
-const PlanTable::Instance* BattleInstance::curMapCnf() const {
-  // filled in by the page's own work
-  return nullptr;
+const PlanTable::Instance* BattleInstance::curMapCnf() const { return _curMap; }
+
+void BattleInstance::SetCurMap(const PlanTable::Instance* cnf) {
+  _curMap = cnf;
+  if (!cnf) return;
+  EventManager::Invoke(EventManager::EType::InstanceMapChange);
+  if (mapNameText) mapNameText->text = cnf->Name;
+  BattlePage* page = UIManager::GetUI<BattlePage>(UIManager::UIType::BattlePage);
+  if (page) page->SetBelongTips(false);
+  struct Tag {
+    const char* text;
+    engine::Color colour;
+  };
+  static constexpr Tag kTags[] = {{"安全", {0, 1, 0, 0.5f}},       {"危险", {1, 0, 0, 0.5f}},
+                                  {"行会", {1, 0.96f, 0.016f, 0.5f}}, {"世界", {1, 0, 1, 0.5f}},
+                                  {"活动", {0, 0, 1, 0.5f}}};
+  if (cnf->Kind >= 1 && cnf->Kind <= 5) {
+    const Tag& tag = kTags[cnf->Kind - 1];
+    if (mapTypeImg) mapTypeImg->color = tag.colour;
+    if (mapTypeName) mapTypeName->text = tag.text;
+  }
+  if (page) page->SetBelongTips(cnf->Kind == 4);
 }
 
 void BattleInstance::StartBattle() {
-  // filled in by the page's own work
+  if (const PlanTable::Instance* row = StoredMapRow()) ChangeMap(row);
 }
 
-void BattleInstance::ChangeMap(const PlanTable::Instance*) {
-  // filled in by the page's own work
+void BattleInstance::ChangeMap(const PlanTable::Instance* cnf) {
+  if (!cnf) {
+    engine::EngineLog::LogError("BattleInstance: a map change without a map row; the map stays");
+    return;
+  }
+  FirstStart();
+  SetCurMap(cnf);
+  if (engine::GameObject* old = mapObject.get()) engine::Destroy(old);
+  mapObject = nullptr;
+  curMapInstance = nullptr;
+  blockMapInstance = nullptr;
+  const std::string path = MapAssetPath(*cnf);
+  auto asset = ResourcesLoader::Load<engine::TileMapDataAsset>(path);
+  if (!asset) {
+    engine::EngineLog::LogError("BattleInstance: no map object " + path);
+  } else {
+    engine::GameObject* map = engine::TileMapAsset::Build(asset->data, cnf->Tmap, transform());
+    map->transform()->localScale = engine::Vector3::one();
+    map->transform()->MoveToFirst();  // drawn under the roles
+    mapObject = map;
+    if (engine::Transform* g = map->transform()->Find("ground")) curMapInstance = g->gameObject()->GetComponent<engine::TileLayer>();
+    if (engine::Transform* b = map->transform()->Find("block")) blockMapInstance = b->gameObject()->GetComponent<engine::TileLayer>();
+  }
+  engine::Notices::Post(engine::Notices::kBattle, "进入地图 " + cnf->Name);
 }
 
-void BattleInstance::ClearAllMon(bool) {
-  // filled in by the page's own work
+void BattleInstance::OnMapSound() {
+  engine::AudioSource* sound = mapSound.get();
+  if (!sound) return;
+  if (mapSoundTimer_) mapSoundTimer_->Kill();
+  mapSoundTimer_ = nullptr;
+  sound->Stop();
+  sound->clip = nullptr;
+  const PlanTable::Instance* map = _curMap;
+  if (!map || map->Kind == 1) return;  // silence on safe maps
+  sound->clip = ResourcesLoader::GetSound("PVP地图");
+  sound->loop = true;
+  engine::Ref<engine::AudioSource> later(sound);
+  mapSoundTimer_ = UtilsExtend::WaitForSeconds(transform(), kMapSoundDelay);
+  mapSoundTimer_->OnComplete([later] {
+    if (later) later->Play();
+  });
 }
 
-void BattleInstance::AllRoles(std::function<void(Game::Role*)>) {
-  // filled in by the page's own work
+void BattleInstance::ClearAllMon(bool kill) {
+  // The queued steps are not played, but what their deaths give still counts.
+  std::deque<std::shared_ptr<LogicSer::BattleDataBean>> pending;
+  pending.swap(queueMsg);
+  for (const auto& step : pending) {
+    if (!step) continue;
+    if (!step->DeadRoles.empty()) BattleRoleDead(step->DeadRoles);
+    for (const auto& use : step->ListOfDmg) {
+      if (!use) continue;
+      for (const auto& dmg : use->TargetDmg)
+        if (dmg && !dmg->DeadRole.empty()) BattleRoleDead(dmg->DeadRole);
+    }
+  }
+  std::vector<engine::Ref<Game::Role>> views;
+  views.reserve(RoleMap.size());
+  for (const auto& [uid, role] : RoleMap) views.push_back(role);
+  for (const auto& role : views)
+    if (Game::Role* r = role.get()) r->Dead(kill);
+  RoleMap.clear();
+  firstEnter = true;
+  lastSelectRole = nullptr;
 }
+
+void BattleInstance::AllRoles(std::function<void(Game::Role*)> f) {
+  if (!f) return;
+  std::vector<engine::Ref<Game::Role>> views;
+  views.reserve(RoleMap.size());
+  for (const auto& [uid, role] : RoleMap) views.push_back(role);
+  for (const auto& role : views)
+    if (Game::Role* r = role.get()) f(r);
+}
+
+void BattleInstance::EnqueueBattleStep(std::shared_ptr<LogicSer::BattleDataBean> step) {
+  if (!step) {
+    engine::EngineLog::LogError("BattleInstance: a battle step push without its step; dropped");
+    return;
+  }
+  queueMsg.push_back(std::move(step));
+}
+
+void BattleInstance::EnqueueRecover(std::shared_ptr<LogicSer::RecoverNotify> recover) {
+  if (recover) queueRecoverMsg.push_back(std::move(recover));
+}
+
+void BattleInstance::battleUpdate() {
+  if (!queueMsg.empty()) {
+    auto step = std::move(queueMsg.front());
+    queueMsg.pop_front();
+    ReadBattleDataNotify(std::move(step));
+  }
+  if (!queueRecoverMsg.empty()) {
+    auto recover = std::move(queueRecoverMsg.front());
+    queueRecoverMsg.pop_front();
+    if (recover) ReadRecoverNotify(*recover);
+  }
+}
+
+// ---- pools ----
 
 Game::Role* BattleInstance::GetFromRolePool() {
-  // filled in by the page's own work
-  return nullptr;
+  engine::Transform* canvas = CanvasOrSelf();
+  if (Game::Role* role = TakeLive(RolePool)) {
+    role->transform()->SetParent(canvas, false);
+    return role;
+  }
+  auto prefab = ResourcesLoader::LoadPrefab("battle/role");
+  if (!prefab) return nullptr;
+  engine::GameObject* made = prefab->Instantiate(canvas);
+  if (!made) return nullptr;
+  Game::Role* role = made->GetComponent<Game::Role>();
+  return role ? role : made->AddComponent<Game::Role>();
+}
+
+void BattleInstance::PutInRolePool(Game::Role* role) {
+  if (!role || Holds(RolePool, role)) return;
+  if (lastSelectRole.get() == role) lastSelectRole = nullptr;
+  if (engine::Transform* pool = recyclePool.get()) role->transform()->SetParent(pool, false);
+  RolePool.push_back(role);
 }
 
 engine::Transform* BattleInstance::getEffectImg() {
-  // filled in by the page's own work
-  return nullptr;
+  engine::Transform* canvas = CanvasOrSelf();
+  if (engine::Transform* node = TakeLive(EffectPool)) {
+    node->SetParent(canvas, false);
+    return node;
+  }
+  auto prefab = ResourcesLoader::LoadPrefab("battle/fly");
+  if (!prefab) return nullptr;
+  engine::GameObject* made = prefab->Instantiate(canvas);
+  if (!made) return nullptr;
+  if (!made->GetComponent<SrcAnimator>()) made->AddComponent<SrcAnimator>();
+  return made->transform();
 }
 
-void BattleInstance::putInEffectPool(engine::Transform*) {
-  // filled in by the page's own work
+void BattleInstance::putInEffectPool(engine::Transform* node) {
+  if (!node || Holds(EffectPool, node)) return;
+  if (engine::Transform* pool = recyclePool.get()) node->SetParent(pool, false);
+  EffectPool.push_back(node);
 }
 
 engine::Transform* BattleInstance::getFlyImg() {
-  // filled in by the page's own work
-  return nullptr;
+  engine::Transform* ui = UIManager::instance ? UIManager::instance->transform() : transform();
+  if (engine::Transform* node = TakeLive(FlyPool)) {
+    node->SetParent(ui, false);
+    return node;
+  }
+  auto prefab = ResourcesLoader::LoadPrefab("fly");
+  if (!prefab) return nullptr;
+  engine::GameObject* made = prefab->Instantiate(ui);
+  return made ? made->transform() : nullptr;
 }
 
-void BattleInstance::putInFlyPool(engine::Transform*) {
-  // filled in by the page's own work
+void BattleInstance::putInFlyPool(engine::Transform* node) {
+  if (!node || Holds(FlyPool, node)) return;
+  if (engine::Transform* pool = recyclePool.get()) node->SetParent(pool, false);
+  FlyPool.push_back(node);
 }
+
+// ---- contract ----
+
+engine::Transform* BattleInstance::SelfTransform() { return transform(); }
+
+const PlanTable::Instance* BattleInstance::CurMap() { return _curMap; }
+
+void BattleInstance::SetSelectRole(Game::Role* role) {
+  if (Game::Role* last = lastSelectRole.get(); last && last != role) last->SetSelect(false);
+  if (role) role->SetSelect(true);
+  lastSelectRole = role;
+}
+
+void BattleInstance::RemoveBattleByUid(int64_t uid) { RoleMap.Erase(uid); }
+
+Game::Role* BattleInstance::FindRoleInMap(int64_t uid) {
+  const engine::Ref<Game::Role>* found = RoleMap.Find(uid);
+  return found ? found->get() : nullptr;
+}
+
+bool BattleInstance::Mute() { return mute; }
+
+// ---- own death and the automatic exit ----
 
 void BattleInstance::SelfRoleDead() {
-  // filled in by the page's own work
+  if (_curMap && _curMap->Kind == 1) {
+    if (ProgressBar* bar = roleBarNode.get()) bar->Show(10, nullptr, "复活中...");
+    engine::Notices::Post(engine::Notices::kBattle, "你被击败了，复活中...");
+    return;
+  }
+  engine::Notices::Post(engine::Notices::kBattle, "你被击败了");
+  ReturnToStoredMap(true);
 }
 
-engine::Transform* BattleInstance::SelfTransform() {
-  // filled in by the page's own work
-  return nullptr;
+void BattleInstance::ReturnToStoredMap(bool viaDeath) {
+  const PlanTable::Instance* row = StoredMapRow();
+  if (!row) return;  // logged; the current map stays
+  SocketTcp* net = GameNet();
+  if (!net) {
+    engine::EngineLog::LogError("BattleInstance: no game connection to return to the stored map on");
+    return;
+  }
+  const int32_t id = row->Id;
+  net->SendAndListen<LogicSer::ReqGameInstanceEnterMap, LogicSer::ResGameInstanceEnterMap>(
+      MsgId::GameInstanceEnterMap, [id](LogicSer::ReqGameInstanceEnterMap& r) { r.CnfMapId = id; },
+      [row, viaDeath](std::shared_ptr<LogicSer::ResGameInstanceEnterMap>) {
+        BattleInstance* view = instance.get();
+        if (!view) return;
+        if (viaDeath) {
+          SwitchBattleButtonOn();
+          view->ChangeMap(row);
+          view->ClearAllMon(false);
+          ExtentOfTips::Fly("野外地图死亡自动切换上次安全地图");
+        } else {
+          view->ClearAllMon(false);
+          SwitchBattleButtonOn();
+          view->ChangeMap(row);
+          ExtentOfTips::Fly("副本已自动退出");
+        }
+      },
+      true);
 }
 
-const PlanTable::Instance* BattleInstance::CurMap() {
-  // filled in by the page's own work
-  return nullptr;
+// ---- the potion bar ----
+
+void BattleInstance::FlashDrugBar() {
+  engine::Transform* content = transform()->Find("drugList/Viewport/Content");
+  if (!content) {
+    engine::EngineLog::LogError("BattleInstance: the view has no \"drugList/Viewport/Content\"");
+    return;
+  }
+  for (engine::Transform* row : content->children()) row->gameObject()->SetActive(false);
+  int used = 0;
+  for (int slot = 0; slot < kDrugSlots; ++slot) {
+    const int32_t itemId = PlayerCache::RestoreInDevice<int32_t>("DrugSetting" + std::to_string(slot));
+    if (itemId == 0) continue;
+    engine::Transform* row = used < content->childCount() ? content->GetChild(used) : nullptr;
+    if (!row) {
+      auto slotPrefab = ResourcesLoader::getItemSlotPrefab();
+      engine::GameObject* made = slotPrefab ? slotPrefab->Instantiate(content) : nullptr;
+      if (!made) return;
+      row = made->transform();
+    }
+    ++used;
+    row->gameObject()->SetActive(true);
+    if (ItemSlot* view = row->gameObject()->GetComponent<ItemSlot>())
+      view->Show(itemId, ServerData::GetItemCountByItemId(itemId));
+    engine::Ref<BattleInstance> me(this);
+    Extend::Btn(row, [me, itemId] {
+      if (me) me->OnDrugClick(itemId);
+    }, true);
+  }
 }
 
-void BattleInstance::SetSelectRole(Game::Role*) {
-  // filled in by the page's own work
-}
-
-void BattleInstance::PutInRolePool(Game::Role*) {
-  // filled in by the page's own work
-}
-
-void BattleInstance::RemoveBattleByUid(int64_t) {
-  // filled in by the page's own work
-}
-
-Game::Role* BattleInstance::FindRoleInMap(int64_t) {
-  // filled in by the page's own work
-  return nullptr;
-}
-
-bool BattleInstance::Mute() {
-  // filled in by the page's own work
-  return false;
-}
-
-// ---- battle step playback ----
-
-void BattleInstance::ReadBattleDataNotify(std::shared_ptr<LogicSer::BattleDataBean>) {
-  // filled in by the page's own work
-}
-
-void BattleInstance::ReadRecoverNotify(const LogicSer::RecoverNotify&) {
-  // filled in by the page's own work
-}
-
-void BattleInstance::BattleRoleDead(const std::vector<std::shared_ptr<LogicSer::BattleRoleDead>>&) {
-  // filled in by the page's own work
-}
-
-void BattleInstance::SkillHitEffect(const PlanTable::Magic*, engine::Vector3) {
-  // filled in by the page's own work
-}
-
-void BattleInstance::SkillHitEffect(const std::string&, engine::Vector3) {
-  // filled in by the page's own work
-}
-
-void BattleInstance::SkillCastEffect(const PlanTable::Magic*, engine::Vector3, engine::Vector3,
-                                     std::function<void()>) {
-  // filled in by the page's own work
-}
-
-void BattleInstance::SkillBuffEffect(const PlanTable::Buff*, int32_t, Game::Role*) {
-  // filled in by the page's own work
-}
-
-void BattleInstance::SkillCastRangeEffect(const PlanTable::Magic*, engine::Vector3) {
-  // filled in by the page's own work
-}
-
-void BattleInstance::SkillFlyEffect(const PlanTable::Magic*, engine::Vector3, engine::Vector3,
-                                    std::function<void()>) {
-  // filled in by the page's own work
-}
-
-// ---- tile movement ----
-
-void BattleInstance::BindTileMove() {
-  // filled in by the page's own work
-}
-
-engine::Vector3 BattleInstance::GetPostionByXY(int32_t, int32_t) {
-  // filled in by the page's own work
-  return engine::Vector3::zero();
+void BattleInstance::OnDrugClick(int32_t itemId) {
+  SocketTcp* net = GameNet();
+  if (!net) return;
+  engine::Ref<BattleInstance> me(this);
+  net->SendAndListen<LogicSer::ReqBattleQuickDrug, LogicSer::ResBattleQuickDrug>(
+      MsgId::BattleQuickDrug, [itemId](LogicSer::ReqBattleQuickDrug& r) { r.ItemUid = itemId; },
+      [me, itemId](std::shared_ptr<LogicSer::ResBattleQuickDrug>) {
+        BattleInstance* view = me.get();
+        if (!view) return;
+        if (engine::AudioSource* sound = view->drugSound.get()) {
+          sound->clip = ResourcesLoader::GetSound("喝药");
+          sound->loop = false;
+          sound->Play();
+        }
+        const auto* row = extendOfConfig::GetConfigById<PlanTable::Item>(itemId);
+        const float cooldown = row && row->Shape == 2 ? kQuickDrugCooldown : kDrugCooldown;
+        if (engine::Transform* cd = view->transform()->Find("drugList/cd")) {
+          if (auto* image = cd->gameObject()->GetComponent<engine::Image>()) {
+            engine::Tweens::Kill(image);
+            cd->gameObject()->SetActive(true);
+            image->SetFillAmount(1);
+            engine::Ref<engine::Transform> node(cd);
+            engine::TweenFillAmount(image, 0, cooldown)->SetEase(engine::Ease::Linear).OnComplete([node] {
+              if (node) node->gameObject()->SetActive(false);
+            });
+          }
+        }
+        EventManager::Invoke(EventManager::EType::DrugChange);
+      },
+      true);
 }

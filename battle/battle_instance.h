@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,11 +19,21 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/ui/tween.h"
 #include "engine/world/grid.h"
+#include "foundation/host/task_helper.h"
 #include "foundation/root_mark.h"
 #include "protocol/logic/battle.h"
 #include "protocol/serializer/ordered_map.h"
 #include "shell/widgets/progress_bar.h"
+
+namespace engine {
+class AudioSource;
+class Image;
+class Text;
+struct PointerEvent;
+}  // namespace engine
+class SocketTcp;
 
 class BattleInstance : public engine::BehaviourComponent, public Battle::BattleInterface {
  public:
@@ -39,6 +51,36 @@ class BattleInstance : public engine::BehaviourComponent, public Battle::BattleI
   static constexpr engine::Quaternion initValue{0, 0, 0, 0};
   // The route line of tap-to-move, from the own role to the tapped cell; hidden while idle.
   static inline engine::Ref<RootMark> PositionMark;
+
+  // The object template of the world view with its scene objects (ours: the scene of the game
+  // holds no world view of its own).
+  static constexpr const char* kViewTemplate = "battle/battleView";
+  // Milliseconds between two ticks of the playback.
+  static constexpr float kTickMills = 20;
+  // Cooldown of the potion bar after a drink: items whose row has Shape 2, and all others.
+  static constexpr float kQuickDrugCooldown = 0.55f;
+  static constexpr float kDrugCooldown = 5.5f;
+  // Potion slots of the bar and the settings page.
+  static constexpr int kDrugSlots = 4;
+  // The time of a move pushed by the server or played from a step.
+  static constexpr float kPushedMoveMills = 300;
+  // Longest route tap-to-move walks.
+  static constexpr size_t kMaxPathCells = 20;
+
+  // Pushed battle steps and recoveries not yet played, oldest first; shared by every world view
+  // of the process.
+  static inline std::deque<std::shared_ptr<LogicSer::BattleDataBean>> queueMsg;
+  static inline std::deque<std::shared_ptr<LogicSer::RecoverNotify>> queueRecoverMsg;
+  // Parked role views, effect nodes and drop icons; destroyed ones are skipped when taken.
+  static inline std::deque<engine::Ref<Game::Role>> RolePool;
+  static inline std::deque<engine::Ref<engine::Transform>> EffectPool;
+  static inline std::deque<engine::Ref<engine::Transform>> FlyPool;
+
+  // Makes the world view from its template under the interface root (drawn below every page),
+  // or as a root of the scene without one; the view made earlier when it still exists.
+  static BattleInstance* CreateView();
+  // The path of the map object of a map row: "worldMap_p/map/" + Tmap.
+  static std::string MapAssetPath(const PlanTable::Instance& cnf);
 
   // The role views on the map by server uid, in the order they joined.
   Serializer::OrderedMap<int64_t, engine::Ref<Game::Role>> RoleMap;
@@ -76,6 +118,12 @@ class BattleInstance : public engine::BehaviourComponent, public Battle::BattleI
   // Parks a drop icon for reuse.
   void putInFlyPool(engine::Transform* node);
 
+  // Queues a pushed battle step or recovery for the tick (what the 3011 and 3012 handlers do).
+  static void EnqueueBattleStep(std::shared_ptr<LogicSer::BattleDataBean> step);
+  static void EnqueueRecover(std::shared_ptr<LogicSer::RecoverNotify> recover);
+  // One tick: plays at most one queued step, then applies at most one queued recovery.
+  void battleUpdate();
+
   // Plays one pushed battle step: boss owner, spawns, deaths, skill uses with their effects, moves.
   void ReadBattleDataNotify(std::shared_ptr<LogicSer::BattleDataBean> data);
   // Applies one pushed recovery to the role views it names.
@@ -86,6 +134,53 @@ class BattleInstance : public engine::BehaviourComponent, public Battle::BattleI
   void SelfRoleDead();
   // Registers the move pushes (3024, 3025) and binds the tap on "eventLayer"; run by the first start.
   void BindTileMove();
+
+  // Spawns or refreshes the roles of a step; then no arrival effect is owed any more.
+  void AddBattleRole(const std::vector<std::shared_ptr<LogicSer::SpawnRole>>& list);
+  // A pooled role view for the record at its cell; players arriving after the first spawns
+  // show the arrival effect. Null when no view can be had.
+  Game::Role* MakeBattleRole(const std::shared_ptr<LogicSer::SpawnRole>& role, bool first);
+  // One hit landing on target: hit effect, damage or heal, bars, buffs, then its deaths. The
+  // attacker may be gone by then; a target that is gone only settles the deaths.
+  void BattleRoleGetHit(const PlanTable::Magic* skill, Game::Role* target, Game::Role* attacker,
+                        const std::shared_ptr<LogicSer::BattleDamage>& dmg);
+  // The chat lines and flying icons of the own loot, from a corpse (world position) to its owner.
+  void DropFunc(const std::vector<std::shared_ptr<LogicSer::Item>>& drops, engine::Vector3 from, engine::Vector3 to);
+  // Names the owner of the current boss on the battle page.
+  void ChangeBossBelong(int64_t uid);
+
+  // The tap on the map at a world point: validates the cell, shows the route, walks it.
+  void getTileCenter(engine::Vector3 hit);
+  // The route from start to end over walkable tile cells, at most 20 cells, start left out; null
+  // when the greedy search runs into a dead end or needs more cells.
+  std::optional<std::deque<engine::Vector3Int>> FindPath(engine::Vector3Int start, engine::Vector3Int end) const;
+  // Sends the next step of the route of walk `generation`, or ends the walk; a call of an
+  // earlier walk does nothing.
+  void TryMove(int64_t generation);
+  // The "ground" layer has a tile in the cell and the "block" layer has none.
+  bool CanPassPoint(engine::Vector3Int cell) const;
+  // The own role's tile cell, or null when it has no view.
+  std::optional<engine::Vector3Int> SelfCell() const;
+  // The rest of the own role's route; null when the last search failed.
+  std::optional<std::deque<engine::Vector3Int>> pathsFind;
+  // Counts the taps that started a walk; a move of an earlier walk does not go on with its route.
+  int64_t walkGeneration = 0;
+  // A step request is out and its answer has not come.
+  bool moveRequestPending = false;
+
+  // The map object shown, the world-space canvas and the node parked objects hang under.
+  engine::Ref<engine::GameObject> mapObject;
+  engine::Ref<engine::Transform> rolePoolCanvas;
+  engine::Ref<engine::Transform> recyclePool;
+  // The map name and the map kind tag.
+  engine::Ref<engine::Text> mapNameText;
+  engine::Ref<engine::Image> mapTypeImg;
+  engine::Ref<engine::Text> mapTypeName;
+  // The looping map sound and the potion sound.
+  engine::Ref<engine::AudioSource> mapSound;
+  engine::Ref<engine::AudioSource> drugSound;
+  // False while the view is shown, true while it is hidden.
+  bool mute = false;
 
   engine::Transform* SelfTransform() override;
   const PlanTable::Instance* CurMap() override;
@@ -105,5 +200,37 @@ class BattleInstance : public engine::BehaviourComponent, public Battle::BattleI
   bool Mute() override;
 
   void OnWake() override;
+  void Start() override;
+  void OnActivate() override;
+  void OnDeactivate() override;
   void OnTeardown() override;
+
+ private:
+  // The first start: role map, sounds, listeners, canvas and pool node, pushes, potion bar,
+  // route mark and tap. Run by Start, or by the first call that needs it.
+  void FirstStart();
+  // Registers the step, recovery and map pushes and starts the tick, once per game connection.
+  void RegisterPushes();
+  void SetCurMap(const PlanTable::Instance* cnf);
+  void OnMapSound();
+  void FlashDrugBar();
+  void OnDrugClick(int32_t itemId);
+  void ReturnToStoredMap(bool viaDeath);
+  void OnMapTap(engine::PointerEvent& e);
+  void PlaySkill(const std::shared_ptr<LogicSer::BattleSkillDmg>& use);
+  // Whether the position (view space) is near the own role's view (no limit without one).
+  bool NearSelf(engine::Vector3 position) const;
+  // An effect node playing the atlas "skill_p/" + name at the position, or null when nothing shows.
+  engine::Transform* PlayEffect(const std::string& name, engine::Vector3 at, engine::Quaternion rotation, int rate);
+  // The cell centre in the world-space canvas's space.
+  engine::Vector3 CanvasPoint(engine::Vector3Int cell) const;
+  engine::Transform* CanvasOrSelf() const;
+
+  const PlanTable::Instance* _curMap = nullptr;
+  // The delayed start of the map sound; a later map change cancels it.
+  engine::TweenPtr mapSoundTimer_;
+  bool started_ = false;
+  // The game connection the pushes were registered on.
+  static inline std::weak_ptr<SocketTcp> registeredOn_;
+  static inline std::shared_ptr<TaskHelper::GameTaskCell> tick_;
 };

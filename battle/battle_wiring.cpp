@@ -1,15 +1,44 @@
 #include "battle/battle_wiring.h"
 
+#include "battle/battle_chat_page.h"
+#include "battle/battle_hooks.h"
+#include "battle/battle_instance.h"
 #include "battle/battle_page.h"
+#include "battle/battle_round_instance.h"
+#include "battle/fly_text.h"
+#include "battle/game_map.h"
+#include "battle/role.h"
+#include "battle/town_page.h"
+#include "battle/xiang_lu_page.h"
 #include "engine/core/object_template.h"
 #include "net/player/server_data_hooks.h"
+#include "shell/hud/top_ui.h"
 
 void WireBattle() {
   // Each page adds its registrations and doors here.
+
+  // The round-battle replay panel (the child "battle" of the mining, trial, tower and boss
+  // pages), the world map "map/mapPage" with its town hub, and the battle page's chat strip and
+  // censer page.
+  engine::RegisterComponent<BattleRoundInstance>("BattleRoundInstance");
+  engine::RegisterComponent<GameMap>("GameMap");
+  engine::RegisterComponent<TownPage>("TownPage");
+  engine::RegisterComponent<BattleChatPage>("BattleChatPage");
+  engine::RegisterComponent<XiangLuPage>("XiangLuPage");
 
   // The battle page: its component, and the player model's redraw of the hero-spirit ball.
   engine::RegisterComponent<BattlePage>("BattlePage");
   ServerDataHooks::flashDanLuExp = [] {
     if (BattlePage* page = BattlePage::instance.get()) page->FlashDanLuExp();
+  };
+
+  // The world view (template "battle/battleView") and its role views ("battle/role"), each
+  // with its floating texts.
+  engine::RegisterComponent<BattleInstance>("BattleInstance");
+  engine::RegisterComponent<Game::Role>("Role");
+  engine::RegisterComponent<FlyText>("FlyText");
+  // The own role's hit and magic points as the world view learns them go to the top bar.
+  BattleHooks::setTopHpMp = [](int32_t hp, int32_t maxHp, int32_t mp, int32_t maxMp) {
+    if (TopUI* top = TopUI::instance.get()) top->SetHpMp(hp, maxHp, mp, maxMp);
   };
 }

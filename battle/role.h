@@ -12,17 +12,51 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/ui/tween.h"
 #include "engine/world/audio_source.h"
+#include "foundation/host/task_helper.h"
 #include "protocol/logic/battle.h"
 
 namespace Battle {
 class BattleInterface;
 }
+namespace engine {
+class Canvas;
+class Image;
+class Outline;
+class Text;
+}  // namespace engine
+class FlyText;
+class SrcAnimator;
 
 namespace Game {
 
 class Role : public engine::BehaviourComponent {
  public:
+  // Name colours of monsters by tier (MonLevel 0 to 4; 4 also for named monsters without a row).
+  static engine::Color normalColor();
+  static engine::Color specialColor();
+  static engine::Color eliteColor();
+  static engine::Color bossColor();
+  static engine::Color worldBoss();
+  // The hit flash.
+  static constexpr engine::Color DmgColor{1, 0, 0, 0.5f};
+  // Local positions of the "hp" node: the own role's bars sit higher.
+  static constexpr engine::Vector2 mainRoleHpPosition{0, 80};
+  static constexpr engine::Vector2 otherRoleHpPosition{0, 66};
+  // The background of monsters (invisible).
+  static constexpr engine::Color fadeColor{0, 0, 0, 0};
+  // Where a killed role waits before it is parked.
+  static constexpr engine::Vector3 outSidePosition{999999, 999999, 999999};
+  // Sounds, floating texts and hit sounds farther than this from the own role are skipped.
+  static constexpr float kNearDistance = 7;
+  // A killed role turns red in this time, then waits this long before it is parked.
+  static constexpr float kDeathFadeSeconds = 0.6f;
+  static constexpr float kDeathParkMills = 2000;
+  static constexpr float kSoundVolume = 0.3f;
+
   // The view showing this role; set by every InitHUD.
   Battle::BattleInterface* manager = nullptr;
   // The server's record of the role, the very object of the spawning step; Hp, Mp, MaxHp, Location
@@ -79,6 +113,80 @@ class Role : public engine::BehaviourComponent {
   void SetAplah(float a);
   // Sets the record's Hp and Mp.
   void FlashRoleState(int32_t hp, int32_t mp);
+
+  // The camera follows the own role on a map: at once after InitHUD, then in 1 s.
+  void LookAtMainRole();
+  // Sorts the role's canvas by its cell (X + Y).
+  void SetLayer();
+  // Writes the bars: the hit-point number, the hp fill (animated when it drops below full) and,
+  // for the own role, the mana fill.
+  void ShowState(int32_t hp, int32_t hpMax, int32_t mp, int32_t mpMax);
+  // The floating text of a hit: "MISS", "暴击 -{0}" or "-{0}".
+  void DmgTextFloat(int32_t dmg, int32_t critcal);
+  // A floating text over the role, on a map only, near the own role, with the setting on.
+  void FlyText(const std::string& line, engine::Color colour);
+
+  // This view shows the player's own role.
+  bool IsSelf() const;
+  // The record is a monster.
+  bool IsMonster() const;
+  // Whether a position of the view's space lies within kNearDistance of the own role's view (in
+  // the plane); true when the own role has no view there.
+  bool NearSelf(engine::Vector3 localPosition) const;
+  // The name the role is shown with, without rich-text markup (first line only).
+  std::string ShownName() const;
+
+  // Parts of the template, bound once (initAll).
+  engine::Ref<engine::Transform> roleImgRootNode;  // "imgRoot"
+  engine::Ref<engine::Image> selfRoleImage;        // "imgRoot/roleFrame"
+  engine::Ref<engine::Image> bgImage;              // "imgRoot/bg"
+  engine::Ref<engine::Text> roleName;              // "roleName"
+  engine::Ref<engine::Outline> nameOutLine;        // on "roleName"
+  engine::Ref<engine::Image> hpBar;                // "hp/bar"
+  engine::Ref<engine::Image> mpBar;                // "mp/bar"
+  engine::Ref<engine::Text> hpValText;             // "hp/Text"
+  engine::Ref<engine::Text> guildName;             // "guild"
+  engine::Ref<SrcAnimator> wingImg;                // "wing"
+  engine::Ref<SrcAnimator> titleAnimation;         // "Title"
+  engine::Ref<SrcAnimator> airAnimation;           // "Air"
+  engine::Ref<SrcAnimator> ringAnimation;          // "ring"
+  engine::Ref<engine::Canvas> roleCanvas;          // the role node's own canvas
+  engine::Ref<::FlyText> flyTextNode;              // on the role node
+  // True after InitHUD until the camera was placed on the own role once.
+  bool firstEnter = true;
+  // The colour the frame returns to after a hit flash (green while selected).
+  engine::Color lastColor = engine::Color::white();
+
+  Role() = default;
+  // A copy (an instantiated role) binds its own parts and holds no record.
+  Role(const Role& other) : engine::BehaviourComponent(other) {}
+  Role& operator=(const Role&) = delete;
+
+ private:
+  void initAll();
+  void InitBattleState(const std::shared_ptr<LogicSer::SpawnRole>& role);
+  void DrawMonster(const LogicSer::RoleBaseInfo& kind);
+  void ShowDecoration(SrcAnimator* animator, const std::string& atlasPath);
+  void BindTap();
+  void OnTapped();
+  void SelectAsTarget();
+  void StopPendingWork();
+  // Shows the buff's effect on this role; a buff the tables lack is logged and shows nothing.
+  void PlayBuff(const LogicSer::Buff* buff);
+
+  bool inited_ = false;
+  // The park of a killed role, 2000 ms after its fade; cancelled when the view is reused.
+  TaskHelper::Cell parkTask_;
+  // The follow-up of a move with the quality setting off.
+  TaskHelper::Cell moveTask_;
+  // The running tweens of the view, stopped by their handles (a stop by target would search
+  // every running tween).
+  engine::TweenPtr moveTween_;    // the node's walk
+  engine::TweenPtr lungeTween_;   // the image root's lunge
+  engine::TweenPtr colourTween_;  // the frame's hit flash or death fade
+  engine::TweenPtr fillTween_;    // the hp bar's fill
+  // The camera's follow move (there is one camera).
+  static inline engine::TweenPtr cameraTween_;
 };
 
 }  // namespace Game

@@ -127,6 +127,7 @@ void SocketTcp::Dispatch(const TcpNet::ReceiveData& message, const Serializer::R
     }
   }
   if (!record) record = type.create();
+  if (receiveObserver) receiveObserver(connection_, message.MsgId, record);
   if (handler) handler(record);
 }
 

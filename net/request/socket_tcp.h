@@ -101,6 +101,10 @@ class SocketTcp : public std::enable_shared_from_this<SocketTcp> {
   static inline LinkFactory linkFactory;
   // Hears every request that was sent, on every connection (test harnesses and tools).
   static inline std::function<void(const SentRequest&)> sendObserver;
+  // Hears every message a registered handler receives, decoded, just before the handler runs
+  // (test harnesses and tools).
+  static inline std::function<void(Protocol::Connection connection, int32_t msgId, const Record& record)>
+      receiveObserver;
 
   // A request interface of a connection of the given kind to addr:port; the dispatch component
   // goes on the node's object. onConnected runs on the main thread once the connection is up.

@@ -12,6 +12,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "foundation/host/task_helper.h"
 #include "protocol/shared/item.h"
 
 class OptionPage : public engine::BehaviourComponent {
@@ -31,6 +32,27 @@ class OptionPage : public engine::BehaviourComponent {
   // Hit-point and mana fractions below which the automatic potion check drinks.
   static inline float hpAutoVal = 0;
   static inline float mpAutoVal = 0;
+  // The main camera's orthographic size the settings ask for ("CameraSize" x 5 + 4, else 5); kept
+  // for a camera made after the settings were loaded (the world view's).
+  static inline float cameraSize = 5;
+
+  // Device keys of the settings.
+  static constexpr const char* kSkillEffectKey = "skillEffect";
+  static constexpr const char* kDropEffectKey = "物品掉落";
+  static constexpr const char* kDmgTextKey = "dmgTextBtn";
+  static constexpr const char* kDropTextKey = "掉落文字";
+  static constexpr const char* kQualityKey = "gameQualitySetting";
+  static constexpr const char* kSpeedUpKey = "battleSpeedUpTime";
+  static constexpr const char* kHpAutoKey = "hpBarValStore";
+  static constexpr const char* kMpAutoKey = "mpBarValStore";
+  static constexpr const char* kVolumeKey = "gameVolume";
+  static constexpr const char* kCameraSizeKey = "CameraSize";
+  // The key of potion slot i: "DrugSetting" followed by i (0 to 3).
+  static std::string DrugSlotKey(int slot);
+  // Milliseconds between two runs of the automatic potion check.
+  static constexpr float kDrugCheckMills = 15000;
+  // The repeating task of the check; one per process, however often the settings are loaded.
+  static inline TaskHelper::Cell drugCheckTask;
 
   // Loads the settings from the device preferences, applies volume, quality, frame rate and camera
   // size, and starts the automatic potion check every 15 s; run once per process.
@@ -51,8 +73,6 @@ class OptionPage : public engine::BehaviourComponent {
   static constexpr const char* kAdNotice =
       "每天可以观看6次广告，再次点击按钮可以开始观看广告,本提示此次登录最后一次提示";
   static constexpr const char* kNoAdLeft = "观看次数不足";
-  // The device key of potion slot i (0 to 3): "DrugSetting" + i.
-  static std::string DrugSlotKey(int slot);
 
   // The potion chooser's rows "DrugLayout/List/Viewport/Content", found at the first showing.
   engine::Ref<engine::Transform> DrugContent;

@@ -73,7 +73,6 @@ void ShowInWidget(engine::Transform* widget, int32_t itemId) {
 
 }  // namespace
 
-std::string OptionPage::DrugSlotKey(int slot) { return "DrugSetting" + std::to_string(slot); }
 
 void OptionPage::OnActivate() {
   if (bound_) return;

@@ -10,6 +10,7 @@
 #include "pages/social/rank_content.h"
 #include "pages/social/rank_page.h"
 #include "shell/ui/ui_manager.h"
+#include "shell/ui/ui_seams.h"
 
 void WireSocialPages() {
   // Each page adds its registrations and doors here.
@@ -30,4 +31,7 @@ void WireSocialPages() {
   ChatService::showChatPage = [](const ChatService::History& lines, int kind) {
     if (ChatPage* page = UIManager::GetUI<ChatPage>(UIManager::UIType::ChatPage)) page->OnLinesArrived(lines, kind);
   };
+
+  // Client settings: loaded when the interface manager wakes.
+  UISeams::loadStoredSettings = [] { OptionPage::InitAllValue(); };
 }

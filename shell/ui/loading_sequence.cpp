@@ -178,8 +178,9 @@ void UIManager::CompleteOneLoading() {
 }
 
 void UIManager::LoadingCompleted() {
-  if (BattleInstance* battle = BattleInstance::GetBattleInstance()) battle->StartBattle();
-  else engine::EngineLog::LogWarning("UIManager: no battle view to start");
+  // The world view is made from its template under the interface root, under every page.
+  if (BattleInstance* battle = BattleInstance::CreateView()) battle->StartBattle();
+  else engine::EngineLog::LogError("UIManager: the battle view could not be made");
   if (LogicService* logic = LogicService::GetInstance()) logic->EnterGame(RequestOfflineReward);
   if (engine::GameObject* page = loadingPage.get()) page->SetActive(false);
 }

@@ -36,6 +36,7 @@ class BattlePageTest : public ::testing::Test {
     Extend::RegisterErrorMsg(h.Connect(PageHarness::Connection::Game), nullptr);
     h.Step(20);
     view = engine::GameObject::Create("worldView")->AddComponent<BattleInstance>();
+    h.Step(20);  // the view starts (and empties its role map) before a test puts roles on it
     auto tpl = ScriptHost::ResourcesLoader::LoadPrefab("battle/battlePage");
     ASSERT_TRUE(tpl);
     page = tpl->Instantiate(UIManager::instance->uiGroup.get());

@@ -18,7 +18,10 @@ using std::chrono::milliseconds;
 class DevServerEntryTest : public ::testing::Test {
  protected:
   DevServerEntryTest() { TcpNet::heartBeatInterval = 60000; }
-  ~DevServerEntryTest() override { TcpNet::heartBeatInterval = 15000; }
+  ~DevServerEntryTest() override {
+    TcpNet::heartBeatInterval = 15000;
+    SocketTcp::receiveObserver = nullptr;
+  }
 
   void SetUp() override {
     options.dataFolder = h.dataFolder() / "server";
@@ -65,8 +68,12 @@ TEST_F(DevServerEntryTest, TokenLoginRoleCreationLoadingEntryAndTheFirstBattleSt
   int steps = 0;
   logic->StartNet(chosen->Addr.str(), chosen->Port, chosen->Token.str(), [this] { h.ui().EnterGame(); });
   ASSERT_TRUE(logic->net);
-  // The battle view's handler of the battle steps, as the battle view registers it.
-  logic->net->RegistFunc<LogicSer::BattleDataNotify>(MsgId::BattleDataNotify, [&](auto step) { steps += step->Msg != nullptr; });
+  // The battle steps as the battle view's handler receives them.
+  SocketTcp::receiveObserver = [&](Protocol::Connection, int32_t id, const SocketTcp::Record& record) {
+    if (id != static_cast<int32_t>(MsgId::BattleDataNotify)) return;
+    auto step = std::static_pointer_cast<LogicSer::BattleDataNotify>(record);
+    steps += step && step->Msg != nullptr;
+  };
 
   // A new account: the role-creation page, whose creation starts the loading sequence.
   ASSERT_TRUE(h.StepUntil([&] { return h.ui().transform()->Find("createRole") != nullptr; }, milliseconds(5000)));
@@ -93,6 +100,7 @@ TEST_F(DevServerEntryTest, TokenLoginRoleCreationLoadingEntryAndTheFirstBattleSt
   ASSERT_TRUE(h.StepUntil([&] { return steps >= 2; }, milliseconds(5000))) << "the battle steps arrive";
   ASSERT_TRUE(h.StepUntil([&] { return !ChatService::hisChat_world.empty(); }, milliseconds(5000)));
   EXPECT_TRUE(h.Toasts().empty()) << h.ToastTexts().at(0);
+  SocketTcp::receiveObserver = nullptr;
   for (const std::string& e : h.LogTexts(engine::LogLevel::Error)) {
     for (const char* part : {"LogicService", "UIManager", "SocketTcp", "ServerData"})
       EXPECT_EQ(e.find(part), std::string::npos) << e;

@@ -29,7 +29,10 @@ struct DropCase {
 class ReloginTest : public ::testing::TestWithParam<DropCase> {
  protected:
   ReloginTest() { TcpNet::heartBeatInterval = 60000; }
-  ~ReloginTest() override { TcpNet::heartBeatInterval = 15000; }
+  ~ReloginTest() override {
+    TcpNet::heartBeatInterval = 15000;
+    SocketTcp::receiveObserver = nullptr;
+  }
 
   void SetUp() override {
     engine::Settings s = engine::Settings::Current();
@@ -86,7 +89,10 @@ TEST_P(ReloginTest, ADropComesBackThroughAFreshLoginWithNothingLostOrHandledTwic
   int battleSteps = 0;
 
   logic->StartNet(peer::ScriptedPeer::address(), servers.gameRaw.port(), "first-token", [this] { h.ui().EnterGame(); });
-  logic->net->RegistFunc<LogicSer::BattleDataNotify>(MsgId::BattleDataNotify, [&](auto) { ++battleSteps; });
+  // The battle steps as the battle view's handler receives them.
+  SocketTcp::receiveObserver = [&](Protocol::Connection, int32_t id, const SocketTcp::Record&) {
+    battleSteps += id == static_cast<int32_t>(MsgId::BattleDataNotify);
+  };
   ASSERT_TRUE(h.StepUntil([&] { return servers.gameRaw.connections() == 1 && logic->entry() != Entry::None; }));
   const int threads = ProcessProbe::Threads();
   EXPECT_EQ(ClientSockets(), 1) << "the game connection alone";
@@ -116,6 +122,7 @@ TEST_P(ReloginTest, ADropComesBackThroughAFreshLoginWithNothingLostOrHandledTwic
   EXPECT_EQ(Windows("挂机时长2小时5分钟"), servers.rewards.load());
   EXPECT_EQ(Toasts(LogicService::kReconnected), 1);
   EXPECT_EQ(h.ui().uiGroup->childCount(), 4) << "the four bottom-bar pages, made once";
+  SocketTcp::receiveObserver = nullptr;
   EXPECT_EQ(battleSteps, servers.battleSteps);
   EXPECT_FALSE(h.ui().loadingPage->activeInTree());
   EXPECT_EQ(ServerData::GetStorage().size(), 1u);

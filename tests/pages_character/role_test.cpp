@@ -243,8 +243,8 @@ TEST_F(RebornTest, BeforeTheFirstRebirthTheLevelDecides) {
 }
 
 TEST_F(RebornTest, ARebirthRedrawsThenMovesToTheFirstMap) {
-  engine::GameObject* views = engine::GameObject::Create("views");
-  views->AddComponent<BattleInstance>();
+  // The world view from its template, as the end of loading makes it.
+  ASSERT_TRUE(BattleInstance::CreateView());
   // The battle page from its template, as the loading sequence makes it.
   ASSERT_TRUE(ScriptHost::ResourcesLoader::LoadPrefab("battle/battlePage")->Instantiate(h.ui().uiGroup.get()));
   ASSERT_TRUE(BattlePage::instance);

@@ -1,0 +1,52 @@
+#include "battle/fly_text.h"
+
+#include "engine/core/engine_log.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/tween_shortcuts.h"
+
+engine::Text* FlyText::GetHitText() {
+  engine::Transform* under = parent.get();
+  if (!under) return nullptr;
+  while (!textPool.empty()) {
+    engine::Ref<engine::Text> parked = textPool.front();
+    textPool.pop_front();
+    engine::Text* text = parked.get();
+    if (!text) continue;  // destroyed with its scene
+    text->transform()->SetParent(under, false);
+    text->gameObject()->SetActive(true);
+    return text;
+  }
+  if (!textTemplate) return nullptr;
+  engine::GameObject* made = textTemplate->Instantiate(under);
+  if (!made) return nullptr;
+  engine::Text* text = made->GetComponent<engine::Text>();
+  if (!text) text = made->GetComponentBelow<engine::Text>(true);
+  if (!text) {
+    engine::EngineLog::LogError("FlyText: the template " + textTemplate->name() + " holds no text");
+    engine::Destroy(made);
+  }
+  return text;
+}
+
+void FlyText::PutHitText(engine::Text* text) {
+  if (!text) return;
+  text->gameObject()->SetActive(false);
+  textPool.push_back(text);
+}
+
+void FlyText::TextFly(const std::string& line, engine::Color colour) {
+  engine::Text* text = GetHitText();
+  if (!text) return;
+  text->text = line;
+  text->color = colour;
+  engine::Transform* node = text->transform();
+  engine::Vector3 start = transform()->localPosition;
+  start.y += kStartHeight;
+  node->localPosition = start;
+  engine::Ref<engine::Text> shown(text);
+  engine::TweenLocalMove(node, start + kRise, kRiseSeconds)
+      ->SetEase(engine::Ease::Linear)
+      .OnComplete([shown] {
+        if (engine::Text* t = shown.get()) PutHitText(t);
+      });
+}
