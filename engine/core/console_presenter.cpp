@@ -170,7 +170,7 @@ ConsolePresenter::~ConsolePresenter() {
 int64_t ConsolePresenter::NowMicros() { return Engine::Current() ? Engine::Get().clock().NowMicros() : 0; }
 
 void ConsolePresenter::AddScriptCommands() {
-  AddCommand("wait", "wait <path|name> [seconds]: hold the next commands until the object is up (30 s at most)",
+  AddCommand("wait", "wait <path|name>[|<path|name>...] [seconds]: hold the next commands until one of the objects is up (30 s at most)",
              [this](std::string_view args, std::ostream& o) {
                auto [what, limit] = SplitWord(args);
                const double seconds = ParseSeconds(limit, kDefaultWaitSeconds);
@@ -178,8 +178,21 @@ void ConsolePresenter::AddScriptCommands() {
                  o << "wait: give a path and a time in seconds\n";
                  return;
                }
-               const std::string path = Resolve(what);
-               hold_ = Hold{[path] { return GameObject::FindByPath(path) != nullptr; },
+               // "a|b": whichever comes up first.
+               std::vector<std::string> paths;
+               std::string_view rest = what;
+               while (true) {
+                 const size_t bar = rest.find('|');
+                 paths.push_back(Resolve(rest.substr(0, bar)));
+                 if (bar == std::string_view::npos) break;
+                 rest = rest.substr(bar + 1);
+               }
+               const std::string path = std::string(what);
+               hold_ = Hold{[paths] {
+                              for (const std::string& p : paths)
+                                if (GameObject::FindByPath(p)) return true;
+                              return false;
+                            },
                             NowMicros() + static_cast<int64_t>(seconds * 1e6),
                             "wait: " + EscapedText(path) + " did not come up within " + std::string(limit.empty() ? "30" : limit) +
                                 " s\n"};
@@ -220,7 +233,14 @@ void ConsolePresenter::AddScriptCommands() {
                  o << "if: give a path and a command\n";
                  return;
                }
-               if (GameObject::FindByPath(Resolve(what))) Execute(command);
+               if (!GameObject::FindByPath(Resolve(what))) return;
+               // An echoed "if" shows only the command it runs.
+               if (echoing_) {
+                 const std::string echo = EchoOf(command);
+                 std::lock_guard lock(logMutex_);
+                 out_ << "> " << echo << '\n';
+               }
+               Execute(command);
              });
   AddCommand("pick", "pick <path|name> <n>: tap the n-th shown row of a list (from 1)",
              [this](std::string_view args, std::ostream& o) {
@@ -292,11 +312,16 @@ void ConsolePresenter::Pump() {
     if (queue_.empty()) return;
     Line line = std::move(queue_.front());
     queue_.pop_front();
-    if (line.echo) {
+    const bool conditional = SplitWord(line.text).first == "if";
+    if (line.echo && !conditional) {
+      // The echo resolves control names, which takes the lock itself.
+      const std::string echo = EchoOf(line.text);
       std::lock_guard lock(logMutex_);
-      out_ << "> " << EchoOf(line.text) << '\n';
+      out_ << "> " << echo << '\n';
     }
+    echoing_ = line.echo;
     Execute(line.text);
+    echoing_ = false;
   }
 }
 

@@ -2,9 +2,11 @@
 // ("tree [path]", "quit", "help", input injection). Main thread, except the log printing.
 //
 // Lines fed to it (Feed) run in order, at most up to the first that waits: "wait PATH" holds the
-// lines after it until an active object stands at PATH, "waitfor KIND" until a notice of that
-// kind is posted, "sleep SECONDS" for that long (engine time); each wait ends by itself after
-// its time limit. Pump runs what may run now (once a frame); Idle tells that nothing is left.
+// lines after it until an active object stands at PATH (or at any of "PATH|PATH..."),
+// "waitfor KIND" until a notice of that kind is posted, "sleep SECONDS" for that long (engine
+// time); each wait ends by itself after its time limit. "if PATH COMMAND" runs the command only
+// while an object stands at PATH (an echoed "if" echoes only the command it runs). Pump runs
+// what may run now (once a frame); Idle tells that nothing is left.
 //
 // Controls by name: a notice may end with " [name: path]" groups (Notices::Control); where a
 // command takes a path, a word without "/" that such a notice named stands for its path (the
@@ -74,6 +76,7 @@ class ConsolePresenter {
   int sinkId_ = 0;
   int noticeId_ = 0;
   bool quit_ = false;
+  bool echoing_ = false;  // the line running now is echoed (an "if" then echoes what it runs)
   struct Hold {
     std::function<bool()> done;  // the condition that ends the wait early; none: time only
     int64_t untilMicros = 0;     // engine time at which the wait ends anyway
