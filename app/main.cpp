@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/console_input.h"
 #include "engine/core/console_presenter.h"
@@ -72,8 +73,9 @@ int main(int argc, char** argv) {
   engine::SceneDirector::LoadScene(ScriptHost::StartScenes::kFirstScene);
 
   // The commands file runs first, each line echoed; standard input's lines follow once it has
-  // ended. The end of input ends the application once every line read has run (a line that
-  // waits holds the end too, up to its time limit).
+  // ended, except "quit", which ends the application at once. The end of input ends the
+  // application once every line read has run (a line that waits holds the end too, up to its
+  // time limit).
   std::unique_ptr<engine::ConsoleInput> script;
   int scriptFd = -1;
   if (line.commandsFile) {
@@ -85,14 +87,22 @@ int main(int argc, char** argv) {
     script = std::make_unique<engine::ConsoleInput>(scriptFd);
   }
   auto input = std::make_unique<engine::ConsoleInput>(0);
+  std::vector<std::string> typed;  // standard input's lines while the commands file runs
   engine.AddEndOfFrameHook([&] {
     std::string text;
     if (script) {
       while (script->Poll(text)) presenter.Feed(text, true);
       if (script->ended()) script.reset();
     }
+    // While the commands file's lines run, typed lines wait for them (but "quit" does not).
+    const bool scripted = script || !presenter.Idle();
+    while (input->Poll(text)) {
+      if (scripted && typed.empty() && text == "quit") presenter.Execute(text);
+      else typed.push_back(std::move(text));
+    }
     if (!script) {
-      while (input->Poll(text)) presenter.Feed(text);
+      for (std::string& t : typed) presenter.Feed(std::move(t));
+      typed.clear();
     }
     // Lines typed after "quit" do not run.
     presenter.Pump();
