@@ -2,13 +2,18 @@
 // scene "Update" and runs the frame loop while console commands arrive on standard input.
 // The start-up loader on that scene loads the logic module from the scripts package and shows
 // the update screen; the game scene follows on the reloaded module (shell/host/start_scenes.h).
-// End of input (or "quit") ends the loop with exit code 0; bad settings or arguments end it with 2.
+// End of input (or "quit") ends the loop with exit code 0, once every command read has run;
+// bad settings or arguments end it with 2. "--commands FILE" runs that file's commands first.
 // "--help" prints the usage and every setting with its default, and ends with 0.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/console_input.h"
 #include "engine/core/console_presenter.h"
@@ -67,14 +72,45 @@ int main(int argc, char** argv) {
   ScriptHost::StartScenes::Register();
   engine::SceneDirector::LoadScene(ScriptHost::StartScenes::kFirstScene);
 
+  // The commands file runs first, each line echoed; standard input's lines follow once it has
+  // ended, except "quit", which ends the application at once. The end of input ends the
+  // application once every line read has run (a line that waits holds the end too, up to its
+  // time limit).
+  std::unique_ptr<engine::ConsoleInput> script;
+  int scriptFd = -1;
+  if (line.commandsFile) {
+    scriptFd = ::open(line.commandsFile->c_str(), O_RDONLY | O_CLOEXEC);
+    if (scriptFd < 0) {
+      std::cerr << "quorin: cannot read the commands file " << line.commandsFile->string() << '\n';
+      return 2;
+    }
+    script = std::make_unique<engine::ConsoleInput>(scriptFd);
+  }
   auto input = std::make_unique<engine::ConsoleInput>(0);
+  std::vector<std::string> typed;  // standard input's lines while the commands file runs
   engine.AddEndOfFrameHook([&] {
-    std::string line;
-    // Lines typed after "quit" are left unread.
-    while (!engine.quitRequested() && input->Poll(line)) presenter.Execute(line);
-    if (input->ended()) engine.Quit(0);
+    std::string text;
+    if (script) {
+      while (script->Poll(text)) presenter.Feed(text, true);
+      if (script->ended()) script.reset();
+    }
+    // While the commands file's lines run, typed lines wait for them (but "quit" does not).
+    const bool scripted = script || !presenter.Idle();
+    while (input->Poll(text)) {
+      if (scripted && typed.empty() && text == "quit") presenter.Execute(text);
+      else typed.push_back(std::move(text));
+    }
+    if (!script) {
+      for (std::string& t : typed) presenter.Feed(std::move(t));
+      typed.clear();
+    }
+    // Lines typed after "quit" do not run.
+    presenter.Pump();
+    if (!script && input->ended() && presenter.Idle()) engine.Quit(0);
   });
   int code = engine.Run();
   input.reset();
+  script.reset();
+  if (scriptFd >= 0) ::close(scriptFd);
   return code;
 }

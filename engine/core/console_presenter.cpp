@@ -1,5 +1,6 @@
 #include "engine/core/console_presenter.h"
 
+#include <charconv>
 #include <sstream>
 #include <vector>
 
@@ -94,6 +95,18 @@ std::string EscapedText(std::string_view text) {
   return out;
 }
 
+constexpr double kDefaultWaitSeconds = 30;
+
+// A time in seconds (or a count) written as a plain decimal number; the fallback for no text,
+// -1 for text that is no such number.
+double ParseSeconds(std::string_view text, double fallback) {
+  if (text.empty()) return fallback;
+  double value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || ptr != text.data() + text.size() || !(value >= 0) || value > 86400) return -1;
+  return value;
+}
+
 // Runs a call that needs an engine; prints a note without one.
 template <class F>
 void WithEngine(std::ostream& out, F&& call) {
@@ -112,6 +125,8 @@ ConsolePresenter::ConsolePresenter(std::ostream& out, std::ostream& log) : out_(
     std::lock_guard lock(logMutex_);
     out_ << "[" << n.kind << "] " << n.text << '\n';
     out_.flush();
+    ++noticeCounts_[n.kind];
+    for (auto& [name, path] : Notices::Controls(n.text)) controls_[name] = path;
   });
   AddCommand("help", "list the commands", [this](std::string_view, std::ostream& o) {
     for (auto& [name, entry] : commands_) o << name << " - " << entry.help << '\n';
@@ -123,13 +138,15 @@ ConsolePresenter::ConsolePresenter(std::ostream& out, std::ostream& log) : out_(
     quit_ = true;
     WithEngine(o, [](Engine& e) { e.Quit(0); });
   });
-  AddCommand("click", "click <path>: tap a control", [](std::string_view args, std::ostream& o) {
-    o << (EventRouter::Click(args) ? "clicked\n" : "not clicked\n");
+  AddCommand("click", "click <path|name>: tap a control", [this](std::string_view args, std::ostream& o) {
+    o << (EventRouter::Click(Resolve(args)) ? "clicked\n" : "not clicked\n");
   });
-  AddCommand("type", "type <path> <text>: type into a text field and submit", [](std::string_view args, std::ostream& o) {
-    auto [path, text] = SplitWord(args);
-    o << (EventRouter::Type(path, text) ? "typed\n" : "not typed\n");
-  });
+  AddCommand("type", "type <path|name> <text>: type into a text field and submit",
+             [this](std::string_view args, std::ostream& o) {
+               auto [path, text] = SplitWord(args);
+               o << (EventRouter::Type(Resolve(path), text) ? "typed\n" : "not typed\n");
+             });
+  AddScriptCommands();
   AddCommand("back", "press the back key", [](std::string_view, std::ostream&) { Input::PressKey(InputKey::Escape); });
   AddCommand("focus", "give the application focus", [](std::string_view, std::ostream& o) {
     WithEngine(o, [](Engine& e) { e.SetApplicationFocus(true); });
@@ -148,6 +165,164 @@ ConsolePresenter::ConsolePresenter(std::ostream& out, std::ostream& log) : out_(
 ConsolePresenter::~ConsolePresenter() {
   EngineLog::RemoveSink(sinkId_);
   Notices::Unsubscribe(noticeId_);
+}
+
+int64_t ConsolePresenter::NowMicros() { return Engine::Current() ? Engine::Get().clock().NowMicros() : 0; }
+
+void ConsolePresenter::AddScriptCommands() {
+  AddCommand("wait", "wait <path|name>[|<path|name>...] [seconds]: hold the next commands until one of the objects is up (30 s at most)",
+             [this](std::string_view args, std::ostream& o) {
+               auto [what, limit] = SplitWord(args);
+               const double seconds = ParseSeconds(limit, kDefaultWaitSeconds);
+               if (what.empty() || seconds < 0) {
+                 o << "wait: give a path and a time in seconds\n";
+                 return;
+               }
+               // "a|b": whichever comes up first.
+               std::vector<std::string> paths;
+               std::string_view rest = what;
+               while (true) {
+                 const size_t bar = rest.find('|');
+                 paths.push_back(Resolve(rest.substr(0, bar)));
+                 if (bar == std::string_view::npos) break;
+                 rest = rest.substr(bar + 1);
+               }
+               const std::string path = std::string(what);
+               hold_ = Hold{[paths] {
+                              for (const std::string& p : paths)
+                                if (GameObject::FindByPath(p)) return true;
+                              return false;
+                            },
+                            NowMicros() + static_cast<int64_t>(seconds * 1e6),
+                            "wait: " + EscapedText(path) + " did not come up within " + std::string(limit.empty() ? "30" : limit) +
+                                " s\n"};
+             });
+  AddCommand("waitfor", "waitfor <kind> [seconds]: hold the next commands until a notice of the kind (30 s at most)",
+             [this](std::string_view args, std::ostream& o) {
+               auto [kind, limit] = SplitWord(args);
+               const double seconds = ParseSeconds(limit, kDefaultWaitSeconds);
+               if (kind.empty() || seconds < 0) {
+                 o << "waitfor: give a notice kind and a time in seconds\n";
+                 return;
+               }
+               int seen = 0;
+               {
+                 std::lock_guard lock(logMutex_);
+                 seen = noticeCounts_[std::string(kind)];
+               }
+               hold_ = Hold{[this, k = std::string(kind), seen] {
+                              std::lock_guard lock(logMutex_);
+                              return noticeCounts_[k] > seen;
+                            },
+                            NowMicros() + static_cast<int64_t>(seconds * 1e6),
+                            "waitfor: no " + EscapedText(kind) + " notice within " + std::string(limit.empty() ? "30" : limit) +
+                                " s\n"};
+             });
+  AddCommand("sleep", "sleep <seconds>: hold the next commands for that long", [this](std::string_view args, std::ostream& o) {
+    const double seconds = ParseSeconds(args, -1);
+    if (seconds < 0) {
+      o << "sleep: give a time in seconds\n";
+      return;
+    }
+    hold_ = Hold{nullptr, NowMicros() + static_cast<int64_t>(seconds * 1e6), ""};
+  });
+  AddCommand("if", "if <path|name> <command...>: run the command only while the object is up",
+             [this](std::string_view args, std::ostream& o) {
+               auto [what, command] = SplitWord(args);
+               if (what.empty() || command.empty()) {
+                 o << "if: give a path and a command\n";
+                 return;
+               }
+               if (!GameObject::FindByPath(Resolve(what))) return;
+               // An echoed "if" shows only the command it runs.
+               if (echoing_) {
+                 const std::string echo = EchoOf(command);
+                 std::lock_guard lock(logMutex_);
+                 out_ << "> " << echo << '\n';
+               }
+               Execute(command);
+             });
+  AddCommand("pick", "pick <path|name> <n>: tap the n-th shown row of a list (from 1)",
+             [this](std::string_view args, std::ostream& o) {
+               auto [what, number] = SplitWord(args);
+               const double n = ParseSeconds(number, -1);
+               GameObject* list = what.empty() ? nullptr : GameObject::FindByPath(Resolve(what));
+               if (!list || n < 1 || n != static_cast<int>(n)) {
+                 o << "not picked\n";
+                 return;
+               }
+               int left = static_cast<int>(n);
+               for (Transform* child : list->transform()->children()) {
+                 if (!child->gameObject()->activeInTree() || --left > 0) continue;
+                 o << (EventRouter::Click(child->gameObject()) ? "picked " + EscapedText(child->gameObject()->name) + "\n"
+                                                              : std::string("not picked\n"));
+                 return;
+               }
+               o << "not picked: the list shows fewer rows\n";
+             });
+}
+
+std::string ConsolePresenter::Resolve(std::string_view pathOrName) const {
+  if (pathOrName.find('/') == std::string_view::npos) {
+    std::lock_guard lock(logMutex_);
+    if (auto it = controls_.find(pathOrName); it != controls_.end()) return it->second;
+  }
+  return std::string(pathOrName);
+}
+
+std::string ConsolePresenter::EchoOf(std::string_view line) const {
+  auto [name, args] = SplitWord(line);
+  if (name != "type") return EscapedText(line);
+  auto [path, text] = SplitWord(args);
+  GameObject* target = GameObject::FindByPath(Resolve(path));
+  GameObject* field = target ? EventRouter::TargetFor<ITextTarget>(target) : nullptr;
+  bool hidden = false;
+  if (field)
+    for (Component* c : field->GetComponents())
+      if (auto* t = dynamic_cast<ITextTarget*>(c)) hidden = hidden || t->HidesText();
+  if (!hidden) return EscapedText(line);
+  return "type " + EscapedText(path) + " " + std::string(text.empty() ? 0 : 6, '*');
+}
+
+void ConsolePresenter::Feed(std::string line, bool echo) { queue_.push_back(Line{std::move(line), echo}); }
+
+bool ConsolePresenter::Idle() const { return queue_.empty() && !hold_; }
+
+void ConsolePresenter::Pump() {
+  while (true) {
+    if (quit_ || (Engine::Current() && Engine::Current()->quitRequested())) {
+      queue_.clear();
+      hold_.reset();
+      return;
+    }
+    if (hold_) {
+      if (hold_->done && hold_->done()) {
+        hold_.reset();
+      } else if (NowMicros() >= hold_->untilMicros) {
+        if (!hold_->timeout.empty()) {
+          std::lock_guard lock(logMutex_);
+          out_ << hold_->timeout;
+          out_.flush();
+        }
+        hold_.reset();
+      } else {
+        return;
+      }
+    }
+    if (queue_.empty()) return;
+    Line line = std::move(queue_.front());
+    queue_.pop_front();
+    const bool conditional = SplitWord(line.text).first == "if";
+    if (line.echo && !conditional) {
+      // The echo resolves control names, which takes the lock itself.
+      const std::string echo = EchoOf(line.text);
+      std::lock_guard lock(logMutex_);
+      out_ << "> " << echo << '\n';
+    }
+    echoing_ = line.echo;
+    Execute(line.text);
+    echoing_ = false;
+  }
 }
 
 void ConsolePresenter::AddCommand(std::string name, std::string help, Command command) {

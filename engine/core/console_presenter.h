@@ -1,7 +1,20 @@
 // The application's console: prints notices and log lines, and runs console commands
 // ("tree [path]", "quit", "help", input injection). Main thread, except the log printing.
+//
+// Lines fed to it (Feed) run in order, at most up to the first that waits: "wait PATH" holds the
+// lines after it until an active object stands at PATH (or at any of "PATH|PATH..."),
+// "waitfor KIND" until a notice of that kind is posted, "sleep SECONDS" for that long (engine
+// time); each wait ends by itself after its time limit. "if PATH COMMAND" runs the command only
+// while an object stands at PATH (an echoed "if" echoes only the command it runs). Pump runs
+// what may run now (once a frame); Idle tells that nothing is left.
+//
+// Controls by name: a notice may end with " [name: path]" groups (Notices::Control); where a
+// command takes a path, a word without "/" that such a notice named stands for its path (the
+// newest notice naming it wins), so "click yes" presses the question's yes button.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -29,6 +42,17 @@ class ConsolePresenter {
   // Runs one command line; an unknown command prints a hint, its name with control bytes
   // escaped (\xNN). Once "quit" has run, or the engine is quitting, lines are ignored.
   void Execute(std::string_view line);
+  // Queues a line to run once the lines before it (and their waits) are done; with echo it is
+  // printed as "> line" when it runs (the text typed into a password field as asterisks).
+  void Feed(std::string line, bool echo = false);
+  // Runs the queued lines until one waits or none is left; ends a wait whose condition holds
+  // or whose time is up. Main thread, once a frame.
+  void Pump();
+  // No line is queued and no wait holds.
+  bool Idle() const;
+  // The path a command argument stands for: the path of the control a notice named so (a word
+  // without "/"), else the argument itself.
+  std::string Resolve(std::string_view pathOrName) const;
   // The texts as the console echoes input: control bytes, C1 controls and bytes outside valid
   // UTF-8 written as \xNN.
   static std::string Escaped(std::string_view text);
@@ -48,11 +72,29 @@ class ConsolePresenter {
   };
   std::ostream& out_;
   std::ostream& log_;
-  std::mutex logMutex_;  // notices and log lines may come from any thread
+  mutable std::mutex logMutex_;  // notices and log lines may come from any thread
   int sinkId_ = 0;
   int noticeId_ = 0;
   bool quit_ = false;
+  bool echoing_ = false;  // the line running now is echoed (an "if" then echoes what it runs)
+  struct Hold {
+    std::function<bool()> done;  // the condition that ends the wait early; none: time only
+    int64_t untilMicros = 0;     // engine time at which the wait ends anyway
+    std::string timeout;         // printed when the time ends it (empty: nothing)
+  };
+  struct Line {
+    std::string text;
+    bool echo;
+  };
+  void AddScriptCommands();
+  static int64_t NowMicros();
+  // The text of a line as it is echoed (typed passwords masked).
+  std::string EchoOf(std::string_view line) const;
   std::map<std::string, Entry, std::less<>> commands_;
+  std::deque<Line> queue_;
+  std::optional<Hold> hold_;
+  std::map<std::string, std::string, std::less<>> controls_;  // named by notices; under logMutex_
+  std::map<std::string, int, std::less<>> noticeCounts_;      // by kind; under logMutex_
 };
 
 }  // namespace engine

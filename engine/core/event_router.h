@@ -72,6 +72,8 @@ class ITextTarget : public virtual IPointerTarget {
  public:
   virtual void OnTextInput(std::string_view text) = 0;
   virtual void OnSubmitText() = 0;
+  // Whether what is typed here must not be shown (a password).
+  virtual bool HidesText() const { return false; }
 };
 
 class EventRouter {

@@ -39,6 +39,27 @@ void Notices::Post(std::string_view kind, std::string_view text) {
   }
 }
 
+std::string Notices::Control(std::string_view name, std::string_view path) {
+  return " [" + std::string(name) + ": " + std::string(path) + "]";
+}
+
+std::vector<std::pair<std::string, std::string>> Notices::Controls(std::string_view text) {
+  // Read from the end: " [name: path]" groups, back to the first text that is not one.
+  std::vector<std::pair<std::string, std::string>> out;
+  while (!text.empty() && text.back() == ']') {
+    const size_t open = text.rfind(" [");
+    if (open == std::string_view::npos) break;
+    const std::string_view group = text.substr(open + 2, text.size() - open - 3);
+    const size_t colon = group.find(": ");
+    if (colon == std::string_view::npos || colon == 0 || colon + 2 >= group.size()) break;
+    const std::string_view name = group.substr(0, colon);
+    if (name.find(' ') != std::string_view::npos || name.find('[') != std::string_view::npos) break;
+    out.emplace_back(std::string(name), std::string(group.substr(colon + 2)));
+    text = text.substr(0, open);
+  }
+  return {out.rbegin(), out.rend()};
+}
+
 int Notices::Subscribe(std::function<void(const Notice&)> listener) {
   std::lock_guard lock(NoticeMutex());
   Listeners().push_back({++g_lastId, std::move(listener)});

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -28,6 +30,12 @@ class Notices {
   static constexpr const char* kBattle = "battle";
 
   static void Post(std::string_view kind, std::string_view text);
+
+  // A control a notice names, written at the end of its text as " [name: path]" (path from a
+  // root object), so that the console can press it or type into it by its name.
+  static std::string Control(std::string_view name, std::string_view path);
+  // The controls named at the end of a notice's text, in order.
+  static std::vector<std::pair<std::string, std::string>> Controls(std::string_view text);
   // Returns an id for Unsubscribe.
   static int Subscribe(std::function<void(const Notice&)> listener);
   static void Unsubscribe(int id);

@@ -168,6 +168,17 @@ Settings::CommandLine Settings::ParseCommandLine(int argc, const char* const* ar
     } else if (arg.starts_with("--settings=")) {
       line.error = "--settings needs a file";
       return line;
+    } else if (arg == "--commands") {
+      if (i + 1 >= argc) {
+        line.error = "--commands needs a file";
+        return line;
+      }
+      line.commandsFile = std::filesystem::path(argv[++i]);
+    } else if (arg.starts_with("--commands=") && arg.size() > 11) {
+      line.commandsFile = std::filesystem::path(std::string(arg.substr(11)));
+    } else if (arg.starts_with("--commands=")) {
+      line.error = "--commands needs a file";
+      return line;
     } else if (arg.starts_with("-")) {
       line.error = "unknown option " + std::string(arg);
       return line;
@@ -184,13 +195,16 @@ Settings::CommandLine Settings::ParseCommandLine(int argc, const char* const* ar
 std::string Settings::Usage() {
   Settings d = Defaults();
   std::ostringstream out;
-  out << "usage: quorin [--settings FILE] [--help]\n"
+  out << "usage: quorin [--settings FILE] [--commands FILE] [--help]\n"
          "\n"
-         "Runs the client on the console; it reads commands from standard input (help, tree [path],\n"
-         "click PATH, quit) and ends at the end of input.\n"
+         "Runs the client on the console; it reads commands from standard input (help lists them:\n"
+         "tree [path], click PATH, type PATH TEXT, wait PATH, quit, ...) and ends at the end of\n"
+         "input, once every command read has run.\n"
          "\n"
          "  --settings FILE  the settings file (also --settings=FILE, or the environment variable\n"
          "                   QUORIN_SETTINGS); a missing file means the built-in defaults\n"
+         "  --commands FILE  console commands run first, each echoed, before standard input's\n"
+         "                   (also --commands=FILE)\n"
          "  --help, -h       prints this text\n"
          "\n"
          "Settings: one JSON object; every member is optional. Members and their defaults:\n";

@@ -53,11 +53,14 @@ struct Settings {
   static std::optional<std::filesystem::path> PathFromCommandLine(int argc, const char* const* argv);
 
   // The program's arguments: "--settings FILE" or "--settings=FILE" (the settings file, else the
-  // environment variable QUORIN_SETTINGS), "--help" or "-h" (print the usage and stop). Anything
+  // environment variable QUORIN_SETTINGS), "--commands FILE" (console commands to run first),
+  // "--help" or "-h" (print the usage and stop). Anything
   // else, or "--settings" without a file, is an error: its reason is in error.
   struct CommandLine {
     bool help = false;
     std::optional<std::filesystem::path> settingsFile;
+    // "--commands FILE" or "--commands=FILE": console commands that run before standard input's.
+    std::optional<std::filesystem::path> commandsFile;
     std::string error;  // empty when the arguments are good
   };
   static CommandLine ParseCommandLine(int argc, const char* const* argv);

@@ -61,6 +61,7 @@ class TextInput : public ControlBase, public ITapTarget, public ITextTarget {
   // Typed text replaces the content (filtered, within the limit); the field takes the focus.
   void OnTextInput(std::string_view typed) override;
   void OnSubmitText() override { EndEdit(); }
+  bool HidesText() const override { return inputKind_ == InputKind::Password || inputKind_ == InputKind::Pin; }
   void Start() override { Refresh(); }
   void OnDeactivate() override;
 

@@ -3,6 +3,7 @@
 #include "config/config_manager.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
+#include "engine/core/notices.h"
 #include "engine/ui/image.h"
 #include "engine/ui/tween.h"
 #include "engine/ui/tween_shortcuts.h"
@@ -52,8 +53,10 @@ void UIManager::ShowLoadingPage() {
     LogError("there is no loading page");
     return;
   }
+  const bool shown = page->ownActive();
   page->SetActive(true);
   page->transform()->MoveToLast();
+  if (!shown) engine::Notices::Post(engine::Notices::kLoading, kLoadingLine);
 }
 
 // ---- game login ----

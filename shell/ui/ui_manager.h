@@ -109,6 +109,8 @@ class UIManager : public engine::BehaviourComponent {
   static constexpr int kPageSteps = 6;
   static constexpr const char* kOfflineLine = "挂机时长";
   static constexpr const char* kLoginRefused = "登录失败，请重新登录";
+  // What the console notices when the loading page comes up.
+  static constexpr const char* kLoadingLine = "加载中...";
 
   // Puts the object into the page table under the type, replacing an earlier entry; with fade
   // the page is hidden. A page that stays shown posts its "page" notice.

@@ -10,6 +10,7 @@
 #include "pages/social/social_wiring.h"
 #include "net/player/server_data.h"
 #include "net/player/server_data_hooks.h"
+#include "net/pages/login_pages_wiring.h"
 #include "net/services/chat_service.h"
 #include "net/services/logic_service.h"
 #include "net/services/login_service.h"
@@ -189,6 +190,7 @@ void WireClient() {
   WireAds();
   WireItemWindowDoors();
   WireConnectionOwners();
+  WireLoginPages();
   WireBattle();
   WireCharacterPages();
   WireSocialPages();

@@ -302,3 +302,57 @@ TEST(ConsoleInput, ReadsLinesWithoutBlockingAndReportsTheEnd) {
 }
 
 }  // namespace
+
+// Fed lines run in order up to the first that waits; each wait ends when its object comes up
+// (any of several), its notice kind is posted, or its time is up (saying so). A conditional line
+// echoes only what it runs; a typed password is echoed as asterisks; a word a notice named
+// stands for that control's path.
+TEST_F(Ui, PresenterRunsFedLinesThroughTheirWaits) {
+  struct Secret : engine::BehaviourComponent, engine::ITextTarget {
+    std::string text;
+    void OnTextInput(std::string_view t) override { text = t; }
+    void OnSubmitText() override {}
+    bool HidesText() const override { return true; }
+  };
+  std::ostringstream out, log;
+  engine::ConsolePresenter presenter(out, log);
+  GameObject* pwd = GameObject::Create("Pwd");
+  pwd->transform()->SetParent(root->transform(), false);
+  Secret* secret = pwd->AddComponent<Secret>();
+  GameObject* later = GameObject::Create("Later");
+  later->transform()->SetParent(root->transform(), false);
+  later->SetActive(false);
+
+  for (const char* line : {"wait ROOT/Missing|ROOT/Later 2", "click press", "if ROOT/Missing click ROOT/Button",
+                           "if ROOT/Pwd type ROOT/Pwd hunter2-secret", "waitfor alert 1", "sleep 0.5", "click press"})
+    presenter.Feed(line, true);
+  presenter.Pump();
+  EXPECT_EQ(out.str(), "> wait ROOT/Missing|ROOT/Later 2\n");
+  EXPECT_FALSE(presenter.Idle());
+  later->SetActive(true);
+  engine::Notices::Post(engine::Notices::kPage, "登录" + engine::Notices::Control("press", "ROOT/Button"));
+  out.str("");
+  presenter.Pump();
+  EXPECT_EQ(tap->events, "DUC") << "the name the notice gave";
+  EXPECT_EQ(secret->text, "hunter2-secret");
+  EXPECT_EQ(out.str(), "> click press\nclicked\n> type ROOT/Pwd ******\ntyped\n> waitfor alert 1\n");
+  EXPECT_EQ(out.str().find("ROOT/Missing"), std::string::npos) << "a condition that fails echoes nothing";
+
+  out.str("");
+  h.Step(1100);
+  presenter.Pump();
+  EXPECT_EQ(out.str(), "waitfor: no alert notice within 1 s\n> sleep 0.5\n");
+  h.Step(300);
+  presenter.Pump();
+  EXPECT_FALSE(presenter.Idle());
+  h.Step(300);
+  presenter.Pump();
+  EXPECT_EQ(tap->events, "DUCDUC");
+  EXPECT_TRUE(presenter.Idle());
+
+  out.str("");
+  for (const char* line : {"wait ROOT/Later x", "sleep -1", "pick ROOT 0"}) presenter.Feed(line);
+  presenter.Pump();
+  EXPECT_EQ(out.str(), "wait: give a path and a time in seconds\nsleep: give a time in seconds\nnot picked\n");
+  EXPECT_TRUE(presenter.Idle());
+}

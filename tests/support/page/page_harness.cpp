@@ -66,6 +66,7 @@ PageHarness::PageHarness(PageHarnessOptions options)
   TaskHelper::ClearAll();
   ClientWiring::WireClient();
   if (!options_.connectionOwners) UISeams::addConnectionOwners = nullptr;
+  if (!options_.loginPage) UISeams::createLoginPage = nullptr;
   LoginService::ClearSession();
   ChatService::ClearHistories();
 

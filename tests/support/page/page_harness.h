@@ -61,6 +61,10 @@ struct PageHarnessOptions {
   // application's does (the login connection connects at once, to the settings' endpoint). Left
   // out by default, so that a page test sees only the requests it makes.
   bool connectionOwners = false;
+  // With true the interface manager makes the login page ("login/login") as it wakes, as the
+  // application's does (it posts its notices and, with a remembered account, logs in by
+  // itself). Left out by default, so that a page test sees only its own page.
+  bool loginPage = false;
   int64_t unixMillis = 1700000000000;
 };
 
