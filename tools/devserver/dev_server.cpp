@@ -134,6 +134,7 @@ bool DevServer::Core::Start(std::string& error) {
   WireGuild();
   WireHeroes();
   WireFeats();
+  WireCrafts();
   WireChat();
   loop.Start();
   try {
