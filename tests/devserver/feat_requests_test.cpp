@@ -1,15 +1,11 @@
 // The game server's answers to the hero page, the achievement ladders and the fights it computes
-// whole (demon tower, endless trial, world boss). Roles are given rebirths, levels and items by
-// editing their stored file between two runs, the way a later run finds them; items arrive
-// through a mail, as a player's would.
+// whole (demon tower, endless trial, world boss).
 #include <set>
 
 #include "config/config_manager.h"
 #include "config/rows/mercenary.h"
 #include "tables/items/item.h"
-#include "tests/devserver/devserver_fixture.h"
-#include "tools/devserver/canned_world.h"
-#include "tools/devserver/role_store.h"
+#include "tests/devserver/role_edit_fixture.h"
 
 namespace devserver_test {
 namespace {
@@ -17,73 +13,7 @@ namespace {
 using LogicSer::ChangeType;
 using LogicSer::MsgId;
 
-constexpr int64_t kNoon = kFixedNoon;
-
-class FeatRequestsTest : public DevServerTest {
- protected:
-  void SetUp() override {
-    DevServerTest::SetUp();
-    options.clock = [] { return kNoon; };
-    options.guildName = "测试行会";
-    StartServer();
-    clients.push_back(std::make_unique<FrameClient>());
-    role = NewRole(g(), kAccount, "勇士");
-    ASSERT_TRUE(role);
-  }
-  // Stops the server, edits the one stored role, starts again and logs the role back in: the
-  // role as the login hands it over.
-  void EditRole(const std::function<void(devserver::StoredRole&)>& edit) {
-    clients.back()->Close();
-    StopServer();
-    {
-      devserver::RoleStore store(options.dataFolder / "roles", {"1", "2"});
-      std::string error;
-      ASSERT_TRUE(store.Load(error)) << error;
-      auto all = store.RolesOf("2");
-      ASSERT_EQ(all.size(), 1u);
-      edit(*all[0]);
-      ASSERT_TRUE(store.Save(*all[0]));
-    }
-    StartServer();
-    auto logged = GameLogin(g(), TokenFor(kAccount, "secret-pw-1", "2", false));
-    ASSERT_TRUE(logged.reply && logged.reply->Info);
-    role = logged.reply->Info;
-  }
-  // A mail with the items, taken: the bag entries it gave, by item id.
-  std::map<int32_t, std::shared_ptr<LogicSer::Item>> Receive(const std::vector<std::pair<int32_t, int64_t>>& items) {
-    EditRole([&](devserver::StoredRole& r) {
-      auto mail = std::make_shared<LogicSer::Mail>();
-      mail->MailId = "test-gift";
-      mail->SendTime = kNoon;
-      mail->EndTime = kNoon + 86400;
-      for (auto [id, count] : items) {
-        auto a = std::make_shared<LogicSer::SimpleItem>();
-        a->ItemId = id;
-        a->Count = count;
-        mail->ItemList.push_back(a);
-      }
-      r.Mails.push_back(mail);
-    });
-    LogicSer::ReqTakeRewardMail take;
-    take.MailUidList.Set("test-gift", true);
-    EXPECT_TRUE(Call<LogicSer::ResTakeRewardMail>(g(), Id(MsgId::TakeRewardMail), take).reply);
-    std::map<int32_t, std::shared_ptr<LogicSer::Item>> out;
-    if (auto push = WaitPush<LogicSer::ItemChangeNotify>(g(), Id(MsgId::ItemChangeNotify), 3s)) {
-      for (const auto& i : push->List) out[i->ItemId] = i;
-    }
-    return out;
-  }
-  std::string Refusal(int32_t id, const Serializer::ISerializable& req) {
-    auto a = Call<LogicSer::ResEnterGame>(g(), id, req);
-    return a.error ? a.error->Info.str() : "(no refusal)";
-  }
-
-  static constexpr const char* kAccount = "feat01";
-  // The game connection of each run, the last one in use.
-  FrameClient& g() { return *clients.back(); }
-  std::vector<std::unique_ptr<FrameClient>> clients;
-  std::shared_ptr<LogicSer::AccountInfo> role;
-};
+using FeatRequestsTest = RoleEditTest;
 
 TEST_F(FeatRequestsTest, HeroesOpenWithRebirthAndGrowOnTheirItems) {
   LogicSer::ReqSetOnHeroBigSkill big;
