@@ -1,5 +1,5 @@
-// The game server's town shop and smithy (strengthening, refining, combining) and the guild
-// requests of a founder: founding, the bulletin and leaving.
+// The game server's town shop and smithy (strengthening, refining, combining), the guild
+// requests of a founder (founding, the bulletin and leaving) and the trade market.
 #include <cstdio>
 
 #include "config/config_manager.h"
@@ -147,6 +147,60 @@ TEST_F(CraftRequestsTest, FoundingABulletinAndLeavingAGuild) {
 
   ASSERT_TRUE(Call<LogicSer::ResGuildLeaveGuild>(g(), Id(MsgId::GuildLeaveGuild), LogicSer::ReqGuildLeaveGuild{}).reply);
   EXPECT_EQ(listed(), "(not listed)") << "the guild ends with its only member";
+}
+
+TEST_F(CraftRequestsTest, TradeMarketOffersBuyingAndTakingBack) {
+  auto bag = Receive({{5, 2}, {2, 100000}});  // two "火球术" books and ingots
+  ASSERT_TRUE(bag.count(5));
+  LogicSer::ReqShopPutItemToSell put;
+  put.ItemUid = bag[5]->ItemUUID;
+  put.Count = 1;
+  put.NeedDiamond = 50;
+  EXPECT_EQ(Refusal(Id(MsgId::ShopPutItemToSell), put), "元宝低于100");
+  put.NeedDiamond = 200;
+  ASSERT_TRUE(Call<LogicSer::ResShopPutItemToSell>(g(), Id(MsgId::ShopPutItemToSell), put).reply);
+  auto own = Call<LogicSer::ResShowSelfSellItem>(g(), Id(MsgId::ShowSelfSellItem), LogicSer::ReqShowSelfSellItem{});
+  ASSERT_TRUE(own.reply);
+  ASSERT_EQ(own.reply->List.size(), 1u);
+  const auto offer = own.reply->List[0];
+  EXPECT_EQ(offer->Good->ItemId, 5);
+  EXPECT_EQ(offer->Good->Count, 1);
+  EXPECT_EQ(offer->Price->Count, 200);
+
+  LogicSer::ReqShowShopItemList kind;
+  kind.Tp = offer->SellType;
+  auto market = Call<LogicSer::ResShowShopItemList>(g(), Id(MsgId::ShowShopItemList), kind);
+  ASSERT_TRUE(market.reply);
+  std::shared_ptr<LogicSer::SellBean> cannedOffer;
+  bool listed = false;
+  for (const auto& o : market.reply->List) {
+    EXPECT_EQ(o->SellType, kind.Tp);
+    listed = listed || o->Id.str() == offer->Id.str();
+    if (o->Belong != role->UUID && !cannedOffer) cannedOffer = o;
+  }
+  EXPECT_TRUE(listed);
+  ASSERT_TRUE(cannedOffer) << "the rivals' stock";
+
+  LogicSer::ReqShopBuyItemFromShop buy;
+  buy.SellUid = offer->Id;
+  EXPECT_EQ(Refusal(Id(MsgId::ShopBuyItemFromShop), buy), "不能购买自己的商品");
+  buy.SellUid = "o-nothing";
+  EXPECT_EQ(Refusal(Id(MsgId::ShopBuyItemFromShop), buy), "商品已下架");
+  buy.SellUid = cannedOffer->Id;
+  ASSERT_TRUE(Call<LogicSer::ResShopBuyItemFromShop>(g(), Id(MsgId::ShopBuyItemFromShop), buy).reply);
+  EXPECT_TRUE(WaitPush<LogicSer::ItemChangeNotify>(g(), Id(MsgId::ItemChangeNotify), 3s,
+                                                   [&](const auto& p) { return Gives(p, cannedOffer->Good->ItemId); }));
+  auto history = Call<LogicSer::ResShopShowSelfHistory>(g(), Id(MsgId::ShopShowSelfHistory), LogicSer::ReqShopShowSelfHistory{});
+  ASSERT_TRUE(history.reply);
+  ASSERT_EQ(history.reply->List.size(), 1u);
+  EXPECT_EQ(history.reply->List[0]->Id.str(), cannedOffer->Id.str());
+
+  LogicSer::ReqShopGetBackItemInSell back;
+  back.Uid.push_back(offer->Id);
+  ASSERT_TRUE(Call<LogicSer::ResShopGetBackItemInSell>(g(), Id(MsgId::ShopGetBackItemInSell), back).reply);
+  EXPECT_TRUE(WaitPush<LogicSer::ItemChangeNotify>(g(), Id(MsgId::ItemChangeNotify), 3s,
+                                                   [](const auto& p) { return Gives(p, 5); }));
+  EXPECT_EQ(Refusal(Id(MsgId::ShopGetBackItemInSell), back), "商品已下架");
 }
 
 }  // namespace

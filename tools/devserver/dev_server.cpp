@@ -135,6 +135,7 @@ bool DevServer::Core::Start(std::string& error) {
   WireHeroes();
   WireFeats();
   WireCrafts();
+  WireMarket();
   WireChat();
   loop.Start();
   try {
