@@ -146,7 +146,9 @@ TEST_F(WearingTest, WornPiecesShowOnTheirImagesAndComeOff) {
   // The shield and the drum appear nowhere on the panel.
   for (const char* image : {"cloth", "weapon", "helmat", "hand1", "hand2", "ring1", "ring2", "necklace", "medal", "blet",
                             "shoes", "baoshi"})
-    if (ItemSlot* s = SlotOf(image)) EXPECT_TRUE(s->thisItem()->ItemUUID == 1 || s->thisItem()->ItemUUID == 4) << image;
+    if (ItemSlot* s = SlotOf(image)) {
+      EXPECT_TRUE(s->thisItem()->ItemUUID == 1 || s->thisItem()->ItemUUID == 4) << image;
+    }
 
   ASSERT_TRUE(Tap(SlotOf("weapon")->gameObject()));
   ASSERT_EQ(windows.size(), 1u);
