@@ -236,5 +236,39 @@ TEST_F(FeatRequestsTest, ComputedFightsComeAsRoundsWithTheirRewards) {
   EXPECT_EQ(Refusal(Id(MsgId::EnterWorldBossBattle), boss), "等级不足");
 }
 
+TEST_F(FeatRequestsTest, DigsRunAnHourAndPlunderIsAComputedFight) {
+  auto list = Call<LogicSer::ResDigMineList>(g(), Id(MsgId::DigMineList), LogicSer::ReqDigMineList{});
+  ASSERT_TRUE(list.reply);
+  ASSERT_FALSE(list.reply->Datas.empty()) << "the rivals' digs";
+  const int64_t rival = list.reply->Datas.front()->BelongRole;
+
+  LogicSer::ReqDigMineStart start;
+  auto started = Call<LogicSer::ResDigMineStart>(g(), Id(MsgId::DigMineStart), start);
+  ASSERT_TRUE(started.reply);
+  EXPECT_EQ(started.reply->EndTimeSec, kFixedNoon + 3600);
+  EXPECT_EQ(Refusal(Id(MsgId::DigMineStart), start), "正在挖矿中");
+  EXPECT_EQ(Refusal(Id(MsgId::DigMineTakeReward), LogicSer::ReqDigMineTakeReward{}), "挖矿尚未完成");
+  // Two ads take the hour off (the clock stands still).
+  for (int i = 0; i < 2; ++i)
+    ASSERT_TRUE(Call<LogicSer::ResDigMineAdDecTimeSec>(g(), Id(MsgId::DigMineAdDecTimeSec), LogicSer::ReqDigMineAdDecTimeSec{}).reply);
+  auto taken = Call<LogicSer::ResDigMineTakeReward>(g(), Id(MsgId::DigMineTakeReward), LogicSer::ReqDigMineTakeReward{});
+  ASSERT_TRUE(taken.reply);
+  EXPECT_EQ(taken.reply->PkTimes, 0);
+  EXPECT_EQ(taken.reply->Reward.size(), 2u) << "gold and ore";
+  EXPECT_EQ(Refusal(Id(MsgId::DigMineTakeReward), LogicSer::ReqDigMineTakeReward{}), "没有在挖矿");
+
+  LogicSer::ReqDigMinePk pk;
+  pk.RoleId = role->UUID;
+  EXPECT_EQ(Refusal(Id(MsgId::DigMinePk), pk), "不能掠夺自己");
+  pk.RoleId = rival;
+  for (int i = 0; i < 5; ++i) {
+    auto fight = Call<LogicSer::ResDigMinePk>(g(), Id(MsgId::DigMinePk), pk);
+    ASSERT_TRUE(fight.reply) << i;
+    ExpectPlayable(fight.reply->List, role->UUID, fight.reply->Succeed);
+    EXPECT_FALSE(fight.reply->Datas.empty());
+  }
+  EXPECT_EQ(Refusal(Id(MsgId::DigMinePk), pk), "今日掠夺次数已用完");
+}
+
 }  // namespace
 }  // namespace devserver_test

@@ -136,6 +136,7 @@ bool DevServer::Core::Start(std::string& error) {
   WireFeats();
   WireCrafts();
   WireMarket();
+  WireMining();
   WireChat();
   loop.Start();
   try {

@@ -149,6 +149,7 @@ struct DevServer::Core {
   void WireHeroes();      // hero_desk.cpp: hero equipment, levels, rates, big skill, gems
   void WireCrafts();      // craft_desk.cpp: town shop, strengthening, refining, dismantling, combining
   void WireMarket();      // market_desk.cpp: the trade market
+  void WireMining();      // mine_desk.cpp: digs, plunder
   void WireFeats();       // feat_desk.cpp: achievements, demon tower, endless trial, world boss
   // Registers the handler of a request that needs a role in play; the session checks, the
   // daily reset and the decoding are done before it runs.
