@@ -27,6 +27,9 @@ using Frame = peer::FrameClient::Frame;
 
 constexpr int32_t kError = 100;
 
+// Noon (UTC) of a fixed day, for the servers' clock where a test must not cross a midnight.
+inline constexpr int64_t kFixedNoon = 1'780'000'000 / 86400 * 86400 + 12 * 3600;
+
 template <class E>
 constexpr int32_t Id(E e) {
   return static_cast<int32_t>(e);

@@ -19,6 +19,8 @@ class RoleRequestsTest : public DevServerTest {
  protected:
   void SetUp() override {
     DevServerTest::SetUp();
+    // Tasks, sign-in and the seven-day gifts count days: a fixed clock keeps the run on one.
+    options.clock = [] { return kFixedNoon; };
     StartServer();
     role = NewRole(game, "hero01", "勇士");
     ASSERT_TRUE(role);

@@ -82,6 +82,7 @@ void DevServer::Core::WireAccount() {
     info.Level = std::max(1, info.Level - std::max(0, next->Deduction));
     info.RebornLevel += 1;
     info.MapId = CannedWorld::kStartMapId;
+    UnlockHeroes(info);
     call.Restat();
     call.Save();
     LogicSer::ResRoleReborn res;

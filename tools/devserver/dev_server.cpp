@@ -34,7 +34,9 @@ DevServer::Core::Core(const DevServerOptions& o) : options(o), accounts(o.dataFo
   servers = {{"1", "龙城一区", 1, 3, false}, {"2", "龙城二区", 2, 0, true}};
 }
 
-int64_t DevServer::Core::Now() { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t DevServer::Core::Now() const {
+  return options.clock ? options.clock() : static_cast<int64_t>(std::time(nullptr));
+}
 
 void DevServer::Core::Log(const std::string& line) const { engine::EngineLog::Log("devserver: " + line); }
 
@@ -130,6 +132,11 @@ bool DevServer::Core::Start(std::string& error) {
   WireItems();
   WireActivities();
   WireGuild();
+  WireHeroes();
+  WireFeats();
+  WireCrafts();
+  WireMarket();
+  WireMining();
   WireChat();
   loop.Start();
   try {

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,9 @@ struct DevServerOptions {
   int stepMs = 1000;       // between two battle steps
   int chatLineMs = 20000;  // between two canned world chat lines (and guild lines)
   std::string guildName;   // new roles join this guild when not empty
+  // Seconds since 1970 (UTC) as the servers see them: days, tokens, offline time, cooldowns;
+  // the system clock when empty (tests give a fixed one so that no run crosses a midnight).
+  std::function<int64_t()> clock;
   std::string bulletin = "欢迎来到本地开发服务器。这里的账号、角色和战斗都只在本机。";
 };
 

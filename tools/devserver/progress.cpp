@@ -86,6 +86,7 @@ void CompleteRole(StoredRole& role, int64_t now) {
   if (!info.MineData) info.MineData = std::make_shared<LogicSer::MineRoleData>();
   if (!info.AutoSell) info.AutoSell = std::make_shared<LogicSer::AutoSell>();
   if (!info.Package) info.Package = std::make_shared<LogicSer::Package>();
+  UnlockHeroes(info);
 }
 
 void NoteLogin(RoleExtra& extra, int64_t now) {

@@ -32,6 +32,9 @@ void NoteOnline(RoleExtra& extra, int64_t seconds);
 // Makes the role's extra record when it has none (a file of an older run), and fills what a
 // role record needs for the pages (one strengthening entry per slot).
 void CompleteRole(StoredRole& role, int64_t now);
+// Makes the record of every hero the role's rebirth level opens (level 1, the rank's default
+// conversion rates) and fills the rates a record lacks (hero_desk.cpp).
+void UnlockHeroes(LogicSer::AccountInfo& info);
 // The login day: consecutive login days counted on.
 void NoteLogin(RoleExtra& extra, int64_t now);
 // The daily reset when the day changed since the last one (and the weekly one when the week

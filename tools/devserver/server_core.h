@@ -129,7 +129,7 @@ struct DevServer::Core {
     auto typed = std::dynamic_pointer_cast<Req>(r.record);
     return typed ? typed : std::make_shared<Req>();
   }
-  static int64_t Now();
+  int64_t Now() const;
   void Log(const std::string& line) const;
   void SaveRole(StoredRole& role);
   const GameServerEntry* FindServer(const std::string& uid) const;
@@ -146,6 +146,11 @@ struct DevServer::Core {
   void WireItems();       // item_desk.cpp: bag, equipment, warehouse, skills, leaderboards
   void WireActivities();  // activity_desk.cpp: tasks, codex, sign-in, seven-day and holiday gifts
   void WireGuild();       // guild_desk.cpp: guild list, member page, applications
+  void WireHeroes();      // hero_desk.cpp: hero equipment, levels, rates, big skill, gems
+  void WireCrafts();      // craft_desk.cpp: town shop, strengthening, refining, dismantling, combining
+  void WireMarket();      // market_desk.cpp: the trade market
+  void WireMining();      // mine_desk.cpp: digs, plunder
+  void WireFeats();       // feat_desk.cpp: achievements, demon tower, endless trial, world boss
   // Registers the handler of a request that needs a role in play; the session checks, the
   // daily reset and the decoding are done before it runs.
   template <class Req>
