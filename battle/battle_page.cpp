@@ -1,5 +1,6 @@
 #include "battle/battle_page.h"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
@@ -275,7 +276,10 @@ void BattlePage::FlashBigSkillCd() {
     bigSkillFill_->SetFillAmount(1);
     return;
   }
-  bigSkillFill_->SetFillAmount(static_cast<float>(elapsed) / static_cast<float>(bigSkillCdSec));
+  // A device clock behind the release time gives a negative elapsed time: the fill starts empty
+  // and still runs until the release is allowed again.
+  bigSkillFill_->SetFillAmount(
+      std::clamp(static_cast<float>(elapsed) / static_cast<float>(bigSkillCdSec), 0.0f, 1.0f));
   engine::TweenFillAmount(bigSkillFill_, 1, static_cast<float>(bigSkillCdSec - elapsed))
       ->SetEase(engine::Ease::Linear);
   Post("元神大招冷却" + UtilsExtend::GetDay(bigSkillCdSec - elapsed));

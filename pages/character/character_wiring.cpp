@@ -1,6 +1,9 @@
 #include "pages/character/character_wiring.h"
 
 #include "engine/core/object_template.h"
+#include "pages/character/hero_page.h"
+#include "pages/character/skill_page.h"
+#include "pages/character/skill_slot.h"
 #include "pages/character/equip_collection.h"
 #include "pages/character/equip_take_part.h"
 #include "pages/character/item_sell.h"
@@ -47,4 +50,10 @@ void WireCharacterPages() {
   engine::RegisterComponent<FashionPage>("FashionPage");
   engine::RegisterComponent<BianKuang>("BianKuang");
   engine::RegisterComponent<ChengHao>("ChengHao");
+
+  // The hero page and the skill page with its rows: the tab pages "page/heroPage" and
+  // "page/skillPage" of the role window "role/rolePage".
+  engine::RegisterComponent<HeroPage>("HeroPage");
+  engine::RegisterComponent<SkillPage>("SkillPage");
+  engine::RegisterComponent<SkillSlot>("SkillSlot");
 }

@@ -1,14 +1,29 @@
 #include "pages/social/social_wiring.h"
 
+#include "battle/battle_round_instance.h"
 #include "engine/core/object_template.h"
 #include "net/services/chat_service.h"
+#include "pages/social/achievement_page.h"
 #include "pages/social/chat_page.h"
+#include "pages/social/dig_mine_page.h"
+#include "pages/social/endless_tower.h"
 #include "pages/social/game_play.h"
+#include "pages/social/game_store.h"
+#include "pages/social/guild.h"
+#include "pages/social/guilder_page.h"
 #include "pages/social/mail_box_page.h"
 #include "pages/social/option_page.h"
 #include "pages/social/rank.h"
 #include "pages/social/rank_content.h"
 #include "pages/social/rank_page.h"
+#include "pages/social/reward_take_page.h"
+#include "pages/social/roll_lottery.h"
+#include "pages/social/shop_page.h"
+#include "pages/social/task_page.h"
+#include "pages/social/trade.h"
+#include "pages/social/tu_jian.h"
+#include "pages/social/world_boss_page.h"
+#include "pages/social/zhen_mo_ta.h"
 #include "shell/ui/ui_manager.h"
 #include "shell/ui/ui_seams.h"
 
@@ -26,6 +41,16 @@ void WireSocialPages() {
   engine::RegisterComponent<RankSlot>("RankSlot");
   engine::RegisterComponent<RankPage>("RankPage");
 
+  // The guild page with its member rows and siege tab, and the castle-raid panel.
+  engine::RegisterComponent<Guild>("Guild");
+  engine::RegisterComponent<GuildPersonInfo>("GuildPersonInfo");
+  engine::RegisterComponent<GuilderPage>("GuilderPage");
+  engine::RegisterComponent<GuilderTouXi>("GuilderTouXi");
+  // The trade market.
+  engine::RegisterComponent<Trade>("Trade");
+  // The mining page (its round-battle panel is added to its child "battle" by the page).
+  engine::RegisterComponent<DigMinePage>("DigMinePage");
+
   // The chat window: its component, and the chat connection's redraw when lines arrive.
   engine::RegisterComponent<ChatPage>("ChatPage");
   ChatService::showChatPage = [](const ChatService::History& lines, int kind) {
@@ -34,4 +59,31 @@ void WireSocialPages() {
 
   // Client settings: loaded when the interface manager wakes.
   UISeams::loadStoredSettings = [] { OptionPage::InitAllValue(); };
+
+  // The town shop ("town/shopList", the town hub's "shopList"), the charge page ("store/gameStore")
+  // and the lucky box; the endless trial, demon tower and world boss with their round-battle
+  // panels; tasks, achievements, the monster codex and the day rewards (sign-in, seven days,
+  // and the holiday list "reward/guoQing").
+  engine::RegisterComponent<ShopPage>("ShopPage");
+  engine::RegisterComponent<ShopItem>("ShopItem");
+  engine::RegisterComponent<GameStore>("GameStore");
+  engine::RegisterComponent<RollLottery>("RollLottery");
+  engine::RegisterComponent<EndlessTower>("EndlessTower");
+  engine::RegisterComponent<ZhenMoTa>("ZhenMoTa");
+  engine::RegisterComponent<WorldBossPage>("WorldBossPage");
+  engine::RegisterComponent<WorldBossInfo>("WorldBossInfo");
+  engine::RegisterComponent<TaskPage>("TaskPage");
+  engine::RegisterComponent<TaskCell>("TaskCell");
+  engine::RegisterComponent<AchievementPage>("AchievementPage");
+  engine::RegisterComponent<AchieveSlot>("AchieveSlot");
+  engine::RegisterComponent<TuJian>("TuJian");
+  engine::RegisterComponent<TujianSlot>("TujianSlot");
+  engine::RegisterComponent<RewardTakePage>("RewardTakePage");
+  engine::RegisterComponent<SignPage>("SignPage");
+  engine::RegisterComponent<SevenDayPage>("SevenDayPage");
+  engine::RegisterComponent<GuoQing>("GuoQing");
+  // The fight pages' templates name the replay panel; its owner registers it in WireBattle
+  // (which runs first), and this registers it only when that has not happened.
+  if (!engine::ComponentRegistry::Has("BattleRoundInstance"))
+    engine::RegisterComponent<BattleRoundInstance>("BattleRoundInstance");
 }

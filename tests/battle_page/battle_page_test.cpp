@@ -373,6 +373,20 @@ TEST_F(BattlePageTest, TheBigSkillIconShowsTheFittedSkill) {
   EXPECT_FALSE(ShownAt("battle/bigSkillBg/icon"));
 }
 
+TEST_F(BattlePageTest, TheCoolDownFillStartsEmptyWhenTheDeviceClockIsBehind) {
+  // Released 60 s "in the future": the fill never goes below 0 and is full when the release is
+  // allowed again, 300 s on.
+  h.Role().LastBigSkillReleaseTimeSec = Now() + 60;
+  BattlePage::instance->FlashBigSkillCd();
+  auto* fill = At<engine::Image>("battle/bigSkillBg/bar/val");
+  ASSERT_TRUE(fill);
+  EXPECT_FLOAT_EQ(fill->fillAmount(), 0);
+  h.Step(150000);
+  EXPECT_NEAR(fill->fillAmount(), 0.5, 0.01);
+  h.Step(151000);
+  EXPECT_FLOAT_EQ(fill->fillAmount(), 1);
+}
+
 TEST_F(BattlePageTest, TheConsoleShowsWhatThePlayerNotices) {
   std::ostringstream out, log;
   engine::ConsolePresenter console(out, log);

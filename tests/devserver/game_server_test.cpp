@@ -270,7 +270,8 @@ TEST_F(GameServerTest, MovesAndTargetsAreAnsweredAsTheProtocolSays) {
   EXPECT_EQ(Call<LogicSer::ResSelectTarget>(game, Id(MsgId::SelectTarget), target).error->Info.str(),
             "目标不存在");
 
-  // Entering the start map again is answered and shows the field anew; other maps are closed.
+  // Entering the start map again is answered and shows the field anew; a map whose entry
+  // rules the new role does not meet is refused.
   LogicSer::ReqGameInstanceEnterMap enter;
   enter.CnfMapId = 1;
   EXPECT_TRUE(Call<LogicSer::ResGameInstanceEnterMap>(game, Id(MsgId::GameInstanceEnterMap), enter).reply);
@@ -282,7 +283,7 @@ TEST_F(GameServerTest, UnknownAndUnhandledRequestsGetTheErrorPush) {
   FrameClient game;
   ASSERT_TRUE(Enter(game));
   ASSERT_TRUE(game.SendHeartBeat());
-  for (int32_t id : {Id(MsgId::RankList), Id(MsgId::GuildPage), 4242}) {
+  for (int32_t id : {Id(MsgId::LotteryPick), Id(MsgId::GuildReward), 4242}) {
     auto a = Call<LogicSer::ResEnterGame>(game, id, LogicSer::ReqEnterGame{});
     ASSERT_TRUE(a.error) << id;
     EXPECT_EQ(a.error->RpcCode, id);

@@ -62,8 +62,8 @@ TEST_F(RoleWindowTest, TheTabsShowOnePageEach) {
   // What the console prints: the bag as the window is made and as it opens (before the window's
   // own line), then each character page as its tab shows it.
   const std::vector<std::string> pages = h.PagesShown();
-  const std::vector<std::string> expected = {"RolePackage", "RolePackage", "RolePage", "WearingEquip", "RoleState",
-                                             "RolePackage"};
+  const std::vector<std::string> expected = {"RolePackage", "RolePackage", "RolePage", "WearingEquip", "SkillPage",
+                                             "RoleState",   "HeroPage",    "RolePackage"};
   EXPECT_EQ(std::vector<std::string>(pages.end() - static_cast<long>(expected.size()), pages.end()), expected);
   EXPECT_EQ(h.ErrorCount(), 0);
 }
@@ -146,7 +146,9 @@ TEST_F(WearingTest, WornPiecesShowOnTheirImagesAndComeOff) {
   // The shield and the drum appear nowhere on the panel.
   for (const char* image : {"cloth", "weapon", "helmat", "hand1", "hand2", "ring1", "ring2", "necklace", "medal", "blet",
                             "shoes", "baoshi"})
-    if (ItemSlot* s = SlotOf(image)) EXPECT_TRUE(s->thisItem()->ItemUUID == 1 || s->thisItem()->ItemUUID == 4) << image;
+    if (ItemSlot* s = SlotOf(image)) {
+      EXPECT_TRUE(s->thisItem()->ItemUUID == 1 || s->thisItem()->ItemUUID == 4) << image;
+    }
 
   ASSERT_TRUE(Tap(SlotOf("weapon")->gameObject()));
   ASSERT_EQ(windows.size(), 1u);

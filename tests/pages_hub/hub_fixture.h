@@ -8,15 +8,20 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "config/item_show.h"
 #include "engine/core/game_object.h"
+#include "engine/core/event_router.h"
 #include "engine/ui/text.h"
 #include "foundation/extend.h"
 #include "net/request/error_policy.h"
 #include "pages/social/game_play.h"
 #include "pages/social/option_page.h"
 #include "protocol/logic/msg_id.h"
+#include "net/player/server_data.h"
 #include "shell/assets/resources_loader.h"
+#include "shell/items/item_slot.h"
 #include "shell/ui/ui_manager.h"
 #include "tests/support/page/page_harness.h"
 
@@ -79,6 +84,13 @@ class HubTest : public ::testing::Test {
     h.Step(100);
     return ok;
   }
+  // The same for an object reached directly: rows made from one template share their name, so
+  // a path would reach the first of them.
+  bool Press(engine::Transform* target) {
+    const bool ok = target && engine::EventRouter::Click(target->gameObject());
+    h.Step(100);
+    return ok;
+  }
   std::string LastToast() const {
     const auto texts = h.ToastTexts();
     return texts.empty() ? "<no toast>" : texts.back();
@@ -110,6 +122,68 @@ class HubTest : public ::testing::Test {
   }
   // Opens a sub-page from the hub's system row (its gate must be open).
   void OpenFromSystemRow(std::string_view button) { ASSERT_TRUE(Press(Hub("pageBg/btnGroupSys/") + std::string(button))); }
+
+  // Opens a sub-page through the function-grid button of that label (its gate must be open).
+  void OpenGrid(const std::string& label) {
+    engine::GameObject* grid = h.Find(Hub("pageBg/btnGroup"));
+    ASSERT_NE(grid, nullptr);
+    for (engine::Transform* btn : grid->transform()->children()) {
+      engine::Transform* t = btn->Find("Text");
+      auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+      if (text && text->text == label) {
+        // The grid's buttons share one name, so the click goes to the object, not to a path.
+        ASSERT_TRUE(engine::EventRouter::Click(btn->gameObject()));
+        h.Step(100);
+        return;
+      }
+    }
+    FAIL() << "no grid button " << label;
+  }
+
+  // The shown children of a list object, in order (none for a missing list).
+  static std::vector<engine::Transform*> ShownChildren(const engine::GameObject* list) {
+    std::vector<engine::Transform*> out;
+    if (!list) return out;
+    for (engine::Transform* row : list->transform()->children())
+      if (row->gameObject()->ownActive()) out.push_back(row);
+    return out;
+  }
+  std::vector<engine::Transform*> ShownChildren(const std::string& path) const { return ShownChildren(h.Find(path)); }
+  // The text of a row's child, or a marker naming the child when it has none.
+  static std::string TextOf(engine::Transform* row, const char* child) {
+    engine::Transform* t = row ? row->Find(child) : nullptr;
+    auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text : std::string("<no text ") + child + ">";
+  }
+
+  // A gold entry of an item-change list.
+  static std::shared_ptr<LogicSer::Item> Gold(int64_t n) {
+    auto item = std::make_shared<LogicSer::Item>();
+    item->ItemId = ServerData::gameCoinId;
+    item->Count = n;
+    item->ItemType = ItemShow::GetItemType(ServerData::gameCoinId);
+    item->ChangeType = LogicSer::ChangeType::Add;
+    return item;
+  }
+  // The shown item slots of a list: id#count each.
+  std::vector<std::string> Slots(const std::string& path) const {
+    std::vector<std::string> out;
+    engine::GameObject* list = h.Find(path);
+    if (!list) return {"<no list at " + path + ">"};
+    for (engine::Transform* row : list->transform()->children()) {
+      if (!row->gameObject()->ownActive()) continue;
+      auto* slot = row->gameObject()->GetComponent<ItemSlot>();
+      if (slot && slot->thisItem())
+        out.push_back(std::to_string(slot->thisItem()->ItemId) + "#" + std::to_string(slot->thisItem()->Count));
+    }
+    return out;
+  }
+  std::vector<std::string> WindowTexts(TipsNode::Kind kind) const {
+    std::vector<std::string> out;
+    for (const auto& w : h.WindowsSeen())
+      if (w.kind == kind) out.push_back(w.text);
+    return out;
+  }
 
   harness::PageHarness h;
   std::shared_ptr<SocketTcp> game;

@@ -87,11 +87,10 @@ TEST_F(HubTest, ReachingLevelSevenShowsTheTaskButtonWithOneYellowToast) {
       EXPECT_LT(t.colour.b, 0.2f);
     }
   EXPECT_EQ(toasts, 1);
-  // Open now, the button opens its page without asking (no sub-page of that name here: logged).
-  h.ClearLogs();
+  // Open now, the button opens its page without asking.
   EXPECT_TRUE(engine::EventRouter::Click(task->gameObject()));
   h.Step(100);
-  EXPECT_TRUE(h.Logged("Content/taskPage"));
+  EXPECT_TRUE(Shown(Sub("taskPage")));
 }
 
 TEST_F(HubTest, CloseHidesTheFrameAndTheChildAndTheNextPageShowsAlone) {

@@ -203,7 +203,9 @@ TEST_F(ItemWindowTest, EachFamilyOfItemsShowsExactlyItsLines) {
     EXPECT_TRUE(Buttons(0).empty());
     // Only the hole without a row is logged.
     EXPECT_EQ(h.ErrorCount(), c.item == weapon ? 1 : 0);
-    if (c.item == weapon) EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "hole effect 99 has no row"));
+    if (c.item == weapon) {
+      EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "hole effect 99 has no row"));
+    }
     ItemShow::GetInstance()->Close();
     EXPECT_FLOAT_EQ(static_cast<engine::RectNode*>(Card(0))->rectSize.y, kFull) << "every hiding restores the card";
   }

@@ -56,11 +56,13 @@ Cell FieldGrid::Centre() const {
   return best;
 }
 
-BattleField::BattleField(const CannedWorld& world, FieldGrid grid, uint64_t seed, FieldRules rules)
+BattleField::BattleField(const CannedWorld& world, FieldGrid grid, uint64_t seed, FieldRules rules,
+                         std::vector<CannedWorld::Spawnable> monsters)
     : world_(world),
       grid_(std::move(grid)),
       rules_(rules),
-      state_(seed * 0x9E3779B97F4A7C15ULL + 0x2545F4914F6CDD1DULL) {
+      state_(seed * 0x9E3779B97F4A7C15ULL + 0x2545F4914F6CDD1DULL),
+      kinds_(monsters.empty() ? world.startMonsters() : std::move(monsters)) {
   if (state_ == 0) state_ = 0x2545F4914F6CDD1DULL;
 }
 
@@ -116,7 +118,7 @@ std::shared_ptr<LogicSer::Position> BattleField::At(std::pair<int32_t, int32_t> 
 
 void BattleField::TakeOwnStats(const LogicSer::AccountInfo& role, bool heal) {
   own_.uid = role.UUID;
-  ownStats_ = world_.Attributes(role);
+  ownStats_ = role.RoleAttribute ? role.RoleAttribute : world_.Attributes(role);
   own_.maxHp = std::max(1, ownStats_->Hpmax);
   own_.maxMp = std::max(0, ownStats_->Mpmax);
   if (heal) {
@@ -126,6 +128,7 @@ void BattleField::TakeOwnStats(const LogicSer::AccountInfo& role, bool heal) {
   own_.hp = std::min(own_.hp, own_.maxHp);
   own_.mp = std::min(own_.mp, own_.maxMp);
   ownSkills_ = world_.BattleSkills(role);
+  ownReborn_ = role.RebornLevel > 0;
   ownKind_ = std::make_shared<LogicSer::RoleBaseInfo>();
   ownKind_->RoleKind = LogicSer::RoleKind::RoleTypePerson;
   ownKind_->RoleName = role.Name;
@@ -162,7 +165,7 @@ std::shared_ptr<LogicSer::SpawnRole> BattleField::MonsterSpawn(const Fighter& m)
 }
 
 const BattleField::Fighter* BattleField::SpawnMonster() {
-  const auto& kinds = world_.startMonsters();
+  const auto& kinds = kinds_;
   if (kinds.empty()) return nullptr;
   int total = 0;
   for (const auto& k : kinds) total += std::max(1, k.weight);
@@ -221,6 +224,27 @@ std::shared_ptr<LogicSer::BattleDataBean> BattleField::Enter(const LogicSer::Acc
 void BattleField::Refresh(const LogicSer::AccountInfo& role) {
   TakeOwnStats(role, true);
   refresh_ = true;
+}
+
+std::shared_ptr<LogicSer::RecoverNotify> BattleField::Drink(int32_t hp, int32_t mp) {
+  if (!own_.alive) return nullptr;
+  auto r = std::make_shared<LogicSer::BattleRoleRecover>();
+  r->Uid = own_.uid;
+  r->Hp = std::clamp(hp, 0, own_.maxHp - own_.hp);
+  r->Mp = std::clamp(mp, 0, own_.maxMp - own_.mp);
+  own_.hp += r->Hp;
+  own_.mp += r->Mp;
+  r->CurHp = own_.hp;
+  r->CurMp = own_.mp;
+  auto push = std::make_shared<LogicSer::RecoverNotify>();
+  push->MsgList.push_back(r);
+  return push;
+}
+
+bool BattleField::QueueBigSkill(int32_t skillId) {
+  if (!own_.alive || Monsters().empty()) return false;
+  bigSkill_ = skillId;
+  return true;
 }
 
 void BattleField::SetStopped(bool stopped) {
@@ -290,27 +314,33 @@ BattleField::Outcome BattleField::Step(const LogicSer::AccountInfo& role,
       }
       if (!target || Distance(m.cell, own_.cell) < Distance(target->cell, own_.cell)) target = &m;
     }
-    if (target && Distance(target->cell, own_.cell) > 1) {
+    const bool big = target && bigSkill_ != 0;
+    if (target && !big && Distance(target->cell, own_.cell) > 1) {
       if (auto to = StepToward(own_.cell, target->cell)) {
         own_.cell = *to;
         step->RoleMoving.Set(own_.uid, At(*to));
       }
     } else if (target) {
-      int32_t skillId = ownSkills_[attacks_++ % ownSkills_.size()];
+      int32_t skillId = big ? bigSkill_ : ownSkills_[attacks_++ % ownSkills_.size()];
+      bigSkill_ = 0;
       const PlanTable::Magic* skill = world_.Skill(skillId);
-      if (!skill || skill->CostMp > own_.mp) {
+      if (!big && (!skill || skill->CostMp > own_.mp)) {
         skillId = CannedWorld::kBasicSkill;
         skill = world_.Skill(skillId);
       }
-      const int32_t cost = skill ? std::max(0, skill->CostMp) : 0;
+      const int32_t cost = skill && !big ? std::max(0, skill->CostMp) : 0;
       own_.mp -= cost;
       auto hit = std::make_shared<LogicSer::BattleDamage>();
       hit->Uid = target->uid;
-      if (static_cast<int>(Range(1, 100)) <= std::max(5, 100 - ownStats_->Hit)) {
+      if (!big && static_cast<int>(Range(1, 100)) <= std::max(5, 100 - ownStats_->Hit)) {
         hit->Dmg = 0;  // a miss
       } else {
         int64_t dmg = Range(ownStats_->Atkmin, ownStats_->Atkmax);
-        if (skillId != CannedWorld::kBasicSkill) dmg = dmg * 13 / 10;
+        if (big) {
+          dmg *= 3;
+        } else if (skillId != CannedWorld::kBasicSkill) {
+          dmg = dmg * 13 / 10;
+        }
         if (Range(1, 100) <= 10) {
           dmg = dmg * 3 / 2;
           hit->Critical = true;
@@ -344,6 +374,11 @@ BattleField::Outcome BattleField::Step(const LogicSer::AccountInfo& role,
         }
         out.loot.insert(out.loot.end(), dead->ItemList.begin(), dead->ItemList.end());
         out.experience += exp;
+        out.killed.push_back(target->row->Id);
+        if (ownReborn_) {
+          dead->YsExp = std::max(1, target->row->Exp / 10);
+          out.heroExp += dead->YsExp;
+        }
         hit->DeadRole.push_back(dead);
         if (selected_ == target->uid) selected_ = 0;
         nextSpawnStep_ = std::max(nextSpawnStep_, stepIndex_ + rules_.respawnSteps);

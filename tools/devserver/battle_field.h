@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "protocol/logic/logic_ser.h"
+#include "tools/devserver/canned_world.h"
 
 namespace engine {
 struct TileMapData;
@@ -29,8 +30,6 @@ class Monster;
 }
 
 namespace devserver {
-
-class CannedWorld;
 
 // The cells of the battlefield, in server coordinates.
 class FieldGrid {
@@ -67,10 +66,14 @@ class BattleField {
     std::shared_ptr<LogicSer::RecoverNotify> recover;   // null when nobody recovered
     std::vector<std::shared_ptr<LogicSer::Item>> loot;  // item changes the own role's kills gave
     int64_t experience = 0;                             // shared experience the own role's kills gave
+    std::vector<int32_t> killed;                        // monster rows of the own role's kills
+    int32_t heroExp = 0;                                // hero experience the kills gave (reborn roles)
     bool died = false;                                  // the own role died in this step
   };
 
-  BattleField(const CannedWorld& world, FieldGrid grid, uint64_t seed, FieldRules rules = {});
+  // monsters: the kinds that spawn (the start map's when empty).
+  BattleField(const CannedWorld& world, FieldGrid grid, uint64_t seed, FieldRules rules = {},
+              std::vector<CannedWorld::Spawnable> monsters = {});
 
   // The step that shows the field to a role that enters it: the own role and the first
   // monsters.
@@ -87,6 +90,12 @@ class BattleField {
   void SetStopped(bool stopped);
   // The own role's record changed (a level up): its new state goes out with the next step.
   void Refresh(const LogicSer::AccountInfo& role);
+  // The own role drinks: hit points and mana up to its maximum. The recovery to push, or null
+  // when the role is dead.
+  std::shared_ptr<LogicSer::RecoverNotify> Drink(int32_t hp, int32_t mp);
+  // The own role's next attack is this big skill, at three times the damage, wherever the
+  // target stands. False when no monster lives or the role is dead.
+  bool QueueBigSkill(int32_t skillId);
 
   const FieldRules& rules() const { return rules_; }
   bool ownAlive() const { return own_.alive; }
@@ -135,6 +144,9 @@ class BattleField {
   bool stopped_ = false;
   int64_t selected_ = 0;
   std::vector<Fighter> monsters_;
+  std::vector<CannedWorld::Spawnable> kinds_;
+  int32_t bigSkill_ = 0;
+  bool ownReborn_ = false;  // a reborn role's kills give hero experience
 };
 
 }  // namespace devserver

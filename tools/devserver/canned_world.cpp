@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "config/config_manager.h"
+#include "config/extend_cells.h"
+#include "config/rows/achieve.h"
+#include "config/rows/pagoda.h"
+#include "config/rows/reincarnation.h"
 #include "config/item_show.h"
 #include "config/rows/furnace.h"
 #include "config/rows/instance.h"
@@ -10,7 +14,10 @@
 #include "config/rows/monster.h"
 #include "config/rows/tujian_show.h"
 #include "protocol/serializer/proto.h"
+#include "tables/items/equip_show.h"
+#include "tables/items/equip_slot_strength.h"
 #include "tables/items/item.h"
+#include "tools/devserver/role_store.h"
 #include "tables/skills/magic.h"
 
 namespace devserver {
@@ -46,7 +53,49 @@ constexpr std::pair<int32_t, int64_t> kWelcomeGift[] = {{1, 10000}, {2, 500}, {3
 constexpr int64_t kMailLifeSeconds = 30LL * 24 * 3600;
 constexpr int64_t kOfflineCapSeconds = 12LL * 3600;
 
+// The monsters of a level: the codex entries of the highest codex level band at or below it, each
+// after its base row; the level table's reference monster when no band is that low.
+std::vector<CannedWorld::Spawnable> MonstersOfLevel(int32_t level) {
+  using namespace PlanTable;
+  std::vector<CannedWorld::Spawnable> out;
+  auto codex = ConfigManager::GetConfigList<TujianShow>();
+  int32_t band = 0;
+  if (codex) {
+    for (const TujianShow* entry : *codex) {
+      if (entry->Needlevel <= level) band = std::max(band, entry->Needlevel);
+    }
+    for (const TujianShow* entry : *codex) {
+      if (band == 0 || entry->Needlevel != band) continue;
+      const int32_t id = std::atoi(entry->MonName.c_str());
+      const Monster* variant = extendOfConfig::GetConfigById<Monster>(id);
+      if (!variant) continue;
+      bool known = std::any_of(out.begin(), out.end(), [&](const auto& s) { return s.row == variant; });
+      if (known) continue;  // a codex entry has one row per reward tier
+      const Monster* base = extendOfConfig::GetConfigById<Monster>(id - 1);
+      if (base && base->Name + "1" == variant->Name) out.push_back({base, 4});
+      out.push_back({variant, 1});
+    }
+  }
+  if (out.empty()) {
+    const LvCnf* row = extendOfConfig::GetConfigById<LvCnf>(level);
+    if (auto all = ConfigManager::GetConfigList<Monster>(); row && all) {
+      for (const Monster* m : *all) {
+        if (m->Name == row->Monkill) out.push_back({m, 1});
+      }
+    }
+  }
+  return out;
+}
+
+void AddCells(LogicSer::Attribute& a, const std::vector<std::string>& cells) { Extend::Add(a, cells); }
+
 }  // namespace
+
+const std::vector<CannedWorld::Spawnable>& CannedWorld::MapMonsters(int32_t mapId) const {
+  static const std::vector<Spawnable> kNone;
+  auto it = mapMonsters_.find(mapId);
+  return it == mapMonsters_.end() ? kNone : it->second;
+}
 
 bool CannedWorld::Build(std::string& error) {
   using namespace PlanTable;
@@ -57,30 +106,11 @@ bool CannedWorld::Build(std::string& error) {
   }
   const int32_t entryLevel = std::max(1, startMap_->EnterMinLv);
 
-  monsters_.clear();
-  if (auto codex = ConfigManager::GetConfigList<TujianShow>()) {
-    for (const TujianShow* entry : *codex) {
-      if (entry->Needlevel > entryLevel) continue;
-      const int32_t id = std::atoi(entry->MonName.c_str());
-      const Monster* variant = extendOfConfig::GetConfigById<Monster>(id);
-      if (!variant) continue;
-      bool known = std::any_of(monsters_.begin(), monsters_.end(),
-                               [&](const Spawnable& s) { return s.row == variant; });
-      if (known) continue;  // a codex entry has one row per reward tier
-      const Monster* base = extendOfConfig::GetConfigById<Monster>(id - 1);
-      if (base && base->Name + "1" == variant->Name) monsters_.push_back({base, 4});
-      monsters_.push_back({variant, 1});
-    }
+  mapMonsters_.clear();
+  if (auto maps = ConfigManager::GetConfigList<Instance>()) {
+    for (const Instance* map : *maps) mapMonsters_[map->Id] = MonstersOfLevel(std::max(1, map->EnterMinLv));
   }
-  if (monsters_.empty()) {
-    // Without codex entries of that level the level table's reference monster stands in.
-    const LvCnf* level = Level(entryLevel);
-    if (auto all = ConfigManager::GetConfigList<Monster>(); level && all) {
-      for (const Monster* m : *all) {
-        if (m->Name == level->Monkill) monsters_.push_back({m, 1});
-      }
-    }
-  }
+  monsters_ = mapMonsters_[kStartMapId];
   if (monsters_.empty()) {
     error = "no monster of the start map's level in the monster tables";
     return false;
@@ -104,6 +134,32 @@ bool CannedWorld::Build(std::string& error) {
     return false;
   }
   return true;
+}
+
+std::vector<EquipIndex> CannedWorld::SlotsFor(EquipType kind) {
+  using T = EquipType;
+  using I = EquipIndex;
+  switch (kind) {
+    case T::ItemTypeCLOTHWOMAN:
+    case T::ItemTypeCLOTHMAN: return {I::Cloth};
+    case T::ItemTypeWEAPON: return {I::Weapon};
+    case T::ItemTypeHET: return {I::Het};
+    case T::ItemTypeHAND: return {I::HandOne, I::HandTwo};
+    case T::ItemTypeRING: return {I::RingOne, I::RingTwo};
+    case T::ItemTypeNECKLACE: return {I::NeckLace};
+    case T::ItemTypeMEDAL:
+    case T::ItemTypeHorseMedal: return {I::Medal};
+    case T::ItemTypeBELT: return {I::Belt};
+    case T::ItemTypeSHOES: return {I::Shoes};
+    case T::ItemTypeJEWEL:
+    case T::ItemTypeRecoverRock: return {I::Jewel};
+    case T::ItemTypeSHIELD: return {I::Shield};
+    case T::ItemTypeMASK: return {I::Mask};
+    case T::ItemTypeDrum: return {I::Drum};
+    case T::ItemTypeFashionCloth: return {I::FashionCloth};
+    case T::ItemTypeFashionWeapon: return {I::FashionWeapon};
+    default: return {};
+  }
 }
 
 std::shared_ptr<Item> CannedWorld::MakeItem(int32_t itemId, int64_t count, int64_t uid) const {
@@ -197,9 +253,11 @@ std::shared_ptr<LogicSer::Mail> CannedWorld::WelcomeMail(const std::string& mail
   return mail;
 }
 
-std::shared_ptr<LogicSer::Attribute> CannedWorld::Attributes(const LogicSer::AccountInfo& role) const {
+std::shared_ptr<LogicSer::Attribute> CannedWorld::Attributes(const LogicSer::AccountInfo& role,
+                                                             const RoleExtra* extra) const {
+  using namespace PlanTable;
   auto a = std::make_shared<LogicSer::Attribute>();
-  if (const PlanTable::LvCnf* level = Level(std::max(1, role.Level))) {
+  if (const LvCnf* level = Level(std::max(1, role.Level))) {
     a->Hpmax = level->Hp;
     a->Mpmax = level->Mp;
     a->Atkmin = level->MinAtk;
@@ -208,6 +266,7 @@ std::shared_ptr<LogicSer::Attribute> CannedWorld::Attributes(const LogicSer::Acc
     a->Defmax = level->MaxDef;
     a->Hit = level->Hit;
   }
+  std::vector<const LogicSer::Attribute*> extras;
   for (const auto& [slot, item] : role.Equip) {
     if (!item) continue;
     if (const auto* row = extendOfConfig::GetConfigById<PlanTable::Item>(item->ItemId)) {
@@ -215,11 +274,55 @@ std::shared_ptr<LogicSer::Attribute> CannedWorld::Attributes(const LogicSer::Acc
       a->Atkmax += row->Dc2;
       a->Defmin += row->Ac;
       a->Defmax += row->Ac2;
+      a->Hpmax += row->Hp;
+      a->Mpmax += row->Mp;
     }
+    if (item->AttributeSuper) extras.push_back(item->AttributeSuper.get());
+  }
+  Extend::Add(*a, extras);
+  if (const auto* reborn = extendOfConfig::GetConfigById<Reincarnation>(role.RebornLevel)) {
+    AddCells(*a, reborn->AttributeInfo);
+  }
+  for (int32_t floor = 1; floor <= role.ZhenmoTaLevel; ++floor) {
+    if (const auto* row = extendOfConfig::GetConfigById<Pagoda>(floor)) AddCells(*a, row->Attribute);
+  }
+  for (const auto& slot : role.SlotList) {
+    if (!slot || slot->StrengthLevel <= 0) continue;
+    if (const auto* row = extendOfConfig::GetConfigById<PlanTable::EquipSlotStrength>(slot->StrengthLevel)) {
+      AddCells(*a, row->RewardAttribute);
+    }
+  }
+  if (extra) {
+    for (int32_t id : extra->AchievementsTaken) {
+      if (const auto* row = extendOfConfig::GetConfigById<Achieve>(id)) AddCells(*a, row->RewardAttribute);
+    }
+    if (auto codex = ConfigManager::GetConfigList<TujianShow>()) {
+      for (const TujianShow* tier : *codex) {
+        const int32_t* taken = extra->CodexTaken.Find(tier->MonName);
+        if (taken && tier->RewardNeed <= *taken) AddCells(*a, tier->RewardAttribute);
+      }
+    }
+    auto bonus = CollectionBonus(*extra);
+    const LogicSer::Attribute* blocks[] = {bonus.get()};
+    Extend::Add(*a, blocks);
   }
   a->Atkmax = std::max(a->Atkmax, a->Atkmin);
   a->Defmax = std::max(a->Defmax, a->Defmin);
   return a;
+}
+
+std::shared_ptr<LogicSer::Attribute> CannedWorld::CollectionBonus(const RoleExtra& extra) const {
+  auto total = std::make_shared<LogicSer::Attribute>();
+  for (const auto& [setId, state] : extra.Collection) {
+    const auto* row = extendOfConfig::GetConfigById<PlanTable::EquipShow>(setId);
+    if (!row || !state || state->ItemEquipCollection.size() < row->EquipNeeds.size()) continue;
+    int32_t lowest = 5;
+    for (const auto& [member, piece] : state->ItemEquipCollection) lowest = std::min(lowest, piece ? piece->Star : 0);
+    const std::vector<std::string>* tiers[] = {&row->Reward0, &row->Reward1, &row->Reward2,
+                                               &row->Reward3, &row->Reward4, &row->Reward5};
+    AddCells(*total, *tiers[std::clamp(lowest, 0, 5)]);
+  }
+  return total;
 }
 
 std::vector<std::shared_ptr<Item>> CannedWorld::OfflineReward(const LogicSer::AccountInfo& role,

@@ -3,16 +3,17 @@
 // bag, the loot of a kill, the welcome mail, the offline reward, and the rules that move a role's
 // bag and experience the way the client's own model does.
 //
-// The start map is the "Instance" row 1. Its monsters are the monster-codex entries whose needed
-// level is at most the map's entry level (at map 1: "鸡1", "鹿1", "稻草人1"), each with its base
-// row (the row before it, named without the trailing 1: "鸡", "鹿", "稻草人"); base rows spawn four
-// times as often. Loot is gold (twice the monster's experience, plus up to its experience again),
+// The start map is the "Instance" row 1. The monsters of a map are the monster-codex entries of
+// the highest codex level band at or below the map's entry level (at map 1, band 1: "鸡1", "鹿1",
+// "稻草人1"), each with its base row (the row before it, named without the trailing 1: "鸡", "鹿",
+// "稻草人"); base rows spawn four times as often. Loot is gold (twice the monster's experience, plus up to its experience again),
 // sometimes meat, a small potion, or a piece of equipment that a role of the map's entry level may
 // wear. Built once, then read-only.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ class LvCnf;
 }  // namespace PlanTable
 
 namespace devserver {
+
+struct RoleExtra;
 
 class CannedWorld {
  public:
@@ -55,6 +58,8 @@ class CannedWorld {
 
   const PlanTable::Instance& startMap() const { return *startMap_; }
   const std::vector<Spawnable>& startMonsters() const { return monsters_; }
+  // The monsters of a map row of any kind; empty for an id without a row.
+  const std::vector<Spawnable>& MapMonsters(int32_t mapId) const;
   const std::vector<LootRule>& lootRules() const { return loot_; }
   // Equipment a kill may drop.
   const std::vector<int32_t>& equipmentLoot() const { return equipment_; }
@@ -65,11 +70,21 @@ class CannedWorld {
                                                  const std::string& serverName, const std::string& guildName,
                                                  int64_t now,
                                                  const std::function<int64_t()>& nextItemUid) const;
+  // The worn slots an item of this kind may go to, in order of preference; empty when the kind
+  // cannot be worn.
+  static std::vector<LogicSer::EquipIndex> SlotsFor(LogicSer::EquipType kind);
   // One item entry (ChangeType Add) of the item row, with its kind from the item-kind lookup.
   std::shared_ptr<LogicSer::Item> MakeItem(int32_t itemId, int64_t count, int64_t uid) const;
   std::shared_ptr<LogicSer::Mail> WelcomeMail(const std::string& mailId, int64_t now) const;
-  // The role's statistics: its level row plus what its worn equipment adds.
-  std::shared_ptr<LogicSer::Attribute> Attributes(const LogicSer::AccountInfo& role) const;
+  // The role's statistics: its level row plus what its worn equipment adds (base values and
+  // rolled extras), its rebirth level, the demon-tower floors cleared and the strengthened
+  // slots; with extra also the achievements and codex tiers taken and the complete
+  // equipment-collection sets.
+  std::shared_ptr<LogicSer::Attribute> Attributes(const LogicSer::AccountInfo& role,
+                                                  const RoleExtra* extra = nullptr) const;
+  // The bonus of the equipment-collection sets: each complete set gives the bonus of the lowest
+  // quality among its pieces.
+  std::shared_ptr<LogicSer::Attribute> CollectionBonus(const RoleExtra& extra) const;
   // Rewards for seconds offline (at most 12 hours count), as an item-change list: gold and
   // experience per whole minute; empty under a minute.
   std::vector<std::shared_ptr<LogicSer::Item>> OfflineReward(const LogicSer::AccountInfo& role,
@@ -96,6 +111,7 @@ class CannedWorld {
  private:
   const PlanTable::Instance* startMap_ = nullptr;
   std::vector<Spawnable> monsters_;
+  std::map<int32_t, std::vector<Spawnable>> mapMonsters_;
   std::vector<LootRule> loot_;
   std::vector<int32_t> equipment_;
 };

@@ -14,10 +14,8 @@
 #include "tools/devserver/server_core.h"
 
 namespace devserver {
-namespace {
 
-// The tile map of the start map when a built package holds it.
-std::optional<FieldGrid> FindStartGrid(const std::filesystem::path& assetFolder, const std::string& tmap) {
+std::optional<FieldGrid> FindGrid(const std::filesystem::path& assetFolder, const std::string& tmap) {
   const std::string asset = "worldMap_p/map/" + tmap;
   std::error_code ec;
   const auto folder = assetFolder / "AssetBundles";
@@ -31,8 +29,6 @@ std::optional<FieldGrid> FindStartGrid(const std::filesystem::path& assetFolder,
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 DevServer::Core::Core(const DevServerOptions& o) : options(o), accounts(o.dataFolder / "accounts.json") {
   servers = {{"1", "龙城一区", 1, 3, false}, {"2", "龙城二区", 2, 0, true}};
@@ -125,11 +121,15 @@ bool DevServer::Core::Start(std::string& error) {
   roles = std::make_unique<RoleStore>(options.dataFolder / "roles", uids);
   if (!roles->Load(error)) return false;
   if (!world.Build(error)) return false;
-  startGrid = FindStartGrid(options.assetFolder, world.startMap().Tmap);
+  startGrid = FindGrid(options.assetFolder, world.startMap().Tmap);
   if (!startGrid) startGrid = FieldGrid::Open(24, 18);
 
   WireLogin();
   WireGame();
+  WireAccount();
+  WireItems();
+  WireActivities();
+  WireGuild();
   WireChat();
   loop.Start();
   try {
@@ -151,6 +151,7 @@ bool DevServer::Core::Start(std::string& error) {
     chatTimer = loop.Every(std::chrono::milliseconds(std::max(100, options.chatLineMs)),
                            [this] { CannedChatLine(); });
     // Roles in play are written now and then, so that a crash loses little.
+    minuteTimer = loop.Every(std::chrono::minutes(1), [this] { MinuteTick(); });
     saveTimer = loop.Every(std::chrono::seconds(30), [this] {
       for (auto& [connection, s] : gameSessions) {
         if (s.role) SaveRole(*s.role);

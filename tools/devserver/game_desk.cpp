@@ -1,10 +1,14 @@
 // The game server: token login, role creation, the three data requests of the loading sequence,
-// entering the game, the offline reward, the mailbox, and the battle on the start map with the
-// requests that steer it (moves, forced target, stop and resume, entering the start map again).
+// entering the game, the offline reward, the mailbox, and the battle on the maps with the
+// requests that steer it (moves, forced target, stop and resume, entering a map, potions, the
+// hero's big skill).
 #include <algorithm>
 #include <climits>
 
+#include "config/config_manager.h"
 #include "config/rows/instance.h"
+#include "tables/items/item.h"
+#include "tools/devserver/progress.h"
 #include "tools/devserver/server_core.h"
 #include "tools/devserver/text_rules.h"
 
@@ -22,7 +26,93 @@ int64_t RoleUid(int64_t accountId, size_t serverNumber) {
 
 bool Expired(const LogicSer::Mail& mail, int64_t now) { return mail.EndTime - now <= 0; }
 
+// Seconds between two uses of the hero's big skill.
+constexpr int64_t kBigSkillCooldown = 240;
+
 }  // namespace
+
+std::vector<std::shared_ptr<LogicSer::Item>> DevServer::Core::Call::Settle(Ledger& ledger, Delivery how) const {
+  int levels = 0;
+  auto changes = ledger.Commit(&levels);
+  if (changes.empty()) return changes;
+  if (how != Delivery::InReply) core.PushItems(connection, changes, how == Delivery::Show);
+  if (levels > 0) {
+    Restat();
+    core.Log("role " + std::to_string(role.Info->UUID) + " reached level " + std::to_string(role.Info->Level));
+  }
+  Save();
+  return changes;
+}
+
+int64_t DevServer::Core::Call::Roll(int64_t lo, int64_t hi) const {
+  // splitmix64 of the seed, the role and the role's draw count.
+  uint64_t z = core.options.seed * 0x9E3779B97F4A7C15ULL ^ static_cast<uint64_t>(role.Info->UUID) ^
+               (static_cast<uint64_t>(++extra().Draws) << 20);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  z ^= z >> 31;
+  return hi <= lo ? lo : lo + static_cast<int64_t>(z % static_cast<uint64_t>(hi - lo + 1));
+}
+
+void DevServer::Core::Restat(int connection, GameSession& s) {
+  if (!s.role || !s.role->Info) return;
+  auto& info = *s.role->Info;
+  info.RoleAttribute = world.Attributes(info, s.role->Extra.get());
+  if (s.field) s.field->Refresh(info);
+  LogicSer::AttributeNotify push;
+  push.Sum = info.RoleAttribute;
+  Send(game, connection, Id(MsgId::AttributeNotify), push);
+}
+
+DevServer::Core::GameSession* DevServer::Core::RoleSession(int c, int32_t msgId) {
+  auto it = gameSessions.find(c);
+  if (it == gameSessions.end() || it->second.accountId == 0) {
+    Error(game, c, msgId, 3, "请先登录");
+    return nullptr;
+  }
+  GameSession& s = it->second;
+  if (!s.role) {
+    Error(game, c, msgId, 1, "请先创建角色");
+    return nullptr;
+  }
+  if (CatchUpDay(*s.role, Now())) {
+    Send(game, c, Id(MsgId::ZeroTimeInvokeNotify), LogicSer::ZeroTimeInvokeNotify{});
+    SaveRole(*s.role);
+  }
+  return &s;
+}
+
+void DevServer::Core::CountOnline(GameSession& s) {
+  if (!s.role || !s.role->Extra || !s.entered) return;
+  const int64_t now = Now();
+  if (s.countedUntil > 0 && now > s.countedUntil) NoteOnline(*s.role->Extra, now - s.countedUntil);
+  s.countedUntil = now;
+}
+
+void DevServer::Core::MinuteTick() {
+  for (auto& [connection, s] : gameSessions) {
+    if (!s.role) continue;
+    CountOnline(s);
+    if (CatchUpDay(*s.role, Now())) {
+      Send(game, connection, Id(MsgId::ZeroTimeInvokeNotify), LogicSer::ZeroTimeInvokeNotify{});
+    }
+  }
+}
+
+StoredRole* DevServer::Core::RoleByUid(const std::string& server, int64_t uuid) {
+  for (StoredRole* r : roles->RolesOf(server)) {
+    if (r->Info->UUID == uuid) return r;
+  }
+  return nullptr;
+}
+
+const FieldGrid& DevServer::Core::GridOf(const std::string& tmap) {
+  if (tmap == world.startMap().Tmap && startGrid) return *startGrid;
+  auto it = grids.find(tmap);
+  if (it != grids.end()) return it->second;
+  auto found = FindGrid(options.assetFolder, tmap);
+  return grids.emplace(tmap, found ? std::move(*found) : FieldGrid::Open(24, 18)).first->second;
+}
 
 DevServer::Core::GameSession* DevServer::Core::OnlineRole(int64_t uuid) {
   for (auto& [connection, s] : gameSessions) {
@@ -40,8 +130,10 @@ void DevServer::Core::PushItems(int connection, const std::vector<std::shared_pt
 }
 
 void DevServer::Core::EndGameSession(int /*connection*/, GameSession& s) {
+  CountOnline(s);
   if (s.stepTimer) loop.Cancel(s.stepTimer);
-  s.stepTimer = 0;
+  if (s.stayTimer) loop.Cancel(s.stayTimer);
+  s.stepTimer = s.stayTimer = 0;
   s.field.reset();
   if (s.role) {
     s.role->LastLogout = Now();
@@ -57,13 +149,17 @@ void DevServer::Core::GameClosed(int connection) {
   gameSessions.erase(it);
 }
 
-void DevServer::Core::EnterBattle(int connection, GameSession& s) {
+void DevServer::Core::EnterBattle(int connection, GameSession& s, int32_t mapId) {
   if (s.stepTimer) loop.Cancel(s.stepTimer);
+  const auto* map = extendOfConfig::GetConfigById<PlanTable::Instance>(mapId);
+  if (!map) map = &world.startMap();
   FieldRules rules;
   rules.stepMs = std::max(50, options.stepMs);
   const uint64_t uuid = static_cast<uint64_t>(s.role->Info->UUID);
-  s.field =
-      std::make_unique<BattleField>(world, *startGrid, options.seed ^ (uuid * 0x9E3779B97F4A7C15ULL), rules);
+  const uint64_t seed = options.seed ^ (uuid * 0x9E3779B97F4A7C15ULL) ^ static_cast<uint64_t>(map->Id);
+  s.field = std::make_unique<BattleField>(world, GridOf(map->Tmap), seed, rules, world.MapMonsters(map->Id));
+  s.mapId = map->Id;
+  if (!s.entered) s.countedUntil = Now();
   s.entered = true;
   LogicSer::BattleDataNotify push;
   push.Msg = s.field->Enter(*s.role->Info);
@@ -86,12 +182,16 @@ void DevServer::Core::BattleStep(int connection) {
   if (out.recover) Send(game, connection, Id(MsgId::RecoverNotify), *out.recover);
   // The kills' loot and experience, as the client credits them when it plays the step.
   const int levels = world.Apply(*role.Info, out.loot) + world.AddExp(*role.Info, out.experience);
+  if (role.Extra) {
+    NoteGains(*role.Extra, out.loot);
+    NoteCount(*role.Extra, kTaskExp, out.experience);
+    for (int32_t monster : out.killed) NoteKill(*role.Extra, monster);
+  }
+  if (out.heroExp > 0 && role.Info->RebornLevel > 0) {
+    role.Info->HeroExpBall = std::min(role.Info->HeroExpBallMax, role.Info->HeroExpBall + out.heroExp);
+  }
   if (levels > 0) {
-    role.Info->RoleAttribute = world.Attributes(*role.Info);
-    s.field->Refresh(*role.Info);
-    LogicSer::AttributeNotify attributes;
-    attributes.Sum = role.Info->RoleAttribute;
-    Send(game, connection, Id(MsgId::AttributeNotify), attributes);
+    Restat(connection, s);
     Log("role " + std::to_string(role.Info->UUID) + " reached level " + std::to_string(role.Info->Level));
   }
 }
@@ -102,13 +202,10 @@ void DevServer::Core::WireGame() {
   // The session of a connection that has logged in with a token, with a role when needRole;
   // otherwise the refusal goes out and the result is null.
   auto session = [this](int c, int32_t id, bool needRole) -> GameSession* {
+    if (needRole) return RoleSession(c, id);
     auto it = gameSessions.find(c);
     if (it == gameSessions.end() || it->second.accountId == 0) {
       Error(game, c, id, 3, "请先登录");
-      return nullptr;
-    }
-    if (needRole && !it->second.role) {
-      Error(game, c, id, 1, "请先创建角色");
       return nullptr;
     }
     return &it->second;
@@ -150,7 +247,11 @@ void DevServer::Core::WireGame() {
       mails.erase(std::remove_if(mails.begin(), mails.end(),
                                  [&](const auto& m) { return !m || Expired(*m, s.loginAt); }),
                   mails.end());
+      CompleteRole(*s.role, s.loginAt);
+      CatchUpDay(*s.role, s.loginAt);
+      NoteLogin(*s.role->Extra, s.loginAt);
       s.role->Info->ServerTime = s.loginAt;
+      s.role->Info->RoleAttribute = world.Attributes(*s.role->Info, s.role->Extra.get());
       res.Info = s.role->Info;
       Log("role " + std::to_string(s.role->Info->UUID) + " logged in on server " + token.server);
     }
@@ -182,6 +283,9 @@ void DevServer::Core::WireGame() {
     stored->Info = world.NewRole(stored->Info->UUID, name, server ? server->name : "", options.guildName, now,
                                  [raw] { return raw->NextItemUid(); });
     stored->Mails.push_back(world.WelcomeMail(stored->NextMailId(), now));
+    CompleteRole(*stored, now);
+    NoteLogin(*stored->Extra, now);
+    if (!options.guildName.empty()) stored->Extra->GuildJoins = 1;
     s->role = roles->Add(std::move(stored));
     if (!s->role) return Error(game, c, id, 2, "服务器繁忙，请稍后再试");
     Log("role " + std::to_string(s->role->Info->UUID) + " created on server " + s->server);
@@ -200,9 +304,15 @@ void DevServer::Core::WireGame() {
   };
 
   h[Id(MsgId::EquipCollectionInfo)] = [this, session](int c, const peer::Request&) {
-    if (!session(c, Id(MsgId::EquipCollectionInfo), true)) return;
+    GameSession* s = session(c, Id(MsgId::EquipCollectionInfo), true);
+    if (!s) return;
     LogicSer::ResEquipCollectionInfo res;
-    res.TotalAttribute = std::make_shared<LogicSer::Attribute>();
+    if (s->role->Extra) {
+      res.CollectionInfo = s->role->Extra->Collection;
+      res.TotalAttribute = world.CollectionBonus(*s->role->Extra);
+    } else {
+      res.TotalAttribute = std::make_shared<LogicSer::Attribute>();
+    }
     Send(game, c, Id(MsgId::EquipCollectionInfo), res);
   };
 
@@ -270,7 +380,8 @@ void DevServer::Core::WireGame() {
       }
     }
     const int levels = world.Apply(*role.Info, items);
-    if (levels > 0 && s->field) s->field->Refresh(*role.Info);
+    if (role.Extra) NoteGains(*role.Extra, items);
+    if (levels > 0) Restat(c, *s);
     SaveRole(role);
     Send(game, c, Id(MsgId::TakeRewardMail), res);
     // The attachments do not travel in the reply: they come as an item change to show.
@@ -281,7 +392,7 @@ void DevServer::Core::WireGame() {
     GameSession* s = session(c, Id(MsgId::EnterGame), true);
     if (!s) return;
     Send(game, c, Id(MsgId::EnterGame), LogicSer::ResEnterGame{});
-    EnterBattle(c, *s);
+    EnterBattle(c, *s, s->role->Info->MapId);
   };
 
   h[Id(MsgId::OfflineReward)] = [this, session](int c, const peer::Request&) {
@@ -296,9 +407,10 @@ void DevServer::Core::WireGame() {
       res.List = world.OfflineReward(*role.Info, seconds);
       for (auto& item : res.List) item->ItemUUID = role.NextItemUid();
       if (world.Apply(*role.Info, res.List) > 0) {
-        role.Info->RoleAttribute = world.Attributes(*role.Info);
+        role.Info->RoleAttribute = world.Attributes(*role.Info, role.Extra.get());
         if (s->field) s->field->Refresh(*role.Info);
       }
+      if (role.Extra) NoteGains(*role.Extra, res.List);
       SaveRole(role);
     }
     s->rewardTaken = true;
@@ -338,15 +450,74 @@ void DevServer::Core::WireGame() {
     Send(game, c, Id(MsgId::PlayerStopBattleLogic), LogicSer::ResPlayerStopBattleLogic{});
   };
 
-  h[Id(MsgId::GameInstanceEnterMap)] = [this, session](int c, const peer::Request& r) {
-    GameSession* s = session(c, Id(MsgId::GameInstanceEnterMap), true);
-    if (!s) return;
-    if (As<LogicSer::ReqGameInstanceEnterMap>(r)->CnfMapId != CannedWorld::kStartMapId) {
-      return Error(game, c, Id(MsgId::GameInstanceEnterMap), 1, "该地图暂未开放");
+  // Any map of the map table the world map offers (and the event maps items lead into): the
+  // level or rebirth level it asks, a guild for a guild map, and its entry items; a map with a
+  // time limit sends the role out when the time is up.
+  OnRole<LogicSer::ReqGameInstanceEnterMap>(
+      MsgId::GameInstanceEnterMap, [this](Call& call, const LogicSer::ReqGameInstanceEnterMap& req) {
+        const auto* map = extendOfConfig::GetConfigById<PlanTable::Instance>(req.CnfMapId);
+        auto& info = call.info();
+        if (!map || map->Kind == 4 || map->MetempLv < 0) return call.Refuse("该地图暂未开放");
+        if (map->MetempLv > 0 && info.RebornLevel < map->MetempLv) return call.Refuse("转生等级不足");
+        if (map->MetempLv == 0 && info.Level < map->EnterMinLv) return call.Refuse("等级不足");
+        if (map->Kind == 3 && info.GuildName.str().empty()) return call.Refuse("请先加入行会");
+        Ledger ledger = call.NewLedger();
+        if (!ledger.PayCells(map->EnterNeed)) return call.Refuse(ledger.refusal());
+        call.Settle(ledger, Delivery::Push);
+        if (map->Kind == 1 && map->EnterTimeLimit <= 0) info.MapId = map->Id;
+        LogicSer::ResGameInstanceEnterMap res;
+        res.LeftSec = map->EnterTimeLimit > 0 ? map->EnterTimeLimit * 60 : 0;
+        call.Reply(res);
+        GameSession& s = call.session;
+        if (s.stayTimer) loop.Cancel(s.stayTimer);
+        s.stayTimer = 0;
+        if (res.LeftSec > 0) {
+          const int c = call.connection;
+          s.stayTimer = loop.After(std::chrono::seconds(res.LeftSec), [this, c] {
+            auto it = gameSessions.find(c);
+            if (it == gameSessions.end()) return;
+            it->second.stayTimer = 0;
+            Send(game, c, Id(MsgId::MapAutoKickNotify), LogicSer::MapAutoKickNotify{});
+          });
+        }
+        call.Save();
+        EnterBattle(call.connection, s, map->Id);
+      });
+
+  // A potion: the potion bar names it by its item id, the automatic potions by the bag entry.
+  OnRole<LogicSer::ReqBattleQuickDrug>(MsgId::BattleQuickDrug, [this](Call& call, const LogicSer::ReqBattleQuickDrug& req) {
+    Ledger ledger = call.NewLedger();
+    auto entry = ledger.Entry(req.ItemUid);
+    if (!entry && req.ItemUid > 0 && req.ItemUid <= INT32_MAX) {
+      for (const auto& e : call.info().Package->Items) {
+        if (e && e->ItemId == static_cast<int32_t>(req.ItemUid)) {
+          entry = e;
+          break;
+        }
+      }
     }
-    Send(game, c, Id(MsgId::GameInstanceEnterMap), LogicSer::ResGameInstanceEnterMap{});
-    EnterBattle(c, *s);
-  };
+    if (!entry) return call.Refuse("药品不足");
+    if (entry->ItemType != LogicSer::EquipType::ItemTypeDRUG) return call.Refuse("该物品无法服用");
+    const auto* row = extendOfConfig::GetConfigById<PlanTable::Item>(entry->ItemId);
+    if (!ledger.Take(entry->ItemUUID, 1)) return call.Refuse(ledger.refusal());
+    call.Settle(ledger, Delivery::Push);
+    call.Reply(LogicSer::ResBattleQuickDrug{});
+    if (call.session.field && row) {
+      if (auto recover = call.session.field->Drink(row->Ac, row->Ac2)) Send(game, call.connection, Id(MsgId::RecoverNotify), *recover);
+    }
+  });
+
+  OnRole<LogicSer::ReqReleaseBigSkill>(MsgId::ReleaseBigSkill, [this](Call& call, const LogicSer::ReqReleaseBigSkill&) {
+    auto& info = call.info();
+    if (info.HeroBigSkillId == 0) return call.Refuse("未装配元神大招");
+    const int64_t now = Now();
+    if (now - info.LastBigSkillReleaseTimeSec < kBigSkillCooldown) return call.Refuse("怒气汇集中");
+    if (!call.session.field || !call.session.field->QueueBigSkill(info.HeroBigSkillId)) {
+      return call.Refuse("没有可攻击的目标");
+    }
+    info.LastBigSkillReleaseTimeSec = now;
+    call.Reply(LogicSer::ResReleaseBigSkill{});
+  });
 }
 
 }  // namespace devserver

@@ -6,6 +6,7 @@
 #include "protocol/serializer/proto.h"
 #include "tools/devserver/data_files.h"
 
+QUORIN_RECORD_IMPL(devserver::RoleExtra)
 QUORIN_RECORD_IMPL(devserver::StoredRole)
 
 namespace devserver {
@@ -94,6 +95,14 @@ bool RoleStore::NameTaken(const std::string& server, const std::string& name) co
     if (key.first == server && role->Info && role->Info->Name == name) return true;
   }
   return false;
+}
+
+std::vector<StoredRole*> RoleStore::RolesOf(const std::string& server) {
+  std::vector<StoredRole*> out;
+  for (auto& [key, role] : roles_) {
+    if (key.first == server && role->Info) out.push_back(role.get());
+  }
+  return out;
 }
 
 StoredRole* RoleStore::Add(std::unique_ptr<StoredRole> role) {

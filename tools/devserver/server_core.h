@@ -22,6 +22,7 @@
 #include "tools/devserver/canned_world.h"
 #include "tools/devserver/dev_server.h"
 #include "tools/devserver/event_loop.h"
+#include "tools/devserver/ledger.h"
 #include "tools/devserver/role_store.h"
 #include "tools/devserver/update_http_server.h"
 #include "tools/peer/record_peer.h"
@@ -37,6 +38,9 @@ struct GameServerEntry {
   int32_t state = 0;  // 0 normal, 3 crowded
   bool recommend = false;
 };
+
+// The walkable cells of the tile map "worldMap_p/map/<tmap>" when a built package holds it.
+std::optional<FieldGrid> FindGrid(const std::filesystem::path& assetFolder, const std::string& tmap);
 
 struct DevServer::Core {
   using Handler = std::function<void(int connection, const peer::Request&)>;
@@ -58,8 +62,43 @@ struct DevServer::Core {
     bool entered = false;
     bool rewardTaken = false;
     int64_t loginAt = 0;
+    int64_t countedUntil = 0;  // time online counted up to here
+    int32_t mapId = 0;         // the battlefield the role is on
+    uint64_t stayTimer = 0;    // ends the stay on a map with a time limit
     std::unique_ptr<BattleField> field;
     uint64_t stepTimer = 0;
+  };
+  // How the item changes of a settled action reach the client.
+  enum class Delivery {
+    Push,     // an item-change push the client applies quietly
+    Show,     // an item-change push shown to the player
+    InReply,  // the reply carries the list, which the client applies itself
+  };
+  // One request of a role in play, as its handler sees it.
+  struct Call {
+    Core& core;
+    int connection;
+    int32_t id;
+    GameSession& session;
+    StoredRole& role;
+    LogicSer::AccountInfo& info() const { return *role.Info; }
+    RoleExtra& extra() const { return *role.Extra; }
+    // The common error push naming the request.
+    void Refuse(std::string_view text, int32_t level = 1) const { core.Error(core.game, connection, id, level, text); }
+    template <class T>
+    void Reply(const T& res) const {
+      core.Send(core.game, connection, id, res);
+    }
+    // Applies the ledger's changes to the role, saves it and tells the client (a level up or a
+    // change of statistics also sends the new statistics). The applied list.
+    std::vector<std::shared_ptr<LogicSer::Item>> Settle(Ledger& ledger, Delivery how) const;
+    // The role's statistics were recomputed: push them and refresh the battlefield.
+    void Restat() const { core.Restat(connection, session); }
+    void Save() const { core.SaveRole(role); }
+    Ledger NewLedger() const { return Ledger(core.world, role); }
+    // A draw of the role's own generator, uniform in [lo, hi]: the same seed and role give the
+    // same draws.
+    int64_t Roll(int64_t lo, int64_t hi) const;
   };
   struct ChatSession {
     int64_t uuid = 0;  // 0 until assigned
@@ -100,14 +139,41 @@ struct DevServer::Core {
   void LoginClosed(int connection);
   std::string IssueToken(int64_t accountId, const std::string& server);
 
-  // The game server (game_desk.cpp).
+  // The game server (game_desk.cpp): entry, mail, the battlefield and the requests that steer
+  // it; the other subjects in the desks named after them.
   void WireGame();
+  void WireAccount();     // account_desk.cpp
+  void WireItems();       // item_desk.cpp: bag, equipment, warehouse, skills, leaderboards
+  void WireActivities();  // activity_desk.cpp: tasks, codex, sign-in, seven-day and holiday gifts
+  void WireGuild();       // guild_desk.cpp: guild list, member page, applications
+  // Registers the handler of a request that needs a role in play; the session checks, the
+  // daily reset and the decoding are done before it runs.
+  template <class Req>
+  void OnRole(LogicSer::MsgId id, std::function<void(Call&, const Req&)> fn) {
+    game.handlers[static_cast<int32_t>(id)] = [this, id, fn](int c, const peer::Request& r) {
+      GameSession* s = RoleSession(c, static_cast<int32_t>(id));
+      if (!s) return;
+      Call call{*this, c, static_cast<int32_t>(id), *s, *s->role};
+      fn(call, *As<Req>(r));
+    };
+  }
+  // The session of a logged-in connection with a role; otherwise the refusal goes out and the
+  // result is null. Runs the daily reset of the role when the day changed.
+  GameSession* RoleSession(int connection, int32_t msgId);
   void GameClosed(int connection);
   void EndGameSession(int connection, GameSession& session);
-  void EnterBattle(int connection, GameSession& session);
+  void EnterBattle(int connection, GameSession& session, int32_t mapId);
   void BattleStep(int connection);
   void PushItems(int connection, const std::vector<std::shared_ptr<LogicSer::Item>>& items, bool show);
+  void Restat(int connection, GameSession& session);
+  // Counts time online and runs the daily reset (with its push) of every role in play.
+  void MinuteTick();
+  void CountOnline(GameSession& session);
+  // The walkable cells of a map's tile map (an open field when no package holds it).
+  const FieldGrid& GridOf(const std::string& tmap);
   GameSession* OnlineRole(int64_t uuid);
+  // The role with this uid on the server, in play or not; null when none.
+  StoredRole* RoleByUid(const std::string& server, int64_t uuid);
 
   // The chat server (chat_desk.cpp).
   void WireChat();
@@ -125,6 +191,7 @@ struct DevServer::Core {
   std::unique_ptr<RoleStore> roles;
   std::vector<GameServerEntry> servers;
   std::optional<FieldGrid> startGrid;
+  std::map<std::string, FieldGrid> grids;  // by tile-map name
   Desk login{Protocol::Connection::Login, nullptr, nullptr, {}};
   Desk game{Protocol::Connection::Game, nullptr, nullptr, {}};
   Desk chat{Protocol::Connection::Chat, nullptr, nullptr, {}};
@@ -139,6 +206,7 @@ struct DevServer::Core {
   size_t cannedLine = 0;
   uint64_t chatTimer = 0;
   uint64_t saveTimer = 0;
+  uint64_t minuteTimer = 0;
   bool started = false;
 };
 

@@ -1,0 +1,220 @@
+#include "pages/social/guilder_page.h"
+
+#include <string>
+
+#include "battle/battle_instance.h"
+#include "battle/role.h"
+#include "config/config_manager.h"
+#include "config/rows/global.h"
+#include "engine/core/engine_log.h"
+#include "engine/core/game_object.h"
+#include "engine/core/notices.h"
+#include "engine/ui/text.h"
+#include "foundation/event_manager.h"
+#include "foundation/extend.h"
+#include "foundation/host/utils_extend.h"
+#include "foundation/host/utils_extend_lookup.h"
+#include "foundation/utils.h"
+#include "net/player/server_data.h"
+#include "pages/social/guild.h"
+#include "pages/social/item_slot_rows.h"
+#include "pages/social/social_common.h"
+#include "protocol/logic/guild.h"
+#include "protocol/logic/msg_id.h"
+#include "shell/items/item_slot.h"
+#include "shell/ui/tips_manager.h"
+
+namespace {
+
+using LogicSer::GuildPersonType;
+using LogicSer::MsgId;
+using SocialPages::GameNet;
+using SocialPages::SetShown;
+
+bool IsLeader() { return Guild::guildPersonSelfType == GuildPersonType::GuilderPlus; }
+
+}  // namespace
+
+// ---- GuilderPage ----
+
+void GuilderPage::OnWake() {
+  engine::Transform* t = transform();
+  engine::Ref<GuilderPage> self(this);
+  if (engine::Transform* confirm = Utils::Find<engine::Transform>(t, "confirmBtn"))
+    Extend::Btn(
+        confirm,
+        [self] {
+          if (self) self->HandIn();
+        },
+        true);
+  if (engine::Transform* close = Utils::Find<engine::Transform>(t, "pageOfView/close"))
+    Extend::Btn(
+        close,
+        [self] {
+          if (self) SetShown(self->transform(), "pageOfView", false);
+        },
+        true);
+  if (engine::Transform* look = Utils::Find<engine::Transform>(t, "lookBtn"))
+    Extend::Btn(
+        look,
+        [self] {
+          if (self) self->LookSignUps();
+        },
+        true);
+  // An item change while the tab shows redraws the slot (the sign-up item came or went).
+  EventManager::Add(EventManager::EType::ItemChangeChange, EventListener(this, "guild siege slot", [self] {
+                      if (self && self->gameObject()->activeInTree()) self->Draw();
+                    }));
+}
+
+void GuilderPage::OnActivate() { Draw(); }
+
+void GuilderPage::OnTeardown() {
+  EventManager::Remove(EventManager::EType::ItemChangeChange, EventListener(this, "guild siege slot", nullptr));
+}
+
+void GuilderPage::Draw() {
+  const PlanTable::Global* global = PlanTable::ConfigManager::GetGlobalData();
+  const int32_t itemId = global ? global->TouXiangId : 0;
+  const auto entries = ServerData::GetItemByItemId(itemId);
+  std::shared_ptr<LogicSer::Item> first = entries.empty() ? nullptr : entries.front();
+  hasTouXiang = first != nullptr;
+  engine::Transform* holder = Utils::Find<engine::Transform>(transform(), "slot");
+  if (!holder) return;
+  if (!first) {
+    // Nothing to show: the slot's content is hidden (it may hold an item shown earlier).
+    SocialPages::HideChildren(holder);
+    return;
+  }
+  engine::Transform* widget = SocialRows::ItemSlotRow(holder, 0);
+  if (!widget) return;
+  if (ItemSlot* slot = UtilsExtend::TryFindComponent<ItemSlot>(widget)) slot->Show(first);
+}
+
+void GuilderPage::HandIn() {
+  if (!IsLeader()) {
+    ExtentOfTips::Fly(kNotLeader);
+    return;
+  }
+  if (!hasTouXiang) {
+    ExtentOfTips::Fly(kNoItem);
+    return;
+  }
+  // The item leaves the bag through the server's item-change push, which redraws the slot.
+  ExtentOfTips::Confirm(
+      "确定参加攻城战吗？",
+      [] {
+        SocketTcp* net = GameNet("the guild siege sign-up");
+        if (!net) return;
+        net->SendAndListen<LogicSer::ReqGuildJoinGongCheng, LogicSer::ResGuildJoinGongCheng>(
+            MsgId::GuildJoinGongCheng,
+            [](std::shared_ptr<LogicSer::ResGuildJoinGongCheng>) {
+              ExtentOfTips::Fly("提交成功,请等待周六8-10点的战斗吧");
+            },
+            true);
+      },
+      nullptr);
+}
+
+void GuilderPage::LookSignUps() {
+  SetShown(transform(), "pageOfView", true);
+  SocketTcp* net = GameNet("the guild siege list");
+  if (!net) return;
+  engine::Ref<GuilderPage> self(this);
+  net->SendAndListen<LogicSer::ReqGuildLookGongCheng, LogicSer::ResGuildLookGongCheng>(
+      MsgId::GuildLookGongCheng,
+      [self](std::shared_ptr<LogicSer::ResGuildLookGongCheng> res) {
+        if (!self) return;
+        engine::Transform* content =
+            Utils::Find<engine::Transform>(self->transform(), "pageOfView/list/Viewport/Content");
+        if (!content) return;
+        SocialPages::HideChildren(content);
+        if (!res || res->GuildList.empty()) return;
+        if (content->childCount() == 0) {
+          engine::EngineLog::LogError("GuilderPage: the sign-up list has no row template");
+          return;
+        }
+        int index = 0;
+        for (const auto& [name, count] : res->GuildList) {
+          index = UtilsExtend::ReloadViewListWithOldChild(content, index, [&](engine::Transform* row) {
+            auto* text = row->gameObject()->GetComponent<engine::Text>();
+            if (!text) {
+              engine::EngineLog::LogError("GuilderPage: a sign-up row has no text");
+              return;
+            }
+            text->text = UtilsExtend::ColorText(name, "yellow") + " 行会\t\t\t  " +
+                         UtilsExtend::ColorText(std::to_string(count), "green") + "人";
+          });
+        }
+      },
+      true);
+}
+
+// ---- GuilderTouXi ----
+
+void GuilderTouXi::OnWake() {
+  engine::Transform* t = transform();
+  engine::Ref<GuilderTouXi> self(this);
+  if (engine::Transform* close = Utils::Find<engine::Transform>(t, "closeBtn"))
+    Extend::Btn(
+        close,
+        [self] {
+          if (self) self->gameObject()->SetActive(false);
+        },
+        true);
+  if (engine::Transform* confirm = Utils::Find<engine::Transform>(t, "confirmBtn"))
+    Extend::Btn(
+        confirm,
+        [self] {
+          if (self) self->Raid();
+        },
+        true);
+}
+
+void GuilderTouXi::OnActivate() {
+  engine::Notices::Post(engine::Notices::kPage, "GuilderTouXi");
+  Count();
+}
+
+void GuilderTouXi::Count() {
+  BattleInstance* view = BattleInstance::GetBattleInstance();
+  const PlanTable::Instance* map = mapShown ? mapShown() : (view ? view->curMapCnf() : nullptr);
+  if (!map || !view) return;  // no map entered yet: the count and its text stay as they were
+  const auto& role = ServerData::roleInfo;
+  const int32_t guildId = role ? role->GuildId : 0;
+  int32_t count = 0;
+  for (const auto& [uid, ref] : view->RoleMap) {
+    const Game::Role* r = ref.get();
+    if (!r) continue;
+    const auto& bean = r->roleNetBean;
+    const int32_t roleGuild = bean && bean->BattleKind ? bean->BattleKind->GuildId : 0;
+    if (roleGuild == guildId) ++count;
+  }
+  peopleCnt = count;
+  SocialPages::SetText(transform(), "peopleCnt", "栈道本行会人员数量" + std::to_string(peopleCnt) + "人");
+}
+
+void GuilderTouXi::Raid() {
+  if (!IsLeader()) {
+    ExtentOfTips::Fly(kNotLeader);
+    return;
+  }
+  if (peopleCnt < kNeedPeople) {
+    ExtentOfTips::Fly(kTooFew);
+    return;
+  }
+  engine::Ref<GuilderTouXi> self(this);
+  ExtentOfTips::Confirm(
+      "准备好了就上？",
+      [self] {
+        SocketTcp* net = GameNet("the castle raid");
+        if (!net) return;
+        net->SendAndListen<LogicSer::ReqGuildTouxiShaBaKe, LogicSer::ResGuildTouxiShaBaKe>(
+            MsgId::GuildTouxiShaBaKe,
+            [self](std::shared_ptr<LogicSer::ResGuildTouxiShaBaKe>) {
+              if (self) self->gameObject()->SetActive(false);
+            },
+            false);
+      },
+      nullptr);
+}

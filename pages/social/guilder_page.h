@@ -1,0 +1,54 @@
+// The two guild panels that act on the player's rank: the siege tab of the guild page's member
+// view (child "guilder": hand in the sign-up item, look at the guilds signed up) and the castle
+// raid panel (counts the own guild's roles on the current battle map and lets the leader launch
+// the raid). Both take the rank from Guild::guildPersonSelfType; the server decides the siege
+// and the raid. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/core/behaviour.h"
+#include "config/rows/instance.h"
+
+class GuilderPage : public engine::BehaviourComponent {
+ public:
+  static constexpr const char* kNotLeader = "非会长无法提交";
+  static constexpr const char* kNoItem = "你没有头像可以提交";
+
+  // The bag holds a sign-up item; set by every drawing.
+  bool hasTouXiang = false;
+
+  // Shows the first sign-up item of the bag in "slot" (nothing when there is none).
+  void Draw();
+
+  void OnWake() override;
+  void OnActivate() override;
+  void OnTeardown() override;
+
+ private:
+  void HandIn();
+  void LookSignUps();
+};
+
+class GuilderTouXi : public engine::BehaviourComponent {
+ public:
+  static constexpr int32_t kNeedPeople = 20;
+  static constexpr const char* kNotLeader = "不是会长没有操作权限";
+  static constexpr const char* kTooFew = "'人数不足20人，去送吗？";
+
+  // The map the world view shows, for the count (ours). Unset: the world view's current map.
+  static inline std::function<const PlanTable::Instance*()> mapShown;
+
+  // The own guild's roles counted on the current map at the last showing.
+  int32_t peopleCnt = 0;
+
+  // Counts the own guild's roles on the current map; nothing while no map is shown.
+  void Count();
+
+  void OnWake() override;
+  void OnActivate() override;
+
+ private:
+  void Raid();
+};

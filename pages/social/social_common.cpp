@@ -1,0 +1,89 @@
+#include "pages/social/social_common.h"
+
+#include "config/config_manager.h"
+#include "engine/core/engine_log.h"
+#include "engine/core/game_object.h"
+#include "engine/core/notices.h"
+#include "engine/ui/text.h"
+#include "foundation/utils.h"
+#include "net/services/logic_service.h"
+#include "shell/assets/resources_loader.h"
+#include "shell/items/item_slot.h"
+#include "tables/items/item.h"
+
+namespace SocialPages {
+
+SocketTcp* GameNet(std::string_view who) {
+  LogicService* owner = LogicService::GetInstance();
+  if (owner && owner->net) return owner->net.get();
+  engine::EngineLog::LogError(std::string(who) + ": no game connection");
+  return nullptr;
+}
+
+void PostShown(std::string_view page) { engine::Notices::Post(engine::Notices::kPage, page); }
+
+ItemSlot* SlotIn(engine::Transform* holder, std::string_view name, bool fitHolder) {
+  if (!holder) return nullptr;
+  for (engine::Transform* child : holder->children())
+    if (auto* slot = child->gameObject()->GetComponent<ItemSlot>()) return slot;
+  std::shared_ptr<engine::ObjectTemplate> tmpl = ScriptHost::ResourcesLoader::getItemSlotPrefab();
+  engine::GameObject* made = tmpl ? tmpl->Instantiate(holder) : nullptr;
+  auto* slot = made ? made->GetComponent<ItemSlot>() : nullptr;
+  if (!slot) {
+    engine::EngineLog::LogError("no item slot could be made under " + holder->gameObject()->Path());
+    return nullptr;
+  }
+  made->name = std::string(name);
+  if (fitHolder) slot->SetSize();
+  return slot;
+}
+
+std::string ItemName(int32_t itemId, std::string_view who) {
+  if (const auto* row = extendOfConfig::GetConfigById<PlanTable::Item>(itemId)) return row->Name;
+  engine::EngineLog::LogError(std::string(who) + ": item " + std::to_string(itemId) + " has no row");
+  return {};
+}
+
+std::optional<std::pair<std::string, std::string>> TwoParts(std::string_view text) {
+  const size_t hash = text.find('#');
+  if (hash == std::string_view::npos || text.find('#', hash + 1) != std::string_view::npos) return std::nullopt;
+  return std::make_pair(std::string(text.substr(0, hash)), std::string(text.substr(hash + 1)));
+}
+
+void SetShown(engine::Transform* node, bool on) {
+  if (node) node->gameObject()->SetActive(on);
+}
+
+void SetText(engine::Text* text, std::string value) {
+  if (text) text->text = std::move(value);
+}
+
+void SetShown(engine::Transform* parent, std::string_view path, bool on) {
+  if (!parent) return;
+  SetShown(Utils::Find<engine::Transform>(parent, path), on);
+}
+
+void SetText(engine::Transform* parent, std::string_view path, const std::string& text) {
+  if (!parent) return;
+  engine::Transform* child = Utils::Find<engine::Transform>(parent, path);
+  if (!child) return;
+  auto* label = child->gameObject()->GetComponent<engine::Text>();
+  if (!label) {
+    engine::EngineLog::LogError(child->gameObject()->Path() + " has no text");
+    return;
+  }
+  label->text = text;
+}
+
+std::string Format(std::string pattern, const std::string& value) {
+  const size_t at = pattern.find("{0}");
+  if (at != std::string::npos) pattern.replace(at, 3, value);
+  return pattern;
+}
+
+void HideChildren(engine::Transform* node) {
+  if (!node) return;
+  for (engine::Transform* child : node->children()) child->gameObject()->SetActive(false);
+}
+
+}  // namespace SocialPages

@@ -1,0 +1,191 @@
+// The guild-siege tab (hand in the sign-up item, the list of sign-ups) and the castle-raid
+// panel (the count of the own guild's roles on the map and the leader's launch).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/battle_instance.h"
+#include "battle/role.h"
+#include "config/config_manager.h"
+#include "config/rows/global.h"
+#include "foundation/event_manager.h"
+#include "foundation/host/utils_extend.h"
+#include "net/player/server_data.h"
+#include "pages/social/guild.h"
+#include "pages/social/guilder_page.h"
+#include "protocol/logic/guild.h"
+#include "shell/items/item_slot.h"
+#include "tests/pages_guild/guild_fixture.h"
+
+namespace {
+
+using LogicSer::GuildPersonType;
+using LogicSer::MsgId;
+
+class SiegeTest : public guildtest::SubPageTest {
+ protected:
+  void SetUp() override {
+    SubPageTest::SetUp();
+    if (!h.Role().Package) h.Role().Package = std::make_shared<LogicSer::Package>();
+    h.Role().GuildName = "沙城";
+    h.Role().GuildId = 8;
+  }
+  void TearDown() override {
+    Guild::guildPersonSelfType = GuildPersonType::Member;
+    GuilderTouXi::mapShown = nullptr;
+    SubPageTest::TearDown();
+  }
+  // The guild page on its siege tab.
+  void OpenSiegeTab() {
+    MakePage("gamePlay/content/guild", "guild");
+    ASSERT_TRUE(Tap("guildMemberPage/btnGroup/guilder"));
+    ASSERT_TRUE(On("guildMemberPage/guilder"));
+  }
+  int32_t SignUpItem() const {
+    const PlanTable::Global* global = PlanTable::ConfigManager::GetGlobalData();
+    return global ? global->TouXiangId : 0;
+  }
+  static constexpr const char* kTab = "guildMemberPage/guilder/";
+  std::string T(const char* rest) const { return std::string(kTab) + rest; }
+};
+
+TEST_F(SiegeTest, OnlyTheLeaderWithTheItemHandsItIn) {
+  ASSERT_EQ(SignUpItem(), 487);
+  OpenSiegeTab();
+  Guild::guildPersonSelfType = GuildPersonType::GuilderFu;
+  ASSERT_TRUE(Tap(T("confirmBtn")));
+  EXPECT_EQ(LastToast(), "非会长无法提交");
+  Guild::guildPersonSelfType = GuildPersonType::GuilderPlus;
+  ASSERT_TRUE(Tap(T("confirmBtn")));
+  EXPECT_EQ(LastToast(), "你没有头像可以提交");
+  EXPECT_EQ(ShownChildren(T("slot")), 0);
+
+  // The item arrives while the tab is open: the slot shows it and handing in works at once.
+  auto item = std::make_shared<LogicSer::Item>();
+  item->ItemUUID = 70;
+  item->ItemId = SignUpItem();
+  item->Count = 1;
+  h.Role().Package->Items.push_back(item);
+  EventManager::Invoke(EventManager::EType::ItemChangeChange);
+  h.Step(20);
+  ASSERT_EQ(ShownChildren(T("slot")), 1);
+  EXPECT_NE(Child(T("slot"), 0)->gameObject()->GetComponent<ItemSlot>(), nullptr);
+  ASSERT_TRUE(Tap(T("confirmBtn")));
+  EXPECT_EQ(LastQuestion(), "确定参加攻城战吗？");
+  ASSERT_TRUE(h.PressYes());
+  ASSERT_EQ(h.RequestsOf(MsgId::GuildJoinGongCheng).size(), 1u);
+  EXPECT_TRUE(h.LastRequest().needWait);
+  h.Reply(MsgId::GuildJoinGongCheng, LogicSer::ResGuildJoinGongCheng());
+  h.Step(20);
+  EXPECT_EQ(LastToast(), "提交成功,请等待周六8-10点的战斗吧");
+}
+
+TEST_F(SiegeTest, SignUpListDrawsEveryGuildAndHidesOldRows) {
+  OpenSiegeTab();
+  ASSERT_TRUE(Tap(T("lookBtn")));
+  EXPECT_TRUE(On(T("pageOfView")));
+  ASSERT_EQ(h.RequestsOf(MsgId::GuildLookGongCheng).size(), 1u);
+  EXPECT_TRUE(h.LastRequest().needWait);
+  LogicSer::ResGuildLookGongCheng res;
+  res.GuildList.Set("沙城", 12);
+  res.GuildList.Set("王城", 3);
+  h.Reply(MsgId::GuildLookGongCheng, res);
+  h.Step(20);
+  const std::string list = T("pageOfView/list/Viewport/Content");
+  EXPECT_EQ(ShownChildren(list), 2);
+  EXPECT_EQ(Child(list, 0)->gameObject()->GetComponent<engine::Text>()->text,
+            UtilsExtend::ColorText("沙城", "yellow") + " 行会\t\t\t  " + UtilsExtend::ColorText("12", "green") + "人");
+  ASSERT_TRUE(Tap(T("pageOfView/close")));
+  EXPECT_FALSE(On(T("pageOfView")));
+
+  ASSERT_TRUE(Tap(T("lookBtn")));
+  h.Reply(MsgId::GuildLookGongCheng, LogicSer::ResGuildLookGongCheng());
+  h.Step(20);
+  EXPECT_EQ(ShownChildren(list), 0);
+}
+
+class RaidTest : public SiegeTest {
+ protected:
+  void SetUp() override {
+    SiegeTest::SetUp();
+    view = engine::GameObject::Create("worldView")->AddComponent<BattleInstance>();
+  }
+  void AddRoles(int n, int32_t guild) {
+    for (int i = 0; i < n; ++i) {
+      const int64_t uid = next++;
+      auto bean = std::make_shared<LogicSer::SpawnRole>();
+      bean->Uid = uid;
+      bean->BattleKind = std::make_shared<LogicSer::RoleBaseInfo>();
+      bean->BattleKind->GuildId = guild;
+      Game::Role* role = engine::GameObject::Create("role" + std::to_string(uid))->AddComponent<Game::Role>();
+      role->roleNetBean = bean;
+      view->RoleMap.Set(uid, engine::Ref<Game::Role>(role));
+    }
+  }
+  GuilderTouXi* OpenPanel() {
+    MakePage("guild/guilderTouXi", "guilderTouXi");
+    engine::GameObject* go = At(root_);
+    return go ? go->GetComponent<GuilderTouXi>() : nullptr;
+  }
+  void Reshow() {
+    At(root_)->SetActive(false);
+    At(root_)->SetActive(true);
+    h.Step(20);
+  }
+
+  BattleInstance* view = nullptr;
+  int64_t next = 100;
+  PlanTable::Instance map;
+};
+
+TEST_F(RaidTest, CountsTheOwnGuildOnTheMapAndNeedsTwenty) {
+  // Before any map the panel keeps its earlier count and text.
+  GuilderTouXi* panel = OpenPanel();
+  ASSERT_NE(panel, nullptr);
+  const std::string before = TextOf("peopleCnt");
+  AddRoles(25, 8);
+  Reshow();
+  EXPECT_EQ(panel->peopleCnt, 0);
+  EXPECT_EQ(TextOf("peopleCnt"), before);
+
+  GuilderTouXi::mapShown = [this] { return &map; };
+  view->RoleMap.clear();
+  AddRoles(19, 8);
+  AddRoles(6, 9);
+  // A role without a server record counts as guild 0.
+  Game::Role* bare = engine::GameObject::Create("bare")->AddComponent<Game::Role>();
+  view->RoleMap.Set(999, engine::Ref<Game::Role>(bare));
+  Reshow();
+  EXPECT_EQ(panel->peopleCnt, 19);
+  EXPECT_EQ(TextOf("peopleCnt"), "栈道本行会人员数量19人");
+
+  struct Case {
+    GuildPersonType rank;
+    int extra;
+    const char* toast;  // null: asked
+  } cases[] = {{GuildPersonType::GuilderPlus, 0, "'人数不足20人，去送吗？"},
+               {GuildPersonType::GuilderFu, 1, "不是会长没有操作权限"},
+               {GuildPersonType::GuilderPlus, 0, nullptr}};
+  for (const Case& c : cases) {
+    Guild::guildPersonSelfType = c.rank;
+    AddRoles(c.extra, 8);
+    Reshow();
+    h.ClearSeen();
+    ASSERT_TRUE(Tap("confirmBtn"));
+    if (c.toast) {
+      EXPECT_EQ(LastToast(), c.toast);
+      EXPECT_EQ(h.OpenWindowCount(), 0);
+      continue;
+    }
+    EXPECT_EQ(panel->peopleCnt, 20);
+    EXPECT_EQ(LastQuestion(), "准备好了就上？");
+  }
+  ASSERT_TRUE(h.PressYes());
+  ASSERT_EQ(h.RequestsOf(MsgId::GuildTouxiShaBaKe).size(), 1u);
+  EXPECT_FALSE(h.LastRequest().needWait);
+  h.Reply(MsgId::GuildTouxiShaBaKe, LogicSer::ResGuildTouxiShaBaKe());
+  h.Step(20);
+  EXPECT_FALSE(At(root_)->ownActive());
+}
+
+}  // namespace
