@@ -44,10 +44,11 @@ void ServerInfo::init() {
   if (!marker) engine::EngineLog::LogError("ServerInfo: the row has no last; that part is left out");
   last = engine::Ref<engine::GameObject>(marker ? marker->gameObject() : nullptr);
   load = true;
+  boundTo_ = transform();
 }
 
 std::string ServerInfo::Show(const std::string& name, int32_t stateValue, bool lastPlayed) {
-  if (!load) init();
+  if (!load || boundTo_ != transform()) init();
   if (engine::Text* text = serverName.get()) text->text = name;
   if (engine::GameObject* marker = last.get()) marker->SetActive(lastPlayed);
   if (stateValue < 0 || stateValue >= static_cast<int32_t>(kStates.size())) return kUnknownState;

@@ -13,6 +13,7 @@ namespace engine {
 class GameObject;
 class Image;
 class Text;
+class Transform;
 }  // namespace engine
 
 class ServerInfo : public engine::BehaviourComponent {
@@ -32,4 +33,9 @@ class ServerInfo : public engine::BehaviourComponent {
   // was), the last-played marker exactly when last is set. Returns the state text: the state's
   // word in colour markup, or the plain "维" for an unknown state.
   std::string Show(const std::string& name, int32_t stateValue, bool lastPlayed);
+
+ private:
+  // The row the three nodes were bound on: a row cloned from a bound one carries the original's
+  // bindings, which must not be written through.
+  const engine::Transform* boundTo_ = nullptr;
 };

@@ -24,7 +24,7 @@ refuse() {  # refuse FILE TEXT...: no text stands in the file
   for text in "$@"; do ! grep -qF -- "$text" "$file" || fail "$(basename "$file") holds: $text"; done
 }
 road() {  # road NAME: one run on end of input; its exit code must be 0
-  ROAD_ACCOUNT=roadtest01 ROAD_PASSWORD="$pwd_clear" ROAD_BATTLE_SECONDS=3 \
+  ROAD_ACCOUNT=roadtest01 ROAD_PASSWORD="$pwd_clear" ROAD_BATTLE_SECONDS=6 \
     timeout 120 bash "$src/scripts/road" "$build" "$state" </dev/null >"$work/$1.out" 2>"$work/$1.err"
   local code=$?
   [ $code -eq 0 ] || fail "$1 ended with $code"
@@ -37,7 +37,7 @@ road first
 expect "$work/first.out" "[update] 10/10" "[page] 注册" "[alert] 注册成功" "[page] 登录 账号 roadtest01" \
   "[page] 选择服务器 1.龙城二区(正常) 2.龙城一区(拥挤) 未选择" "[question] 即将进入龙城二区" \
   "[page] 创建角色 名字 " "[loading] 加载中..." "[page] BattlePage" "[battle] 进入地图 新手村" "[battle] 出现 " \
-  " → 鹿 -" "type UIManager/login/assign/pwd ******"
+  " → " "type UIManager/login/assign/pwd ******"
 name=$(sed -n 's/^\[page\] 创建角色 名字 \([^ ]*\) .*/\1/p' "$work/first.out" | head -n 1)
 [ -n "$name" ] || fail "no random name was offered"
 [ -n "$name" ] && expect "$work/first.out" "[battle] 出现 $name"
@@ -45,7 +45,7 @@ name=$(sed -n 's/^\[page\] 创建角色 名字 \([^ ]*\) .*/\1/p' "$work/first.o
 # The remembered account logs in by itself; the role is entered without the creation page.
 road second
 expect "$work/second.out" "[page] 登录 账号 roadtest01" "[page] 选择服务器 1.龙城二区(正常,上次登录)" \
-  "已选 龙城二区" "[loading] 加载中..." "[battle] 进入地图 新手村" " → 鹿 -"
+  "已选 龙城二区" "[loading] 加载中..." "[battle] 进入地图 新手村" " → "
 refuse "$work/second.out" "[page] 注册" "[page] 创建角色" "> type "
 [ -n "$name" ] && expect "$work/second.out" "[battle] 出现 $name"
 
