@@ -345,23 +345,7 @@ void BattleInstance::ClearAllMon(bool kill) {
         if (dmg && !dmg->DeadRole.empty()) BattleRoleDead(dmg->DeadRole);
     }
   }
-  std::vector<engine::Ref<Game::Role>> views;
-  views.reserve(RoleMap.size());
-  for (const auto& [uid, role] : RoleMap) views.push_back(role);
-  for (const auto& role : views)
-    if (Game::Role* r = role.get()) r->Dead(kill);
-  RoleMap.clear();
-  firstEnter = true;
-  lastSelectRole = nullptr;
-}
-
-void BattleInstance::AllRoles(std::function<void(Game::Role*)> f) {
-  if (!f) return;
-  std::vector<engine::Ref<Game::Role>> views;
-  views.reserve(RoleMap.size());
-  for (const auto& [uid, role] : RoleMap) views.push_back(role);
-  for (const auto& role : views)
-    if (Game::Role* r = role.get()) f(r);
+  EndAllRoles(kill);
 }
 
 void BattleInstance::EnqueueBattleStep(std::shared_ptr<LogicSer::BattleDataBean> step) {
@@ -452,21 +436,12 @@ void BattleInstance::putInFlyPool(engine::Transform* node) {
 
 // ---- contract ----
 
-engine::Transform* BattleInstance::SelfTransform() { return transform(); }
-
 const PlanTable::Instance* BattleInstance::CurMap() { return _curMap; }
 
 void BattleInstance::SetSelectRole(Game::Role* role) {
   if (Game::Role* last = lastSelectRole.get(); last && last != role) last->SetSelect(false);
   if (role) role->SetSelect(true);
   lastSelectRole = role;
-}
-
-void BattleInstance::RemoveBattleByUid(int64_t uid) { RoleMap.Erase(uid); }
-
-Game::Role* BattleInstance::FindRoleInMap(int64_t uid) {
-  const engine::Ref<Game::Role>* found = RoleMap.Find(uid);
-  return found ? found->get() : nullptr;
 }
 
 bool BattleInstance::Mute() { return mute; }

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/battle_interface.h"
+#include "battle/playback_view.h"
 #include "battle/role.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
@@ -35,20 +35,12 @@ struct PointerEvent;
 }  // namespace engine
 class SocketTcp;
 
-class BattleInstance : public engine::BehaviourComponent, public Battle::BattleInterface {
+class BattleInstance : public Battle::PlaybackView {
  public:
   // The world view; null before its component is created.
   static inline engine::Ref<BattleInstance> instance;
   static BattleInstance* GetBattleInstance() { return instance.get(); }
 
-  // Frames per second of skill effects (buff effects run at half).
-  static constexpr int32_t animationSpeed = 20;
-  // Prefix of every effect atlas path.
-  static constexpr std::string_view skillSrcPath = "skill_p/";
-  // Local scale of effect nodes, applied after native sizing.
-  static constexpr engine::Vector3 initScale{0.01f, 0.01f, 0.01f};
-  // The all-zero rotation given to effect nodes that are not aimed.
-  static constexpr engine::Quaternion initValue{0, 0, 0, 0};
   // The route line of tap-to-move, from the own role to the tapped cell; hidden while idle.
   static inline engine::Ref<RootMark> PositionMark;
 
@@ -63,7 +55,7 @@ class BattleInstance : public engine::BehaviourComponent, public Battle::BattleI
   // Potion slots of the bar and the settings page.
   static constexpr int kDrugSlots = 4;
   // The time of a move pushed by the server or played from a step.
-  static constexpr float kPushedMoveMills = 300;
+  static constexpr float kPushedMoveMills = kStepMoveMills;
   // Longest route tap-to-move walks.
   static constexpr size_t kMaxPathCells = 20;
 
@@ -82,17 +74,11 @@ class BattleInstance : public engine::BehaviourComponent, public Battle::BattleI
   // The path of the map object of a map row: "worldMap_p/map/" + Tmap.
   static std::string MapAssetPath(const PlanTable::Instance& cnf);
 
-  // The role views on the map by server uid, in the order they joined.
-  Serializer::OrderedMap<int64_t, engine::Ref<Game::Role>> RoleMap;
-  // The role drawn as the forced target, or null.
-  engine::Ref<Game::Role> lastSelectRole;
   // The "ground" and "block" tile layers of the current map; null before the first map.
   engine::Ref<engine::TileLayer> curMapInstance;
   engine::Ref<engine::TileLayer> blockMapInstance;
   // The countdown bar "progressBar" of the own role's revival; hidden at creation.
   engine::Ref<ProgressBar> roleBarNode;
-  // True until the first roles of a newly entered map have been added.
-  bool firstEnter = true;
 
   // The row of the map shown, or null before the first map.
   const PlanTable::Instance* curMapCnf() const;
@@ -105,14 +91,14 @@ class BattleInstance : public engine::BehaviourComponent, public Battle::BattleI
   // empties the role map and forgets the selected target.
   void ClearAllMon(bool kill);
   // Calls f on every role view of the role map (over a snapshot); nothing when f is empty.
-  void AllRoles(std::function<void(Game::Role*)> f);
+  using PlaybackView::AllRoles;
 
   // A parked role view, or a new one from "battle/role", under the world-space canvas.
-  Game::Role* GetFromRolePool();
+  Game::Role* GetFromRolePool() override;
   // A parked effect node, or a new one from "battle/fly" with a frame animator, under the world-space canvas.
-  engine::Transform* getEffectImg();
+  engine::Transform* getEffectImg() override;
   // Parks an effect node for reuse.
-  void putInEffectPool(engine::Transform* node);
+  void putInEffectPool(engine::Transform* node) override;
   // A parked drop icon, or a new one from "fly", under the interface root.
   engine::Transform* getFlyImg();
   // Parks a drop icon for reuse.
@@ -129,21 +115,21 @@ class BattleInstance : public engine::BehaviourComponent, public Battle::BattleI
   // Applies one pushed recovery to the role views it names.
   void ReadRecoverNotify(const LogicSer::RecoverNotify& msg);
   // Applies deaths: shared experience, own loot, own death, removal of the dead roles' views.
-  void BattleRoleDead(const std::vector<std::shared_ptr<LogicSer::BattleRoleDead>>& list);
+  void BattleRoleDead(const std::vector<std::shared_ptr<LogicSer::BattleRoleDead>>& list) override;
   // The own role died: revival countdown on a safe map, otherwise back to the stored map.
   void SelfRoleDead();
   // Registers the move pushes (3024, 3025) and binds the tap on "eventLayer"; run by the first start.
   void BindTileMove();
 
-  // Spawns or refreshes the roles of a step; then no arrival effect is owed any more.
-  void AddBattleRole(const std::vector<std::shared_ptr<LogicSer::SpawnRole>>& list);
+  // Spawns or refreshes the roles of a step (an own spawn hides the revival bar); then no
+  // arrival effect is owed any more.
+  using PlaybackView::AddBattleRole;
   // A pooled role view for the record at its cell; players arriving after the first spawns
   // show the arrival effect. Null when no view can be had.
-  Game::Role* MakeBattleRole(const std::shared_ptr<LogicSer::SpawnRole>& role, bool first);
-  // One hit landing on target: hit effect, damage or heal, bars, buffs, then its deaths. The
-  // attacker may be gone by then; a target that is gone only settles the deaths.
-  void BattleRoleGetHit(const PlanTable::Magic* skill, Game::Role* target, Game::Role* attacker,
-                        const std::shared_ptr<LogicSer::BattleDamage>& dmg);
+  using PlaybackView::MakeBattleRole;
+  // One hit landing on target: hit effect, damage or heal, bars, buffs, its floating text, then
+  // its deaths. The attacker may be gone by then; a target that is gone only settles the deaths.
+  using PlaybackView::BattleRoleGetHit;
   // The chat lines and flying icons of the own loot, from a corpse (world position) to its owner.
   void DropFunc(const std::vector<std::shared_ptr<LogicSer::Item>>& drops, engine::Vector3 from, engine::Vector3 to);
   // Names the owner of the current boss on the battle page.
@@ -182,20 +168,9 @@ class BattleInstance : public engine::BehaviourComponent, public Battle::BattleI
   // False while the view is shown, true while it is hidden.
   bool mute = false;
 
-  engine::Transform* SelfTransform() override;
   const PlanTable::Instance* CurMap() override;
   void SetSelectRole(Game::Role* role) override;
   void PutInRolePool(Game::Role* role) override;
-  void SkillHitEffect(const PlanTable::Magic* skill, engine::Vector3 target) override;
-  void SkillHitEffect(const std::string& effectPath, engine::Vector3 target) override;
-  void SkillCastEffect(const PlanTable::Magic* skill, engine::Vector3 castRole, engine::Vector3 endTarget,
-                       std::function<void()> endAction) override;
-  void SkillBuffEffect(const PlanTable::Buff* buff, int32_t time, Game::Role* role) override;
-  void SkillCastRangeEffect(const PlanTable::Magic* skill, engine::Vector3 center) override;
-  void SkillFlyEffect(const PlanTable::Magic* skill, engine::Vector3 start, engine::Vector3 end,
-                      std::function<void()> endAction) override;
-  void RemoveBattleByUid(int64_t uid) override;
-  Game::Role* FindRoleInMap(int64_t uid) override;
   engine::Vector3 GetPostionByXY(int32_t x, int32_t y) override;
   bool Mute() override;
 
@@ -217,11 +192,14 @@ class BattleInstance : public engine::BehaviourComponent, public Battle::BattleI
   void OnDrugClick(int32_t itemId);
   void ReturnToStoredMap(bool viaDeath);
   void OnMapTap(engine::PointerEvent& e);
-  void PlaySkill(const std::shared_ptr<LogicSer::BattleSkillDmg>& use);
-  // Whether the position (view space) is near the own role's view (no limit without one).
-  bool NearSelf(engine::Vector3 position) const;
-  // An effect node playing the atlas "skill_p/" + name at the position, or null when nothing shows.
-  engine::Transform* PlayEffect(const std::string& name, engine::Vector3 at, engine::Quaternion rotation, int rate);
+  // The step's hooks: a view is found again while it still shows the uid (in the role map or
+  // not), an own spawn hides the revival bar, and joins and hits show their floating texts.
+  void PlaybackLog(bool fault, const std::string& line) const override;
+  Game::Role* RoleAgain(const engine::Ref<Game::Role>& seen, int64_t uid) override;
+  void OnRoleJoining(const LogicSer::SpawnRole& record) override;
+  void OnRoleJoined(Game::Role* view) override;
+  void OnHitLanded(const PlanTable::Magic* skill, Game::Role* target, Game::Role* attacker,
+                   const LogicSer::BattleDamage& dmg) override;
   // The cell centre in the world-space canvas's space.
   engine::Vector3 CanvasPoint(engine::Vector3Int cell) const;
   engine::Transform* CanvasOrSelf() const;

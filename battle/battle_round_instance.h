@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/battle_interface.h"
+#include "battle/playback_view.h"
 #include "battle/role.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
@@ -32,34 +32,24 @@ namespace engine {
 class Text;
 }
 
-class BattleRoundInstance : public engine::BehaviourComponent, public Battle::BattleInterface {
+class BattleRoundInstance : public Battle::PlaybackView {
  public:
   // The grid: 8 columns and 8 rows; cell (0, 0) is the bottom-left one and y grows upward.
   static constexpr int32_t x = 8;
   static constexpr int32_t y = 8;
-  // Frames per second of effects (buff effects at half), prefix of the effect atlases, local scale
-  // of effect sprites and the rotation of effects that are not aimed: the world view's values.
-  static constexpr int32_t animationSpeed = 20;
-  static constexpr std::string_view skillSrcPath = "skill_p/";
-  static constexpr engine::Vector3 initScale{0.01f, 0.01f, 0.01f};
-  static constexpr engine::Quaternion initValue{0, 0, 0, 0};
+  // The effect constants and the arrival effect are the world view's (see Battle::PlaybackView).
   // The gap of a sped-up replay, the time a listed move takes, the child that shows the time left,
-  // the key under which the count of sped-up replays is stored, and the arrival effect.
+  // the key under which the count of sped-up replays is stored.
   static constexpr int32_t kSpeedUpGapMills = 100;
-  static constexpr float kMoveMills = 300;
+  static constexpr float kMoveMills = kStepMoveMills;
   static constexpr std::string_view kTimeText = "Time";
   static constexpr std::string_view kSpeedUpKey = "battleSpeedUpTime";
-  static constexpr std::string_view kArrivalEffect = "瞬息移动";
   static constexpr std::string_view kTimeLine = "剩余时间:";
   // Distance (plane, panel units) within which skill effects are drawn while the own role is on the panel.
-  static constexpr float kNearDistance = 7;
+  static constexpr float kNearDistance = Game::Role::kNearDistance;
 
-  // The role views on the panel by uid, in join order.
-  Serializer::OrderedMap<int64_t, engine::Ref<Game::Role>> RoleMap;
-  // The marked role view, or null.
-  engine::Ref<Game::Role> lastSelectRole;
-  // True at creation and after every clear: roles then join without the arrival effect.
-  bool firstEnter = true;
+  // RoleMap (in join order), lastSelectRole and firstEnter (true at creation and after every
+  // clear: roles then join without the arrival effect) come from Battle::PlaybackView.
   // The size of one cell and the centre of cell (0, 0), set up the first time the panel is shown.
   engine::Vector2 gapSize;
   engine::Vector2 startPoint;
@@ -73,20 +63,9 @@ class BattleRoundInstance : public engine::BehaviourComponent, public Battle::Ba
   // True while a replay runs.
   bool Replaying() const { return running_ != nullptr; }
 
-  engine::Transform* SelfTransform() override;
   const PlanTable::Instance* CurMap() override;
   void SetSelectRole(Game::Role* role) override;
   void PutInRolePool(Game::Role* role) override;
-  void SkillHitEffect(const PlanTable::Magic* skill, engine::Vector3 target) override;
-  void SkillHitEffect(const std::string& effectPath, engine::Vector3 target) override;
-  void SkillCastEffect(const PlanTable::Magic* skill, engine::Vector3 castRole, engine::Vector3 endTarget,
-                       std::function<void()> endAction) override;
-  void SkillBuffEffect(const PlanTable::Buff* buff, int32_t time, Game::Role* role) override;
-  void SkillCastRangeEffect(const PlanTable::Magic* skill, engine::Vector3 center) override;
-  void SkillFlyEffect(const PlanTable::Magic* skill, engine::Vector3 start, engine::Vector3 end,
-                      std::function<void()> endAction) override;
-  void RemoveBattleByUid(int64_t uid) override;
-  Game::Role* FindRoleInMap(int64_t uid) override;
   engine::Vector3 GetPostionByXY(int32_t x, int32_t y) override;
   bool Mute() override;
 
@@ -113,27 +92,16 @@ class BattleRoundInstance : public engine::BehaviourComponent, public Battle::Ba
   void FinishReplay(const std::shared_ptr<Replay>& replay);
   // Ends every role view (over a snapshot), empties the role map, sets firstEnter, forgets the mark.
   void ClearAllMon(bool kill);
-  // Calls f on every role view (over a snapshot); nothing when f is empty.
-  void AllRoles(const std::function<void(Game::Role*)>& f);
 
-  // Playing one round's step.
-  void PlayStep(const LogicSer::BattleDataBean& step);
-  void AddBattleRole(const std::vector<std::shared_ptr<LogicSer::SpawnRole>>& list);
-  void BattleRoleDead(const std::vector<std::shared_ptr<LogicSer::BattleRoleDead>>& list);
-  void PlaySkill(const std::shared_ptr<LogicSer::BattleSkillDmg>& use);
-  void BattleRoleGetHit(const PlanTable::Magic* skill, Game::Role* target, Game::Role* attacker,
-                        const std::shared_ptr<LogicSer::BattleDamage>& dmg);
+  // The step's hooks: a death only ends the role view (the caller applies the fight's rewards
+  // itself), views are found again in the role map, and every line is a warning.
+  void BattleRoleDead(const std::vector<std::shared_ptr<LogicSer::BattleRoleDead>>& list) override;
+  void PlaybackLog(bool fault, const std::string& line) const override;
 
   // Pools shared by every panel.
-  Game::Role* GetFromRolePool();
-  engine::Transform* GetEffectImg();
-  void PutInEffectPool(engine::Transform* node);
-  // An effect node playing the atlas "skill_p/" + name at the position, or null (no atlas, no node).
-  engine::Transform* PlayEffect(const std::string& name, engine::Vector3 at, engine::Quaternion rotation, int rate);
-  // Parks the effect node after its last frame, then runs then.
-  void ParkOnLastFrame(engine::Transform* node, std::function<void()> then);
-  // Whether a skill effect at the position is drawn: the own role is not on the panel, or is within 7 units.
-  bool NearSelf(engine::Vector3 position);
+  Game::Role* GetFromRolePool() override;
+  engine::Transform* getEffectImg() override;
+  void putInEffectPool(engine::Transform* node) override;
 
   static inline std::deque<engine::Ref<Game::Role>> RolePool;
   static inline std::deque<engine::Ref<engine::Transform>> EffectPool;

@@ -6,6 +6,7 @@
 
 #include "engine/core/console_presenter.h"
 #include "engine/core/object_template.h"
+#include "engine/core/template_field_readers.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"
@@ -28,33 +29,6 @@ NameResolver<Sprite>& Sprites() {
   return sprites;
 }
 
-// An enumeration member by name; a name not in `names` fails the template.
-template <class E, size_t N>
-void ReadEnum(const TemplateFields& f, const char* key, const char* const (&names)[N], E& out) {
-  if (!f.Has(key)) return;
-  const std::string name = f.String(key);
-  for (size_t i = 0; i < N; ++i)
-    if (name == names[i]) {
-      out = static_cast<E>(i);
-      return;
-    }
-  f.context().Fail(std::string(key) + ": unknown value " + name);
-}
-
-// The transform at a reference path (see the header), or null.
-Transform* Resolve(GameObject* object, GameObject* root, std::string_view path) {
-  Transform* base = object->transform();
-  if (!path.empty() && path.front() == '/') {
-    base = root->transform();
-    path.remove_prefix(1);
-  }
-  while (base && path.substr(0, 2) == "..") {
-    base = base->parent();
-    path.remove_prefix(path.size() >= 3 && path[2] == '/' ? 3 : 2);
-  }
-  return base ? base->Find(path) : nullptr;
-}
-
 // Once the whole tree is built, hands the component T at the path of field `key` to link.
 template <class T, class C, class Link>
 void ReadLink(C& owner, const TemplateFields& f, const char* key, const char* missing, Link link) {
@@ -66,7 +40,7 @@ void ReadLink(C& owner, const TemplateFields& f, const char* key, const char* mi
   GameObject* object = ctx.object();
   GameObject* root = ctx.root();
   ctx.Defer([self, path, where, object, root, link] {
-    Transform* t = Resolve(object, root, path);
+    Transform* t = ResolveTemplatePath(object, root, path);
     T* target = t ? t->gameObject()->template GetComponent<T>() : nullptr;
     if (!target) throw TemplateError(where);
     if (self) link(*self, target);

@@ -150,6 +150,52 @@ ItemShowCell* OpenCards(const std::vector<ItemPtr>& cards, std::string_view what
   return card;
 }
 
+// Shows the bag item in the slot; a tap opens its card with one button, label, that runs act on
+// the shown hero. A locked hero gets the tip instead of the card.
+void BindHeroCard(ItemSlot* slot, const ItemPtr& p, std::string_view what, const char* label,
+                  std::function<void(std::shared_ptr<LogicSer::HeroData>)> act) {
+  if (!slot) return;
+  slot->Show(p);
+  Extend::Btn(slot->transform(), [p, what = std::string(what), label, act = std::move(act)] {
+    if (!p) return;
+    std::shared_ptr<LogicSer::HeroData> hero = HeroPage::GetHeroData(HeroPage::heroId);
+    if (!hero) {
+      ExtentOfTips::Fly(kHeroLocked);
+      return;
+    }
+    ItemShowCell* card = OpenCards({p}, what);
+    if (!card) return;
+    card->AddBtnEvent([act, hero] { act(hero); }, label);
+  }, true);
+}
+
+// Fills entries 0 .. count-1 of a toggle list (reusing its children): entry k shows label(k) in
+// its "Text" and runs pick(k) when switched on; the entry for which chosen(k) holds is switched
+// on without running pick. list names what the list holds in the logs, entry one entry.
+void BindToggleList(engine::Transform* list, std::string_view path, std::string_view listed, std::string_view entryName,
+                    int32_t count, const std::function<std::string(int32_t)>& label,
+                    const std::function<void(int32_t)>& pick, const std::function<bool(int32_t)>& chosen) {
+  if (!list || list->childCount() == 0) {
+    engine::EngineLog::LogError(fmt::format("HeroPage: no {} under \"{}\"", listed, path));
+    return;
+  }
+  for (int32_t k = 0; k < count; ++k) {
+    UtilsExtend::ReloadViewListWithOldChild(list, k, [&, k](engine::Transform* entry) {
+      SetText(Utils::Find<engine::Text>(entry, "Text"), label(k));
+      auto* toggle = entry->gameObject()->GetComponent<engine::Toggle>();
+      if (!toggle) {
+        engine::EngineLog::LogError(fmt::format("HeroPage: the {} {} has no toggle", entryName, entry->gameObject()->Path()));
+        return;
+      }
+      toggle->onValueChanged.RemoveAllListeners();
+      toggle->onValueChanged.AddListener([pick, k](bool on) {
+        if (on) pick(k);
+      });
+      if (chosen(k)) toggle->SetIsOnQuietly(true);
+    });
+  }
+}
+
 }  // namespace
 
 // ---- the shared hero lookup ----
@@ -259,55 +305,29 @@ void HeroPage::OnActivate() {
 }
 
 void HeroPage::BindHeroList() {
-  engine::Transform* list = Utils::Find<engine::Transform>(transform(), "heroList");
-  if (!list || list->childCount() == 0) {
-    engine::EngineLog::LogError("HeroPage: no hero entries under \"heroList\"");
-    return;
-  }
   engine::Ref<HeroPage> self(this);
-  for (int32_t n = 1; n <= kHeroCount; ++n) {
-    UtilsExtend::ReloadViewListWithOldChild(list, n - 1, [self, n](engine::Transform* entry) {
-      SetText(Utils::Find<engine::Text>(entry, "Text"), std::to_string(n));
-      auto* toggle = entry->gameObject()->GetComponent<engine::Toggle>();
-      if (!toggle) {
-        engine::EngineLog::LogError("HeroPage: the hero entry " + entry->gameObject()->Path() + " has no toggle");
-        return;
-      }
-      toggle->onValueChanged.RemoveAllListeners();
-      toggle->onValueChanged.AddListener([self, n](bool on) {
-        if (!on || !self) return;
-        heroId = n;
+  BindToggleList(
+      Utils::Find<engine::Transform>(transform(), "heroList"), "heroList", "hero entries", "hero entry", kHeroCount,
+      [](int32_t k) { return std::to_string(k + 1); },
+      [self](int32_t k) {
+        if (!self) return;
+        heroId = k + 1;
         self->LoadHeroDataPage();
-      });
-      if (n == heroId) toggle->SetIsOnQuietly(true);
-    });
-  }
+      },
+      [](int32_t k) { return k + 1 == heroId; });
 }
 
 void HeroPage::BindBagTabs() {
-  engine::Transform* tabs = Utils::Find<engine::Transform>(transform(), "Package/btnList");
-  if (!tabs || tabs->childCount() == 0) {
-    engine::EngineLog::LogError("HeroPage: no bag tabs under \"Package/btnList\"");
-    return;
-  }
   engine::Ref<HeroPage> self(this);
-  for (int32_t k = 0; k < static_cast<int32_t>(std::size(kTabNames)); ++k) {
-    UtilsExtend::ReloadViewListWithOldChild(tabs, k, [self, k](engine::Transform* entry) {
-      SetText(Utils::Find<engine::Text>(entry, "Text"), kTabNames[k]);
-      auto* toggle = entry->gameObject()->GetComponent<engine::Toggle>();
-      if (!toggle) {
-        engine::EngineLog::LogError("HeroPage: the bag tab " + entry->gameObject()->Path() + " has no toggle");
-        return;
-      }
-      toggle->onValueChanged.RemoveAllListeners();
-      toggle->onValueChanged.AddListener([self, k](bool on) {
-        if (!on || !self) return;
+  BindToggleList(
+      Utils::Find<engine::Transform>(transform(), "Package/btnList"), "Package/btnList", "bag tabs", "bag tab",
+      static_cast<int32_t>(std::size(kTabNames)), [](int32_t k) { return std::string(kTabNames[k]); },
+      [self](int32_t k) {
+        if (!self) return;
         self->packType = k;
         self->LoadPackage();
-      });
-      if (k == self->packType) toggle->SetIsOnQuietly(true);
-    });
-  }
+      },
+      [self](int32_t k) { return k == self->packType; });
 }
 
 // ---- data panel ----
@@ -587,77 +607,54 @@ void HeroPage::EquipFunc(ItemPtr p, ItemSlot* slot) {
 // ---- growth: levelling and the rate reroll ----
 
 void HeroPage::LevelUpFunc(ItemPtr p, ItemSlot* slot) {
-  if (!slot) return;
-  slot->Show(p);
   engine::Ref<HeroPage> self(this);
-  Extend::Btn(slot->transform(), [self, p] {
-    if (!p) return;
-    if (!GetHeroData(heroId)) {
-      ExtentOfTips::Fly(kHeroLocked);
-      return;
-    }
-    ItemShowCell* card = OpenCards({p}, "experience item");
-    if (!card) return;
-    card->AddBtnEvent([self, p] {
-      const int64_t most = std::min(p->Count, kMaxFeedCount);
-      CountPage::OpenCountPage([self, p](int64_t count) {
-        SocketTcp* net = CharacterNet::Game("HeroPage", "the hero level request");
-        if (!net) return;
-        const int32_t num = heroId;
-        net->SendAndListen<LogicSer::ReqHeroLevelUp, LogicSer::ResHeroLevelUp>(
-            LogicSer::MsgId::HeroLevelUp,
-            [p, count, num](LogicSer::ReqHeroLevelUp& r) {
-              r.ItemUid = p->ItemUUID;
-              r.Count = static_cast<int32_t>(count);
-              r.HeroNum = num;
-            },
-            [self](std::shared_ptr<LogicSer::ResHeroLevelUp> res) {
-              if (std::shared_ptr<LogicSer::HeroData> fed = GetHeroData(res->HeroId)) {
-                fed->Level = res->Level;
-                fed->Exp = res->ExpNum;
-              } else {
-                engine::EngineLog::LogError(fmt::format("HeroPage: the level reply names hero {}, who is locked",
-                                                        res->HeroId));
-              }
-              if (!self) return;
-              self->LoadPackage();
-              self->LoadHeroDataPage();
-            },
-            true);
-      }, most, most);
-    }, "投入");
-  }, true);
+  BindHeroCard(slot, p, "experience item", "投入", [self, p](const std::shared_ptr<LogicSer::HeroData>&) {
+    const int64_t most = std::min(p->Count, kMaxFeedCount);
+    CountPage::OpenCountPage([self, p](int64_t count) {
+      SocketTcp* net = CharacterNet::Game("HeroPage", "the hero level request");
+      if (!net) return;
+      const int32_t num = heroId;
+      net->SendAndListen<LogicSer::ReqHeroLevelUp, LogicSer::ResHeroLevelUp>(
+          LogicSer::MsgId::HeroLevelUp,
+          [p, count, num](LogicSer::ReqHeroLevelUp& r) {
+            r.ItemUid = p->ItemUUID;
+            r.Count = static_cast<int32_t>(count);
+            r.HeroNum = num;
+          },
+          [self](std::shared_ptr<LogicSer::ResHeroLevelUp> res) {
+            if (std::shared_ptr<LogicSer::HeroData> fed = GetHeroData(res->HeroId)) {
+              fed->Level = res->Level;
+              fed->Exp = res->ExpNum;
+            } else {
+              engine::EngineLog::LogError(fmt::format("HeroPage: the level reply names hero {}, who is locked",
+                                                      res->HeroId));
+            }
+            if (!self) return;
+            self->LoadPackage();
+            self->LoadHeroDataPage();
+          },
+          true);
+    }, most, most);
+  });
 }
 
 void HeroPage::WashFunc(ItemPtr p, ItemSlot* slot) {
-  if (!slot) return;
-  slot->Show(p);
   engine::Ref<HeroPage> self(this);
-  Extend::Btn(slot->transform(), [self, p] {
-    if (!p) return;
-    std::shared_ptr<LogicSer::HeroData> hero = GetHeroData(heroId);
-    if (!hero) {
-      ExtentOfTips::Fly(kHeroLocked);
-      return;
-    }
-    ItemShowCell* card = OpenCards({p}, "wash item");
-    if (!card) return;
-    card->AddBtnEvent([self, p, hero] {
-      SocketTcp* net = CharacterNet::Game("HeroPage", "the reroll request");
-      if (!net) return;
-      const int32_t num = heroId;
-      net->SendAndListen<LogicSer::ReqHeroRandomResetRate, LogicSer::ResHeroRandomResetRate>(
-          LogicSer::MsgId::HeroRandomResetRate,
-          [p, num](LogicSer::ReqHeroRandomResetRate& r) {
-            r.ItemUid = p->ItemUUID;
-            r.HeroNum = num;
-          },
-          [self, hero](std::shared_ptr<LogicSer::ResHeroRandomResetRate> res) {
-            if (self) self->ShowRerollOffer(hero, res->RateMap);
-          },
-          true);
-    }, "洗练");
-  }, true);
+  BindHeroCard(slot, p, "wash item", "洗练", [self, p](const std::shared_ptr<LogicSer::HeroData>& hero) {
+    SocketTcp* net = CharacterNet::Game("HeroPage", "the reroll request");
+    if (!net) return;
+    const int32_t num = heroId;
+    net->SendAndListen<LogicSer::ReqHeroRandomResetRate, LogicSer::ResHeroRandomResetRate>(
+        LogicSer::MsgId::HeroRandomResetRate,
+        [p, num](LogicSer::ReqHeroRandomResetRate& r) {
+          r.ItemUid = p->ItemUUID;
+          r.HeroNum = num;
+        },
+        [self, hero](std::shared_ptr<LogicSer::ResHeroRandomResetRate> res) {
+          if (self) self->ShowRerollOffer(hero, res->RateMap);
+        },
+        true);
+  });
 }
 
 void HeroPage::ShowRerollOffer(std::shared_ptr<LogicSer::HeroData> hero, RateMap offer) {

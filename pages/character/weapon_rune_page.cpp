@@ -17,6 +17,7 @@
 #include "pages/character/page_parts.h"
 #include "protocol/logic/msg_id.h"
 #include "protocol/logic/skills.h"
+#include "shell/items/item_show_cell.h"
 #include "shell/items/item_slot.h"
 #include "shell/ui/tips_manager.h"
 #include "tables/skills/magic.h"
@@ -71,22 +72,7 @@ void WeaponRunePage::ChooseWeapon() {
 
 std::string WeaponRunePage::RuneText(int32_t runeId) {
   if (runeId == 0) return {};
-  const PlanTable::WeaponRune* rune = extendOfConfig::GetConfigById<PlanTable::WeaponRune>(runeId);
-  if (!rune) return {};
-  PlanTable::ConfigManager::GetInstance();
-  const auto& groups = PlanTable::ConfigManager::skillGroupDic();
-  const auto group = groups.find(rune->SkillId);
-  if (group == groups.end() || group->second.empty() || !group->second.front()) {
-    engine::EngineLog::LogError(
-        fmt::format("weapon inscription: rune {} names the skill group {}, which has no skill rows", runeId, rune->SkillId));
-    return {};
-  }
-  std::string skillName = group->second.front()->MagName;
-  std::erase(skillName, '1');
-  const std::string summons = rune->MonNumb > 0 ? fmt::format("\n召唤物增加{0}", rune->MonNumb) : std::string();
-  const std::string cooldown = rune->Cd > 0 ? fmt::format("\n减少技能CD时间{0}ms", rune->Cd) : std::string();
-  return fmt::format("{0}\n技能[<color=yellow>{1}</color>]伤害提升{2}-{3}(召唤技能附加给召唤兽,BUFF技能附加给BUFF伤害){4}{5}",
-                     rune->Name, skillName, rune->DmgMin, rune->DmgMax, summons, cooldown);
+  return ItemShowCell::RuneDescription(runeId, "weapon inscription", true);
 }
 
 void WeaponRunePage::FlashRune() {

@@ -2,27 +2,11 @@
 
 #include <string>
 
+#include "engine/core/template_field_readers.h"
 #include "shell/host_widgets/btn_press.h"
 #include "shell/host_widgets/infinite_scroll_list.h"
 #include "shell/host_widgets/move_stick.h"
 #include "shell/host_widgets/src_animator.h"
-
-namespace {
-
-engine::Transform* Resolve(engine::GameObject* object, engine::GameObject* root, std::string_view path) {
-  engine::Transform* base = object->transform();
-  if (!path.empty() && path.front() == '/') {
-    base = root->transform();
-    path.remove_prefix(1);
-  }
-  while (base && path.substr(0, 2) == "..") {
-    base = base->parent();
-    path.remove_prefix(path.size() >= 3 && path[2] == '/' ? 3 : 2);
-  }
-  return base ? base->Find(path) : nullptr;
-}
-
-}  // namespace
 
 void ObjectRef(const engine::TemplateFields& fields, const char* key, std::function<void(engine::GameObject*)> set) {
   if (!fields.Has(key)) return;
@@ -32,7 +16,7 @@ void ObjectRef(const engine::TemplateFields& fields, const char* key, std::funct
   engine::GameObject* object = ctx.object();
   engine::GameObject* root = ctx.root();
   ctx.Defer([=] {
-    engine::Transform* t = Resolve(object, root, path);
+    engine::Transform* t = engine::ResolveTemplatePath(object, root, path);
     if (!t) throw engine::TemplateError(where);
     set(t->gameObject());
   });

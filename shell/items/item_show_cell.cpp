@@ -196,7 +196,9 @@ void ItemShowCell::closePage(engine::Transform* block) {
   block->gameObject()->SetActive(false);
 }
 
-std::string ItemShowCell::GetRuneString(int32_t runeId) {
+std::string ItemShowCell::GetRuneString(int32_t runeId) { return RuneDescription(runeId, "item card", false); }
+
+std::string ItemShowCell::RuneDescription(int32_t runeId, std::string_view who, bool breakBefore) {
   const PlanTable::WeaponRune* rune = extendOfConfig::GetConfigById<PlanTable::WeaponRune>(runeId);
   if (!rune) return {};
   // The group indexes are made with the store (a no-op once it stands).
@@ -204,14 +206,15 @@ std::string ItemShowCell::GetRuneString(int32_t runeId) {
   const auto& groups = PlanTable::ConfigManager::skillGroupDic();
   const auto group = groups.find(rune->SkillId);
   if (group == groups.end() || group->second.empty() || !group->second.front()) {
-    engine::EngineLog::LogError(fmt::format("item card: rune {} names the skill group {}, which has no skill rows",
+    engine::EngineLog::LogError(fmt::format("{}: rune {} names the skill group {}, which has no skill rows", who,
                                             runeId, rune->SkillId));
     return {};
   }
   std::string skillName = group->second.front()->MagName;
   std::erase(skillName, '1');
-  const std::string summons = rune->MonNumb > 0 ? fmt::format("召唤物增加{0}\n", rune->MonNumb) : std::string();
-  const std::string cooldown = rune->Cd > 0 ? fmt::format("减少技能CD时间{0}ms\n", rune->Cd) : std::string();
+  auto line = [breakBefore](const std::string& text) { return breakBefore ? "\n" + text : text + "\n"; };
+  const std::string summons = rune->MonNumb > 0 ? line(fmt::format("召唤物增加{0}", rune->MonNumb)) : std::string();
+  const std::string cooldown = rune->Cd > 0 ? line(fmt::format("减少技能CD时间{0}ms", rune->Cd)) : std::string();
   return fmt::format("{0}\n技能[<color=yellow>{1}</color>]伤害提升{2}-{3}(召唤技能附加给召唤兽,BUFF技能附加给BUFF伤害){4}{5}",
                      rune->Name, skillName, rune->DmgMin, rune->DmgMax, summons, cooldown);
 }

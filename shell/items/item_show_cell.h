@@ -82,6 +82,9 @@ class ItemShowCell : public engine::BehaviourComponent {
   // extra summons and the cooldown cut; empty for an id without a rune row, and (logged) for a
   // rune whose skill group has no skill rows.
   static std::string GetRuneString(int32_t runeId);
+  // The same text for any page: the summon and cooldown lines each broken before them
+  // (breakBefore) or after them, and a missing skill group logged under who.
+  static std::string RuneDescription(int32_t runeId, std::string_view who, bool breakBefore);
 
   // What the card shows now, one line per text (markup taken off), then the buttons with the
   // paths to press them.

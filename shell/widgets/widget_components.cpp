@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/object_template.h"
+#include "engine/core/template_field_readers.h"
 #include "foundation/shell_hooks.h"
 #include "shell/host_widgets/btn_press.h"
 #include "shell/host_widgets/host_widget_components.h"
@@ -18,18 +19,7 @@
 
 namespace {
 
-// An enumeration member by name, numbered from 0 in the order given.
-template <class E, size_t N>
-void ReadEnum(const engine::TemplateFields& f, const char* key, const char* const (&names)[N], E& out) {
-  if (!f.Has(key)) return;
-  const std::string name = f.String(key);
-  for (size_t i = 0; i < N; ++i)
-    if (name == names[i]) {
-      out = static_cast<E>(i);
-      return;
-    }
-  f.context().Fail(std::string(key) + ": unknown value " + name);
-}
+using engine::ReadEnum;
 
 void Axes(const engine::TemplateFields& f, bool& x, bool& y, bool& z) {
   x = f.Bool("x", x);

@@ -8,6 +8,7 @@
 #include "foundation/host/utils_extend_ui.h"
 #include "protocol/logic/account.h"
 #include "protocol/login/login_ser.h"
+#include "tests/support/devserver/in_process.h"
 #include "tools/devserver/dev_server.h"
 #include "tools/peer/frame_client.h"
 
@@ -30,15 +31,8 @@ class DevServerBattleTest : public ::testing::Test {
   void SetUp() override {
     OptionPage::skillEffect = OptionPage::dropEffect = OptionPage::dmgTextEffect = OptionPage::dropTextEffect =
         OptionPage::qualitySet = true;
-    devserver::DevServerOptions o;
-    o.dataFolder = h.dataFolder() / "server";
-    o.assetFolder = QUORIN_BUILTIN_ASSETS;
-    o.loginPort = o.gamePort = o.chatPort = o.httpPort = 0;
-    o.stepMs = 100;
-    o.chatLineMs = 600000;
-    server = std::make_unique<devserver::DevServer>(o);
-    std::string error;
-    ASSERT_TRUE(server->Start(error)) << error;
+    test_devserver::StartInProcess(
+        server, test_devserver::InProcessOptions(h.dataFolder() / "server", QUORIN_BUILTIN_ASSETS, 600000));
   }
   void TearDown() override {
     if (server) server->Stop();

@@ -15,6 +15,7 @@
 #include "protocol/common/common_protocol.h"
 #include "protocol/logic/logic_ser.h"
 #include "protocol/login/login_ser.h"
+#include "tests/support/devserver/in_process.h"
 #include "tests/support/harness/harness.h"
 #include "tools/devserver/dev_server.h"
 #include "tools/peer/frame_client.h"
@@ -97,19 +98,11 @@ class DevServerTest : public ::testing::Test {
   void TearDown() override { StopServer(); }
 
   devserver::DevServerOptions DefaultOptions() const {
-    devserver::DevServerOptions o;
-    o.dataFolder = h.dataFolder() / "server";
-    o.assetFolder = BuiltAssets();
-    o.loginPort = o.gamePort = o.chatPort = o.httpPort = 0;
-    o.stepMs = 100;
-    o.chatLineMs = 60000;
-    return o;
+    return test_devserver::InProcessOptions(h.dataFolder() / "server", BuiltAssets(), 60000);
   }
 
   void StartServer() {
-    server = std::make_unique<devserver::DevServer>(options);
-    std::string error;
-    ASSERT_TRUE(server->Start(error)) << error;
+    test_devserver::StartInProcess(server, options);
   }
   void StopServer() {
     if (server) server->Stop();

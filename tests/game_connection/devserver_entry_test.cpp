@@ -8,6 +8,7 @@
 #include "net/services/chat_service.h"
 #include "net/services/login_service.h"
 #include "tests/game_connection/game_fixture.h"
+#include "tests/support/devserver/in_process.h"
 #include "tools/devserver/dev_server.h"
 
 namespace game_test {
@@ -24,14 +25,8 @@ class DevServerEntryTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    options.dataFolder = h.dataFolder() / "server";
-    options.assetFolder = QUORIN_BUILTIN_ASSETS;
-    options.loginPort = options.gamePort = options.chatPort = options.httpPort = 0;
-    options.stepMs = 100;
-    options.chatLineMs = 600000;
-    server = std::make_unique<devserver::DevServer>(options);
-    std::string error;
-    ASSERT_TRUE(server->Start(error)) << error;
+    options = test_devserver::InProcessOptions(h.dataFolder() / "server", QUORIN_BUILTIN_ASSETS, 600000);
+    ASSERT_NO_FATAL_FAILURE(test_devserver::StartInProcess(server, options));
     engine::Settings s = engine::Settings::Current();
     s.loginHost = options.host;
     s.loginPort = server->loginPort();

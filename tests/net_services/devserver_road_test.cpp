@@ -5,6 +5,7 @@
 
 #include "net/services/login_rules.h"
 #include "tests/devserver/devserver_fixture.h"
+#include "tests/support/devserver/in_process.h"
 #include "tests/net_services/services_fixture.h"
 
 namespace services_test {
@@ -16,14 +17,8 @@ constexpr const char* kPwd = "pw-road-01";
 class AgainstDevServer : public SocketTest {
  protected:
   void SetUp() override {
-    options.dataFolder = h.dataFolder() / "server";
-    options.assetFolder = QUORIN_BUILTIN_ASSETS;
-    options.loginPort = options.gamePort = options.chatPort = options.httpPort = 0;
-    options.stepMs = 100;
-    options.chatLineMs = 600000;
-    server = std::make_unique<devserver::DevServer>(options);
-    std::string error;
-    ASSERT_TRUE(server->Start(error)) << error;
+    options = test_devserver::InProcessOptions(h.dataFolder() / "server", QUORIN_BUILTIN_ASSETS, 600000);
+    ASSERT_NO_FATAL_FAILURE(test_devserver::StartInProcess(server, options));
     LoginEndpoint(options.host, server->loginPort());
     service = Owner<LoginService>("LoginOwner");
   }
