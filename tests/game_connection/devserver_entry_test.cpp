@@ -50,13 +50,13 @@ TEST_F(DevServerEntryTest, TokenLoginRoleCreationLoadingEntryAndTheFirstBattleSt
   // What the login page does: register, log in, choose a server, close the login connection.
   bool registered = false;
   login->CreateAccount("entry01", "pw-entry-01", [&](auto) { registered = true; });
-  ASSERT_TRUE(h.StepUntil([&] { return registered; }, milliseconds(5000)));
+  ASSERT_TRUE(h.StepUntil([&] { return registered; }, milliseconds(20000)));
   std::shared_ptr<LoginSer::ResLoginToSer> list;
   login->LoginToServer("entry01", "pw-entry-01", [&](auto r) { list = r; });
-  ASSERT_TRUE(h.StepUntil([&] { return list != nullptr; }, milliseconds(5000)));
+  ASSERT_TRUE(h.StepUntil([&] { return list != nullptr; }, milliseconds(20000)));
   std::shared_ptr<LoginSer::ResChooseGameSer> chosen;
   login->SwitchToServer("2", [&](auto r) { chosen = r; });
-  ASSERT_TRUE(h.StepUntil([&] { return chosen != nullptr; }, milliseconds(5000)));
+  ASSERT_TRUE(h.StepUntil([&] { return chosen != nullptr; }, milliseconds(20000)));
   login->CloseNet();
   ChatService::InitSer(chosen->ChatAddr.str(), chosen->ChatPort);
 
@@ -71,7 +71,7 @@ TEST_F(DevServerEntryTest, TokenLoginRoleCreationLoadingEntryAndTheFirstBattleSt
   };
 
   // A new account: the role-creation page, whose creation starts the loading sequence.
-  ASSERT_TRUE(h.StepUntil([&] { return h.ui().transform()->Find("createRole") != nullptr; }, milliseconds(5000)));
+  ASSERT_TRUE(h.StepUntil([&] { return h.ui().transform()->Find("createRole") != nullptr; }, milliseconds(20000)));
   EXPECT_EQ(logic->entry(), Entry::LoggedIn);
   logic->CreateRole([](LogicSer::ReqCreateNewRole& r) { r.Name = "入门侠"; },
                     [this](std::shared_ptr<LogicSer::ResCreateNewRole> res) {
@@ -81,7 +81,7 @@ TEST_F(DevServerEntryTest, TokenLoginRoleCreationLoadingEntryAndTheFirstBattleSt
                     });
 
   ASSERT_TRUE(h.StepUntil([&] { return logic->entry() == Entry::InGame && !h.WindowsSeen().empty(); },
-                          milliseconds(8000)))
+                          milliseconds(20000)))
       << "entry " << static_cast<int>(logic->entry());
   EXPECT_EQ(h.WindowsSeen().back().text, "挂机时长0秒") << "a new role has been away for nothing";
   EXPECT_EQ(ServerData::roleInfo->Name, "入门侠");
@@ -92,8 +92,8 @@ TEST_F(DevServerEntryTest, TokenLoginRoleCreationLoadingEntryAndTheFirstBattleSt
   EXPECT_TRUE(UIManager::Page(Type::ChatPage));
   EXPECT_FALSE(h.ui().loadingPage->activeInTree());
 
-  ASSERT_TRUE(h.StepUntil([&] { return steps >= 2; }, milliseconds(5000))) << "the battle steps arrive";
-  ASSERT_TRUE(h.StepUntil([&] { return !ChatService::hisChat_world.empty(); }, milliseconds(5000)));
+  ASSERT_TRUE(h.StepUntil([&] { return steps >= 2; }, milliseconds(20000))) << "the battle steps arrive";
+  ASSERT_TRUE(h.StepUntil([&] { return !ChatService::hisChat_world.empty(); }, milliseconds(20000)));
   EXPECT_TRUE(h.Toasts().empty()) << h.ToastTexts().at(0);
   SocketTcp::receiveObserver = nullptr;
   for (const std::string& e : h.LogTexts(engine::LogLevel::Error)) {

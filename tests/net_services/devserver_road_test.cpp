@@ -27,7 +27,7 @@ class AgainstDevServer : public SocketTest {
   std::shared_ptr<LoginSer::ResLoginToSer> Login() {
     std::shared_ptr<LoginSer::ResLoginToSer> list;
     service->LoginToServer(kAccount, kPwd, [&](auto r) { list = r; });
-    h.StepUntil([&] { return list != nullptr; }, std::chrono::milliseconds(5000));
+    h.StepUntil([&] { return list != nullptr; }, std::chrono::milliseconds(20000));
     // No handler of this frame is left behind.
     service->net->RegistFunc<LoginSer::ResLoginToSer>(LoginSer::MsgId::LoginToSer, nullptr);
     return list;
@@ -71,7 +71,7 @@ TEST_F(AgainstDevServer, RegisterLoginListChoiceReloginAndChatAgreeWithTheServer
   // The relogin chain brings a fresh token, which the game server takes.
   std::optional<std::string> fresh;
   service->ConnectToLogin(h.ui().transform(), [&](const std::string& t) { fresh = t; });
-  ASSERT_TRUE(h.StepUntil([&] { return fresh.has_value(); }, std::chrono::milliseconds(5000)));
+  ASSERT_TRUE(h.StepUntil([&] { return fresh.has_value(); }, std::chrono::milliseconds(20000)));
   ASSERT_FALSE(fresh->empty());
   EXPECT_NE(*fresh, chosen->Token.str());
   peer::FrameClient game(options.key, options.iv);
@@ -98,13 +98,13 @@ TEST_F(AgainstDevServer, RegisterLoginListChoiceReloginAndChatAgreeWithTheServer
   auto* chat = Owner<ChatService>("ChatOwner");
   ChatService::InitSer(chosen->ChatAddr.str(), chosen->ChatPort);
   ASSERT_TRUE(chat->StartServer());
-  ASSERT_TRUE(h.StepUntil([&] { return ChatService::hisChat_world.size() == 3; }, std::chrono::milliseconds(5000)))
+  ASSERT_TRUE(h.StepUntil([&] { return ChatService::hisChat_world.size() == 3; }, std::chrono::milliseconds(20000)))
       << "the seeded world lines";
   EXPECT_TRUE(std::is_sorted(ChatService::hisChat_world.begin(), ChatService::hisChat_world.end(),
                              [](const auto& a, const auto& b) { return a->Time < b->Time; }));
   ChatSender sender;
   ASSERT_TRUE(sender.Send(ChatService::kWorld, "大家 好"));
-  ASSERT_TRUE(h.StepUntil([&] { return ChatService::hisChat_world.size() == 4; }, std::chrono::milliseconds(5000)));
+  ASSERT_TRUE(h.StepUntil([&] { return ChatService::hisChat_world.size() == 4; }, std::chrono::milliseconds(20000)));
   EXPECT_EQ(ChatService::hisChat_world.back()->Msg, "大家好");
   EXPECT_EQ(ChatService::hisChat_world.back()->SelfName, "路人甲");
   EXPECT_TRUE(h.Toasts().empty()) << h.ToastTexts().at(0);

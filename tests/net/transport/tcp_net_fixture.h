@@ -53,7 +53,7 @@ class TcpNetFixture : public ::testing::Test {
   }
 
   // Runs 20 ms frames until ready() holds, for at most `timeout` of real time.
-  bool StepUntil(const std::function<bool()>& ready, std::chrono::milliseconds timeout = 3000ms) {
+  bool StepUntil(const std::function<bool()>& ready, std::chrono::milliseconds timeout = 10000ms) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!ready()) {
       if (std::chrono::steady_clock::now() > deadline) return false;

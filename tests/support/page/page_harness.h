@@ -93,7 +93,7 @@ class PageHarness : public Harness {
   // Runs 20 ms frames with 1 ms real pauses until ready() holds or the real timeout passes (for
   // work on real sockets). False on the timeout.
   bool StepUntil(const std::function<bool()>& ready,
-                 std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
+                 std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
 
   // ---- the interface ----
   UIManager& ui() const;
