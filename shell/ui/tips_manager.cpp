@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "config/config_manager.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "engine/core/notices.h"
@@ -19,6 +20,7 @@
 #include "shell/assets/resources_loader.h"
 #include "shell/ui/ui_manager.h"
 #include "shell/ui/ui_seams.h"
+#include "tables/items/item.h"
 
 namespace {
 
@@ -54,7 +56,10 @@ std::string ItemSummary(const ItemList& items, bool (*shown)(const LogicSer::Ite
   std::string out;
   for (const auto& item : items) {
     if (!item || !shown(*item)) continue;
-    out += (out.empty() ? "" : ", ") + std::to_string(item->ItemId) + "x" + std::to_string(item->Count);
+    // By the item's name as its card shows it; an id without a row by its number.
+    const PlanTable::Item* row = extendOfConfig::GetConfigById<PlanTable::Item>(item->ItemId);
+    out += (out.empty() ? "" : ", ") + (row ? row->Name : std::to_string(item->ItemId)) + "x" +
+           std::to_string(item->Count);
   }
   return out;
 }

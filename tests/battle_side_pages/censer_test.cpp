@@ -148,7 +148,7 @@ TEST_F(CenserTest, AnUpgradeShowsTheLevelsItemsAndTheReplyRaisesTheBallSize) {
   Open();
   const std::string line(XiangLuPage::kUpgradeLine);
   Tap(page->expText->gameObject());
-  EXPECT_TRUE(h.Noticed("items", line + ": 1x200000"));
+  EXPECT_TRUE(h.Noticed("items", line + ": 金币x200000"));
   EXPECT_TRUE(h.PressNo());
   EXPECT_TRUE(h.Requests().empty()) << "no does nothing";
 
@@ -166,7 +166,7 @@ TEST_F(CenserTest, AnUpgradeShowsTheLevelsItemsAndTheReplyRaisesTheBallSize) {
 
   h.ClearNotices();
   Tap(page->expText->gameObject());
-  EXPECT_TRUE(h.Noticed("items", line + ": 1x500000")) << "the next level's row";
+  EXPECT_TRUE(h.Noticed("items", line + ": 金币x500000")) << "the next level's row";
 }
 
 TEST_F(CenserTest, ALevelOutsideTheCenserTableShowsMaxAndOpensNoWindow) {

@@ -219,7 +219,7 @@ TEST_F(MapTest, OnlyASafeMapWithoutATimeLimitBecomesTheStoredMap) {
     h.ClearRequests();
     Tap(BattleRow(c.map));
     if (c.items) {
-      EXPECT_TRUE(h.Noticed("items", std::string("进入") + c.map + "需要下列道具: 44x1"));
+      EXPECT_TRUE(h.Noticed("items", std::string("进入") + c.map + "需要下列道具: 幻境凭证x1"));
       EXPECT_TRUE(h.PressNo());
       EXPECT_TRUE(h.Requests().empty()) << "no does nothing";
       Tap(BattleRow(c.map));

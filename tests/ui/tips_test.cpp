@@ -290,7 +290,7 @@ TEST(ItemWindows, ItemListPlacesThreeSlotsPerFrameAndLeavesRemovalsOut) {
   EXPECT_EQ(ActiveSlots(window), 7);
   h.Frames(3);
   EXPECT_EQ(ActiveSlots(window), 7);
-  EXPECT_TRUE(h.Noticed("items", "恭喜获得: 10x1, 12x1, 13x1, 14x1, 15x1, 16x1, 17x1"));
+  EXPECT_TRUE(h.Noticed("items", "恭喜获得: 幽灵盾x1, 雷电术x1, 火墙x1, 召唤骷髅x1, 魔法盾x1, 瞬息移动x1, 半月弯刀x1"));
   std::vector<int32_t> described;
   UISeams::openItemDialog = [&](const LogicSer::Item& item) { described.push_back(item.ItemId); };
   EXPECT_TRUE(engine::EventRouter::Click(window->itemLayOut->GetChild(1)->gameObject()));
