@@ -41,14 +41,7 @@ constexpr std::string_view kBossOwnerLine = "BOSS归属:";
 constexpr std::string_view kSkillIconPath = "common_p/skillIcon/";
 
 // The game connection, or null (logged) before there is one.
-SocketTcp* GameNet(std::string_view what) {
-  LogicService* service = LogicService::GetInstance();
-  if (!service || !service->net) {
-    engine::EngineLog::LogError("BattlePage: no game connection; " + std::string(what) + " is not sent");
-    return nullptr;
-  }
-  return service->net.get();
-}
+SocketTcp* GameNet(std::string_view what) { return LogicService::GameNet("BattlePage: " + std::string(what)); }
 
 void SetShown(engine::Transform* node, bool shown) {
   if (node) node->gameObject()->SetActive(shown);

@@ -31,14 +31,7 @@ namespace {
 
 constexpr float kBarSeconds = 0.5f;
 
-SocketTcp* GameNet(std::string_view what) {
-  LogicService* service = LogicService::GetInstance();
-  if (!service || !service->net) {
-    engine::EngineLog::LogError("XiangLuPage: no game connection; " + std::string(what) + " is not sent");
-    return nullptr;
-  }
-  return service->net.get();
-}
+SocketTcp* GameNet(std::string_view what) { return LogicService::GameNet("XiangLuPage: " + std::string(what)); }
 
 void FlashBattleBar() {
   if (BattlePage* page = UIManager::GetUI<BattlePage>(UIManager::UIType::BattlePage)) page->FlashDanLuExp();

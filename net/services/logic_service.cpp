@@ -298,6 +298,13 @@ void LogicService::ReenterMap() {
 
 // ---- shared requests ----
 
+SocketTcp* LogicService::GameNet(std::string_view who) {
+  LogicService* service = GetInstance();
+  if (service && service->net) return service->net.get();
+  engine::EngineLog::LogError(std::string(who) + ": no game connection; nothing is sent");
+  return nullptr;
+}
+
 bool LogicService::HasNet(const char* what) const {
   if (net) return true;
   LogError(std::string(what) + ": no game connection; nothing is sent");

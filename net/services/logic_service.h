@@ -34,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -66,6 +67,8 @@ class LogicService : public engine::BehaviourComponent {
   // The component of the game scene; null before it is created.
   static inline engine::Ref<LogicService> instance;
   static LogicService* GetInstance() { return instance.get(); }
+  // The game connection; null, logged with who wanted it, while there is none (nothing is sent).
+  static SocketTcp* GameNet(std::string_view who);
 
   // The game connection: absent until the first StartNet, then kept for the process.
   std::shared_ptr<SocketTcp> net;

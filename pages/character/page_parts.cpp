@@ -35,12 +35,7 @@ ItemSlot* SlotOf(engine::Transform* node) {
 
 }  // namespace
 
-SocketTcp* GameNet(std::string_view what) {
-  LogicService* owner = LogicService::instance.get();
-  SocketTcp* net = owner ? owner->net.get() : nullptr;
-  if (!net) engine::EngineLog::LogError(std::string(what) + ": no game connection");
-  return net;
-}
+SocketTcp* GameNet(std::string_view what) { return LogicService::GameNet(what); }
 
 bool Drawn(const ItemPtr& item) { return item && item->Count != 0; }
 

@@ -50,14 +50,7 @@ struct Switch {
   bool* setting;
 };
 
-SocketTcp* GameNet(const char* what) {
-  LogicService* service = LogicService::GetInstance();
-  if (!service || !service->net) {
-    engine::EngineLog::LogError(std::string("OptionPage: no game connection for ") + what);
-    return nullptr;
-  }
-  return service->net.get();
-}
+SocketTcp* GameNet(const char* what) { return LogicService::GameNet(std::string("OptionPage: ") + what); }
 
 // Quality level 1 and the platform's frame rate, whatever the quality switch holds.
 void ApplyDisplayQuality() {

@@ -13,12 +13,7 @@
 
 namespace SocialPages {
 
-SocketTcp* GameNet(std::string_view who) {
-  LogicService* owner = LogicService::GetInstance();
-  if (owner && owner->net) return owner->net.get();
-  engine::EngineLog::LogError(std::string(who) + ": no game connection");
-  return nullptr;
-}
+SocketTcp* GameNet(std::string_view who) { return LogicService::GameNet(who); }
 
 void PostShown(std::string_view page) { engine::Notices::Post(engine::Notices::kPage, page); }
 

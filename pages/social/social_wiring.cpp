@@ -1,6 +1,5 @@
 #include "pages/social/social_wiring.h"
 
-#include "battle/battle_round_instance.h"
 #include "engine/core/object_template.h"
 #include "net/services/chat_service.h"
 #include "pages/social/achievement_page.h"
@@ -82,8 +81,4 @@ void WireSocialPages() {
   engine::RegisterComponent<SignPage>("SignPage");
   engine::RegisterComponent<SevenDayPage>("SevenDayPage");
   engine::RegisterComponent<GuoQing>("GuoQing");
-  // The fight pages' templates name the replay panel; its owner registers it in WireBattle
-  // (which runs first), and this registers it only when that has not happened.
-  if (!engine::ComponentRegistry::Has("BattleRoundInstance"))
-    engine::RegisterComponent<BattleRoundInstance>("BattleRoundInstance");
 }
