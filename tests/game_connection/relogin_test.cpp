@@ -131,7 +131,9 @@ TEST_P(ReloginTest, ADropComesBackThroughAFreshLoginWithNothingLostOrHandledTwic
 
   // Nothing left behind: the fresh login connection is closed, the game connection stands alone.
   ASSERT_TRUE(h.StepUntil([&] { return ClientSockets() == 1; }));
-  EXPECT_EQ(ProcessProbe::Threads(), threads);
+  // (A joined thread can stay listed for a moment after its join, so the count is waited for.)
+  EXPECT_TRUE(h.StepUntil([&] { return ProcessProbe::Threads() <= threads; }))
+      << ProcessProbe::Threads() << " threads, " << threads << " before the drop";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -261,20 +261,20 @@ TEST_F(TcpNetTest, FramesOfMainAndHeartbeatThreadsNeverInterleave) {
 }
 
 TEST_F(TcpNetTest, ClosingStopsTheHeartbeatAndNoThreadOutlivesTheConnection) {
-  const int before = ThreadCount();
+  const int before = ThreadCountAtRest();
   TcpNet::heartBeatInterval = 20;
   ASSERT_TRUE(OpenAndConnect());
-  EXPECT_EQ(ThreadCount(), before + 2);  // the I/O thread and the heartbeat thread
+  EXPECT_EQ(ThreadCountSettledOn(before + 2), before + 2);  // the I/O thread and the heartbeat thread
   net->CloseAll();
   EXPECT_TRUE(h.Logged("network is closed!"));
-  EXPECT_EQ(ThreadCount(), before + 1);
+  EXPECT_EQ(ThreadCountSettledOn(before + 1), before + 1);
   EXPECT_TRUE(server.WaitForClientClose());
   // The dispatch component is gone: no loss is reported after a close.
   const int lossesBefore = losses;
   Settle();
   EXPECT_EQ(losses, lossesBefore);
   net.reset();
-  EXPECT_EQ(ThreadCount(), before);
+  EXPECT_EQ(ThreadCountSettledOn(before), before);
 }
 
 TEST_F(TcpNetTest, AddressProblems) {
