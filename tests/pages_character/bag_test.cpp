@@ -4,12 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_instance.h"
+#include "battle/battle_page.h"
+#include "config/rows/instance.h"
+#include "engine/core/notices.h"
 #include "engine/ui/scroll_view.h"
 #include "foundation/host/utils_extend.h"
 #include "net/player/server_data.h"
 #include "pages/character/role_package.h"
 #include "protocol/logic/items.h"
 #include "protocol/logic/msg_id.h"
+#include "shell/assets/resources_loader.h"
 #include "shell/widgets/infinity_scroll_view.h"
 #include "tests/pages_character/character_fixture.h"
 
@@ -285,6 +290,34 @@ TEST_F(BagTest, UsedScrollsChangeTheRoleRecord) {
     c.after(h.Role(), UtilsExtend::CurTimeOfSeconds());
   }
   EXPECT_EQ(h.ErrorCount(), 0);
+}
+
+TEST_F(BagTest, AnInstanceScrollMovesTheWorldViewThereFor1800Seconds) {
+  // The world view and the battle page from their templates, as the end of loading makes them.
+  ASSERT_TRUE(BattleInstance::CreateView());
+  ASSERT_TRUE(ScriptHost::ResourcesLoader::LoadPrefab("battle/battlePage")->Instantiate(h.ui().uiGroup.get()));
+  ASSERT_TRUE(BattlePage::instance);
+  std::vector<std::string> battleLines;
+  const int listener = engine::Notices::Subscribe([&](const engine::Notice& n) {
+    if (n.kind == engine::Notices::kBattle) battleLines.push_back(n.text);
+  });
+  h.Role().MapId = 7;
+  Bag() = {Entry(50, kInstance)};
+  OpenBag();
+  ASSERT_TRUE(TapEntry(0));
+  ASSERT_TRUE(Press("使用"));
+  h.Reply(MsgId::UsedItem, LogicSer::ResUsedItem{});
+  h.Step(20);
+  engine::Notices::Unsubscribe(listener);
+
+  const PlanTable::Instance* map = BattleInstance::GetBattleInstance()->CurMap();
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->Id, 45) << "the scroll's DurMax names the map";
+  EXPECT_EQ(h.Role().MapId, 7) << "the stored map is kept";
+  EXPECT_TRUE(h.ui().BottomToggle(UIManager::UIType::BattlePage)->isOn());
+  EXPECT_NE(std::find(battleLines.begin(), battleLines.end(), "进入地图 " + map->Name), battleLines.end());
+  EXPECT_EQ(battleLines.back(), "副本停留时间剩余" + UtilsExtend::GetDay(int64_t{1800}));
+  EXPECT_TRUE(h.RequestsOf(MsgId::GameInstanceEnterMap).empty());
 }
 
 TEST_F(BagTest, OnlyScrollsHaveALocalEffect) {
