@@ -228,10 +228,11 @@ void OptionPage::BindDrugSetting() {
   // The four slots: children 0 to 3 of the layout, missing ones copied from child 0.
   engine::Transform* layout = Utils::Find<engine::Transform>(transform(), "DrugSetting/Layout");
   if (layout && layout->childCount() > 0) {
+    // All four slots exist before any draws: a copy of a drawn first slot would carry its
+    // potion into an empty slot.
+    while (layout->childCount() < 4) engine::Instantiate(layout->children()[0]->gameObject(), layout);
     for (int i = 0; i < 4; ++i) {
-      engine::Transform* slot = i < layout->childCount()
-                                    ? layout->children()[static_cast<size_t>(i)]
-                                    : engine::Instantiate(layout->children()[0]->gameObject(), layout)->transform();
+      engine::Transform* slot = layout->children()[static_cast<size_t>(i)];
       slot->gameObject()->SetActive(true);
       const std::string key = DrugSlotKey(i);
       const int32_t itemId = PlayerCache::RestoreInDevice<int32_t>(key);

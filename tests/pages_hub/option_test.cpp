@@ -315,6 +315,27 @@ TEST_F(OptionTest, APotionPickStoresTheItemIdAndRaisesDrugChange) {
   EventManager::Remove(EventManager::EType::DrugChange, EventListener(&owner, "count", nullptr));
 }
 
+TEST_F(OptionTest, EachPotionSlotShowsOnlyItsOwnPotion) {
+  // The first slot holds a potion; the slots copied from it must not show that potion too.
+  PlayerCache::StoreInDevice("DrugSetting0", 29);
+  PlayerCache::StoreInDevice("DrugSetting2", 33);
+  ShowOption();
+  engine::Transform* layout = h.Find(Opt("DrugSetting/Layout"))->transform();
+  ASSERT_EQ(layout->childCount(), 4);
+  const int32_t expected[] = {29, 0, 33, 0};
+  for (int i = 0; i < 4; ++i) {
+    engine::Transform* widget = layout->children()[static_cast<size_t>(i)]->Find("itemSlot");
+    if (expected[i] == 0) {
+      EXPECT_TRUE(!widget || !widget->gameObject()->ownActive()) << "empty slot " << i << " shows an item";
+      continue;
+    }
+    ASSERT_NE(widget, nullptr) << "slot " << i;
+    ItemSlot* slot = widget->gameObject()->GetComponent<ItemSlot>();
+    ASSERT_TRUE(slot && slot->thisItem()) << "slot " << i;
+    EXPECT_EQ(slot->thisItem()->ItemId, expected[i]) << "slot " << i;
+  }
+}
+
 TEST_F(OptionTest, AThresholdSliderSetsItsSettingTextAndKey) {
   PlayerCache::StoreInDevice("mpBarValStore", 0.25);
   ShowOption();
