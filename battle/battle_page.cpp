@@ -47,7 +47,8 @@ void SetShown(engine::Transform* node, bool shown) {
   if (node) node->gameObject()->SetActive(shown);
 }
 
-bool Shown(const engine::Transform* node) { return node && node->gameObject()->activeInTree(); }
+// The node's own state, whether or not another page covers this one.
+bool Shown(const engine::Transform* node) { return node && node->gameObject()->ownActive(); }
 
 int64_t SinceLastRelease(const LogicSer::AccountInfo& role) {
   return UtilsExtend::CurTimeOfSeconds() - role.LastBigSkillReleaseTimeSec;
@@ -322,6 +323,7 @@ void BattlePage::SetBelongTips(bool show) {
 }
 
 void BattlePage::SetBossBelong(int64_t uid, const std::string& roleName) {
+  // The tip's own state: while another page covers this one the owner is still kept current.
   if (!Shown(bossBelongTip_)) return;
   const std::string line = std::string(kBossOwnerLine) + ChatPage::ShownAsTyped(roleName);
   if (bossBelong_) bossBelong_->text = line;

@@ -65,7 +65,8 @@ void AchieveSlot::Show(const PlanTable::Achieve* cnf, int64_t completeCnt, std::
     LogicSer::Attribute bonus;
     for (const std::string& cell : cnf->RewardAttribute)
       if (auto pair = Extend::SplitAttribute(cell)) Extend::Add(bonus, pair->first, pair->second);
-    line += "\n" + extendItemShowCell::GetAttributeText(bonus, "\n");
+    line += '\n';
+    line += extendItemShowCell::GetAttributeText(bonus, "\n");
   }
   SocialPages::SetText(reward.get(), line);
   SocialPages::SetText(desr.get(), cnf->CompleteDesc + "(" + std::to_string(completeCnt) + "/" +

@@ -114,13 +114,19 @@ void RollLottery::BtnEvent(LogicSer::PickType tp) {
 }
 
 void RollLottery::OnPicked(const std::shared_ptr<LogicSer::ResLotteryPick>& res) {
+  // A won slot off the board cannot be marked or run to: the pick still counts and its prize
+  // is shown and applied at once.
+  const bool onBoard = res->PickedIndex >= 1 && res->PickedIndex <= maxCnt;
+  if (!onBoard)
+    engine::EngineLog::LogError("RollLottery: the server's won slot " + std::to_string(res->PickedIndex) +
+                                " is not on the board of " + std::to_string(maxCnt) + "; the prize is shown at once");
   if (const auto& role = ServerData::roleInfo) {
     role->LotteryPickTimes += 1;
-    role->LotteryPicked.Set(res->PickedIndex, true);
+    if (onBoard) role->LotteryPicked.Set(res->PickedIndex, true);
   }
   DrawCost();
   engine::Toggle* stop = toggle.get();
-  if (stop && stop->isOn()) {
+  if (!onBoard || (stop && stop->isOn())) {
     Finish(res);
     return;
   }

@@ -58,3 +58,7 @@ class RollLottery : public engine::BehaviourComponent {
   void Light(engine::Transform* light, bool on);
   TaskHelper::Cell task_;
 };
+
+// A page class of the lucky box with no fields and no behaviour of its own; the board above is
+// RollLottery, and nothing in the client uses this one. Registered so that a template naming it loads.
+class LotteryPage : public engine::BehaviourComponent {};

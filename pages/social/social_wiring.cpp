@@ -67,6 +67,7 @@ void WireSocialPages() {
   engine::RegisterComponent<ShopItem>("ShopItem");
   engine::RegisterComponent<GameStore>("GameStore");
   engine::RegisterComponent<RollLottery>("RollLottery");
+  engine::RegisterComponent<LotteryPage>("LotteryPage");
   engine::RegisterComponent<EndlessTower>("EndlessTower");
   engine::RegisterComponent<ZhenMoTa>("ZhenMoTa");
   engine::RegisterComponent<WorldBossPage>("WorldBossPage");

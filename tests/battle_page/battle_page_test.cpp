@@ -311,8 +311,18 @@ TEST_F(BattlePageTest, TheBossOwnerTipNamesTheOwnerAndTargetsIt) {
   EXPECT_EQ(h.ToastTexts().back(), "目标选取成功");
   EXPECT_FALSE(view->lastSelectRole);
 
+  // With another page over this one the tip, still on, follows the owner.
+  page->SetActive(false);
+  p->SetBossBelong(99, "狂刀");
+  page->SetActive(true);
+  EXPECT_EQ(text->text, "BOSS归属:狂刀");
+  ASSERT_TRUE(Click("battle/BossBelong/btn"));
+  EXPECT_EQ(Targets(), (std::vector<int64_t>{88, 99}));
+
   p->SetBelongTips(false);
   EXPECT_FALSE(ShownAt("battle/BossBelong"));
+  p->SetBossBelong(100, "无名");
+  EXPECT_EQ(text->text, "BOSS归属:狂刀") << "hidden tip: nothing changes";
 }
 
 TEST_F(BattlePageTest, SetTimeInfoCountsTheStayDownAndALaterCallReplacesIt) {

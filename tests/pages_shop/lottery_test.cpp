@@ -141,6 +141,21 @@ TEST_F(LotteryTest, TheLightRunsThreeLapsAndAFourthToTheWonSlotAndPicksWaitForIt
   for (int k = 1; k <= RollLottery::maxCnt; ++k)
     EXPECT_EQ(h.Find(Sub("newLottery", "lottery/slot" + std::to_string(k) + "/light"))->ownActive(), k == 2) << k;
   EXPECT_TRUE(Dark(2));
+
+  // A won slot off the board: counted, nothing marked or run, the prize at once.
+  for (const int32_t off : {0, 17}) {
+    ASSERT_TRUE(h.PressConfirm());
+    ASSERT_TRUE(Press(Sub("newLottery", "startBtn")));
+    const int32_t times = h.Role().LotteryPickTimes;
+    const size_t marked = h.Role().LotteryPicked.size();
+    const size_t windows = WindowTexts(TipsNode::Kind::ItemList).size();
+    Picked(off);
+    EXPECT_FALSE(page->starting) << off;
+    EXPECT_EQ(h.Role().LotteryPickTimes, times + 1) << off;
+    EXPECT_EQ(h.Role().LotteryPicked.size(), marked) << off;
+    EXPECT_EQ(WindowTexts(TipsNode::Kind::ItemList).size(), windows + 1) << off;
+    EXPECT_TRUE(h.Logged("is not on the board")) << off;
+  }
 }
 
 TEST_F(LotteryTest, AdRefreshesGiveANewBoardUpToThreeADay) {
