@@ -39,10 +39,6 @@ void FlashBattleBar() {
 
 }  // namespace
 
-std::shared_ptr<LogicSer::HeroData> XiangLuPage::Hero(int32_t id) {
-  return heroLookup ? heroLookup(id) : HeroPage::GetHeroData(id);
-}
-
 void XiangLuPage::OnWake() {
   engine::Transform* self = transform();
   expBarVal = Utils::Find<engine::Image>(self, "page/expBar/val");
@@ -74,7 +70,8 @@ void XiangLuPage::Redraw() {
   if (engine::Transform* list = heroListNode.get()) {
     int index = 0;
     for (int32_t id = kFirstHero; id <= kLastHero; ++id) {
-      if (!Hero(id)) continue;
+      // The hero lookup makes the record of an unlocked hero the first time it is asked for.
+      if (!HeroPage::GetHeroData(id)) continue;
       if (list->childCount() == 0) {
         engine::EngineLog::LogError("XiangLuPage: the hero list has no row template");
         break;
@@ -121,7 +118,7 @@ void XiangLuPage::Release(int32_t heroId) {
       LogicSer::MsgId::ReleaseYuShenExpBall, [heroId](LogicSer::ReqReleaseYuShenExpBall& r) { r.HeroId = heroId; },
       [self](std::shared_ptr<LogicSer::ResReleaseYuShenExpBall> res) {
         if (!res) return;
-        if (auto hero = Hero(res->HeroId)) {
+        if (auto hero = HeroPage::GetHeroData(res->HeroId)) {
           hero->Level = res->Level;
           hero->Exp = res->ExpNum;
         } else {

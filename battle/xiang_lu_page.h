@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -30,10 +29,6 @@ class XiangLuPage : public engine::BehaviourComponent {
   // What the upgrade button shows when the censer's level has no row in the censer table.
   static constexpr std::string_view kMaxLevel = "max";
 
-  // The hero lookup the page lists and patches: the player model's record of a hero, or null
-  // while it is locked. HeroPage::GetHeroData; a door so that the page can be tried on its own.
-  static inline std::function<std::shared_ptr<LogicSer::HeroData>(int32_t)> heroLookup;
-
   // The ball's fill image, its text (also the upgrade button) and the hero row list.
   engine::Ref<engine::Image> expBarVal;
   engine::Ref<engine::Text> expText;
@@ -48,5 +43,4 @@ class XiangLuPage : public engine::BehaviourComponent {
  private:
   void Release(int32_t heroId);
   void Upgrade();
-  static std::shared_ptr<LogicSer::HeroData> Hero(int32_t id);
 };

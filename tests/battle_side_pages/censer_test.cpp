@@ -32,18 +32,13 @@ class CenserTest : public ::testing::Test {
   void SetUp() override {
     Extend::RegisterErrorMsg(h.Connect(PageHarness::Connection::Game), nullptr);
     h.Step(20);
-    // The heroes the player model holds count as unlocked.
-    XiangLuPage::heroLookup = [this](int32_t id) -> std::shared_ptr<LogicSer::HeroData> {
-      auto* found = h.Role().HeroList.Find(id);
-      return found ? *found : nullptr;
-    };
+    // Heroes 1 and 2 are unlocked: their ranks ask for rebirth 1 and 5, hero 3's for 10.
+    h.Role().RebornLevel = 5;
     for (int32_t id : {1, 2}) AddHero(id);
     h.Role().HeroExpBall = 100;
     h.Role().HeroExpBallMax = 100;
     h.Role().HeroExpBallLevel = 1;
   }
-  void TearDown() override { XiangLuPage::heroLookup = nullptr; }
-
   void AddHero(int32_t id) {
     auto hero = std::make_shared<LogicSer::HeroData>();
     hero->Uid = id;
@@ -187,7 +182,7 @@ TEST_F(CenserTest, AnEmptyBallSizeAndNoUnlockedHeroShowNothingStale) {
   Open();
   ASSERT_EQ(HeroRows().size(), 2u);
   page->gameObject()->SetActive(false);
-  h.Role().HeroList.clear();
+  h.Role().RebornLevel = 0;
   h.Role().HeroExpBall = 0;
   h.Role().HeroExpBallMax = 0;
   Open();
@@ -198,6 +193,30 @@ TEST_F(CenserTest, AnEmptyBallSizeAndNoUnlockedHeroShowNothingStale) {
   // The background hides the page.
   Tap(page->transform()->Find("bg")->gameObject());
   EXPECT_FALSE(page->gameObject()->activeInTree());
+}
+
+TEST_F(CenserTest, AnUnlockedHeroWithoutARecordIsListedAndTheReleaseFillsTheRecordTheLookupMade) {
+  h.Role().RebornLevel = 10;
+  Open();
+  const auto rows = HeroRows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(Label(rows[2]), "3");
+  auto* made = h.Role().HeroList.Find(3);
+  ASSERT_TRUE(made && *made) << "the hero lookup stores the record it makes";
+  EXPECT_EQ((*made)->Level, 0);
+  const std::shared_ptr<LogicSer::HeroData> hero = *made;
+
+  Tap(rows[2]->gameObject());
+  ASSERT_EQ(h.Sent<LogicSer::ReqReleaseYuShenExpBall>(MsgId::ReleaseYuShenExpBall)->HeroId, 3);
+  LogicSer::ResReleaseYuShenExpBall res;
+  res.HeroId = 3;
+  res.ExpNum = 40;
+  res.Level = 1;
+  h.Reply(MsgId::ReleaseYuShenExpBall, res);
+  h.Step(600);
+  EXPECT_EQ(hero->Level, 1);
+  EXPECT_EQ(hero->Exp, 40);
+  EXPECT_EQ(*h.Role().HeroList.Find(3), hero) << "the reply patches the record held in the player model";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_instance.h"
 #include "battle/battle_page.h"
 #include "battle/game_map.h"
 #include "battle/town_page.h"
@@ -171,6 +172,7 @@ TEST_F(MapTest, EnteringAMapAsksThenSendsAndTheReplyMovesTheMarkAndTheStoredMap)
   EXPECT_TRUE(h.Questions().empty());
   EXPECT_TRUE(h.Requests().empty());
 
+  BattleInstance* world = engine::GameObject::Create("worldView")->AddComponent<BattleInstance>();
   // A map without entry items asks first; no sends nothing.
   UIManager::instance->BottomToggle(UIManager::UIType::MapPage)->SetIsOn(true);
   ASSERT_FALSE(BattleBtn()->isOn());
@@ -194,6 +196,8 @@ TEST_F(MapTest, EnteringAMapAsksThenSendsAndTheReplyMovesTheMarkAndTheStoredMap)
   EXPECT_TRUE(OnMark(BattleRow("比奇城外")));
   EXPECT_FALSE(OnMark(BattleRow("新手村")));
   EXPECT_TRUE(BattleBtn()->isOn()) << "the battle page is shown";
+  ASSERT_TRUE(world->CurMap());
+  EXPECT_EQ(world->CurMap()->Id, 2) << "the world view changes to the map entered";
   EXPECT_EQ(map->lastSelcectMap, extendOfConfig::GetConfigById<PlanTable::Instance>(2));
 }
 
