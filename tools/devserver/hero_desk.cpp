@@ -1,7 +1,8 @@
 // The game server's hero requests: wearing and taking off the heroes' equipment, feeding them
 // experience items, the conversion-rate reroll with its keep-or-discard answer, choosing the
-// big skill and socketing gems. A hero is open once the role's rebirth level reaches its rank
-// row; the record of every open hero is made at login and at a rebirth (UnlockHeroes).
+// big skill, socketing gems, and the censer that pours the hero-spirit ball into a hero. A hero
+// is open once the role's rebirth level reaches its rank row; the record of every open hero is
+// made at login and at a rebirth (UnlockHeroes).
 #include <algorithm>
 
 #include "config/config_manager.h"

@@ -1,7 +1,7 @@
 // The game server's bag requests: using and selling, wearing and taking off equipment, the
-// equipment collection, the warehouse moves, the skill loadouts, and the leaderboards (the
-// server's own roles among the canned rivals). Bag changes reach the client as quiet item-change
-// pushes; the replies carry what the protocol says they carry.
+// equipment collection, the appearances, the warehouse moves, the skills (loadouts, level-up,
+// delete), and the leaderboards (the server's own roles among the canned rivals). Bag changes
+// reach the client as quiet item-change pushes; the replies carry what the protocol says.
 #include <algorithm>
 #include <climits>
 #include <cstdlib>

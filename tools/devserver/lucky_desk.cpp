@@ -55,7 +55,7 @@ void DevServer::Core::WireLuckyBox() {
       DealLuckyBoard(call);
       for (const auto& [slot, prize] : info.LotteryData) open.push_back(slot);
     }
-    if (open.empty()) return call.Refuse("奖池暂未开放");
+    if (open.empty()) return call.Refuse("功能暂未开放");
     Ledger cost = call.NewLedger();
     const int64_t times = std::max(0, info.LotteryPickTimes);
     const bool paid = req.PickType == LogicSer::PickType::DiamondPick
