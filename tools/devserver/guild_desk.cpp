@@ -278,9 +278,10 @@ void DevServer::Core::WireGuild() {
   });
 
   // Answers to applications (leader or vice leader): an accepted role without a guild joins as
-  // a member; the reply lists the applications still open.
+  // a member while the guild is not full; the reply lists the applications still open.
   OnRole<LogicSer::ReqGuildRequestOption>(
-      MsgId::GuildRequestOption, [this, applicants, person, tellGuild](Call& call, const LogicSer::ReqGuildRequestOption& req) {
+      MsgId::GuildRequestOption,
+      [this, applicants, person, tellGuild, members](Call& call, const LogicSer::ReqGuildRequestOption& req) {
         const std::string name = call.info().GuildName.str();
         if (name.empty()) return call.Refuse("你还没有工会");
         if (call.extra().GuildRank < RankOf(Rank::GuilderFu)) return call.Refuse("权限不足");
@@ -289,6 +290,9 @@ void DevServer::Core::WireGuild() {
         for (int64_t uid : req.UserId) {
           auto it = std::find_if(open.begin(), open.end(), [&](StoredRole* r) { return r->Info->UUID == uid; });
           if (it == open.end()) continue;
+          if (!req.Reject && members(call.session.server, name).size() >= static_cast<size_t>(kGuildMax)) {
+            return call.Refuse("行会人数已满");
+          }
           StoredRole& applicant = **it;
           open.erase(it);
           answered = true;
