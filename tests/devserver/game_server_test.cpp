@@ -283,7 +283,7 @@ TEST_F(GameServerTest, UnknownAndUnhandledRequestsGetTheErrorPush) {
   FrameClient game;
   ASSERT_TRUE(Enter(game));
   ASSERT_TRUE(game.SendHeartBeat());
-  for (int32_t id : {Id(MsgId::LotteryPick), Id(MsgId::GuildReward), 4242}) {
+  for (int32_t id : {Id(MsgId::GuildLevelUp), Id(MsgId::ChargeToken), 4242}) {
     auto a = Call<LogicSer::ResEnterGame>(game, id, LogicSer::ReqEnterGame{});
     ASSERT_TRUE(a.error) << id;
     EXPECT_EQ(a.error->RpcCode, id);

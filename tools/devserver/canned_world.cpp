@@ -16,6 +16,7 @@
 #include "protocol/serializer/proto.h"
 #include "tables/items/equip_show.h"
 #include "tables/items/equip_slot_strength.h"
+#include "tables/items/exterior.h"
 #include "tables/items/item.h"
 #include "tools/devserver/role_store.h"
 #include "tables/skills/magic.h"
@@ -50,7 +51,6 @@ constexpr int64_t kStartGold = 1000;
 constexpr int64_t kStartIngots = 100;
 // The welcome mail's attachments.
 constexpr std::pair<int32_t, int64_t> kWelcomeGift[] = {{1, 10000}, {2, 500}, {31, 20}};
-constexpr int64_t kMailLifeSeconds = 30LL * 24 * 3600;
 constexpr int64_t kOfflineCapSeconds = 12LL * 3600;
 
 // The monsters of a level: the codex entries of the highest codex level band at or below it, each
@@ -292,6 +292,10 @@ std::shared_ptr<LogicSer::Attribute> CannedWorld::Attributes(const LogicSer::Acc
       AddCells(*a, row->RewardAttribute);
     }
   }
+  for (const auto& look : role.FashionList) {
+    if (!look || !look->Used) continue;
+    if (const auto* row = extendOfConfig::GetConfigById<Exterior>(look->FId)) AddCells(*a, row->Attribute1);
+  }
   if (extra) {
     for (int32_t id : extra->AchievementsTaken) {
       if (const auto* row = extendOfConfig::GetConfigById<Achieve>(id)) AddCells(*a, row->RewardAttribute);
@@ -363,6 +367,8 @@ int CannedWorld::Apply(LogicSer::AccountInfo& role, const std::vector<std::share
       continue;
     }
     if (IsStackable(change->ItemType)) {
+      // Ingots taken count as spent, as the client counts them.
+      if (!add && change->ItemId == kIngots) role.DiamondUseCnt += change->Count;
       auto it = std::find_if(bag.begin(), bag.end(),
                              [&](const auto& i) { return i && i->ItemId == change->ItemId; });
       if (it != bag.end()) {

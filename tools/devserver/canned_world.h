@@ -37,6 +37,8 @@ class CannedWorld {
   static constexpr int32_t kGold = 1;
   static constexpr int32_t kIngots = 2;
   static constexpr int32_t kExperience = 3;
+  // How long a mail of the server stays in the mailbox.
+  static constexpr int64_t kMailLifeSeconds = 30LL * 24 * 3600;
   // The skill of a role without a learnt skill that has a skill row: "基础剑法".
   static constexpr int32_t kBasicSkill = 1;
   // Monsters without a usable skill of their own attack with "攻击".

@@ -137,6 +137,8 @@ bool DevServer::Core::Start(std::string& error) {
   WireCrafts();
   WireMarket();
   WireMining();
+  WireLuckyBox();
+  WireFurnace();
   WireChat();
   loop.Start();
   try {

@@ -248,6 +248,11 @@ void DevServer::Core::WireGame() {
                                  [&](const auto& m) { return !m || Expired(*m, s.loginAt); }),
                   mails.end());
       CompleteRole(*s.role, s.loginAt);
+      if (s.role->Info->LotteryData.size() == 0) DealLuckyBoard(Call{*this, c, id, s, *s.role});
+      // An appearance that expired while the role was away comes off (and its bonus with it).
+      for (auto& look : s.role->Info->FashionList) {
+        if (look && look->Used && look->EndTime - s.loginAt <= 0) look->Used = false;
+      }
       CatchUpDay(*s.role, s.loginAt);
       NoteLogin(*s.role->Extra, s.loginAt);
       s.role->Info->ServerTime = s.loginAt;
@@ -288,6 +293,8 @@ void DevServer::Core::WireGame() {
     if (!options.guildName.empty()) stored->Extra->GuildJoins = 1;
     s->role = roles->Add(std::move(stored));
     if (!s->role) return Error(game, c, id, 2, "服务器繁忙，请稍后再试");
+    DealLuckyBoard(Call{*this, c, id, *s, *s->role});
+    SaveRole(*s->role);
     Log("role " + std::to_string(s->role->Info->UUID) + " created on server " + s->server);
     LogicSer::ResCreateNewRole res;
     res.Succeed = true;

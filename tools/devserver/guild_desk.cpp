@@ -1,8 +1,14 @@
 // The game server's guild requests: the guild list, the own guild's member page, applying to
-// a guild, founding one, leaving and the bulletin. The guilds are the canned ones (led and
-// filled by the canned rivals), the one that --guild names and those the server's roles
-// founded; an application to a guild whose level the role meets is accepted at once.
+// a guild, founding one, leaving and the bulletin; in a guild the server's roles founded also
+// the applications, expelling, ranks, the join level, the daily reward and the siege sign-up.
+// The guilds are the canned ones (led and filled by the canned rivals), the one that --guild
+// names and those the server's roles founded; an application to a guild of the first two kinds
+// whose level the role meets is accepted at once, one to a founded guild waits for its leader or
+// vice leader.
 #include <algorithm>
+
+#include "config/config_manager.h"
+#include "config/rows/global.h"
 
 #include "tools/devserver/progress.h"
 #include "tools/devserver/text_rules.h"
@@ -24,6 +30,15 @@ constexpr int64_t kFoundGold = 1'000'000;
 constexpr size_t kBulletinMax = 300;  // bytes
 // Ids of founded guilds: this plus a serial of the server.
 constexpr int32_t kFoundedGuildIds = 1000;
+constexpr int32_t kMaxEnterLevel = 90;
+// The daily guild reward: gold and a lucky-box key.
+constexpr int64_t kRewardGold = 20'000;
+constexpr int32_t kRewardKey = 923;
+// Roles of the own guild a castle raid needs on the map.
+constexpr size_t kRaidRoles = 20;
+
+using Rank = LogicSer::GuildPersonType;
+int32_t RankOf(Rank r) { return static_cast<int32_t>(r); }
 
 std::string DefaultBulletin(const std::string& guild) { return "欢迎加入" + guild + "，每晚八点公会活动！"; }
 
@@ -56,8 +71,19 @@ void DevServer::Core::WireGuild() {
     }
     return out;
   };
+  // The person record of one of the server's roles.
+  auto person = [this](StoredRole& role) {
+    auto p = std::make_shared<LogicSer::GuildPerson>();
+    p->Name = role.Info->Name;
+    p->RoleId = role.Info->UUID;
+    p->Level = role.Info->Level;
+    p->Online = OnlineRole(role.Info->UUID) != nullptr;
+    p->LastOnlineTime = p->Online || role.LastLogout == 0 ? 0 : std::max<int64_t>(0, Now() - role.LastLogout);
+    if (role.Extra) p->TypeOfPerson = static_cast<Rank>(std::clamp(role.Extra->GuildRank, 0, 3));
+    return p;
+  };
   // The members of a guild: its rivals, then the server's roles in it.
-  auto members = [this](const std::string& server, const std::string& guild) {
+  auto members = [this, person](const std::string& server, const std::string& guild) {
     std::vector<std::shared_ptr<LogicSer::GuildPerson>> out;
     for (const Rival& r : Rivals()) {
       if (guild != r.guild) continue;
@@ -71,17 +97,39 @@ void DevServer::Core::WireGuild() {
       out.push_back(p);
     }
     for (StoredRole* role : roles->RolesOf(server)) {
-      if (role->Info->GuildName.str() != guild) continue;
-      auto p = std::make_shared<LogicSer::GuildPerson>();
-      p->Name = role->Info->Name;
-      p->RoleId = role->Info->UUID;
-      p->Level = role->Info->Level;
-      p->Online = OnlineRole(role->Info->UUID) != nullptr;
-      p->LastOnlineTime = p->Online || role->LastLogout == 0 ? 0 : std::max<int64_t>(0, Now() - role->LastLogout);
-      if (role->Extra) p->TypeOfPerson = static_cast<LogicSer::GuildPersonType>(std::clamp(role->Extra->GuildRank, 0, 3));
-      out.push_back(p);
+      if (role->Info->GuildName.str() == guild) out.push_back(person(*role));
     }
     return out;
+  };
+
+  // The roles waiting for an answer from a founded guild.
+  auto applicants = [this](const std::string& server, const std::string& guild) {
+    std::vector<StoredRole*> out;
+    for (StoredRole* role : roles->RolesOf(server)) {
+      if (role->Extra && role->Info->GuildName.str().empty() && role->Extra->GuildAppliedTo.str() == guild) {
+        out.push_back(role);
+      }
+    }
+    return out;
+  };
+  // A server role in the caller's guild, by uid; null when none (or the caller itself).
+  auto fellow = [this](Call& call, int64_t uid) -> StoredRole* {
+    StoredRole* other = RoleByUid(call.session.server, uid);
+    if (!other || other == &call.role || !other->Extra) return nullptr;
+    return other->Info->GuildName.str() == call.info().GuildName.str() ? other : nullptr;
+  };
+  // The guild of a role changed: the push to the role when in play, and its guild channel.
+  auto tellGuild = [this](StoredRole& role) {
+    LogicSer::GuildEnterNotify push;
+    push.GuildName = role.Info->GuildName;
+    push.GuildId = role.Info->GuildId;
+    if (push.GuildName.str().empty()) push.GuildName = Serializer::NullableString();
+    for (auto& [connection, s] : gameSessions) {
+      if (s.role == &role) Send(game, connection, static_cast<int32_t>(MsgId::GuildEnterNotify), push);
+    }
+    for (auto& [connection, s] : chatSessions) {
+      if (s.uuid == role.Info->UUID) s.guild = role.Info->GuildName.str();
+    }
   };
 
   OnRole<LogicSer::ReqGuildList>(MsgId::GuildList, [guilds, members](Call& call, const LogicSer::ReqGuildList&) {
@@ -101,7 +149,7 @@ void DevServer::Core::WireGuild() {
     call.Reply(res);
   });
 
-  OnRole<LogicSer::ReqGuildPage>(MsgId::GuildPage, [guilds, members, founder](Call& call, const LogicSer::ReqGuildPage&) {
+  OnRole<LogicSer::ReqGuildPage>(MsgId::GuildPage, [guilds, members, founder, applicants, person](Call& call, const LogicSer::ReqGuildPage&) {
     const std::string name = call.info().GuildName.str();
     if (name.empty()) return call.Refuse("你还没有工会");
     LogicSer::ResGuildPage res;
@@ -117,13 +165,14 @@ void DevServer::Core::WireGuild() {
     const StoredRole* lead = founder(call.session.server, name);
     const std::string stored = lead && lead->Extra ? lead->Extra->GuildBulletin.str() : "";
     res.Bulletin = stored.empty() ? DefaultBulletin(name) : stored;
+    for (StoredRole* applicant : applicants(call.session.server, name)) res.RequestList.push_back(person(*applicant));
     for (const Guild& g : guilds(call.session.server)) {
       if (g.name == name) res.GuildId = g.id;
     }
     call.Reply(res);
   });
 
-  OnRole<LogicSer::ReqGuildRequest>(MsgId::GuildRequest, [this, guilds](Call& call, const LogicSer::ReqGuildRequest& req) {
+  OnRole<LogicSer::ReqGuildRequest>(MsgId::GuildRequest, [this, guilds, founder, tellGuild, person](Call& call, const LogicSer::ReqGuildRequest& req) {
     auto& info = call.info();
     if (!info.GuildName.str().empty()) return call.Refuse("你已经有工会了");
     const std::string name = req.GuildName.str();
@@ -131,22 +180,31 @@ void DevServer::Core::WireGuild() {
     auto g = std::find_if(all.begin(), all.end(), [&](const Guild& x) { return x.name == name; });
     if (g == all.end()) return call.Refuse("工会不存在");
     if (info.Level < g->minLevel) return call.Refuse("等级不足");
+    LogicSer::ResGuildRequest res;
+    res.Succeed = true;
+    if (founder(call.session.server, g->name)) {
+      // A founded guild: the application waits; its leaders in play hear of it.
+      call.extra().GuildAppliedTo = g->name;
+      call.Save();
+      call.Reply(res);
+      LogicSer::GuildRequestNotify push;
+      push.Person = person(call.role);
+      for (auto& [connection, s] : gameSessions) {
+        if (s.role && s.role->Extra && s.role->Info->GuildName.str() == g->name && s.role->Extra->GuildRank >= 2) {
+          Send(game, connection, static_cast<int32_t>(MsgId::GuildRequestNotify), push);
+        }
+      }
+      return;
+    }
     info.GuildName = g->name;
     info.GuildId = g->id;
     call.extra().GuildJoins += 1;
     call.extra().GuildRank = 0;
+    call.extra().GuildAppliedTo = "";
     call.Save();
-    LogicSer::ResGuildRequest res;
-    res.Succeed = true;
     call.Reply(res);
     // Accepted at once: the push the client takes as the acceptance, and the guild channel.
-    LogicSer::GuildEnterNotify push;
-    push.GuildName = g->name;
-    push.GuildId = g->id;
-    Send(game, call.connection, static_cast<int32_t>(MsgId::GuildEnterNotify), push);
-    for (auto& [connection, s] : chatSessions) {
-      if (s.uuid == info.UUID) s.guild = g->name;
-    }
+    tellGuild(call.role);
   });
   // The role's own guild: its level, the horn and the gold; a name no guild bears. The founder
   // leads it; it stands in the guild list from then on.
@@ -217,6 +275,156 @@ void DevServer::Core::WireGuild() {
     for (auto& [connection, s] : gameSessions) {
       if (s.role && s.role->Info->GuildName.str() == name) Send(game, connection, static_cast<int32_t>(MsgId::GuildBulletinNotify), push);
     }
+  });
+
+  // Answers to applications (leader or vice leader): an accepted role without a guild joins as
+  // a member while the guild is not full; the reply lists the applications still open.
+  OnRole<LogicSer::ReqGuildRequestOption>(
+      MsgId::GuildRequestOption,
+      [this, applicants, person, tellGuild, members](Call& call, const LogicSer::ReqGuildRequestOption& req) {
+        const std::string name = call.info().GuildName.str();
+        if (name.empty()) return call.Refuse("你还没有工会");
+        if (call.extra().GuildRank < RankOf(Rank::GuilderFu)) return call.Refuse("权限不足");
+        auto open = applicants(call.session.server, name);
+        bool answered = false;
+        for (int64_t uid : req.UserId) {
+          auto it = std::find_if(open.begin(), open.end(), [&](StoredRole* r) { return r->Info->UUID == uid; });
+          if (it == open.end()) continue;
+          if (!req.Reject && members(call.session.server, name).size() >= static_cast<size_t>(kGuildMax)) {
+            return call.Refuse("行会人数已满");
+          }
+          StoredRole& applicant = **it;
+          open.erase(it);
+          answered = true;
+          applicant.Extra->GuildAppliedTo = "";
+          if (!req.Reject) {
+            applicant.Info->GuildName = name;
+            applicant.Info->GuildId = call.info().GuildId;
+            applicant.Extra->GuildRank = RankOf(Rank::Member);
+            applicant.Extra->GuildJoins += 1;
+            tellGuild(applicant);
+          }
+          SaveRole(applicant);
+        }
+        if (!answered) return call.Refuse("申请不存在");
+        LogicSer::ResGuildRequestOption res;
+        for (StoredRole* r : open) res.NewList.push_back(person(*r));
+        call.Reply(res);
+      });
+
+  // Expelling (leader or vice leader) a member of a lower rank.
+  OnRole<LogicSer::ReqGuildDelPerson>(MsgId::GuildDelPerson, [this, fellow, tellGuild](Call& call, const LogicSer::ReqGuildDelPerson& req) {
+    if (call.info().GuildName.str().empty()) return call.Refuse("你还没有工会");
+    const int32_t own = call.extra().GuildRank;
+    if (own < RankOf(Rank::GuilderFu)) return call.Refuse("权限不足");
+    StoredRole* other = fellow(call, req.PersonUid);
+    if (!other) return call.Refuse("成员不存在");
+    if (other->Extra->GuildRank >= own) return call.Refuse("权限不足");
+    other->Info->GuildName = "";
+    other->Info->GuildId = 0;
+    other->Extra->GuildRank = RankOf(Rank::Member);
+    other->Extra->LeftGuildAt = Now();
+    SaveRole(*other);
+    tellGuild(*other);
+    LogicSer::ResGuildDelPerson res;
+    res.Succeed = true;
+    call.Reply(res);
+  });
+
+  // Ranks: the leader names vice leaders and hands the leadership over (becoming a member, the
+  // guild's settings going with the leadership); the leader or a vice leader names officers and
+  // members among those below them.
+  OnRole<LogicSer::ReqGuildSetOfficer>(MsgId::GuildSetOfficer, [this, fellow](Call& call, const LogicSer::ReqGuildSetOfficer& req) {
+    if (call.info().GuildName.str().empty()) return call.Refuse("你还没有工会");
+    RoleExtra& own = call.extra();
+    const int32_t tp = RankOf(req.Tp);
+    if (tp < 0 || tp > RankOf(Rank::GuilderPlus)) return call.Refuse("请求无法解析");
+    if (own.GuildRank < RankOf(Rank::GuilderFu)) return call.Refuse("权限不足");
+    if (tp >= RankOf(Rank::GuilderFu) && own.GuildRank < RankOf(Rank::GuilderPlus)) return call.Refuse("权限不足");
+    StoredRole* other = fellow(call, req.PersonUid);
+    if (!other) return call.Refuse("成员不存在");
+    RoleExtra& theirs = *other->Extra;
+    if (theirs.GuildRank >= own.GuildRank) return call.Refuse("权限不足");
+    if (tp == RankOf(Rank::GuilderPlus)) {
+      theirs.GuildBulletin = own.GuildBulletin;
+      theirs.GuildMinLevel = own.GuildMinLevel;
+      theirs.GuildSiege = own.GuildSiege;
+      own.GuildBulletin = "";
+      own.GuildMinLevel = 0;
+      own.GuildSiege = false;
+      own.GuildRank = RankOf(Rank::Member);
+      Log("role " + std::to_string(call.info().UUID) + " handed guild " + std::to_string(call.info().GuildId) +
+          " over to " + std::to_string(other->Info->UUID));
+    }
+    theirs.GuildRank = tp;
+    SaveRole(*other);
+    call.Save();
+    LogicSer::ResGuildSetOfficer res;
+    res.Succeed = true;
+    call.Reply(res);
+  });
+
+  OnRole<LogicSer::ReqGuildSetEnterMinLevel>(
+      MsgId::GuildSetEnterMinLevel, [](Call& call, const LogicSer::ReqGuildSetEnterMinLevel& req) {
+        if (call.info().GuildName.str().empty()) return call.Refuse("你还没有工会");
+        if (call.extra().GuildRank < RankOf(Rank::GuilderPlus)) return call.Refuse("权限不足");
+        if (req.Level < 0 || req.Level > kMaxEnterLevel) return call.Refuse("等级限制不正确");
+        call.extra().GuildMinLevel = req.Level;
+        call.Save();
+        call.Reply(LogicSer::ResGuildSetEnterMinLevel{});
+      });
+
+  // The daily reward of a member of any guild, shown as it arrives.
+  OnRole<LogicSer::ReqGuildReward>(MsgId::GuildReward, [this](Call& call, const LogicSer::ReqGuildReward&) {
+    if (call.info().GuildName.str().empty()) return call.Refuse("你还没有工会");
+    const int32_t today = DayOf(Now());
+    if (call.extra().GuildRewardDay == today) return call.Refuse("今日已领取");
+    Ledger ledger = call.NewLedger();
+    ledger.Give(CannedWorld::kGold, kRewardGold);
+    ledger.Give(kRewardKey, 1);
+    call.extra().GuildRewardDay = today;
+    call.Settle(ledger, Delivery::Show);
+    call.Save();
+    LogicSer::ResGuildReward res;
+    res.Succeed = true;
+    call.Reply(res);
+  });
+
+  // The siege sign-up: the leader of a founded guild hands in the sign-up item, once.
+  OnRole<LogicSer::ReqGuildJoinGongCheng>(MsgId::GuildJoinGongCheng, [](Call& call, const LogicSer::ReqGuildJoinGongCheng&) {
+    if (call.info().GuildName.str().empty()) return call.Refuse("你还没有工会");
+    RoleExtra& extra = call.extra();
+    if (extra.GuildRank < RankOf(Rank::GuilderPlus)) return call.Refuse("权限不足");
+    if (extra.GuildSiege) return call.Refuse("已经报名了");
+    const auto* global = PlanTable::ConfigManager::GetGlobalData();
+    if (!global || global->TouXiangId <= 0) return call.Refuse("功能暂未开放");
+    Ledger ledger = call.NewLedger();
+    if (!ledger.Pay(global->TouXiangId, 1)) return call.Refuse(ledger.refusal());
+    extra.GuildSiege = true;
+    call.Settle(ledger, Delivery::Push);
+    call.Save();
+    call.Reply(LogicSer::ResGuildJoinGongCheng{});
+  });
+
+  // The guilds signed up, with their member counts.
+  OnRole<LogicSer::ReqGuildLookGongCheng>(MsgId::GuildLookGongCheng, [this, members](Call& call, const LogicSer::ReqGuildLookGongCheng&) {
+    LogicSer::ResGuildLookGongCheng res;
+    for (StoredRole* role : roles->RolesOf(call.session.server)) {
+      if (!role->Extra || role->Extra->GuildRank != RankOf(Rank::GuilderPlus) || !role->Extra->GuildSiege) continue;
+      const std::string name = role->Info->GuildName.str();
+      res.GuildList.Set(name, static_cast<int32_t>(members(call.session.server, name).size()));
+    }
+    call.Reply(res);
+  });
+
+  // The castle raid: the leader, with 20 roles of the guild on the map; the battlefields here
+  // hold one role each, so the count is never reached.
+  OnRole<LogicSer::ReqGuildTouxiShaBaKe>(MsgId::GuildTouxiShaBaKe, [](Call& call, const LogicSer::ReqGuildTouxiShaBaKe&) {
+    if (call.info().GuildName.str().empty()) return call.Refuse("你还没有工会");
+    if (call.extra().GuildRank < RankOf(Rank::GuilderPlus)) return call.Refuse("权限不足");
+    const size_t onMap = call.session.field ? 1 : 0;
+    if (onMap < kRaidRoles) return call.Refuse("人数不足20人");
+    call.Reply(LogicSer::ResGuildTouxiShaBaKe{});
   });
 }
 

@@ -1,10 +1,12 @@
 // The game server's hero requests: wearing and taking off the heroes' equipment, feeding them
 // experience items, the conversion-rate reroll with its keep-or-discard answer, choosing the
-// big skill and socketing gems. A hero is open once the role's rebirth level reaches its rank
-// row; the record of every open hero is made at login and at a rebirth (UnlockHeroes).
+// big skill, socketing gems, and the censer that pours the hero-spirit ball into a hero. A hero
+// is open once the role's rebirth level reaches its rank row; the record of every open hero is
+// made at login and at a rebirth (UnlockHeroes).
 #include <algorithm>
 
 #include "config/config_manager.h"
+#include "config/rows/furnace.h"
 #include "config/rows/mercenary.h"
 #include "config/rows/mery_number.h"
 #include "config/rows/xiyongbing.h"
@@ -28,6 +30,18 @@ constexpr int32_t kRateKeys = 5;
 // (DurMax) plus its percentage (Dc) of the need.
 int64_t FeedExp(const PlanTable::Item& row, int64_t need) {
   return std::max<int64_t>(0, row.DurMax) + std::max<int64_t>(0, need) / 100 * std::max(0, row.Dc);
+}
+
+// Experience into a hero, level after level while it covers the next level's need; none is
+// kept at the highest level.
+void AddHeroExp(LogicSer::HeroData& hero, int64_t exp) {
+  hero.Exp += std::max<int64_t>(0, exp);
+  while (const auto* up = extendOfConfig::GetConfigById<PlanTable::Mercenary>(hero.Level + 1)) {
+    if (hero.Exp < up->upNeed) break;
+    hero.Exp -= up->upNeed;
+    hero.Level += 1;
+  }
+  if (!extendOfConfig::GetConfigById<PlanTable::Mercenary>(hero.Level + 1)) hero.Exp = 0;
 }
 
 }  // namespace
@@ -118,14 +132,8 @@ void DevServer::Core::WireHeroes() {
     for (; used < req.Count; ++used) {
       const auto* next = extendOfConfig::GetConfigById<PlanTable::Mercenary>(hero->Level + 1);
       if (!next) break;
-      hero->Exp += FeedExp(*row, next->upNeed);
-      while (const auto* up = extendOfConfig::GetConfigById<PlanTable::Mercenary>(hero->Level + 1)) {
-        if (hero->Exp < up->upNeed) break;
-        hero->Exp -= up->upNeed;
-        hero->Level += 1;
-      }
+      AddHeroExp(*hero, FeedExp(*row, next->upNeed));
     }
-    if (!extendOfConfig::GetConfigById<PlanTable::Mercenary>(hero->Level + 1)) hero->Exp = 0;
     if (!ledger.Take(entry->ItemUUID, used)) return call.Refuse(ledger.refusal());
     call.Settle(ledger, Delivery::Push);
     call.Save();
@@ -220,6 +228,43 @@ void DevServer::Core::WireHeroes() {
     call.Save();
     call.Reply(LogicSer::ResPutOnHeroSkillRune{});
   });
+
+  // The censer: a full hero-spirit ball poured into an open hero.
+  OnRole<LogicSer::ReqReleaseYuShenExpBall>(
+      MsgId::ReleaseYuShenExpBall, [OpenHero](Call& call, const LogicSer::ReqReleaseYuShenExpBall& req) {
+        LogicSer::HeroData* hero = OpenHero(call, req.HeroId);
+        if (!hero) return;
+        auto& info = call.info();
+        if (info.HeroExpBallMax <= 0 || info.HeroExpBall < info.HeroExpBallMax) {
+          return call.Refuse("元神经验需要集满后方可释放");
+        }
+        AddHeroExp(*hero, info.HeroExpBall);
+        info.HeroExpBall = 0;
+        call.Save();
+        LogicSer::ResReleaseYuShenExpBall res;
+        res.HeroId = req.HeroId;
+        res.ExpNum = hero->Exp;
+        res.Level = hero->Level;
+        call.Reply(res);
+      });
+
+  // A censer level up pays its level's row; the ball takes the next level's size.
+  OnRole<LogicSer::ReqLevelUpYuanShenExpBall>(
+      MsgId::LevelUpYuanShenExpBall, [](Call& call, const LogicSer::ReqLevelUpYuanShenExpBall&) {
+        auto& info = call.info();
+        const auto* row = extendOfConfig::GetConfigById<PlanTable::Furnace>(info.HeroExpBallLevel);
+        const auto* next = extendOfConfig::GetConfigById<PlanTable::Furnace>(info.HeroExpBallLevel + 1);
+        if (!row || !next) return call.Refuse("已达到最高等级");
+        Ledger ledger = call.NewLedger();
+        if (!ledger.PayCells(row->Needitem)) return call.Refuse(ledger.refusal());
+        call.Settle(ledger, Delivery::Push);
+        info.HeroExpBallLevel += 1;
+        info.HeroExpBallMax = next->Limit;
+        call.Save();
+        LogicSer::ResLevelUpYuanShenExpBall res;
+        res.Max = next->Limit;
+        call.Reply(res);
+      });
 }
 
 }  // namespace devserver

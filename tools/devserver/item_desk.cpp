@@ -1,14 +1,16 @@
 // The game server's bag requests: using and selling, wearing and taking off equipment, the
-// equipment collection, the warehouse moves, the skill loadouts, and the leaderboards (the
-// server's own roles among the canned rivals). Bag changes reach the client as quiet item-change
-// pushes; the replies carry what the protocol says they carry.
+// equipment collection, the appearances, the warehouse moves, the skills (loadouts, level-up,
+// delete), and the leaderboards (the server's own roles among the canned rivals). Bag changes
+// reach the client as quiet item-change pushes; the replies carry what the protocol says.
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 
 #include "config/config_manager.h"
 #include "tables/items/equip_show.h"
+#include "tables/items/exterior.h"
 #include "tables/items/item.h"
+#include "tables/skills/magic.h"
 #include "tools/devserver/rivals.h"
 #include "tools/devserver/server_core.h"
 
@@ -20,6 +22,42 @@ using LogicSer::MsgId;
 using LogicSer::RankType;
 
 constexpr size_t kRankRows = 50;
+// A skill can be deleted from this level on; it gives back half of what its levels cost.
+constexpr int32_t kDeleteFromLevel = 4;
+// Items of this sub-kind are appearance vouchers ("<appearance id>#<days>").
+constexpr int32_t kVoucherShape = 6;
+constexpr int64_t kDaySeconds = 86400;
+
+// The learnt record of a skill, or null.
+std::shared_ptr<LogicSer::SkillInfo> Learnt(const LogicSer::AccountInfo& info, int32_t skillId) {
+  for (const auto& s : info.SkillList) {
+    if (s && s->SkillId == skillId) return s;
+  }
+  return nullptr;
+}
+
+// The items paid for the levels below this skill row: the level-up costs of the rows of its
+// chain that lead to it (by LvMagic), summed by item id.
+std::map<int32_t, int64_t> PaidForLevels(int32_t skillId) {
+  std::map<int32_t, const PlanTable::Magic*> before;  // row id -> the row whose next level it is
+  if (auto rows = PlanTable::ConfigManager::GetConfigList<PlanTable::Magic>()) {
+    for (const PlanTable::Magic* row : *rows) {
+      if (row && row->LvMagic > 0) before[row->LvMagic] = row;
+    }
+  }
+  std::map<int32_t, int64_t> paid;
+  int32_t id = skillId;
+  for (size_t guard = 0; guard < before.size(); ++guard) {  // a looped chain stops here
+    auto it = before.find(id);
+    if (it == before.end()) break;
+    for (const auto& cell : it->second->LvItem) {
+      if (auto parsed = ItemCell(cell)) paid[parsed->first] += parsed->second;
+    }
+    id = it->second->Id;
+  }
+  return paid;
+}
+
 
 // The canned combat power of a role: its statistics, weighted.
 int64_t PowerOf(const LogicSer::Attribute& a) {
@@ -69,20 +107,28 @@ void DevServer::Core::WireItems() {
     call.Reply(res);
   });
 
-  // UseType 1 uses (potions: their hit points and mana at once), 2 sells for the item row's price
-  // in gold a piece; all entries or none.
+  // UseType 1 uses (potions: their hit points and mana at once; appearance vouchers: the
+  // appearance for the voucher's days, or that much longer), 2 sells for the item row's price in
+  // gold a piece; all entries or none.
   OnRole<LogicSer::ReqUsedItem>(MsgId::UsedItem, [this](Call& call, const LogicSer::ReqUsedItem& req) {
     if (req.UseType != 1 && req.UseType != 2) return call.Refuse("请求无法解析");
     if (req.List.empty()) return call.Refuse("物品不存在");
     Ledger ledger = call.NewLedger();
     int64_t gold = 0, hp = 0, mp = 0;
+    std::vector<std::pair<int32_t, int64_t>> looks;  // appearance, seconds
     for (const auto& named : req.List) {
       auto entry = named ? ledger.Entry(named->ItemUUID) : nullptr;
       if (!entry) return call.Refuse("物品不存在");
       const auto* row = extendOfConfig::GetConfigById<PlanTable::Item>(entry->ItemId);
       const bool stackable = static_cast<int32_t>(entry->ItemType) > 17;
       const int64_t count = stackable ? named->Count : 1;
-      if (req.UseType == 1 && entry->ItemType != LogicSer::EquipType::ItemTypeDRUG) {
+      const auto look = row && row->Shape == kVoucherShape && entry->ItemType == LogicSer::EquipType::ItemTypeSCROLL
+                            ? ItemCell(row->Appearance)
+                            : std::nullopt;
+      if (req.UseType == 1 && look) {
+        if (!extendOfConfig::GetConfigById<PlanTable::Exterior>(look->first)) return call.Refuse("该物品无法使用");
+        looks.emplace_back(look->first, look->second * kDaySeconds * count);
+      } else if (req.UseType == 1 && entry->ItemType != LogicSer::EquipType::ItemTypeDRUG) {
         return call.Refuse("该物品无法使用");
       }
       if (!ledger.Take(entry->ItemUUID, count)) return call.Refuse(ledger.refusal());
@@ -94,6 +140,20 @@ void DevServer::Core::WireItems() {
     }
     if (req.UseType == 2) ledger.Give(CannedWorld::kGold, gold);
     call.Settle(ledger, Delivery::Push);
+    const int64_t now = Now();
+    for (const auto& [look, seconds] : looks) {
+      auto& owned = call.info().FashionList;
+      auto it = std::find_if(owned.begin(), owned.end(), [&](const auto& f) { return f && f->FId == look; });
+      if (it != owned.end()) {
+        (*it)->EndTime = std::max((*it)->EndTime, now) + seconds;
+      } else {
+        auto fresh = std::make_shared<LogicSer::FashionInfo>();
+        fresh->FId = look;
+        fresh->EndTime = now + seconds;
+        owned.push_back(fresh);
+      }
+    }
+    if (!looks.empty()) call.Save();
     call.Reply(LogicSer::ResUsedItem{});
     if (req.UseType == 1 && call.session.field) {
       auto clampInt = [](int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX)); };
@@ -137,6 +197,30 @@ void DevServer::Core::WireItems() {
     res.TotalAttribute = world.CollectionBonus(call.extra());
     call.Reply(res);
   });
+
+  // Wearing an owned appearance that has not expired (the one of its kind worn before comes off)
+  // or taking the worn one off; worn appearances add their bonus.
+  OnRole<LogicSer::ReqChangeFashionWearing>(
+      MsgId::ChangeFashionWearing, [this](Call& call, const LogicSer::ReqChangeFashionWearing& req) {
+        auto& owned = call.info().FashionList;
+        auto it = std::find_if(owned.begin(), owned.end(), [&](const auto& f) { return f && f->FId == req.Cnf; });
+        const auto* row = extendOfConfig::GetConfigById<PlanTable::Exterior>(req.Cnf);
+        if (it == owned.end() || !row) return call.Refuse("装扮不存在");
+        LogicSer::FashionInfo& look = **it;
+        if (look.Used) {
+          look.Used = false;
+        } else {
+          if (look.EndTime - Now() <= 0) return call.Refuse("装扮已到期");
+          for (auto& other : owned) {
+            const auto* kind = other ? extendOfConfig::GetConfigById<PlanTable::Exterior>(other->FId) : nullptr;
+            if (kind && kind->Type1 == row->Type1) other->Used = false;
+          }
+          look.Used = true;
+        }
+        call.Restat();
+        call.Save();
+        call.Reply(LogicSer::ResChangeFashionWearing{});
+      });
 
   // The whole bag entry moves to the warehouse, and back.
   OnRole<LogicSer::ReqInsertItemToStorage>(
@@ -206,6 +290,62 @@ void DevServer::Core::WireItems() {
     }
     call.Save();
     call.Reply(LogicSer::ResSetSkillOnPos{});
+  });
+
+  // A learnt skill to its next level: the row's level-up items are paid; the skill keeps its
+  // places on every loadout (the first place holding it takes the new level).
+  OnRole<LogicSer::ReqLevelUpSkill>(MsgId::LevelUpSkill, [](Call& call, const LogicSer::ReqLevelUpSkill& req) {
+    auto& info = call.info();
+    auto skill = Learnt(info, req.SkillId);
+    if (req.Hero || !skill) return call.Refuse("未学习该技能");
+    const auto* row = extendOfConfig::GetConfigById<PlanTable::Magic>(req.SkillId);
+    const auto* next = row && row->LvMagic > 0 ? extendOfConfig::GetConfigById<PlanTable::Magic>(row->LvMagic) : nullptr;
+    if (!next) return call.Refuse("技能无法继续升级");
+    Ledger ledger = call.NewLedger();
+    if (!ledger.PayCells(row->LvItem)) return call.Refuse(ledger.refusal());
+    call.Settle(ledger, Delivery::Push);
+    skill->SkillId = next->Id;
+    skill->CurExp = 0;
+    for (auto& loadout : info.OnPosSkill) {
+      if (!loadout) continue;
+      for (auto& [pos, id] : loadout->OnPosSkill) {
+        if (id == req.SkillId) {
+          id = next->Id;
+          break;
+        }
+      }
+    }
+    call.Restat();
+    call.Save();
+    LogicSer::ResLevelUpSkill res;
+    res.Succeed = true;
+    call.Reply(res);
+  });
+
+  // Deleting a skill of level 4 or more: it leaves the skill list and every loadout, and half of
+  // the items its levels cost (rounded down) come back.
+  OnRole<LogicSer::ReqDelSkill>(MsgId::DelSkill, [](Call& call, const LogicSer::ReqDelSkill& req) {
+    auto& info = call.info();
+    if (!Learnt(info, req.SkillId)) return call.Refuse("未学习该技能");
+    const auto* row = extendOfConfig::GetConfigById<PlanTable::Magic>(req.SkillId);
+    if (!row || row->MagLevel < kDeleteFromLevel) return call.Refuse("技能等级太低，无法删除重置");
+    Ledger ledger = call.NewLedger();
+    for (const auto& [itemId, count] : PaidForLevels(req.SkillId)) ledger.Give(itemId, count / 2);
+    call.Settle(ledger, Delivery::Show);
+    auto& list = info.SkillList;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& s) { return !s || s->SkillId == req.SkillId; }),
+               list.end());
+    for (auto& loadout : info.OnPosSkill) {
+      if (!loadout) continue;
+      std::vector<int32_t> holding;
+      for (const auto& [pos, id] : loadout->OnPosSkill) {
+        if (id == req.SkillId) holding.push_back(pos);
+      }
+      for (int32_t pos : holding) loadout->OnPosSkill.Erase(pos);
+    }
+    call.Restat();
+    call.Save();
+    call.Reply(LogicSer::ResDelSkill{});
   });
 
   OnRole<LogicSer::ReqSwitchSkillPosIndex>(

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "config/config_manager.h"
+#include "config/rows/kejin.h"
 #include "protocol/serializer/proto.h"
 #include "tables/items/item.h"
 #include "tools/devserver/canned_world.h"
@@ -39,7 +40,7 @@ std::optional<std::pair<int32_t, int64_t>> ItemCell(std::string_view cell) {
   return std::make_pair(id, count);
 }
 
-Ledger::Ledger(const CannedWorld& world, StoredRole& role) : world_(world), role_(role) {}
+Ledger::Ledger(const CannedWorld& world, StoredRole& role, int64_t now) : world_(world), role_(role), now_(now) {}
 
 bool Ledger::Refuse(std::string text) {
   if (refusal_.empty()) refusal_ = std::move(text);
@@ -159,10 +160,38 @@ void Ledger::GiveEntry(const std::shared_ptr<LogicSer::Item>& entry) {
 std::vector<std::shared_ptr<LogicSer::Item>> Ledger::Commit(int* levels) {
   if (levels) *levels = 0;
   if (!ok() || !role_.Info) return {};
+  const int64_t spentBefore = role_.Info->DiamondUseCnt;
   const int gained = world_.Apply(*role_.Info, changes_);
   if (levels) *levels = gained;
+  MailSpendingSteps(spentBefore);
   if (role_.Extra) NoteGains(*role_.Extra, changes_);
   return std::move(changes_);
+}
+
+void Ledger::MailSpendingSteps(int64_t spentBefore) {
+  const int64_t spent = role_.Info->DiamondUseCnt;
+  if (spent <= spentBefore) return;
+  auto steps = PlanTable::ConfigManager::GetConfigList<PlanTable::Kejin>();
+  if (!steps) return;
+  const int64_t now = now_ > 0 ? now_ : role_.Info->ServerTime;
+  for (const PlanTable::Kejin* step : *steps) {
+    if (!step || step->Spend <= spentBefore || step->Spend > spent) continue;
+    auto mail = std::make_shared<LogicSer::Mail>();
+    mail->MailId = role_.NextMailId();
+    mail->Title = step->Mail;
+    mail->Msg = step->Describe;
+    for (const auto& cell : step->Reward) {
+      auto parsed = ItemCell(cell);
+      if (!parsed) continue;
+      auto item = std::make_shared<LogicSer::SimpleItem>();
+      item->ItemId = parsed->first;
+      item->Count = parsed->second;
+      mail->ItemList.push_back(item);
+    }
+    mail->SendTime = now;
+    mail->EndTime = now + CannedWorld::kMailLifeSeconds;
+    role_.Mails.push_back(mail);
+  }
 }
 
 }  // namespace devserver

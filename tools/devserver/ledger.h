@@ -32,7 +32,9 @@ std::optional<std::pair<int32_t, int64_t>> ItemCell(std::string_view cell);
 
 class Ledger {
  public:
-  Ledger(const CannedWorld& world, StoredRole& role);
+  // now: seconds since 1970, the send time of the mails a commit may bring (0: the role's
+  // login time).
+  Ledger(const CannedWorld& world, StoredRole& role, int64_t now = 0);
 
   // Costs; false once the bag holds too little for what was asked so far (the refusal text of
   // the first shortage stays in refusal(), e.g. "金币不足", "元宝不足", "<item name>不足").
@@ -58,13 +60,16 @@ class Ledger {
   // How much of the item the bag holds (the sum over its entries).
   int64_t Held(int32_t itemId) const;
 
-  // Applies the changes to the role (when every cost was met) and counts the gains for the
-  // role's tasks and achievements. Returns the item-change list (empty after a refusal) and, in
+  // Applies the changes to the role (when every cost was met), counts the gains for the role's
+  // tasks and achievements and the ingots taken as spent (mailing the spending steps reached). Returns the item-change list (empty after a refusal) and, in
   // *levels, the levels the experience gave.
   std::vector<std::shared_ptr<LogicSer::Item>> Commit(int* levels = nullptr);
 
  private:
   bool Refuse(std::string text);
+  // The mails of the ingot-spending steps (the "Kejin" rows) that the spending since
+  // spentBefore reached, each once: a step is reached when the total first comes to its Spend.
+  void MailSpendingSteps(int64_t spentBefore);
 
   const CannedWorld& world_;
   StoredRole& role_;
@@ -72,6 +77,7 @@ class Ledger {
   std::map<int32_t, int64_t> paidById_;
   std::map<int64_t, int64_t> takenByUid_;
   std::string refusal_;
+  int64_t now_ = 0;
 };
 
 }  // namespace devserver

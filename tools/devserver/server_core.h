@@ -95,7 +95,7 @@ struct DevServer::Core {
     // The role's statistics were recomputed: push them and refresh the battlefield.
     void Restat() const { core.Restat(connection, session); }
     void Save() const { core.SaveRole(role); }
-    Ledger NewLedger() const { return Ledger(core.world, role); }
+    Ledger NewLedger() const { return Ledger(core.world, role, core.Now()); }
     // A draw of the role's own generator, uniform in [lo, hi]: the same seed and role give the
     // same draws.
     int64_t Roll(int64_t lo, int64_t hi) const;
@@ -151,6 +151,10 @@ struct DevServer::Core {
   void WireMarket();      // market_desk.cpp: the trade market
   void WireMining();      // mine_desk.cpp: digs, plunder
   void WireFeats();       // feat_desk.cpp: achievements, demon tower, endless trial, world boss
+  void WireLuckyBox();    // lucky_desk.cpp: the lucky-box picks and boards
+  void WireFurnace();     // furnace_desk.cpp: ring holes, special-ring strengthening, weapon runes
+  // A new lucky-box board for the role (nothing won, no pick made yet); the board.
+  static OrderedMap<int32_t, int32_t> DealLuckyBoard(const Call& call);
   // Registers the handler of a request that needs a role in play; the session checks, the
   // daily reset and the decoding are done before it runs.
   template <class Req>
