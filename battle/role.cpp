@@ -130,6 +130,30 @@ void Role::initAll() {
   airAnimation = Animator(root, "Air");
   ringAnimation = Animator(root, "ring");
   roleCanvas = gameObject()->GetComponent<engine::Canvas>();
+  if (selfRoleImage) fresh_.frame = selfRoleImage->sprite;
+  if (bgImage) {
+    fresh_.background = bgImage->sprite;
+    fresh_.backgroundColour = bgImage->color;
+  }
+  if (roleName) fresh_.nameColour = roleName->color;
+  if (guildName) fresh_.guildColour = guildName->color;
+  if (nameOutLine) fresh_.outline = nameOutLine->enabled();
+  if (hpValText) fresh_.hpNumber = hpValText->gameObject()->ownActive();
+}
+
+void Role::RestoreFreshLooks() {
+  if (selfRoleImage) selfRoleImage->sprite = fresh_.frame;
+  if (bgImage) {
+    bgImage->sprite = fresh_.background;
+    bgImage->color = fresh_.backgroundColour;
+  }
+  if (roleName) roleName->color = fresh_.nameColour;
+  if (guildName) {
+    guildName->color = fresh_.guildColour;
+    guildName->text.clear();
+  }
+  if (nameOutLine) nameOutLine->SetEnabled(fresh_.outline);
+  SetShown(hpValText.get(), fresh_.hpNumber);
 }
 
 void Role::InitHUD(std::shared_ptr<LogicSer::SpawnRole> role, Battle::BattleInterface* m) {
@@ -172,6 +196,7 @@ void Role::InitBattleState(const std::shared_ptr<LogicSer::SpawnRole>& role) {
     hp->localPosition = {at.x, at.y, hp->localPosition.z};
   }
   roleNetBean = role;
+  RestoreFreshLooks();
   BindTap();
   if (role->BattleKind && role->BattleKind->RoleKind == LogicSer::RoleKind::RoleTypeMonster) DrawMonster(*role->BattleKind);
   FlashRoleKind(role->BattleKind);

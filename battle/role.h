@@ -14,6 +14,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/tween.h"
 #include "engine/world/audio_source.h"
 #include "foundation/host/task_helper.h"
@@ -175,6 +176,21 @@ class Role : public engine::BehaviourComponent {
   void PlayBuff(const LogicSer::Buff* buff);
 
   bool inited_ = false;
+  // The looks the template gives a fresh view, taken when the parts are bound; every InitHUD
+  // starts from them, so that a reused view shows nothing of the role it showed before where a
+  // kind's drawing leaves a part as it is (a monster without a table row, a clone's name, the
+  // own role's guild text).
+  struct FreshLooks {
+    engine::SpritePtr frame;
+    engine::SpritePtr background;
+    engine::Color backgroundColour = engine::Color::white();
+    engine::Color nameColour = engine::Color::white();
+    engine::Color guildColour = engine::Color::white();
+    bool outline = true;
+    bool hpNumber = true;
+  };
+  FreshLooks fresh_;
+  void RestoreFreshLooks();
   // The park of a killed role, 2000 ms after its fade; cancelled when the view is reused.
   TaskHelper::Cell parkTask_;
   // The follow-up of a move with the quality setting off.

@@ -8,6 +8,7 @@
 #include "battle/fly_text.h"
 #include "battle_fixture.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout_group.h"
 #include "engine/ui/pointer_callbacks.h"
 #include "engine/ui/tween.h"
 #include "engine/world/audio_source.h"
@@ -124,6 +125,43 @@ TEST_F(RoleTest, MonstersAreNamedWithoutDigitsAndShowANumberFromTierTwo) {
   Play(Step({Spawn(uid, 3, 3, RoleKind::RoleTypeMonster, 99999, "")}));
   EXPECT_EQ(RoleOf(uid)->ShownName(), "未知怪物");
   EXPECT_TRUE(h->Logged("no Monster row 99999"));
+}
+
+// A parked view that showed a red-named guild player and is reused for a monster the tables
+// lack shows that monster as a fresh view would, with nothing of the player's looks.
+TEST_F(RoleTest, AReusedViewDrawsAMonsterWithoutARowAsAFreshViewDoes) {
+  struct Looks {
+    std::string frame, bg, guild;
+    engine::Color bgColour, nameColour;
+    bool outline, number;
+    bool operator==(const Looks&) const = default;
+  };
+  auto looks = [](Game::Role* r) {
+    return Looks{r->selfRoleImage->spriteName(), r->bgImage->spriteName(), r->guildName->text, r->bgImage->color,
+                 r->roleName->color, r->nameOutLine->enabled(), r->hpValText->gameObject()->ownActive()};
+  };
+  for (const char* name : {"神秘客", ""}) {
+    SCOPED_TRACE(name);
+    Play(Step({Spawn(30, 3, 3, RoleKind::RoleTypeMonster, 99999, name)}));
+    Game::Role* fresh = RoleOf(30);
+    ASSERT_NE(fresh, nullptr);
+    const Looks want = looks(fresh);
+    view->ClearAllMon(false);
+
+    auto red = Player(31, 3, 3, "恶人");
+    red->BattleKind->Red = true;
+    red->BattleKind->GuildId = 9;
+    red->BattleKind->GuildName = "黑风";
+    Play(Step({red}));
+    ASSERT_EQ(RoleOf(31), fresh) << "the parked view is taken again";
+    ASSERT_EQ(fresh->bgImage->spriteName(), "红名玩家");
+    view->ClearAllMon(false);
+
+    Play(Step({Spawn(32, 3, 3, RoleKind::RoleTypeMonster, 99999, name)}));
+    ASSERT_EQ(RoleOf(32), fresh);
+    EXPECT_TRUE(looks(fresh) == want);
+    view->ClearAllMon(false);
+  }
 }
 
 TEST_F(RoleTest, PlayersAreDrawnByGuildRedNameCloneAndAppearance) {
