@@ -413,7 +413,7 @@ std::string ItemShowCell::Summary() const {
       if (!button->gameObject()->activeInTree()) continue;
       engine::Transform* val = button->Find("val");
       auto* label = val ? val->gameObject()->GetComponent<engine::Text>() : nullptr;
-      add("[" + (label ? label->plainText() : std::string()) + ": " + button->gameObject()->Path() + "]");
+      add(fmt::format("[{}: {}]", label ? label->plainText() : std::string(), button->gameObject()->Path()));
     }
   }
   return out;
