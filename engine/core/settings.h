@@ -1,6 +1,6 @@
 // The application's settings: one JSON file, every member optional, defaults built in.
 //
-//   {"loginHost": "127.0.0.1", "loginPort": 6001, "updateServerBase": "http://127.0.0.1:6080",
+//   {"loginHost": "127.0.0.1", "loginPort": 6001, "updateServerBase": "http://127.0.0.1:6080/download/quorin",
 //    "cipherKey": "12345678", "cipherIV": "87654321", "moduleSigningKey": "<64 hex digits>",
 //    "dataFolder": "/home/me/.local/share/quorin", "assetFolder": "/opt/quorin/builtin_assets",
 //    "rewardAdAppId": "...", "rewardAdAppName": "...", "rewardAdCodeId": "...", "videoAdAppId": "..."}
@@ -17,8 +17,9 @@ namespace engine {
 struct Settings {
   std::string loginHost = "127.0.0.1";
   int loginPort = 6001;
-  // Base address of the update server; the platform folder and the files are joined to it.
-  std::string updateServerBase = "http://127.0.0.1:6080";
+  // Base address of the update server: its host and port and the path "/download/quorin"; the
+  // platform folder and the files are joined to it.
+  std::string updateServerBase = "http://127.0.0.1:6080/download/quorin";
   // DES key and IV of the message bodies: exactly 8 bytes each (of their UTF-8 text), the key
   // not a weak DES key; must match the servers.
   std::string cipherKey = "12345678";

@@ -2,7 +2,10 @@
 // drops the connection at each step of the entry and of play, and the client always comes back
 // through a fresh login connection and the relogin, asking again exactly for what it had not got,
 // handling every reply once, and leaving no thread or socket behind.
+#include <atomic>
 #include <chrono>
+#include <memory>
+#include <thread>
 
 #include "net/host/tcp_net.h"
 #include "net/services/login_service.h"
@@ -75,8 +78,16 @@ class ReloginTest : public ::testing::TestWithParam<DropCase> {
 TEST_P(ReloginTest, ADropComesBackThroughAFreshLoginWithNothingLostOrHandledTwice) {
   const DropCase& c = GetParam();
   servers.battleSteps = c.at == DropAt::MidBattle ? 3 : 0;
-  servers.plan = [at = c.at](int32_t id, int connection) {
+  // The first connection's token login waits on the game server's thread until the test has
+  // counted what the process holds with that connection up, so no drop can come before the count.
+  auto counted = std::make_shared<std::atomic<bool>>(false);
+  servers.plan = [at = c.at, counted](int32_t id, int connection) {
     if (connection != 1) return Act::Answer;
+    if (id == Id(MsgId::Login)) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!counted->load() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(milliseconds(1));
+    }
     switch (at) {
       case DropAt::BeforeLoginReply: return id == Id(MsgId::Login) ? Act::DropInstead : Act::Answer;
       case DropAt::AfterLogin: return id == Id(MsgId::Login) ? Act::AnswerThenDrop : Act::Answer;
@@ -96,6 +107,7 @@ TEST_P(ReloginTest, ADropComesBackThroughAFreshLoginWithNothingLostOrHandledTwic
   ASSERT_TRUE(h.StepUntil([&] { return servers.gameRaw.connections() == 1 && logic->entry() != Entry::None; }));
   const int threads = ProcessProbe::Threads();
   EXPECT_EQ(ClientSockets(), 1) << "the game connection alone";
+  *counted = true;
 
   const auto done = [&] {
     return servers.gameRaw.connections() == 2 && logic->entry() == Entry::InGame &&

@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include "engine/core/settings.h"
 #include "shell/update/asset_bundle_update.h"
 #include "tests/shell_update/update_fixture.h"
 
@@ -122,6 +123,9 @@ TEST_F(Update, AddressesBelowTheConfiguredBase) {
   EXPECT_EQ(secure.UpdateManifest, "/app/UpdateManifest.txt");
   AssetBundleUpdate http("HTTP://host/download/quorin", "/app");
   EXPECT_EQ(http.RemoteAddress, "HTTP://host/download/quorin");
+  // The built-in default names the update server's files below "/download/quorin" as well.
+  AssetBundleUpdate byDefault(engine::Settings{}.updateServerBase, "/app");
+  EXPECT_EQ(byDefault.RemoteAssetBundleConfig, "http://127.0.0.1:6080/download/quorin/Android/UpdateManifest.txt");
 }
 
 // Every row of the version decision, against the server, the application folder and the cache.
