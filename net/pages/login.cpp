@@ -434,8 +434,14 @@ void Login::bulletin() {
     EventManager::Add(EventManager::EType::BulletinChange, EventListener(this, "login bulletin", [this] { OnBulletin(); }));
     listening_ = true;
   }
-  // 3. The button opens the window and takes the dot off.
+  // 3. The button opens the window and takes the dot off. The window's background closes it
+  // from the start, so a window opened before any bulletin came is not stuck open.
   engine::Ref<Login> self(this);
+  if (engine::Transform* bg = Node("bulletin/bg")) {
+    Extend::Btn(bg, [self] {
+      if (self) self->Show("bulletin", false);
+    }, true);
+  }
   if (engine::Transform* btn = Node("bulletinBtn")) {
     Extend::Btn(btn, [self] {
       if (!self) return;
