@@ -292,6 +292,51 @@ TEST_F(LoginPage, PasswordChangeSendsWaitsAndItsAlertClosesOnlyByItsButton) {
   EXPECT_EQ(LoginRules::RememberedPassword(), "old-pw");
 }
 
+// The choice answer closes the login connection and opens the game connection; when the game
+// server then takes no login and the page comes back, a new login connection opens and the last
+// login goes out on it, so the list can be used to choose again.
+TEST_F(LoginPage, BackFromARefusedGameLoginTheListWorksOnANewLoginConnection) {
+  engine::GameObject::Create("NetServices")->AddComponent<LogicService>();
+  LoginRules::RememberServer("二区", "2");
+  Make();
+  ASSERT_TRUE(h.Type(Path("prelogin/account"), "hero"));
+  ASSERT_TRUE(h.Type(Path("prelogin/pwd"), "pw"));
+  Click("prelogin/loginBtn");
+  AnswerLogin({Server("2", "二区", 2, 0, true)});
+  Click("serverList/startBtn");
+  ASSERT_TRUE(h.PressYes());
+  LoginSer::ResChooseGameSer choice;
+  choice.Addr = "127.0.0.1";
+  choice.Port = 7001;
+  choice.Token = "tok";
+  h.Reply(LoginSer::MsgId::ChooseGameSer, choice, Connection::Login);
+  h.Step(100);
+  EXPECT_TRUE(h.Link(Connection::Login).closed());
+  EXPECT_FALSE(page->activeInTree()) << "handed over";
+  auto gameLogin = h.Sent<LogicSer::ReqLogin>(LogicSer::MsgId::Login);
+  ASSERT_TRUE(gameLogin);
+  EXPECT_EQ(gameLogin->Token, "tok");
+
+  h.Reply(LogicSer::MsgId::Login, LogicSer::ResLogin{});
+  h.Step(100);
+  ASSERT_TRUE(page->activeInTree()) << "back to the login page";
+  EXPECT_FALSE(h.Link(Connection::Login).closed()) << "a new login connection";
+  // The game login shares the id 2000: only the login connection's requests count here.
+  std::vector<std::shared_ptr<LoginSer::ReqLoginToSer>> logins;
+  for (const auto& r : h.RequestsOf(LoginSer::MsgId::LoginToSer))
+    if (r.connection == Connection::Login) logins.push_back(std::dynamic_pointer_cast<LoginSer::ReqLoginToSer>(r.record));
+  ASSERT_EQ(logins.size(), 2u);
+  auto again = logins.back();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->Account, "hero");
+  AnswerLogin({Server("2", "二区", 2, 0, true)});
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"二区"}));
+  ASSERT_TRUE(h.PressConfirm()) << "the refusal's alert";
+  Click("serverList/startBtn");
+  ASSERT_TRUE(h.PressYes());
+  EXPECT_EQ(h.RequestsOf(LoginSer::MsgId::ChooseGameSer).size(), 2u);
+}
+
 // The name list splits at every line feed, keeping an empty last entry and carriage returns.
 TEST(CreateRoleNames, SplitAtEveryLineFeed) {
   EXPECT_EQ(CreateRole::SplitNames("甲\n乙\n丙\n"), (std::vector<std::string>{"甲", "乙", "丙", ""}));
