@@ -147,6 +147,20 @@ void Login::OnWake() {
   PostLoginPanel();
 }
 
+void Login::OnActivate() {
+  if (!handedOver_) return;
+  handedOver_ = false;
+  LoginService* service = Service("the login after coming back");
+  if (!service || LoginService::account.empty()) return;
+  engine::Ref<Login> self(this);
+  const std::string account = LoginService::account;
+  const std::string pwd = LoginService::pwd;
+  // Its answer reaches the page's login handler, which rebuilds the server list.
+  service->Reconnect([self, account, pwd] {
+    if (self) self->loginSer(account, pwd);
+  });
+}
+
 void Login::OnTeardown() {
   if (autoLogin_) autoLogin_->end = true;
   if (listening_) EventManager::Remove(EventManager::EType::BulletinChange, EventListener(this, "login bulletin", nullptr));
@@ -304,6 +318,7 @@ void Login::OnChoice(const std::shared_ptr<LoginSer::ResChooseGameSer>& res) {
   TipsNode::Handle mask = TipsManager::GetInstance().Loading(kLinking, kLinkSeconds);
   // 2. The login connection is done with.
   if (LoginService* service = LoginService::GetInstance()) service->CloseNet();
+  handedOver_ = true;
   // 3. The chat server of the choice; its connection opens once a role is in the game.
   ChatService::InitSer(res->ChatAddr.str(), res->ChatPort);
   // 4. and 5. The game connection; once up the page hands over to the interface manager.
@@ -434,8 +449,14 @@ void Login::bulletin() {
     EventManager::Add(EventManager::EType::BulletinChange, EventListener(this, "login bulletin", [this] { OnBulletin(); }));
     listening_ = true;
   }
-  // 3. The button opens the window and takes the dot off.
+  // 3. The button opens the window and takes the dot off. The window's background closes it
+  // from the start, so a window opened before any bulletin came is not stuck open.
   engine::Ref<Login> self(this);
+  if (engine::Transform* bg = Node("bulletin/bg")) {
+    Extend::Btn(bg, [self] {
+      if (self) self->Show("bulletin", false);
+    }, true);
+  }
   if (engine::Transform* btn = Node("bulletinBtn")) {
     Extend::Btn(btn, [self] {
       if (!self) return;

@@ -59,6 +59,10 @@ class Login : public engine::BehaviourComponent {
   void serverBackToLogin();
 
   void OnWake() override;
+  // Shown again after the hand-over (the game server took no login and the interface manager
+  // brought the page back): the login connection closed at the server choice is opened anew and
+  // the last login goes out on it, so the server list can be used again.
+  void OnActivate() override;
   void OnTeardown() override;
 
  private:
@@ -82,6 +86,8 @@ class Login : public engine::BehaviourComponent {
   std::optional<std::string> lastBulletin_;
   bool listening_ = false;
   TaskHelper::Cell autoLogin_;
+  // The server choice closed the login connection and handed over to the game connection.
+  bool handedOver_ = false;
   // The server rows of the last login answer, in the order shown: "name state" each.
   std::string rowsLine_;
 };

@@ -7,6 +7,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_input.h"
+#include "foundation/extend.h"
+#include "net/host/player_cache.h"
 #include "net/pages/create_role.h"
 #include "net/pages/login.h"
 #include "net/player/server_data.h"
@@ -191,6 +193,148 @@ TEST_F(LoginPage, ChecksRefuseAndRegistrationFillsTheLoginPanel) {
   EXPECT_EQ(TextAt("assign/account"), "");
   EXPECT_FALSE(LoginRules::HasRememberedAccount());
   EXPECT_TRUE(h.RequestsOf(LoginSer::MsgId::LoginToSer).empty());
+}
+
+// The bulletin window closes from its background even before any bulletin came; a bulletin equal
+// to the one stored raises no dot, a new one raises it and is stored, and the button opens the
+// window with the text and takes the dot off.
+TEST_F(LoginPage, BulletinDotAndWindow) {
+  PlayerCache::StoreInDevice(Login::kBulletinKey, std::string("旧公告"));
+  Make();
+  const std::string dot = std::string("bulletinBtn/") + Extend::redDotName;
+  Click("bulletinBtn");
+  EXPECT_TRUE(Shown("bulletin"));
+  Click("bulletin/bg");
+  EXPECT_FALSE(Shown("bulletin")) << "the window closes before any bulletin came";
+
+  struct Case {
+    const char* line;
+    bool dot;
+  };
+  for (const Case& c : {Case{"旧公告", false}, Case{"新公告", true}}) {
+    LoginSer::ResBulletin res;
+    res.Line = c.line;
+    h.Reply(LoginSer::MsgId::Bulletin, res, Connection::Login);
+    h.Step(40);
+    EXPECT_EQ(Shown(dot), c.dot) << c.line;
+    EXPECT_EQ(TextAt("bulletin/page/text/v/c/content"), c.line);
+  }
+  EXPECT_EQ(PlayerCache::RestoreInDevice<std::string>(Login::kBulletinKey), "新公告");
+  Click("bulletinBtn");
+  EXPECT_FALSE(Shown(dot));
+  EXPECT_TRUE(Shown("bulletin"));
+}
+
+// A login answer whose account has not passed the identity check shows the identity panel; its
+// number field shows asterisks only (the console echo never carries the number); the check is
+// refused with an empty field, sent with the wait flag otherwise, and its answer hides the panel.
+TEST_F(LoginPage, IdentityPanelMasksTheNumberAndHidesOnTheAnswer) {
+  Make();
+  ASSERT_TRUE(h.Type(Path("prelogin/account"), "hero"));
+  ASSERT_TRUE(h.Type(Path("prelogin/pwd"), "pw"));
+  Click("prelogin/loginBtn");
+  AnswerLogin({Server("1", "一区", 1, 0, false)}, false);
+  EXPECT_TRUE(Shown("idCard"));
+  EXPECT_TRUE(Shown("serverList"));
+
+  ASSERT_TRUE(h.Type(Path("idCard/page/name"), "张三"));
+  Click("idCard/page/Button");
+  EXPECT_EQ(h.ToastTexts().back(), "姓名或身份证号不正确");
+  EXPECT_TRUE(h.RequestsOf(LoginSer::MsgId::IdCardCheck).empty());
+
+  ASSERT_TRUE(h.Type(Path("idCard/page/id"), "11010519491231002X"));
+  EXPECT_EQ(TextAt("idCard/page/id/Text"), std::string(18, '*'));
+  Click("idCard/page/Button");
+  auto check = h.Sent<LoginSer::ReqIdCardCheck>(LoginSer::MsgId::IdCardCheck);
+  ASSERT_TRUE(check);
+  EXPECT_EQ(check->Name, "张三");
+  EXPECT_EQ(check->IdCard, "11010519491231002X");
+  EXPECT_TRUE(h.LastRequest().needWait);
+  h.Reply(LoginSer::MsgId::IdCardCheck, LoginSer::ResIdCardCheck{}, Connection::Login);
+  h.Step(40);
+  EXPECT_FALSE(Shown("idCard"));
+}
+
+// The password change: a refusal floats and sends nothing; the change goes out with its three
+// fields under the wait flag; its alert ignores the dark mask, and its button brings the login
+// panel back without touching the stored password.
+TEST_F(LoginPage, PasswordChangeSendsWaitsAndItsAlertClosesOnlyByItsButton) {
+  PlayerCache::StoreInDevice(LoginRules::kPasswordKey, std::string("old-pw"));  // no account: no automatic login
+  Make();
+  Click("prelogin/changePwdBtn");
+  EXPECT_TRUE(Shown("pwdPage"));
+  EXPECT_FALSE(Shown("prelogin"));
+  ASSERT_TRUE(h.Type(Path("pwdPage/account"), "hero"));
+  ASSERT_TRUE(h.Type(Path("pwdPage/oldInput"), ""));
+  Click("pwdPage/btn");
+  EXPECT_EQ(h.ToastTexts().back(), "新密码不符合规则");
+  EXPECT_TRUE(h.RequestsOf(LoginSer::MsgId::ChangePwd).empty());
+
+  ASSERT_TRUE(h.Type(Path("pwdPage/oldInput"), "old-pw"));
+  ASSERT_TRUE(h.Type(Path("pwdPage/pwd"), "new-pw"));
+  Click("pwdPage/btn");
+  auto req = h.Sent<LoginSer::ReqChangePwd>(LoginSer::MsgId::ChangePwd);
+  ASSERT_TRUE(req);
+  EXPECT_EQ(req->Account, "hero");
+  EXPECT_EQ(req->OldPwd, "old-pw");
+  EXPECT_EQ(req->NewPwd, "new-pw");
+  EXPECT_TRUE(h.LastRequest().needWait);
+  h.Reply(LoginSer::MsgId::ChangePwd, LoginSer::ResChangePwd{}, Connection::Login);
+  h.Step(40);
+  ASSERT_FALSE(h.WindowsSeen().empty());
+  EXPECT_EQ(h.WindowsSeen().back().text, "密码修改成功，请牢记密码");
+  h.PressMask();
+  EXPECT_EQ(h.OpenWindowCount(), 1) << "the mask does not close it";
+  ASSERT_TRUE(h.PressConfirm());
+  EXPECT_EQ(h.OpenWindowCount(), 0);
+  EXPECT_TRUE(Shown("prelogin"));
+  EXPECT_FALSE(Shown("pwdPage"));
+  EXPECT_EQ(LoginRules::RememberedPassword(), "old-pw");
+}
+
+// The choice answer closes the login connection and opens the game connection; when the game
+// server then takes no login and the page comes back, a new login connection opens and the last
+// login goes out on it, so the list can be used to choose again.
+TEST_F(LoginPage, BackFromARefusedGameLoginTheListWorksOnANewLoginConnection) {
+  engine::GameObject::Create("NetServices")->AddComponent<LogicService>();
+  LoginRules::RememberServer("二区", "2");
+  Make();
+  ASSERT_TRUE(h.Type(Path("prelogin/account"), "hero"));
+  ASSERT_TRUE(h.Type(Path("prelogin/pwd"), "pw"));
+  Click("prelogin/loginBtn");
+  AnswerLogin({Server("2", "二区", 2, 0, true)});
+  Click("serverList/startBtn");
+  ASSERT_TRUE(h.PressYes());
+  LoginSer::ResChooseGameSer choice;
+  choice.Addr = "127.0.0.1";
+  choice.Port = 7001;
+  choice.Token = "tok";
+  h.Reply(LoginSer::MsgId::ChooseGameSer, choice, Connection::Login);
+  h.Step(100);
+  EXPECT_TRUE(h.Link(Connection::Login).closed());
+  EXPECT_FALSE(page->activeInTree()) << "handed over";
+  auto gameLogin = h.Sent<LogicSer::ReqLogin>(LogicSer::MsgId::Login);
+  ASSERT_TRUE(gameLogin);
+  EXPECT_EQ(gameLogin->Token, "tok");
+
+  h.Reply(LogicSer::MsgId::Login, LogicSer::ResLogin{});
+  h.Step(100);
+  ASSERT_TRUE(page->activeInTree()) << "back to the login page";
+  EXPECT_FALSE(h.Link(Connection::Login).closed()) << "a new login connection";
+  // The game login shares the id 2000: only the login connection's requests count here.
+  std::vector<std::shared_ptr<LoginSer::ReqLoginToSer>> logins;
+  for (const auto& r : h.RequestsOf(LoginSer::MsgId::LoginToSer))
+    if (r.connection == Connection::Login) logins.push_back(std::dynamic_pointer_cast<LoginSer::ReqLoginToSer>(r.record));
+  ASSERT_EQ(logins.size(), 2u);
+  auto again = logins.back();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->Account, "hero");
+  AnswerLogin({Server("2", "二区", 2, 0, true)});
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"二区"}));
+  ASSERT_TRUE(h.PressConfirm()) << "the refusal's alert";
+  Click("serverList/startBtn");
+  ASSERT_TRUE(h.PressYes());
+  EXPECT_EQ(h.RequestsOf(LoginSer::MsgId::ChooseGameSer).size(), 2u);
 }
 
 // The name list splits at every line feed, keeping an empty last entry and carriage returns.
