@@ -139,16 +139,16 @@ class BattleInstance : public Battle::PlaybackView {
   void getTileCenter(engine::Vector3 hit);
   // The route from start to end over walkable tile cells, at most 20 cells, start left out; null
   // when the greedy search runs into a dead end or needs more cells.
-  std::optional<std::deque<engine::Vector3Int>> FindPath(engine::Vector3Int start, engine::Vector3Int end) const;
+  std::optional<std::deque<engine::CellVector>> FindPath(engine::CellVector start, engine::CellVector end) const;
   // Sends the next step of the route of walk `generation`, or ends the walk; a call of an
   // earlier walk does nothing.
   void TryMove(int64_t generation);
   // The "ground" layer has a tile in the cell and the "block" layer has none.
-  bool CanPassPoint(engine::Vector3Int cell) const;
+  bool CanPassPoint(engine::CellVector cell) const;
   // The own role's tile cell, or null when it has no view.
-  std::optional<engine::Vector3Int> SelfCell() const;
+  std::optional<engine::CellVector> SelfCell() const;
   // The rest of the own role's route; null when the last search failed.
-  std::optional<std::deque<engine::Vector3Int>> pathsFind;
+  std::optional<std::deque<engine::CellVector>> pathsFind;
   // Counts the taps that started a walk; a move of an earlier walk does not go on with its route.
   int64_t walkGeneration = 0;
   // A step request is out and its answer has not come.
@@ -201,7 +201,7 @@ class BattleInstance : public Battle::PlaybackView {
   void OnHitLanded(const PlanTable::Magic* skill, Game::Role* target, Game::Role* attacker,
                    const LogicSer::BattleDamage& dmg) override;
   // The cell centre in the world-space canvas's space.
-  engine::Vector3 CanvasPoint(engine::Vector3Int cell) const;
+  engine::Vector3 CanvasPoint(engine::CellVector cell) const;
   engine::Transform* CanvasOrSelf() const;
 
   const PlanTable::Instance* _curMap = nullptr;

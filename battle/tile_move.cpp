@@ -22,7 +22,7 @@ namespace {
 
 using LogicSer::MsgId;
 
-double Distance(engine::Vector3Int a, engine::Vector3Int b) {
+double Distance(engine::CellVector a, engine::CellVector b) {
   const double dx = a.x - b.x, dy = a.y - b.y;
   return std::sqrt(dx * dx + dy * dy);
 }
@@ -38,7 +38,7 @@ void HideMark() {
 
 }  // namespace
 
-engine::Vector3 BattleInstance::CanvasPoint(engine::Vector3Int cell) const {
+engine::Vector3 BattleInstance::CanvasPoint(engine::CellVector cell) const {
   const engine::TileLayer* ground = curMapInstance.get();
   if (!ground) return engine::Vector3::zero();
   const engine::Vector3 world = UtilsExtend::GetCellCenterWorld(ground, cell.x, cell.y, cell.z);
@@ -53,19 +53,19 @@ engine::Vector3 BattleInstance::GetPostionByXY(int32_t x, int32_t y) {
   return at;
 }
 
-bool BattleInstance::CanPassPoint(engine::Vector3Int cell) const {
+bool BattleInstance::CanPassPoint(engine::CellVector cell) const {
   const engine::TileLayer* ground = curMapInstance.get();
   if (!ground || !ground->GetSprite(cell)) return false;
   const engine::TileLayer* block = blockMapInstance.get();
   return !block || !block->GetSprite(cell);
 }
 
-std::optional<engine::Vector3Int> BattleInstance::SelfCell() const {
+std::optional<engine::CellVector> BattleInstance::SelfCell() const {
   if (!ServerData::roleInfo) return std::nullopt;
   const engine::Ref<Game::Role>* found = RoleMap.Find(ServerData::GetRoleUid());
   const Game::Role* own = found ? found->get() : nullptr;
   if (!own || !own->roleNetBean || !own->roleNetBean->Location) return std::nullopt;
-  return engine::Vector3Int{own->roleNetBean->Location->X, -own->roleNetBean->Location->Y, 0};
+  return engine::CellVector{own->roleNetBean->Location->X, -own->roleNetBean->Location->Y, 0};
 }
 
 void BattleInstance::BindTileMove() {
@@ -113,9 +113,9 @@ void BattleInstance::OnMapTap(engine::PointerEvent& e) {
 void BattleInstance::getTileCenter(engine::Vector3 hit) {
   const engine::TileLayer* ground = curMapInstance.get();
   if (!ground) return;
-  engine::Vector3Int cell = ground->WorldToCell(hit);
+  engine::CellVector cell = ground->WorldToCell(hit);
   cell.z = 0;
-  const std::optional<engine::Vector3Int> own = SelfCell();
+  const std::optional<engine::CellVector> own = SelfCell();
   if (!own || !CanPassPoint(cell) || cell == *own) return;
   if (RootMark* mark = PositionMark.get()) {
     mark->gameObject()->SetActive(true);
@@ -134,19 +134,19 @@ void BattleInstance::getTileCenter(engine::Vector3 hit) {
   }
 }
 
-std::optional<std::deque<engine::Vector3Int>> BattleInstance::FindPath(engine::Vector3Int start,
-                                                                       engine::Vector3Int end) const {
-  std::set<engine::Vector3Int> closed{start};
-  const engine::Vector3Int origin = start;
-  engine::Vector3Int current = start;
-  std::deque<engine::Vector3Int> path;
+std::optional<std::deque<engine::CellVector>> BattleInstance::FindPath(engine::CellVector start,
+                                                                       engine::CellVector end) const {
+  std::set<engine::CellVector> closed{start};
+  const engine::CellVector origin = start;
+  engine::CellVector current = start;
+  std::deque<engine::CellVector> path;
   for (;;) {
     // The best neighbour: the walkable, not yet closed one nearest the segment from the
     // origin to the end; every examined neighbour is closed; ties go to the first in order.
-    engine::Vector3Int next = current;
+    engine::CellVector next = current;
     double best = 0;
     bool any = false;
-    for (const engine::Vector3Int& c : UtilsExtend::EightRound(current, 1)) {
+    for (const engine::CellVector& c : UtilsExtend::EightRound(current, 1)) {
       if (!CanPassPoint(c) || closed.count(c)) continue;
       closed.insert(c);
       const double score = Distance(c, end) + Distance(c, origin);
@@ -166,7 +166,7 @@ std::optional<std::deque<engine::Vector3Int>> BattleInstance::FindPath(engine::V
 
 void BattleInstance::TryMove(int64_t generation) {
   if (generation != walkGeneration) return;  // a move of an earlier walk ended
-  const std::optional<engine::Vector3Int> own = SelfCell();
+  const std::optional<engine::CellVector> own = SelfCell();
   if (!pathsFind || pathsFind->empty() || !own) {
     HideMark();
     return;
@@ -191,7 +191,7 @@ void BattleInstance::TryMove(int64_t generation) {
       return;
     }
   }
-  const engine::Vector3Int next = pathsFind->front();
+  const engine::CellVector next = pathsFind->front();
   pathsFind->pop_front();
   const int32_t dx = next.x - own->x, dy = next.y - own->y;
   engine::Ref<BattleInstance> me(this);

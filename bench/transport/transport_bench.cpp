@@ -39,7 +39,7 @@ peer::Bytes Body(int64_t size) {
 // Polls until ready() holds, sleeping briefly in between so that the poll does not take a core
 // from the connection's I/O thread (the peer is batches ahead, so the queue never runs dry); false after five seconds without it.
 template <class Ready>
-bool WaitUntil(Ready&& ready) {
+bool WaitForCondition(Ready&& ready) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (!ready()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -56,7 +56,7 @@ void BM_ReceiveSplitDecipher(benchmark::State& state) {
   engine::GameObject* owner = engine::GameObject::Create("bench");
   auto net = TcpNet::NewInstance("127.0.0.1", server.port(), owner->transform(), nullptr);
   // Both sides up: the peer writes only on a connection it has accepted.
-  if (!WaitUntil([&] { return net->Connected(); }) || !server.WaitForConnections(1)) {
+  if (!WaitForCondition([&] { return net->Connected(); }) || !server.WaitForConnections(1)) {
     state.SkipWithError("no connection to the peer");
     engine::EngineLog::RemoveSink(quiet);
     return;
@@ -70,7 +70,7 @@ void BM_ReceiveSplitDecipher(benchmark::State& state) {
   // Takes the frames of one batch off the queue; false when they never came.
   auto drain = [&] {
     int taken = 0;
-    return WaitUntil([&] {
+    return WaitForCondition([&] {
       while (auto record = net->receiveQueue.TryDequeue()) {
         benchmark::DoNotOptimize((*record)->data.data());
         TcpNet::ReceiveData::Return(std::move(*record));
@@ -116,7 +116,7 @@ void BM_ReceivePath(benchmark::State& state) {
   engine::GameObject* owner = engine::GameObject::Create("bench");
   // Connected and idle: the peer sends nothing, so the I/O thread never touches the buffer.
   auto net = TcpNet::NewInstance("127.0.0.1", server.port(), owner->transform(), nullptr);
-  if (!WaitUntil([&] { return net->Connected(); }) || !server.WaitForConnections(1)) {
+  if (!WaitForCondition([&] { return net->Connected(); }) || !server.WaitForConnections(1)) {
     state.SkipWithError("no connection to the peer");
     engine::EngineLog::RemoveSink(quiet);
     return;

@@ -123,7 +123,7 @@ struct WaitForRealSeconds {
 };
 
 // Waits until the predicate is true; it is tested once per frame from the next frame on.
-struct WaitUntil {
+struct WaitForCondition {
   std::function<bool()> predicate;
   bool await_ready() const noexcept { return false; }
   void await_suspend(detail::RoutineFrame h) { h.promise().Wait(std::move(predicate)); }

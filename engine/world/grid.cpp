@@ -11,16 +11,16 @@ int CellOf(float v, float step) { return step > 0 ? static_cast<int>(std::floor(
 
 }  // namespace
 
-Vector3 Grid::CellToLocal(Vector3Int c) const {
+Vector3 Grid::CellToLocal(CellVector c) const {
   return {c.x * (cellSize.x + cellGap.x), c.y * (cellSize.y + cellGap.y), c.z * (cellSize.z + cellGap.z)};
 }
 
-Vector3Int Grid::LocalToCell(Vector3 local) const {
+CellVector Grid::LocalToCell(Vector3 local) const {
   return {CellOf(local.x, cellSize.x + cellGap.x), CellOf(local.y, cellSize.y + cellGap.y),
           CellOf(local.z, cellSize.z + cellGap.z)};
 }
 
-Vector3 Grid::GetCellCenterLocal(Vector3Int cell) const {
+Vector3 Grid::GetCellCenterLocal(CellVector cell) const {
   return CellToLocal(cell) + Vector3{cellSize.x / 2, cellSize.y / 2, cellSize.z / 2};
 }
 
@@ -30,24 +30,24 @@ const Grid& TileLayer::ownerGrid() const {
   return fallback;
 }
 
-TilePtr TileLayer::GetTile(Vector3Int cell) const {
+TilePtr TileLayer::GetTile(CellVector cell) const {
   auto it = tiles_.find(cell);
   return it == tiles_.end() ? nullptr : it->second;
 }
 
-SpritePtr TileLayer::GetSprite(Vector3Int cell) const {
+SpritePtr TileLayer::GetSprite(CellVector cell) const {
   auto t = GetTile(cell);
   return t ? t->sprite : nullptr;
 }
 
-void TileLayer::SetTile(Vector3Int cell, TilePtr tile) {
+void TileLayer::SetTile(CellVector cell, TilePtr tile) {
   if (tile)
     tiles_[cell] = std::move(tile);
   else
     tiles_.erase(cell);
 }
 
-void TileLayer::CellBounds(Vector3Int* min, Vector3Int* max) const {
+void TileLayer::CellBounds(CellVector* min, CellVector* max) const {
   *min = *max = {};
   bool first = true;
   for (const auto& [c, t] : tiles_) {
@@ -61,17 +61,17 @@ void TileLayer::CellBounds(Vector3Int* min, Vector3Int* max) const {
   }
 }
 
-Vector3Int TileLayer::WorldToCell(Vector3 world) const {
+CellVector TileLayer::WorldToCell(Vector3 world) const {
   return ownerGrid().LocalToCell(transform()->WorldToLocal(world));
 }
 
-Vector3 TileLayer::CellToWorld(Vector3Int cell) const {
+Vector3 TileLayer::CellToWorld(CellVector cell) const {
   return transform()->LocalToWorld(ownerGrid().CellToLocal(cell));
 }
 
-Vector3 TileLayer::GetCellCenterLocal(Vector3Int cell) const { return ownerGrid().GetCellCenterLocal(cell); }
+Vector3 TileLayer::GetCellCenterLocal(CellVector cell) const { return ownerGrid().GetCellCenterLocal(cell); }
 
-Vector3 TileLayer::GetCellCenterWorld(Vector3Int cell) const {
+Vector3 TileLayer::GetCellCenterWorld(CellVector cell) const {
   return transform()->LocalToWorld(GetCellCenterLocal(cell));
 }
 

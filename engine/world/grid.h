@@ -14,10 +14,11 @@
 
 namespace engine {
 
-struct Vector3Int {
+// A cell of a grid or tile layer: whole-number coordinates (z is 0 on a flat map).
+struct CellVector {
   int x = 0, y = 0, z = 0;
-  friend constexpr bool operator==(Vector3Int, Vector3Int) = default;
-  friend constexpr auto operator<=>(Vector3Int a, Vector3Int b) = default;
+  friend constexpr bool operator==(CellVector, CellVector) = default;
+  friend constexpr auto operator<=>(CellVector a, CellVector b) = default;
 };
 
 class Grid : public LifecycleComponent {
@@ -26,9 +27,9 @@ class Grid : public LifecycleComponent {
   Vector3 cellGap{0, 0, 0};
 
   // In the local space of the layout's transform.
-  Vector3 CellToLocal(Vector3Int cell) const;
-  Vector3Int LocalToCell(Vector3 local) const;
-  Vector3 GetCellCenterLocal(Vector3Int cell) const;
+  Vector3 CellToLocal(CellVector cell) const;
+  CellVector LocalToCell(Vector3 local) const;
+  Vector3 GetCellCenterLocal(CellVector cell) const;
 };
 
 // A tile: its name and the sprite it shows.
@@ -48,26 +49,26 @@ class TileLayer : public LifecycleComponent {
   // The grid of the layer: on this object or a parent (a default one without).
   const Grid& ownerGrid() const;
 
-  bool HasTile(Vector3Int cell) const { return tiles_.count(cell) > 0; }
-  TilePtr GetTile(Vector3Int cell) const;
-  SpritePtr GetSprite(Vector3Int cell) const;
+  bool HasTile(CellVector cell) const { return tiles_.count(cell) > 0; }
+  TilePtr GetTile(CellVector cell) const;
+  SpritePtr GetSprite(CellVector cell) const;
   // A null tile removes the cell's tile.
-  void SetTile(Vector3Int cell, TilePtr tile);
+  void SetTile(CellVector cell, TilePtr tile);
   void ClearAllTiles() { tiles_.clear(); }
   int UsedTileCount() const { return static_cast<int>(tiles_.size()); }
-  const std::map<Vector3Int, TilePtr>& tiles() const { return tiles_; }
+  const std::map<CellVector, TilePtr>& tiles() const { return tiles_; }
   // The smallest and largest cells holding tiles (both zero when empty).
-  void CellBounds(Vector3Int* min, Vector3Int* max) const;
+  void CellBounds(CellVector* min, CellVector* max) const;
 
-  Vector3Int WorldToCell(Vector3 world) const;
-  Vector3 CellToWorld(Vector3Int cell) const;
-  Vector3 GetCellCenterWorld(Vector3Int cell) const;
+  CellVector WorldToCell(Vector3 world) const;
+  Vector3 CellToWorld(CellVector cell) const;
+  Vector3 GetCellCenterWorld(CellVector cell) const;
   // In this tile map's local space.
-  Vector3 GetCellCenterLocal(Vector3Int cell) const;
-  Vector3Int LocalToCell(Vector3 local) const { return ownerGrid().LocalToCell(local); }
+  Vector3 GetCellCenterLocal(CellVector cell) const;
+  CellVector LocalToCell(Vector3 local) const { return ownerGrid().LocalToCell(local); }
 
  private:
-  std::map<Vector3Int, TilePtr> tiles_;
+  std::map<CellVector, TilePtr> tiles_;
 };
 
 }  // namespace engine

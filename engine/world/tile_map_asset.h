@@ -24,7 +24,7 @@ namespace engine {
 
 struct TileMapData {
   struct Cell {
-    Vector3Int cell;
+    CellVector cell;
     std::string tile;
   };
   Vector3 cellSize{1, 1, 0};

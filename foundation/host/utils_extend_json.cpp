@@ -214,7 +214,7 @@ engine::FrameRoutine DownlodFile(std::string relativePath, std::string fullPath)
   auto request = engine::HttpRequest::Get(fullPath);
   request->Send();
   // A named awaiter: g++ 12 mishandles temporaries with destructors inside co_await.
-  engine::WaitUntil finished{[request] { return request->isDone(); }};
+  engine::WaitForCondition finished{[request] { return request->isDone(); }};
   co_await finished;
   const engine::HttpResponse& response = request->response();
   if (!response.ok) {

@@ -92,7 +92,7 @@ FrameRoutine AssetBundleLoader::LoadAssetBundle(std::string folder, std::string 
   co_await std::move(routine);
 }
 
-FrameRoutine AssetBundleLoader::LoadAssetBundle(std::string address, engine::CachedAssetBundle key, uint32_t crc,
+FrameRoutine AssetBundleLoader::LoadAssetBundle(std::string address, engine::CachedPackageKey key, uint32_t crc,
                                              BundleCallback callback) {
   return LoadRequest(AssetBundleRequest::GetCached(std::move(address), key.name, key.hash, crc, httpOptions),
                      std::move(callback));

@@ -51,7 +51,7 @@ class AssetBundleLoader {
   // folder joined with name, never cached.
   static engine::FrameRoutine LoadAssetBundle(std::string folder, std::string name, uint32_t crc, BundleCallback callback);
   // The address unchanged, keyed in the package cache by the key.
-  static engine::FrameRoutine LoadAssetBundle(std::string address, engine::CachedAssetBundle key, uint32_t crc,
+  static engine::FrameRoutine LoadAssetBundle(std::string address, engine::CachedPackageKey key, uint32_t crc,
                                            BundleCallback callback);
   // The package named by the folder's last segment without its extension, inside the folder
   // ("…/AssetBundles" loads "…/AssetBundles/AssetBundles"), without a CRC test.

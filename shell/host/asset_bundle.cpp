@@ -196,7 +196,7 @@ AssetPtr ParseAsset(const std::string& fullName, AssetKind kind, std::string dat
 
 }  // namespace
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string_view bytes, std::string* error) {
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromBytes(std::string_view bytes, std::string* error) {
   std::string ignored;
   if (!error) error = &ignored;
   ZipReader zip;
@@ -272,7 +272,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::pa
     *error = "cannot read " + path.string();
     return nullptr;
   }
-  return LoadFromMemory(bytes, error);
+  return LoadFromBytes(bytes, error);
 }
 
 const AssetBundle::Entry* AssetBundle::Find(std::string_view assetName) const {

@@ -19,7 +19,7 @@ class AssetBundle {
   // Null with the reason in *error for anything but a whole, well-formed package: a damaged or
   // cut zip, a missing or malformed index, an entry the index names but the zip lacks, sizes
   // beyond the format's limits, or an asset whose content does not parse for its kind.
-  static std::shared_ptr<AssetBundle> LoadFromMemory(std::string_view bytes, std::string* error = nullptr);
+  static std::shared_ptr<AssetBundle> LoadFromBytes(std::string_view bytes, std::string* error = nullptr);
   static std::shared_ptr<AssetBundle> LoadFromFile(const std::filesystem::path& path, std::string* error = nullptr);
 
   // The package's own name, from its index.

@@ -74,7 +74,7 @@ class AssetBundleRequest {
 namespace engine {
 
 // The key of a package in the on-device cache.
-struct CachedAssetBundle {
+struct CachedPackageKey {
   std::string name;
   Hash128 hash;
 };

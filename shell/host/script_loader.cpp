@@ -177,7 +177,7 @@ FrameRoutine ScriptLoader::LoadPackage(std::string name, PackageAction onComplet
     LogFailed(name, path, error);
     co_return;
   }
-  AssetBundlePtr package = engine::AssetBundle::LoadFromMemory(*bytes, &error);
+  AssetBundlePtr package = engine::AssetBundle::LoadFromBytes(*bytes, &error);
   if (!package) {
     LogFailed(name, path, error);
     co_return;

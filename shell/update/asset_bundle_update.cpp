@@ -81,7 +81,7 @@ void AssetBundleUpdate::Fail(const std::string& error) {
 FrameRoutine AssetBundleUpdate::WaitToRepeat() {
   if (TryContinue) {
     // Built before the co_await: g++ 12 mishandles non-trivial temporaries inside one.
-    engine::WaitUntil allowed{TryContinue};
+    engine::WaitForCondition allowed{TryContinue};
     co_await allowed;
   } else {
     // At least one frame, so that a step that fails at once never holds up the frame.

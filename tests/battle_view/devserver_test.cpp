@@ -123,7 +123,7 @@ TEST_F(DevServerBattleTest, TheStartMapsBattleLoopPlaysBackOnTheView) {
   ASSERT_TRUE(h.StepUntil([&] { return stopped; }));
   h.Step(400);  // moves already on their way end
   const auto& here = view->FindRoleInMap(self)->roleNetBean->Location;
-  engine::Vector3Int target{here->X, -here->Y, 0};
+  engine::CellVector target{here->X, -here->Y, 0};
   for (const auto& c : UtilsExtend::EightRound(target, 1))
     if (view->CanPassPoint(c)) {
       target = c;

@@ -9,17 +9,17 @@
 namespace battle_test {
 namespace {
 
-using engine::Vector3Int;
+using engine::CellVector;
 
 class RouteTest : public BattleViewTest {
  protected:
   // A fixture map of open ground over [x0, x1] × [y0, y1] in tile cells, less the holes, with
   // the block cells on top.
-  void Field(int x0, int x1, int y0, int y1, std::vector<Vector3Int> blocks, std::vector<Vector3Int> holes = {}) {
+  void Field(int x0, int x1, int y0, int y1, std::vector<CellVector> blocks, std::vector<CellVector> holes = {}) {
     engine::TileMapData data;
     for (int x = x0; x <= x1; ++x)
       for (int y = y0; y <= y1; ++y)
-        if (std::find(holes.begin(), holes.end(), Vector3Int{x, y, 0}) == holes.end())
+        if (std::find(holes.begin(), holes.end(), CellVector{x, y, 0}) == holes.end())
           data.ground.push_back({{x, y, 0}, "worldmap_p/tile/grass"});
     for (const auto& b : blocks) data.block.push_back({b, "worldmap_p/tile/wall"});
     engine::GameObject* map = engine::TileMapAsset::Build(data, "fixture", view->transform());
@@ -33,13 +33,13 @@ TEST_F(RouteTest, AStraightRouteTakesAtMostTwentyCells) {
   auto route = view->FindPath({0, 0, 0}, {20, 0, 0});
   ASSERT_TRUE(route);
   ASSERT_EQ(route->size(), 20u);
-  for (int i = 0; i < 20; ++i) EXPECT_EQ((*route)[i], (Vector3Int{i + 1, 0, 0}));
+  for (int i = 0; i < 20; ++i) EXPECT_EQ((*route)[i], (CellVector{i + 1, 0, 0}));
   EXPECT_FALSE(view->FindPath({0, 0, 0}, {21, 0, 0})) << "21 cells are refused";
 }
 
 TEST_F(RouteTest, EqualScoresGoToTheNeighbourFirstInOrder) {
   struct Case {
-    Vector3Int end, blocked, first;
+    CellVector end, blocked, first;
   };
   // Around a blocked cell both diagonals score the same; the order is (x, y-1), (x, y+1),
   // (x+1, y-1), (x+1, y), (x+1, y+1), (x-1, y+1), (x-1, y-1), (x-1, y).

@@ -211,7 +211,7 @@ TEST_F(PackageDownloads, NamesThatLeaveTheFolderAreRefusedBeforeAnyRequest) {
     Outcome hashed, plain, keyed;
     ASSERT_TRUE(Run(AssetBundleLoader::LoadAssetBundle(Folder(), name, Hash128::Of(kV1), 0, Into(hashed))));
     ASSERT_TRUE(Run(AssetBundleLoader::LoadAssetBundle(Folder(), name, 0u, Into(plain))));
-    ASSERT_TRUE(Run(AssetBundleLoader::LoadAssetBundle(Folder() + "/a_p", engine::CachedAssetBundle{name, Hash128::Of(kV1)},
+    ASSERT_TRUE(Run(AssetBundleLoader::LoadAssetBundle(Folder() + "/a_p", engine::CachedPackageKey{name, Hash128::Of(kV1)},
                                                        0, Into(keyed))));
     for (const Outcome* o : {&hashed, &plain, &keyed}) {
       ASSERT_TRUE(o->error) << name;
@@ -349,9 +349,9 @@ TEST_F(PackageDownloads, ManifestAndLocalAndCacheKeyedPackages) {
   ASSERT_TRUE(AssetBundleCache::Store("a_p", Hash128::Of(kV1), kV1));
   const std::string cacheFolder = AssetBundleCache::GetAllCachePaths().front().string();
   Outcome hit, miss;
-  ASSERT_TRUE(Run(AssetBundleLoader::LoadAssetBundle(cacheFolder, engine::CachedAssetBundle{"a_p", Hash128::Of(kV1)}, 0, Into(hit))));
+  ASSERT_TRUE(Run(AssetBundleLoader::LoadAssetBundle(cacheFolder, engine::CachedPackageKey{"a_p", Hash128::Of(kV1)}, 0, Into(hit))));
   EXPECT_TRUE(hit.bundle) << hit.error.value_or("");
-  ASSERT_TRUE(Run(AssetBundleLoader::LoadAssetBundle(cacheFolder, engine::CachedAssetBundle{"b_p", Hash128::Of(kV2)}, 0, Into(miss))));
+  ASSERT_TRUE(Run(AssetBundleLoader::LoadAssetBundle(cacheFolder, engine::CachedPackageKey{"b_p", Hash128::Of(kV2)}, 0, Into(miss))));
   EXPECT_FALSE(miss.bundle);
   EXPECT_TRUE(miss.error && !miss.error->empty());
 }

@@ -144,10 +144,10 @@ TEST(AssetBundleFormat, DamagedOrMalformedPackagesDoNotLoad) {
       {"manifest entry of the wrong type", WithEntry(idx(R"([{"name": "a_p/x", "kind": "manifest"}])"), {{"a_p/x", AssetKind::Text, R"({"AssetBundles": {"b_p": 5, "c_p": {"Dependencies": 5}}})"}})},
       {"audio length of the wrong type", WithEntry(idx(R"([{"name": "a_p/x", "kind": "audio"}])"), {{"a_p/x", AssetKind::Text, R"({"length": "1"})"}})},
   };
-  ASSERT_TRUE(AssetBundle::LoadFromMemory(good));
+  ASSERT_TRUE(AssetBundle::LoadFromBytes(good));
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(AssetBundle::LoadFromMemory(c.bytes, &error)) << c.what;
+    EXPECT_FALSE(AssetBundle::LoadFromBytes(c.bytes, &error)) << c.what;
     EXPECT_FALSE(error.empty()) << c.what;
   }
 }
@@ -182,7 +182,7 @@ std::string WithDeclaredSize(std::string bytes, const std::string& entry, uint32
 // refused, never thrown or overflowing the stack.
 TEST(AssetBundleFormat, HostilePackagesAreRefusedWithAReason) {
   const std::string good = PackageBytes("a_p", {{"a_p/x", AssetKind::Text, std::string(4000, 'x')}});
-  ASSERT_TRUE(AssetBundle::LoadFromMemory(WithDeclaredSize(good, "a_p/x", 4000)));
+  ASSERT_TRUE(AssetBundle::LoadFromBytes(WithDeclaredSize(good, "a_p/x", 4000)));
   auto idx = [](const std::string& kind) {
     return R"({"format": 1, "name": "a_p", "assets": [{"name": "a_p/x", "kind": ")" + kind + R"("}]})";
   };
@@ -223,7 +223,7 @@ TEST(AssetBundleFormat, HostilePackagesAreRefusedWithAReason) {
   EXPECT_LT(WithEntry(idx("template"), {{"a_p/x", AssetKind::Text, deep}}).size(), 8000u) << "a small file";
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(AssetBundle::LoadFromMemory(c.bytes, &error)) << c.what;
+    EXPECT_FALSE(AssetBundle::LoadFromBytes(c.bytes, &error)) << c.what;
     EXPECT_EQ(error, c.error) << c.what;
   }
 }
@@ -252,7 +252,7 @@ TEST(BuiltinPackages, ManifestMatchesEveryPackageFile) {
     EXPECT_EQ(item["CRC"].get<uint32_t>(), engine::Crc32Of(bytes)) << name;
     EXPECT_EQ(item["Size"].get<int64_t>(), static_cast<int64_t>(bytes.size())) << name;
     std::string error;
-    auto bundle = AssetBundle::LoadFromMemory(bytes, &error);
+    auto bundle = AssetBundle::LoadFromBytes(bytes, &error);
     ASSERT_TRUE(bundle) << name << ": " << error;
     EXPECT_EQ(bundle->name(), name);
     for (const auto& asset : bundle->GetAllAssetNames()) EXPECT_EQ(asset.rfind(name + "/", 0), 0u) << asset;

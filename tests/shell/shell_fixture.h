@@ -41,7 +41,7 @@ inline std::string PackageBytes(const std::string& name, const std::vector<Asset
 
 inline engine::AssetBundlePtr Package(const std::string& name, const std::vector<AssetSource>& assets) {
   std::string error;
-  auto bundle = engine::AssetBundle::LoadFromMemory(PackageBytes(name, assets), &error);
+  auto bundle = engine::AssetBundle::LoadFromBytes(PackageBytes(name, assets), &error);
   EXPECT_TRUE(bundle) << error;
   return bundle;
 }

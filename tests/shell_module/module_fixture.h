@@ -117,7 +117,7 @@ inline const std::string& StrangersPackage() {
 
 inline engine::AssetBundlePtr LoadPackage(const std::string& bytes) {
   std::string error;
-  auto package = engine::AssetBundle::LoadFromMemory(bytes, &error);
+  auto package = engine::AssetBundle::LoadFromBytes(bytes, &error);
   EXPECT_TRUE(package) << error;
   return package;
 }

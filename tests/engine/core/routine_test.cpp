@@ -29,7 +29,7 @@ struct Runner : engine::BehaviourComponent {
     Note("waited");
   }
   FrameRoutine Until(const bool* flag) {
-    co_await engine::WaitUntil{[flag] { return *flag; }};
+    co_await engine::WaitForCondition{[flag] { return *flag; }};
     Note("until");
   }
   FrameRoutine OnSignal(engine::Signal s) {
@@ -48,7 +48,7 @@ struct Runner : engine::BehaviourComponent {
   }
   FrameRoutine BrokenWait(bool nested) {
     if (nested) co_await BrokenWait(false);
-    co_await engine::WaitUntil{[]() -> bool { throw std::runtime_error("predicate broke"); }};
+    co_await engine::WaitForCondition{[]() -> bool { throw std::runtime_error("predicate broke"); }};
     Note("never");
   }
   FrameRoutine Instant() {

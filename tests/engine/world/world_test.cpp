@@ -14,7 +14,7 @@
 namespace {
 
 using engine::Vector3;
-using engine::Vector3Int;
+using engine::CellVector;
 
 class WorldTest : public ::testing::Test {
  protected:
@@ -46,7 +46,7 @@ TEST_F(WorldTest, ATileMapAssetBuildsGroundAndBlockLayers) {
   // Cell (1, 0) spans x -1.5..-1 and y 1..1.5 in the world.
   EXPECT_EQ(ground->GetCellCenterWorld({1, 0, 0}), (Vector3{-1.25f, 1.25f, 0}));
   EXPECT_EQ(ground->GetCellCenterLocal({1, 0, 0}), (Vector3{0.75f, 0.25f, 0}));
-  const std::pair<Vector3, Vector3Int> cells[] = {
+  const std::pair<Vector3, CellVector> cells[] = {
       {{-1.25f, 1.25f, 0}, {1, 0, 0}}, {{-2, 1, 0}, {0, 0, 0}},      {{-2.01f, 0.99f, 0}, {-1, -1, 0}},
       {{-1.5f, 1.5f, 0}, {1, 1, 0}},   {{-3.1f, 0.2f, 0}, {-3, -2, 0}},
   };

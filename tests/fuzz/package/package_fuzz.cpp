@@ -101,7 +101,7 @@ void Use(const engine::AssetBundle& bundle) {
 
 void Load(const std::string& bytes) {
   std::string error;
-  auto bundle = engine::AssetBundle::LoadFromMemory(bytes, &error);
+  auto bundle = engine::AssetBundle::LoadFromBytes(bytes, &error);
   if (!bundle) {
     Fuzz::Check(!error.empty(), "a package refused without a reason");
     return;
