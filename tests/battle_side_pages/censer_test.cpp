@@ -77,6 +77,16 @@ class CenserTest : public ::testing::Test {
   std::string Label(engine::Transform* row) const {
     return row->Find("Text")->gameObject()->GetComponent<engine::Text>()->text;
   }
+  // The server's answer to a release: the hero's new experience and level.
+  void AnswerRelease(int32_t heroId, int64_t exp, int32_t level) {
+    LogicSer::ResReleaseYuShenExpBall res;
+    res.HeroId = heroId;
+    res.ExpNum = exp;
+    res.Level = level;
+    h.Reply(MsgId::ReleaseYuShenExpBall, res);
+    h.Step(600);
+  }
+
   void Tap(engine::GameObject* go) {
     ASSERT_TRUE(engine::EventRouter::Click(go));
     h.Step(100);
@@ -105,12 +115,7 @@ TEST_F(CenserTest, AFullBallGoesIntoTheChosenHeroAndTheBallEmpties) {
   EXPECT_EQ(req->HeroId, 2);
   EXPECT_FALSE(h.LastRequest().needWait);
 
-  LogicSer::ResReleaseYuShenExpBall res;
-  res.HeroId = 2;
-  res.ExpNum = 555;
-  res.Level = 7;
-  h.Reply(MsgId::ReleaseYuShenExpBall, res);
-  h.Step(600);
+  AnswerRelease(2, 555, 7);
   const auto& hero = *h.Role().HeroList.Find(2);
   EXPECT_EQ(hero->Level, 7);
   EXPECT_EQ(hero->Exp, 555);
@@ -208,12 +213,7 @@ TEST_F(CenserTest, AnUnlockedHeroWithoutARecordIsListedAndTheReleaseFillsTheReco
 
   Tap(rows[2]->gameObject());
   ASSERT_EQ(h.Sent<LogicSer::ReqReleaseYuShenExpBall>(MsgId::ReleaseYuShenExpBall)->HeroId, 3);
-  LogicSer::ResReleaseYuShenExpBall res;
-  res.HeroId = 3;
-  res.ExpNum = 40;
-  res.Level = 1;
-  h.Reply(MsgId::ReleaseYuShenExpBall, res);
-  h.Step(600);
+  AnswerRelease(3, 40, 1);
   EXPECT_EQ(hero->Level, 1);
   EXPECT_EQ(hero->Exp, 40);
   EXPECT_EQ(*h.Role().HeroList.Find(3), hero) << "the reply patches the record held in the player model";

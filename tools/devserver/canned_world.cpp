@@ -237,12 +237,15 @@ std::shared_ptr<LogicSer::AccountInfo> CannedWorld::NewRole(
   return role;
 }
 
-std::shared_ptr<LogicSer::Mail> CannedWorld::WelcomeMail(const std::string& mailId, int64_t now) const {
+std::shared_ptr<LogicSer::Mail> CannedWorld::NewMail(const std::string& mailId, const std::string& title,
+                                                     const std::string& msg,
+                                                     const std::vector<std::pair<int32_t, int64_t>>& items,
+                                                     int64_t now) {
   auto mail = std::make_shared<LogicSer::Mail>();
   mail->MailId = mailId;
-  mail->Title = "新手礼包";
-  mail->Msg = "欢迎来到本地开发服务器！这是为你准备的新手礼包，请查收附件。";
-  for (const auto& [id, count] : kWelcomeGift) {
+  mail->Title = title;
+  mail->Msg = msg;
+  for (const auto& [id, count] : items) {
     auto item = std::make_shared<LogicSer::SimpleItem>();
     item->ItemId = id;
     item->Count = count;
@@ -251,6 +254,11 @@ std::shared_ptr<LogicSer::Mail> CannedWorld::WelcomeMail(const std::string& mail
   mail->SendTime = now;
   mail->EndTime = now + kMailLifeSeconds;
   return mail;
+}
+
+std::shared_ptr<LogicSer::Mail> CannedWorld::WelcomeMail(const std::string& mailId, int64_t now) const {
+  return NewMail(mailId, "新手礼包", "欢迎来到本地开发服务器！这是为你准备的新手礼包，请查收附件。",
+                 {std::begin(kWelcomeGift), std::end(kWelcomeGift)}, now);
 }
 
 std::shared_ptr<LogicSer::Attribute> CannedWorld::Attributes(const LogicSer::AccountInfo& role,

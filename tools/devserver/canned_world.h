@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "protocol/logic/logic_ser.h"
@@ -77,6 +78,11 @@ class CannedWorld {
   static std::vector<LogicSer::EquipIndex> SlotsFor(LogicSer::EquipType kind);
   // One item entry (ChangeType Add) of the item row, with its kind from the item-kind lookup.
   std::shared_ptr<LogicSer::Item> MakeItem(int32_t itemId, int64_t count, int64_t uid) const;
+  // A mail of the server sent at now and kept kMailLifeSeconds, with its attachments (item id,
+  // count).
+  static std::shared_ptr<LogicSer::Mail> NewMail(const std::string& mailId, const std::string& title,
+                                                 const std::string& msg,
+                                                 const std::vector<std::pair<int32_t, int64_t>>& items, int64_t now);
   std::shared_ptr<LogicSer::Mail> WelcomeMail(const std::string& mailId, int64_t now) const;
   // The role's statistics: its level row plus what its worn equipment adds (base values and
   // rolled extras), its rebirth level, the demon-tower floors cleared and the strengthened

@@ -149,6 +149,19 @@ void DevServer::Core::WireGuild() {
     call.Reply(res);
   });
 
+  // False, with the refusal sent, unless the caller is in a guild and holds at least that rank.
+  auto holdsRank = [](Call& call, Rank least) {
+    if (call.info().GuildName.str().empty()) {
+      call.Refuse("你还没有工会");
+      return false;
+    }
+    if (call.extra().GuildRank < RankOf(least)) {
+      call.Refuse("权限不足");
+      return false;
+    }
+    return true;
+  };
+
   OnRole<LogicSer::ReqGuildPage>(MsgId::GuildPage, [guilds, members, founder, applicants, person](Call& call, const LogicSer::ReqGuildPage&) {
     const std::string name = call.info().GuildName.str();
     if (name.empty()) return call.Refuse("你还没有工会");
@@ -281,10 +294,9 @@ void DevServer::Core::WireGuild() {
   // a member while the guild is not full; the reply lists the applications still open.
   OnRole<LogicSer::ReqGuildRequestOption>(
       MsgId::GuildRequestOption,
-      [this, applicants, person, tellGuild, members](Call& call, const LogicSer::ReqGuildRequestOption& req) {
+      [this, applicants, person, tellGuild, members, holdsRank](Call& call, const LogicSer::ReqGuildRequestOption& req) {
+        if (!holdsRank(call, Rank::GuilderFu)) return;
         const std::string name = call.info().GuildName.str();
-        if (name.empty()) return call.Refuse("你还没有工会");
-        if (call.extra().GuildRank < RankOf(Rank::GuilderFu)) return call.Refuse("权限不足");
         auto open = applicants(call.session.server, name);
         bool answered = false;
         for (int64_t uid : req.UserId) {
@@ -313,10 +325,9 @@ void DevServer::Core::WireGuild() {
       });
 
   // Expelling (leader or vice leader) a member of a lower rank.
-  OnRole<LogicSer::ReqGuildDelPerson>(MsgId::GuildDelPerson, [this, fellow, tellGuild](Call& call, const LogicSer::ReqGuildDelPerson& req) {
-    if (call.info().GuildName.str().empty()) return call.Refuse("你还没有工会");
+  OnRole<LogicSer::ReqGuildDelPerson>(MsgId::GuildDelPerson, [this, fellow, tellGuild, holdsRank](Call& call, const LogicSer::ReqGuildDelPerson& req) {
+    if (!holdsRank(call, Rank::GuilderFu)) return;
     const int32_t own = call.extra().GuildRank;
-    if (own < RankOf(Rank::GuilderFu)) return call.Refuse("权限不足");
     StoredRole* other = fellow(call, req.PersonUid);
     if (!other) return call.Refuse("成员不存在");
     if (other->Extra->GuildRank >= own) return call.Refuse("权限不足");
@@ -365,9 +376,8 @@ void DevServer::Core::WireGuild() {
   });
 
   OnRole<LogicSer::ReqGuildSetEnterMinLevel>(
-      MsgId::GuildSetEnterMinLevel, [](Call& call, const LogicSer::ReqGuildSetEnterMinLevel& req) {
-        if (call.info().GuildName.str().empty()) return call.Refuse("你还没有工会");
-        if (call.extra().GuildRank < RankOf(Rank::GuilderPlus)) return call.Refuse("权限不足");
+      MsgId::GuildSetEnterMinLevel, [holdsRank](Call& call, const LogicSer::ReqGuildSetEnterMinLevel& req) {
+        if (!holdsRank(call, Rank::GuilderPlus)) return;
         if (req.Level < 0 || req.Level > kMaxEnterLevel) return call.Refuse("等级限制不正确");
         call.extra().GuildMinLevel = req.Level;
         call.Save();
@@ -391,10 +401,9 @@ void DevServer::Core::WireGuild() {
   });
 
   // The siege sign-up: the leader of a founded guild hands in the sign-up item, once.
-  OnRole<LogicSer::ReqGuildJoinGongCheng>(MsgId::GuildJoinGongCheng, [](Call& call, const LogicSer::ReqGuildJoinGongCheng&) {
-    if (call.info().GuildName.str().empty()) return call.Refuse("你还没有工会");
+  OnRole<LogicSer::ReqGuildJoinGongCheng>(MsgId::GuildJoinGongCheng, [holdsRank](Call& call, const LogicSer::ReqGuildJoinGongCheng&) {
+    if (!holdsRank(call, Rank::GuilderPlus)) return;
     RoleExtra& extra = call.extra();
-    if (extra.GuildRank < RankOf(Rank::GuilderPlus)) return call.Refuse("权限不足");
     if (extra.GuildSiege) return call.Refuse("已经报名了");
     const auto* global = PlanTable::ConfigManager::GetGlobalData();
     if (!global || global->TouXiangId <= 0) return call.Refuse("功能暂未开放");
@@ -419,9 +428,8 @@ void DevServer::Core::WireGuild() {
 
   // The castle raid: the leader, with 20 roles of the guild on the map; the battlefields here
   // hold one role each, so the count is never reached.
-  OnRole<LogicSer::ReqGuildTouxiShaBaKe>(MsgId::GuildTouxiShaBaKe, [](Call& call, const LogicSer::ReqGuildTouxiShaBaKe&) {
-    if (call.info().GuildName.str().empty()) return call.Refuse("你还没有工会");
-    if (call.extra().GuildRank < RankOf(Rank::GuilderPlus)) return call.Refuse("权限不足");
+  OnRole<LogicSer::ReqGuildTouxiShaBaKe>(MsgId::GuildTouxiShaBaKe, [holdsRank](Call& call, const LogicSer::ReqGuildTouxiShaBaKe&) {
+    if (!holdsRank(call, Rank::GuilderPlus)) return;
     const size_t onMap = call.session.field ? 1 : 0;
     if (onMap < kRaidRoles) return call.Refuse("人数不足20人");
     call.Reply(LogicSer::ResGuildTouxiShaBaKe{});

@@ -176,21 +176,11 @@ void Ledger::MailSpendingSteps(int64_t spentBefore) {
   const int64_t now = now_ > 0 ? now_ : role_.Info->ServerTime;
   for (const PlanTable::Kejin* step : *steps) {
     if (!step || step->Spend <= spentBefore || step->Spend > spent) continue;
-    auto mail = std::make_shared<LogicSer::Mail>();
-    mail->MailId = role_.NextMailId();
-    mail->Title = step->Mail;
-    mail->Msg = step->Describe;
+    std::vector<std::pair<int32_t, int64_t>> items;
     for (const auto& cell : step->Reward) {
-      auto parsed = ItemCell(cell);
-      if (!parsed) continue;
-      auto item = std::make_shared<LogicSer::SimpleItem>();
-      item->ItemId = parsed->first;
-      item->Count = parsed->second;
-      mail->ItemList.push_back(item);
+      if (auto parsed = ItemCell(cell)) items.push_back(*parsed);
     }
-    mail->SendTime = now;
-    mail->EndTime = now + CannedWorld::kMailLifeSeconds;
-    role_.Mails.push_back(mail);
+    role_.Mails.push_back(CannedWorld::NewMail(role_.NextMailId(), step->Mail, step->Describe, items, now));
   }
 }
 
