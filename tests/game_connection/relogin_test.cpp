@@ -105,7 +105,7 @@ TEST_P(ReloginTest, ADropComesBackThroughAFreshLoginWithNothingLostOrHandledTwic
     battleSteps += id == static_cast<int32_t>(MsgId::BattleDataNotify);
   };
   ASSERT_TRUE(h.StepUntil([&] { return servers.gameRaw.connections() == 1 && logic->entry() != Entry::None; }));
-  const int threads = ProcessProbe::Threads();
+  const int threads = ProcessProbe::ThreadsAtRest();
   EXPECT_EQ(ClientSockets(), 1) << "the game connection alone";
   *counted = true;
 
@@ -144,7 +144,7 @@ TEST_P(ReloginTest, ADropComesBackThroughAFreshLoginWithNothingLostOrHandledTwic
   // Nothing left behind: the fresh login connection is closed, the game connection stands alone.
   ASSERT_TRUE(h.StepUntil([&] { return ClientSockets() == 1; }));
   // (A joined thread can stay listed for a moment after its join, so the count is waited for.)
-  EXPECT_TRUE(h.StepUntil([&] { return ProcessProbe::Threads() <= threads; }))
+  EXPECT_TRUE(h.StepUntil([&] { return ProcessProbe::Threads() == threads; }))
       << ProcessProbe::Threads() << " threads, " << threads << " before the drop";
 }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <dirent.h>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -13,6 +12,7 @@
 #include "engine/core/game_object.h"
 #include "net/host/tcp_net.h"
 #include "tests/support/harness/harness.h"
+#include "tests/support/harness/process_probe.h"
 #include "tests/support/peer/scripted_peer.h"
 
 namespace transport_test {
@@ -20,42 +20,6 @@ namespace transport_test {
 using peer::Bytes;
 using peer::ScriptedPeer;
 using namespace std::chrono_literals;
-
-// Threads of this process right now.
-inline int ThreadCount() {
-  int n = 0;
-  if (DIR* dir = opendir("/proc/self/task")) {
-    while (dirent* e = readdir(dir)) n += e->d_name[0] != '.';
-    closedir(dir);
-  }
-  return n;
-}
-
-// Thread count once two readings 10 ms apart agree: threads of an earlier test that were just
-// joined are gone from it.
-inline int ThreadCountAtRest() {
-  int n = ThreadCount();
-  for (int i = 0; i < 100; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const int again = ThreadCount();
-    if (again == n) break;
-    n = again;
-  }
-  return n;
-}
-
-// Thread count once it has settled on `expected`, or the last count seen after a second. A joined
-// thread can stay listed for a moment after the join returns (the kernel reaps it just after it
-// wakes the joiner), so a count taken right after a join may still include it.
-inline int ThreadCountSettledOn(int expected) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  int n = ThreadCount();
-  while (n != expected && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    n = ThreadCount();
-  }
-  return n;
-}
 
 class TcpNetFixture : public ::testing::Test {
  protected:

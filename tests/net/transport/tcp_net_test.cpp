@@ -261,20 +261,20 @@ TEST_F(TcpNetTest, FramesOfMainAndHeartbeatThreadsNeverInterleave) {
 }
 
 TEST_F(TcpNetTest, ClosingStopsTheHeartbeatAndNoThreadOutlivesTheConnection) {
-  const int before = ThreadCountAtRest();
+  const int before = harness::ProcessProbe::ThreadsAtRest();
   TcpNet::heartBeatInterval = 20;
   ASSERT_TRUE(OpenAndConnect());
-  EXPECT_EQ(ThreadCountSettledOn(before + 2), before + 2);  // the I/O thread and the heartbeat thread
+  EXPECT_EQ(harness::ProcessProbe::ThreadsSettledOn(before + 2), before + 2);  // the I/O thread and the heartbeat thread
   net->CloseAll();
   EXPECT_TRUE(h.Logged("network is closed!"));
-  EXPECT_EQ(ThreadCountSettledOn(before + 1), before + 1);
+  EXPECT_EQ(harness::ProcessProbe::ThreadsSettledOn(before + 1), before + 1);
   EXPECT_TRUE(server.WaitForClientClose());
   // The dispatch component is gone: no loss is reported after a close.
   const int lossesBefore = losses;
   Settle();
   EXPECT_EQ(losses, lossesBefore);
   net.reset();
-  EXPECT_EQ(ThreadCountSettledOn(before), before);
+  EXPECT_EQ(harness::ProcessProbe::ThreadsSettledOn(before), before);
 }
 
 TEST_F(TcpNetTest, AddressProblems) {

@@ -3,18 +3,43 @@
 // that check nothing is left behind.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace harness {
 
 struct ProcessProbe {
   static int Threads() { return Count("/proc/self/task"); }
+  // A thread just joined can stay listed for a moment after its join returns (the kernel reaps
+  // it just after it wakes the joiner), so counts taken around joins wait for the list to settle.
+  // Threads once two readings 10 ms apart agree (a second at most).
+  static int ThreadsAtRest() {
+    int n = Threads();
+    for (int i = 0; i < 100; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      const int again = Threads();
+      if (again == n) break;
+      n = again;
+    }
+    return n;
+  }
+  // Threads once the count is `expected`, or the last reading after a second.
+  static int ThreadsSettledOn(int expected) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    int n = Threads();
+    while (n != expected && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      n = Threads();
+    }
+    return n;
+  }
   static int OpenDescriptors() { return Count("/proc/self/fd"); }
 
   // Resident memory in KiB (VmRSS), 0 when unknown.
