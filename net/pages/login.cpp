@@ -471,12 +471,6 @@ void Login::bulletin() {
 void Login::OnBulletin() {
   const std::string text = LoginService::bulletin;
   SetText("bulletin/page/text/v/c/content", text);
-  engine::Ref<Login> self(this);
-  if (engine::Transform* bg = Node("bulletin/bg")) {
-    Extend::Btn(bg, [self] {
-      if (self) self->Show("bulletin", false);
-    }, true);
-  }
   // A bulletin other than the one seen when the page woke raises the dot each time it comes.
   if (!lastBulletin_ || *lastBulletin_ != text) {
     if (engine::Transform* btn = Node("bulletinBtn")) Extend::SetOnRedDot(btn);
