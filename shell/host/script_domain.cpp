@@ -103,6 +103,21 @@ void ScriptDomain::LoadAssembly(std::string_view dllBytes, std::string_view sign
   if (finish) finish();
 }
 
+void ScriptDomain::UseLinkedModule(ModuleEntry entry) {
+  Dispose();
+  AllDomains().push_back(std::make_unique<Domain>());
+  Domain& domain = *AllDomains().back();
+  g_current = &domain;
+  auto types = std::make_unique<ScriptTypes>();
+  if (!entry || entry(types.get()) != 0) {
+    DiscardedTypes().push_back(std::move(types));
+    engine::EngineLog::LogError(std::string(kLoadFailed) + ": the module's types could not be registered");
+    return;
+  }
+  domain.types = std::move(types);
+  domain.hasModule = true;
+}
+
 void ScriptDomain::Dispose() { g_current = nullptr; }
 
 bool ScriptDomain::IsInit() { return g_current != nullptr; }

@@ -39,6 +39,11 @@ class QUORIN_SCRIPT_API ScriptDomain {
   //  - otherwise finish (when given) runs once the types are registered.
   static void LoadAssembly(std::string_view dllBytes, std::string_view signature,
                            const std::function<void()>& finish = {});
+  // Replaces the current domain by one over a logic module linked into this program instead of
+  // loaded from bytes: entry fills its types as a loaded module's entry function does. For
+  // programs that link the module's code (the page tests), so that they start the application's
+  // own scenes. A failing entry is logged as a refused module is, and the domain holds no types.
+  static void UseLinkedModule(ModuleEntry entry);
   // Forgets the current domain (its module stays loaded).
   static void Dispose();
   // A current domain exists (also one whose module failed to load).

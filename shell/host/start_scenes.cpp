@@ -2,6 +2,7 @@
 
 #include "engine/core/object_template.h"
 #include "engine/core/scene.h"
+#include "engine/ui/canvas.h"
 #include "engine/world/audio_source.h"
 #include "shell/host/script_behaviour.h"
 #include "shell/host/script_loader.h"
@@ -24,11 +25,16 @@ void StartScenes::Register() {
   engine::SceneDirector::RegisterScene(kFirstScene, [](engine::Scene&) {
     engine::GameObject::Create("ScriptLoader")->AddComponent<ScriptLoader>();
   });
-  engine::SceneDirector::RegisterScene(kGameScene, [](engine::Scene&) {
-    engine::GameObject* go = engine::GameObject::Create(kInterfaceManagerObject);
-    go->AddComponent<engine::AudioSource>();
-    go->AddComponent<ScriptBehaviour>()->Name = kInterfaceManagerClass;
-  });
+  engine::SceneDirector::RegisterScene(kGameScene, BuildGameScene);
+}
+
+void StartScenes::BuildGameScene(engine::Scene&) {
+  engine::GameObject* go = engine::GameObject::CreateUI(kInterfaceManagerObject);
+  go->AddComponent<engine::Canvas>();
+  go->AddComponent<engine::ScreenFit>();
+  // The player model plays its sounds on this object's first audio source.
+  go->AddComponent<engine::AudioSource>()->playOnWake = false;
+  go->AddComponent<ScriptBehaviour>()->Name = kInterfaceManagerClass;
 }
 
 }  // namespace ScriptHost

@@ -259,14 +259,6 @@ void UIManager::QuitAction() {
 
 // ---- lifecycle ----
 
-void UIManager::BuildGameScene(engine::Scene&) {
-  engine::GameObject* canvas = engine::GameObject::CreateUI("Canvas");
-  canvas->AddComponent<engine::Canvas>();
-  canvas->AddComponent<engine::ScreenFit>();
-  canvas->AddComponent<engine::AudioSource>()->playOnWake = false;
-  canvas->AddComponent<UIManager>();
-}
-
 void UIManager::OnWake() {
   if (UISeams::addAdComponents) UISeams::addAdComponents(*this);
   if (UISeams::loadStoredSettings) UISeams::loadStoredSettings();

@@ -7,9 +7,10 @@
 // the task runner, locks features by role level and asks before quitting on the back key. There
 // is no page stack: pages are shown and hidden in place. Showing a page posts a "page" notice.
 //
-// The game scene holds one object with this component (BuildGameScene makes it); that object also
-// carries an audio source and is the parent of the pop-up windows and of the ranking and chat
-// pages. Main thread only.
+// The game scene holds one object with this component, the root "Canvas" that the host's game
+// scene makes (ScriptHost::StartScenes::BuildGameScene, whose carrier adds this component); that
+// object also carries an audio source and is the parent of the pop-up windows, the toasts and the
+// ranking and chat pages. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -179,9 +180,6 @@ class UIManager : public engine::BehaviourComponent {
   // The quit question, at most once per wall-clock second (the back-key action).
   void QuitAction();
 
-  // Builds the object that carries the manager in a scene: the root "Canvas" (a canvas, an audio
-  // source, this component), woken with the scene.
-  static void BuildGameScene(engine::Scene& scene);
   // The name of a page type ("BattlePage").
   static std::string_view NameOf(UIType type);
 

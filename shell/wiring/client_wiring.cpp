@@ -8,6 +8,7 @@
 #include "engine/core/engine_log.h"
 #include "pages/character/character_wiring.h"
 #include "pages/social/social_wiring.h"
+#include "shell/module/module_types.h"
 #include "net/player/server_data.h"
 #include "net/player/server_data_hooks.h"
 #include "net/pages/login_pages_wiring.h"
@@ -201,5 +202,12 @@ void RegisterClientTypes(ScriptHost::ScriptTypes& types) {
   types.Component<ScriptHost::HotUpdate>(ScriptHost::HotUpdate::kTypeName);
   types.Component<UIManager>("UIManager");
 }
+
+void RegisterShippedModule(ScriptHost::ScriptTypes& types) {
+  ScriptHost::RegisterModuleTypes(types);
+  RegisterClientTypes(types);
+}
+
+int EnterShippedModule(ScriptHost::ScriptTypes* types) { return ScriptHost::EnterModule(types, RegisterShippedModule); }
 
 }  // namespace ClientWiring

@@ -20,4 +20,12 @@ inline constexpr const char* kConnectionOwners = "NetServices";
 // components of the module that the start-up scenes' carriers attach. Runs WireClient first.
 void RegisterClientTypes(ScriptHost::ScriptTypes& types);
 
+// Everything the shipped module registers: the host's by-name types (ScriptHost::
+// RegisterModuleTypes), then RegisterClientTypes. The module's entry function runs it, and so do
+// the page tests over a linked module.
+void RegisterShippedModule(ScriptHost::ScriptTypes& types);
+// The shipped module's entry function, for programs that link the module
+// (ScriptHost::ScriptDomain::UseLinkedModule).
+int EnterShippedModule(ScriptHost::ScriptTypes* types);
+
 }  // namespace ClientWiring

@@ -37,7 +37,7 @@ road first
 expect "$work/first.out" "[update] 10/10" "[page] 注册" "[alert] 注册成功" "[page] 登录 账号 roadtest01" \
   "[page] 选择服务器 1.龙城二区(正常) 2.龙城一区(拥挤) 未选择" "[question] 即将进入龙城二区" \
   "[page] 创建角色 名字 " "[loading] 加载中..." "[page] BattlePage" "[battle] 进入地图 新手村" "[battle] 出现 " \
-  " → " "type UIManager/login/assign/pwd ******"
+  " → " "type Canvas/login/assign/pwd ******"
 name=$(sed -n 's/^\[page\] 创建角色 名字 \([^ ]*\) .*/\1/p' "$work/first.out" | head -n 1)
 [ -n "$name" ] || fail "no random name was offered"
 [ -n "$name" ] && expect "$work/first.out" "[battle] 出现 $name"

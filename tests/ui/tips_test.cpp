@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "foundation/extend.h"
 #include "foundation/utils.h"
+#include "shell/host/start_scenes.h"
 #include "shell/ui/ui_seams.h"
 #include "tests/support/page/page_harness.h"
 
@@ -368,7 +369,7 @@ TEST(Pool, ASceneChangeEmptiesTheFreeWindows) {
   ExtentOfTips::Alert("a", nullptr, false);
   EXPECT_TRUE(h.PressConfirm());
   ASSERT_EQ(TipsManager::myNode.size(), 1u);
-  engine::SceneDirector::RegisterScene("Game2", UIManager::BuildGameScene);
+  engine::SceneDirector::RegisterScene("Game2", ScriptHost::StartScenes::BuildGameScene);
   engine::SceneDirector::LoadScene("Game2");
   ExtentOfTips::Alert("b", nullptr, false);
   TipsNode* window = h.TopWindow();

@@ -21,6 +21,8 @@
 #include "shell/assets/hu_resources.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/host/asset_bundle.h"
+#include "shell/host/script_domain.h"
+#include "shell/host/start_scenes.h"
 #include "shell/host_widgets/host_widget_components.h"
 #include "shell/ui/ui_seams.h"
 #include "shell/wiring/client_wiring.h"
@@ -32,8 +34,6 @@
 namespace harness {
 
 namespace {
-
-constexpr const char* kGameScene = "Game";
 
 // Registers every built-in package that the registry does not hold yet.
 void RegisterBuiltinPackages() {
@@ -64,7 +64,9 @@ PageHarness::PageHarness(PageHarnessOptions options)
   ScriptHost::ResourcesLoader::InstallResolvers();
   RegisterBuiltinPackages();
   TaskHelper::ClearAll();
-  ClientWiring::WireClient();
+  // The shipped module's types and doors over the linked code, as its entry function registers
+  // them in the application.
+  ScriptHost::ScriptDomain::UseLinkedModule(ClientWiring::EnterShippedModule);
   if (!options_.connectionOwners) UISeams::addConnectionOwners = nullptr;
   if (!options_.loginPage) UISeams::createLoginPage = nullptr;
   LoginService::ClearSession();
@@ -88,9 +90,11 @@ PageHarness::PageHarness(PageHarnessOptions options)
   }
   noticeId_ = engine::Notices::Subscribe([this](const engine::Notice& n) { OnNotice(n); });
 
-  engine::SceneDirector::RegisterScene(kGameScene, UIManager::BuildGameScene);
-  engine::SceneDirector::LoadScene(kGameScene);
-  netOwner_ = engine::GameObject::Create("NetOwner");
+  // The application's own game scene.
+  ScriptHost::StartScenes::Register();
+  engine::SceneDirector::LoadScene(ScriptHost::StartScenes::kGameScene);
+  netOwner_ = engine::GameObject::Find(ClientWiring::kConnectionOwners);
+  if (!netOwner_) netOwner_ = engine::GameObject::Create(ClientWiring::kConnectionOwners);
 }
 
 PageHarness::~PageHarness() {
@@ -108,6 +112,7 @@ PageHarness::~PageHarness() {
   TaskHelper::ClearAll();
   TaskHelper::escapeAction = nullptr;
   engine::PreferenceStore::Close();
+  ScriptHost::ScriptDomain::Dispose();
 }
 
 void PageHarness::Step(int64_t ms) {

@@ -15,9 +15,10 @@
 //
 // What it sets up: a headless engine on the manual clock (the wall clock moves with it), a
 // temporary data folder for preferences and the package cache (removed afterwards), the
-// built-in asset packages registered, the interface toolkit's components, and the game scene
-// "Game" with the real interface manager (UIManager on the root "Canvas", so ROOT, the pop-up
-// windows and the toasts are there). Everything it installs it takes away again in its
+// built-in asset packages registered, the interface toolkit's components, the shipped logic
+// module's types over the linked code, and the application's own game scene "Game"
+// (ScriptHost::StartScenes: the root "Canvas" carrying the real interface manager, so ROOT, the
+// pop-up windows and the toasts are there, with the objects, names and order the program has). Everything it installs it takes away again in its
 // destructor (doors of UISeams and SocketTcp, timed tasks, the preference store).
 //
 // Connections. By default every SocketTcp made while the harness lives (by the test, or by a
