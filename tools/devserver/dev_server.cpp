@@ -122,7 +122,7 @@ bool DevServer::Core::Start(std::string& error) {
   for (const auto& s : servers) uids.push_back(s.uid);
   roles = std::make_unique<RoleStore>(options.dataFolder / "roles", uids);
   if (!roles->Load(error)) return false;
-  if (!world.Build(error)) return false;
+  if (!world.Build(error) || !world.Check(options.newRole, error)) return false;
   startGrid = FindGrid(options.assetFolder, world.startMap().Tmap);
   if (!startGrid) startGrid = FieldGrid::Open(24, 18);
 

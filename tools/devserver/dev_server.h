@@ -23,6 +23,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/devserver/canned_world.h"
+
 namespace devserver {
 
 struct DevServerOptions {
@@ -42,6 +44,7 @@ struct DevServerOptions {
   int stepMs = 1000;       // between two battle steps
   int chatLineMs = 20000;  // between two canned world chat lines (and guild lines)
   std::string guildName;   // new roles join this guild when not empty
+  NewRoleStart newRole;    // the level, currencies and further items of a new role
   // Seconds since 1970 (UTC) as the servers see them: days, tokens, offline time, cooldowns;
   // the system clock when empty (tests give a fixed one so that no run crosses a midnight).
   std::function<int64_t()> clock;
