@@ -4,8 +4,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+
+#include "engine/core/engine_log.h"
 
 namespace engine {
+
+namespace {
+void LogDropped() {
+  EngineLog::LogError("console: a line longer than " + std::to_string(ConsoleInput::kMaxLineBytes) +
+                      " bytes was dropped");
+}
+}  // namespace
 
 ConsoleInput::ConsoleInput(int fd) : fd_(fd), thread_([this] { Read(); }) {}
 
@@ -16,6 +26,7 @@ ConsoleInput::~ConsoleInput() {
 
 void ConsoleInput::Read() {
   std::string partial;
+  bool dropping = false;  // the line being read is too long: its bytes up to its end are skipped
   char buf[4096];
   while (!stop_) {
     pollfd p{fd_, POLLIN, 0};
@@ -30,12 +41,23 @@ void ConsoleInput::Read() {
     size_t nl;
     while ((nl = partial.find('\n')) != std::string::npos) {
       std::string line = partial.substr(0, nl);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
       partial.erase(0, nl + 1);
+      if (dropping || line.size() > kMaxLineBytes) {
+        if (!dropping) LogDropped();
+        dropping = false;
+        continue;
+      }
+      if (!line.empty() && line.back() == '\r') line.pop_back();
       std::lock_guard lock(mutex_);
       lines_.push_back(std::move(line));
     }
+    if (partial.size() > kMaxLineBytes) {
+      if (!dropping) LogDropped();
+      dropping = true;
+      partial.clear();
+    }
   }
+  if (dropping) partial.clear();
   if (!partial.empty() && !stop_) {
     std::lock_guard lock(mutex_);
     lines_.push_back(std::move(partial));

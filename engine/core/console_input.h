@@ -1,8 +1,10 @@
-// Lines typed on a file descriptor (standard input), read on a background thread so that the
-// frame loop never blocks on them.
+// Lines typed on a file descriptor (standard input, or the commands file), read on a background
+// thread so that the frame loop never blocks on them. A line ends at "\n" (a "\r" before it is
+// dropped); the end of input ends the last line.
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -12,6 +14,10 @@ namespace engine {
 
 class ConsoleInput {
  public:
+  // A line longer than this is dropped whole (with a logged error): nobody types that much, and
+  // an endless line must not grow without bound.
+  static constexpr size_t kMaxLineBytes = 64 * 1024;
+
   explicit ConsoleInput(int fd = 0);
   // Stops the reader thread (within about 50 ms).
   ~ConsoleInput();

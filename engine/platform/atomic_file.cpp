@@ -82,4 +82,23 @@ std::optional<std::string> AtomicFile::Read(const std::filesystem::path& path) {
   return bytes;
 }
 
+std::optional<std::string> AtomicFile::Read(const std::filesystem::path& path, size_t maxBytes, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes;
+  char chunk[4096];
+  while (in) {
+    in.read(chunk, sizeof chunk);
+    const size_t got = static_cast<size_t>(in.gcount());
+    if (got > maxBytes - bytes.size()) {
+      if (tooLarge) *tooLarge = true;
+      return std::nullopt;
+    }
+    bytes.append(chunk, got);
+  }
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
 }  // namespace engine

@@ -16,6 +16,8 @@ std::mutex idMutex;
 std::string cachedId;
 std::filesystem::path cachedPath;
 
+constexpr size_t kMaxIdFileBytes = 256;
+
 bool IsId(const std::string& text) {
   return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
@@ -29,9 +31,13 @@ std::string DeviceInfo::deviceId() {
   const auto path = Folders::DataFolder() / kIdFileName;
   if (!cachedId.empty() && path == cachedPath) return cachedId;
   cachedPath = path;
-  if (auto stored = AtomicFile::Read(path)) {
+  // The file holds 32 hex digits; anything much longer is not read at all.
+  bool tooLarge = false;
+  if (auto stored = AtomicFile::Read(path, kMaxIdFileBytes, &tooLarge)) {
     if (IsId(*stored)) return cachedId = *stored;
     EngineLog::LogWarning("device id in " + path.string() + " is malformed; making a new one");
+  } else if (tooLarge) {
+    EngineLog::LogWarning("device id in " + path.string() + " is too large; making a new one");
   }
   if (sodium_init() < 0) EngineLog::LogError("device id: libsodium failed to start");
   unsigned char raw[16];

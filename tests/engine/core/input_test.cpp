@@ -301,6 +301,47 @@ TEST(ConsoleInput, ReadsLinesWithoutBlockingAndReportsTheEnd) {
   close(fds[0]);
 }
 
+// An endless line does not grow without bound: a line over the limit is dropped whole, once
+// logged, and the lines around it still come, also when the overlong one ends the input.
+TEST(ConsoleInput, DropsALineOverTheLimitAndKeepsTheOthers) {
+  const std::string longLine(engine::ConsoleInput::kMaxLineBytes + 10, 'x');
+  const std::string exact(engine::ConsoleInput::kMaxLineBytes, 'y');
+  for (const bool endsInput : {false, true}) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::vector<std::string> errors;
+    const int sink = engine::EngineLog::AddSink([&](engine::LogLevel level, std::string_view line) {
+      if (level == engine::LogLevel::Error) errors.emplace_back(line);
+    });
+    auto input = std::make_unique<engine::ConsoleInput>(fds[0]);
+    const std::string text = "first\n" + longLine + "\n" + exact + "\n" + (endsInput ? longLine : "last\n" + longLine);
+    std::thread writer([&] {
+      for (size_t done = 0; done < text.size();) {
+        const ssize_t n = write(fds[1], text.data() + done, text.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+      }
+      close(fds[1]);
+    });
+    std::vector<std::string> lines;
+    std::string line;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!input->ended() && std::chrono::steady_clock::now() < deadline) {
+      while (input->Poll(line)) lines.push_back(line);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    writer.join();
+    while (input->Poll(line)) lines.push_back(line);
+    input.reset();
+    close(fds[0]);
+    engine::EngineLog::RemoveSink(sink);
+    const std::vector<std::string> expected =
+        endsInput ? std::vector<std::string>{"first", exact} : std::vector<std::string>{"first", exact, "last"};
+    EXPECT_EQ(lines, expected) << "ends the input: " << endsInput;
+    EXPECT_EQ(errors.size(), 2u) << "each dropped line is logged once";
+  }
+}
+
 }  // namespace
 
 // Fed lines run in order up to the first that waits; each wait ends when its object comes up
