@@ -9,7 +9,8 @@
 # line (click, type, pick, wait, waitfor, sleep, tree, back), and what the step must show:
 # "? TEXT" a text that stands in the step's output, "! TEXT" one that must not. "#" begins a
 # comment line. A step's output runs from the echo of its first command ("> command") to the
-# echo of the next step's first command. No step may show a wait that ran out, a control that
+# echo of the next step's first command ("if PATH COMMAND" may not begin a step: it echoes only
+# when it runs). No step may show a wait that ran out, a control that
 # was not there or an unknown command. The client ends at the end of the commands; a failed
 # step is named with its output. Exit code 0 when every step passed.
 set -uo pipefail
@@ -30,14 +31,17 @@ work=$(cd "$work" && pwd)
 # per step its name and expectations.
 awk -v dir="$work" '
   /^[[:space:]]*(#|$)/ { next }
-  /^== / { n++; sub(/^== /, ""); print > (dir "/steps/" n ".name"); next }
+  /^== / { n++; first = 1; sub(/^== /, ""); print > (dir "/steps/" n ".name"); next }
   /^[?!] / {
     if (!n) { print "walk: an expectation before the first step: " $0 > "/dev/stderr"; exit 2 }
     print > (dir "/steps/" n ".expect"); next
   }
   {
     if (!n) { print "walk: a command before the first step: " $0 > "/dev/stderr"; exit 2 }
-    sub(/^[[:space:]]+/, ""); print > (dir "/commands.txt"); print n "\t" $0 > (dir "/steps.tsv")
+    sub(/^[[:space:]]+/, "")
+    if (first && /^if /) { print "walk: step " n " begins with an if: " $0 > "/dev/stderr"; exit 2 }
+    first = 0
+    print > (dir "/commands.txt"); print n "\t" $0 > (dir "/steps.tsv")
   }
 ' "$walk" || exit 2
 steps=$(ls "$work/steps" | grep -c '\.name$')
@@ -83,6 +87,8 @@ awk -F'\t' -v dir="$work" '
     return substr(line, 1, length(line) - 6) == "> " substr(c, 1, length(c) - length(w)) && line ~ /\*\*\*\*\*\*$/
   }
   {
+    # An "if" echoes only the command it runs, when it runs it: its lines stay in the step.
+    while (next_cmd <= cmds && cmd[next_cmd] ~ /^if /) next_cmd++
     if (next_cmd <= cmds && echoes($0, cmd[next_cmd])) { current = step[next_cmd]; next_cmd++ }
     if (current) print > (dir "/steps/" current ".out")
   }
