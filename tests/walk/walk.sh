@@ -7,7 +7,8 @@
 #
 # A walk file is a list of steps. "== NAME" begins a step; then its console commands, one a
 # line (click, type, pick, wait, waitfor, sleep, tree, back), and what the step must show:
-# "? TEXT" a text that stands in the step's output, "! TEXT" one that must not. "#" begins a
+# "? TEXT" a text that stands in the step's output ("? A || B": one of them, for what the server
+# draws by chance), "! TEXT" one that must not. "#" begins a
 # comment line. A step's output runs from the echo of its first command ("> command") to the
 # echo of the next step's first command ("if PATH COMMAND" may not begin a step: it echoes only
 # when it runs). No step may show a wait that ran out, a control that
@@ -110,7 +111,14 @@ for ((n = 1; n <= steps; n++)); do
       while IFS= read -r e; do
         text=${e:2}
         case $e in
-          "? "*) grep -qF -- "$text" "$out" || problems+=("lacks: $text") ;;
+          "? "*)
+            # "? A || B": either text.
+            found=0
+            while IFS= read -r alternative; do
+              grep -qF -- "$alternative" "$out" && found=1
+            done < <(printf '%s\n' "${text// || /$'\n'}")
+            [ $found -eq 1 ] || problems+=("lacks: $text")
+            ;;
           "! "*) ! grep -qF -- "$text" "$out" || problems+=("holds: $text") ;;
         esac
       done <"$work/steps/$n.expect"
