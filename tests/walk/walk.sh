@@ -6,7 +6,8 @@
 #   walk.sh BUILD_DIR WORK_DIR WALK_FILE [devserver options...]
 #
 # A walk file is a list of steps. "== NAME" begins a step; then its console commands, one a
-# line (click, type, pick, wait, waitfor, sleep, tree, back), and what the step must show:
+# line (click, type, pick, wait, waitfor, sleep, if, tree, back; "settle" waits half a second and
+# then while a pooled window or a request's waiting mask stands), and what the step must show:
 # "? TEXT" a text that stands in the step's output ("? A || B": one of them, for what the server
 # draws by chance), "! TEXT" one that must not. "#" begins a
 # comment line. A step's output runs from the echo of its first command ("> command") to the
@@ -40,6 +41,18 @@ awk -v dir="$work" '
   {
     if (!n) { print "walk: a command before the first step: " $0 > "/dev/stderr"; exit 2 }
     sub(/^[[:space:]]+/, "")
+    if ($0 == "settle") {
+      # Half a second, then on while a pooled window stands (a waiting mask takes one at once),
+      # at most 5 s for each of the first three.
+      print "sleep 0.5" > (dir "/commands.txt"); print n "\tsleep 0.5" > (dir "/steps.tsv")
+      first = 0
+      for (w = 1; w <= 3; w++)
+        for (k = 0; k < 20; k++) {
+          line = "if Canvas/tipPage" w " sleep 0.25"
+          print line > (dir "/commands.txt"); print n "\t" line > (dir "/steps.tsv")
+        }
+      next
+    }
     if (first && /^if /) { print "walk: step " n " begins with an if: " $0 > "/dev/stderr"; exit 2 }
     first = 0
     print > (dir "/commands.txt"); print n "\t" $0 > (dir "/steps.tsv")
