@@ -25,16 +25,8 @@ class ChatAfterRestartTest : public ::testing::Test {
   ~ChatAfterRestartTest() override { TcpNet::heartBeatInterval = 15000; }
 
   void SetUp() override {
-    engine::Settings s = engine::Settings::Current();
-    s.loginHost = peer::ScriptedPeer::address();
-    s.loginPort = servers.loginRaw.port();
-    engine::Settings::SetCurrent(s);
-    login = engine::GameObject::Create("LoginOwner")->AddComponent<LoginService>();
-    ASSERT_TRUE(h.StepUntil([&] { return servers.loginRaw.connections() == 1; }));
-    LoginService::account = "hero";
-    LoginService::pwd = "secret";
-    LoginService::ChooseUid = "2";
-    login->CloseNet();
+    login = LoginPageDone(h, servers);
+    ASSERT_NE(login, nullptr);
     logic = engine::GameObject::Create("NetServices")->AddComponent<LogicService>();
     chat = engine::GameObject::Create("ChatOwner")->AddComponent<ChatService>();
     ChatService::InitSer(peer::ScriptedPeer::address(), chatServer.port());
