@@ -265,8 +265,12 @@ void LoginService::ConnectToLogin(engine::Transform* node, TokenAction onConnect
     engine::EngineLog::Log("LoginService: the relogin connection was lost; relogin failed");
     fail();
   });
+  std::weak_ptr<SocketTcp> chainNet = chain->net;
   chain->net->RegistFunc<CommonProtocol::ErrorCode>(CommonProtocol::MsgIdCommonProtocol::MsgIdErrorInfo,
-                                                    [fail](std::shared_ptr<CommonProtocol::ErrorCode> error) {
+                                                    [fail, chainNet](std::shared_ptr<CommonProtocol::ErrorCode> error) {
+    // The platform login's mask closes with its refusal.
+    if (std::shared_ptr<SocketTcp> link = chainNet.lock(); link && error)
+      link->InvokeWaitingEvent(error->RpcCode, true);
     engine::EngineLog::Log("LoginService: the login server refused step " + std::to_string(error ? error->RpcCode : 0) +
                            " of the relogin; relogin failed");
     fail();

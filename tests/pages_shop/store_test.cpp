@@ -137,7 +137,8 @@ TEST_F(StoreOpenTest, TheTopBarsChargeButtonShowsThePageOverTheGameAndItsBackHid
   h.Step(100);
   EXPECT_TRUE(store->ownActive());
   int stores = 0;
-  for (engine::Transform* child : UIManager::instance->transform()->children()) stores += child->gameObject()->name == "gameStore";
+  for (engine::Transform* child : UIManager::instance->transform()->children())
+    stores += child->gameObject()->name == "gameStore";
   EXPECT_EQ(stores, 1);
   EXPECT_TRUE(h.Requests().empty()) << "the page sends nothing";
 }
