@@ -293,6 +293,7 @@ TEST(CommandLine, ReadsEveryOptionAndRefusesBadOnes) {
                                              {"--data", "/d", "--assets", "/a", "--login-port", "65536"},
                                              {"--data", "/d", "--assets", "/a", "--key", "short"},
                                              {"--data", "/d", "--assets", "/a", "--frobnicate"},
+                                             {"--data", "/d", "--assets", "/a", "--step-ms", "4"},
                                              {"--data", "/d", "--assets"}}) {
     devserver::CommandLine l;
     EXPECT_FALSE(devserver::ParseCommandLine(bad, l, error)) << bad.back();
