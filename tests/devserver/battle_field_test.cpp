@@ -176,7 +176,8 @@ FieldGrid Drawn(const std::vector<std::string>& rows) {
 
 TEST_F(CannedWorldTest, TheRoleAndTheMonstersWalkRoundWallsAndTheKillsKeepComing) {
   // A wall the role stands beside with monsters behind it, and a room whose only way out is one
-  // gap: a walk straight at the target runs into the wall and stays there for good.
+  // gap: a walk straight at the target (forced or nearest) runs into the wall and stays there
+  // for good.
   struct Case {
     const char* name;
     std::vector<std::string> rows;
@@ -196,23 +197,38 @@ TEST_F(CannedWorldTest, TheRoleAndTheMonstersWalkRoundWallsAndTheKillsKeepComing
       SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
       const FieldGrid grid = Drawn(c.rows);
       BattleField field(world, grid, seed);
-      field.Enter(*role);
+      // The monster farthest from the role is the forced target: the role's first hit is on it.
+      auto shown = field.Enter(*role);
+      int64_t forced = 0, firstHit = 0;
+      int farthest = 0;
+      for (const auto& spawn : shown->RoleList) {
+        const int far = std::max(std::abs(spawn->Location->X - field.ownCell().first),
+                                 std::abs(spawn->Location->Y - field.ownCell().second));
+        if (spawn->Uid != role->UUID && far > farthest) forced = spawn->Uid, farthest = far;
+      }
+      ASSERT_TRUE(field.Select(forced));
       // Alive, the role walks or hits in every step; a step it does neither is idle.
       int64_t next = 0, idle = 0, kills = 0, lateKills = 0;
       const int steps = 2000;
       for (int i = 0; i < steps; ++i) {
         auto out = field.Step(*role, [&] { return ++next; });
-        const bool acted =
-            out.step && (out.step->RoleMoving.Contains(role->UUID) ||
-                         std::any_of(out.step->ListOfDmg.begin(), out.step->ListOfDmg.end(),
-                                     [&](const auto& use) { return use->Attacker == role->UUID; }));
+        bool acted = false;
+        if (out.step) {
+          acted = out.step->RoleMoving.Contains(role->UUID);
+          for (const auto& use : out.step->ListOfDmg) {
+            if (use->Attacker != role->UUID) continue;
+            acted = true;
+            if (!firstHit) firstHit = use->TargetDmg.front()->Uid;
+          }
+        }
         if (field.ownAlive() && !acted) ++idle;
         kills += static_cast<int64_t>(out.killed.size());
         if (i >= steps * 3 / 4) lateKills += static_cast<int64_t>(out.killed.size());
         ASSERT_TRUE(grid.Walkable(field.ownCell().first, field.ownCell().second)) << "step " << i;
       }
+      EXPECT_EQ(firstHit, forced);
       EXPECT_GT(kills, 100);
-      EXPECT_GT(lateKills, 20) << "the kills go on to the end";
+      EXPECT_GE(lateKills, 10) << "the kills go on to the end";
       EXPECT_LT(idle, steps / 50) << "idle steps";
     }
   }

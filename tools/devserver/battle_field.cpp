@@ -130,7 +130,6 @@ BattleField::Walks BattleField::WalksFrom(Cell from) const {
   Walks walks;
   walks.from = from;
   walks.steps.assign(size, -1);
-  walks.cameFrom.assign(size, from);
   const int start = grid_.Index(from.first, from.second);
   if (start < 0) return walks;
   walks.steps[static_cast<size_t>(start)] = 0;
@@ -147,20 +146,18 @@ BattleField::Walks BattleField::WalksFrom(Cell from) const {
         continue;
       }
       walks.steps[static_cast<size_t>(i)] = steps;
-      walks.cameFrom[static_cast<size_t>(i)] = at;
       open.push_back(c);
     }
   }
   return walks;
 }
 
-std::optional<std::pair<int, Cell>> BattleField::WalkBeside(const Walks& walks, Cell to) const {
-  if (Distance(walks.from, to) <= 1) return std::pair<int, Cell>{0, walks.from};
-  std::optional<std::pair<int, Cell>> best;
+std::optional<int> BattleField::StepsBeside(const Walks& walks, Cell to) const {
+  if (Distance(walks.from, to) <= 1) return 0;
+  std::optional<int> best;
   for (const auto& d : kAround) {
-    const Cell c{to.first + d[0], to.second + d[1]};
-    const int steps = walks.StepsTo(grid_, c);
-    if (steps >= 0 && (!best || steps < best->first)) best = {{steps, c}};
+    const int steps = walks.StepsTo(grid_, {to.first + d[0], to.second + d[1]});
+    if (steps >= 0 && (!best || steps < *best)) best = steps;
   }
   return best;
 }
@@ -390,17 +387,17 @@ BattleField::Outcome BattleField::Step(const LogicSer::AccountInfo& role,
     const Walks walks = WalksFrom(own_.cell);
     const bool big = bigSkill_ != 0;
     Fighter* target = nullptr;
-    std::optional<std::pair<int, Cell>> way;
+    std::optional<int> way;  // steps to the target
     for (Fighter& m : monsters_) {
       if (!m.alive) continue;
-      auto beside = WalkBeside(walks, m.cell);
+      const std::optional<int> beside = StepsBeside(walks, m.cell);
       if (m.uid == selected_ && (beside || big)) {
         target = &m, way = beside;
         break;
       }
-      if (!target || (beside && (!way || beside->first < way->first))) target = &m, way = beside;
+      if (!target || (beside && (!way || *beside < *way))) target = &m, way = beside;
     }
-    if (target && !big && way && way->first > 0) {
+    if (target && !big && way && *way > 0) {
       if (auto to = StepCloser(WalksFrom(target->cell), own_.cell)) {
         own_.cell = *to;
         step->RoleMoving.Set(own_.uid, At(*to));

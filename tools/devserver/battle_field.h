@@ -133,22 +133,19 @@ class BattleField {
   int64_t Range(int64_t lo, int64_t hi);  // uniform in [lo, hi]
   static int Distance(std::pair<int32_t, int32_t> a, std::pair<int32_t, int32_t> b);
   bool Free(std::pair<int32_t, int32_t> cell) const;
-  // The shortest walks over free cells from one cell: every cell reached, with its number of
-  // steps and the cell it is reached from.
+  // The shortest walks over the free cells from one cell: the steps to every cell reached.
   struct Walks {
     std::pair<int32_t, int32_t> from;
-    std::vector<int> steps;                             // by the grid's Index; -1 not reached
-    std::vector<std::pair<int32_t, int32_t>> cameFrom;  // by the grid's Index
+    std::vector<int> steps;  // by the grid's Index; -1 not reached
     int StepsTo(const FieldGrid& grid, std::pair<int32_t, int32_t> cell) const {
       const int i = grid.Index(cell.first, cell.second);
       return i < 0 ? -1 : steps[static_cast<size_t>(i)];
     }
   };
   Walks WalksFrom(std::pair<int32_t, int32_t> from) const;
-  // The steps of the shortest walk that ends beside the cell (0 when the walk's start is beside
-  // it), with the cell it ends on; nothing when no walk leads there.
-  std::optional<std::pair<int, std::pair<int32_t, int32_t>>> WalkBeside(const Walks& walks,
-                                                                        std::pair<int32_t, int32_t> to) const;
+  // The steps of the shortest walk that ends beside the cell (0 when the walks' start is beside
+  // it); nothing when no walk leads there.
+  std::optional<int> StepsBeside(const Walks& walks, std::pair<int32_t, int32_t> to) const;
   // The free neighbour of a cell that is fewest steps from the walks' start, nearer than the
   // cell itself; nothing when none is.
   std::optional<std::pair<int32_t, int32_t>> StepCloser(const Walks& walks, std::pair<int32_t, int32_t> from) const;
