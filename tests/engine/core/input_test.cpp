@@ -248,6 +248,21 @@ TEST_F(Ui, PresenterEchoesControlBytesEscaped) {
   for (const Case& c : cases) EXPECT_EQ(engine::ConsolePresenter::Escaped(c.typed), c.shown) << c.shown;
 }
 
+// The controls a notice lists at its end, on its last line or on lines of their own (an item
+// card lists its buttons so), each by its name.
+TEST(Notices, ControlsAreReadFromTheEndOfTheText) {
+  using Controls = std::vector<std::pair<std::string, std::string>>;
+  const std::pair<std::string, Controls> cases[] = {
+      {"确定? [yes: a/yes] [no: a/no]", {{"yes", "a/yes"}, {"no", "a/no"}}},
+      {"木棍\n  出售价格:5\n  [出售: c/btn]\n  [装备: c/btn#2]\n", {{"出售", "c/btn"}, {"装备", "c/btn#2"}}},
+      {"[x: a] text [y: b]", {{"y", "b"}}},
+      {"no controls", {}},
+      {"bad [two words: a]", {}},
+      {"bad [name:a]", {}},
+  };
+  for (const auto& [text, controls] : cases) EXPECT_EQ(engine::Notices::Controls(text), controls) << text;
+}
+
 // Lines that arrive after "quit" do not run.
 TEST_F(Ui, PresenterRunsNoLineAfterQuit) {
   std::ostringstream out, log;
