@@ -1,3 +1,6 @@
+#include <sstream>
+
+#include "engine/core/console_presenter.h"
 #include "engine/core/event_router.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -328,3 +331,29 @@ TEST_F(UiTest, PointerCallbacksTakeADrop) {
 }
 
 }  // namespace
+
+// A console tap lands where a finger would: on a control covered by a mask or a window drawn over
+// it, the console says what covers it and the control is not pressed.
+TEST_F(UiTest, ConsoleTapsOnACoveredControlAreBlocked) {
+  std::ostringstream out, log;
+  engine::ConsolePresenter presenter(out, log);
+  auto* ok = Control<engine::Button>("ok");
+  auto* list = engine::GameObject::CreateUI("list");
+  list->transform()->SetParent(canvas_->transform(), false);
+  auto* row = Control<engine::Button>("row", list);
+  int clicks = 0, picks = 0;
+  ok->onClick.AddListener([&] { ++clicks; });
+  row->onClick.AddListener([&] { ++picks; });
+  auto* mask = Blocker("mask");
+
+  presenter.Execute("click Canvas/ok");
+  presenter.Execute("pick Canvas/list 1");
+  EXPECT_EQ(out.str(), "blocked by Canvas/mask\nblocked by Canvas/mask\n");
+  EXPECT_EQ(clicks + picks, 0);
+  out.str("");
+  mask->GetComponent<engine::Image>()->pointerTarget = false;  // a picture the touch goes through
+  presenter.Execute("click Canvas/ok");
+  presenter.Execute("pick Canvas/list 1");
+  EXPECT_EQ(out.str(), "clicked\npicked row\n");
+  EXPECT_EQ(clicks + picks, 2);
+}
