@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"
+#include "engine/ui/input_blocker.h"
 #include "engine/ui/pointer_callbacks.h"
 #include "engine/ui/text_input.h"
 #include "engine/ui/scroll_view.h"
@@ -356,4 +357,36 @@ TEST_F(UiTest, ConsoleTapsOnACoveredControlAreBlocked) {
   presenter.Execute("pick Canvas/list 1");
   EXPECT_EQ(out.str(), "clicked\npicked row\n");
   EXPECT_EQ(clicks + picks, 2);
+}
+
+// What the player cannot see: a control under an opaque image stretched over its parent and drawn
+// above it, whatever that image does with the pointer.
+TEST_F(UiTest, AnOpaqueImageOverAControlHidesIt) {
+  auto* ok = Control<engine::Button>("ok");
+  auto* page = Blocker("page");
+  auto* image = page->GetComponent<engine::Image>();
+  struct Case {
+    const char* what;
+    float alpha;
+    bool pointerTarget, drawnBelow;
+    float groupAlpha;  // of an interaction group on the page; 0: none
+    bool hides;
+  } cases[] = {
+      {"an opaque page", 1, true, false, 0, true},
+      {"an opaque picture the touch goes through", 1, false, false, 0, true},
+      {"a dimming mask", 0.7f, true, false, 0, false},
+      {"a page drawn below", 1, true, true, 0, false},
+      {"a page fading in", 1, true, false, 0.5f, false},
+      {"a page with a group at full alpha", 1, true, false, 1, true},
+  };
+  for (const Case& c : cases) {
+    image->color.a = c.alpha;
+    image->pointerTarget = c.pointerTarget;
+    if (c.drawnBelow) page->transform()->MoveToFirst();
+    else page->transform()->MoveToLast();
+    if (auto* group = page->GetComponent<engine::InteractionGroup>()) engine::DestroyAtOnce(group);
+    if (c.groupAlpha > 0) page->AddComponent<engine::InteractionGroup>()->alpha = c.groupAlpha;
+    EXPECT_EQ(engine::InputBlocker::HiderOf(ok->gameObject()), c.hides ? page : nullptr) << c.what;
+  }
+  EXPECT_EQ(engine::InputBlocker::HiderOf(page), nullptr) << "nothing over the page itself";
 }
