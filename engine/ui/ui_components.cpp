@@ -249,7 +249,8 @@ void UiComponents::Register() {
       if (auto* t = dynamic_cast<const Text*>(&c)) return t->text;
       return std::nullopt;
     });
-    // A tap from the console lands where a finger would: on a mask or window drawn over it.
+    // A console tap on a control under a mask or a window drawn over it is not made: a finger
+    // would land on what covers it, which the console names.
     ConsolePresenter::SetCoverFinder([](const GameObject& target) { return InputBlocker::BlockerOf(&target); });
   });
 }
