@@ -3,6 +3,7 @@
 // target, is flushed to disk, and then renamed over the target, so a reader sees either the old
 // or the new content, never a mix, even after a crash.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +21,11 @@ class AtomicFile {
                     std::string* error = nullptr);
   // The whole content of `path`; empty optional when it does not exist or cannot be read.
   static std::optional<std::string> Read(const std::filesystem::path& path);
+  // The whole content of the regular file `path`, of at most maxBytes (refused before anything
+  // is read when the file is larger); empty optional with the reason in `error` when it is
+  // missing, not a regular file, larger, unreadable, or more than the memory left can hold.
+  static std::optional<std::string> Read(const std::filesystem::path& path, uint64_t maxBytes,
+                                         std::string* error);
 };
 
 }  // namespace engine
