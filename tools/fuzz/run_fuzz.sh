@@ -9,7 +9,8 @@
 #   -o OUT         work folder: OUT/<target>/ holds the corpus, the logs and the findings
 #                  (default out/fuzz)
 #   --standalone   use the standalone drivers even where libFuzzer is available
-#   TARGET...      some of: settings cells frames package prefs protected_store downloads protocol
+#   TARGET...      some of: settings cells frames package prefs protected_store downloads manifest
+#                  http protocol
 #
 # With clang and libFuzzer it builds the libFuzzer programs in their own build folder
 # (FUZZ_BUILD_DIR, default build-fuzz; -DQUORIN_FUZZ=ON: coverage and the address and
@@ -34,11 +35,11 @@ while [ $# -gt 0 ]; do
     -j) jobs=$2; shift 2 ;;
     -o) out=$2; shift 2 ;;
     --standalone) standalone=1; shift ;;
-    -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
-all=(settings cells frames package prefs protected_store downloads protocol)
+all=(settings cells frames package prefs protected_store downloads manifest http protocol)
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 max_findings=${MAX_FINDINGS:-3}
 mkdir -p "$out"
