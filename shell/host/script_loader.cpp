@@ -272,10 +272,16 @@ bool ScriptLoader::OnSceneUnloaded(const engine::Scene& scene) {
                     " is registered: the logic module is not loaded again");
     return true;
   }
-  const std::string module = AssetBytes(**scripts, ScriptAsset());
-  const std::string signature = AssetBytes(**scripts, SignatureAsset());
-  // Checked before the running module is let go, so that a refused one leaves it running.
-  std::string refused = module.empty() ? "the package holds no module" : ModuleSignature::Check(module, signature);
+  std::string module, signature, refused;
+  // Read and checked before the running module is let go, so that a refused one (or one the
+  // memory left cannot hold) leaves it running.
+  try {
+    module = AssetBytes(**scripts, ScriptAsset());
+    signature = AssetBytes(**scripts, SignatureAsset());
+    refused = module.empty() ? "the package holds no module" : ModuleSignature::Check(module, signature);
+  } catch (const std::bad_alloc&) {
+    refused = "out of memory reading the module";
+  }
   if (!refused.empty()) {
     EngineLog::LogError("加载程序集失败: " + refused + "; the running logic module stays");
     return true;
