@@ -35,7 +35,7 @@ while [ $# -gt 0 ]; do
     -j) jobs=$2; shift 2 ;;
     -o) out=$2; shift 2 ;;
     --standalone) standalone=1; shift ;;
-    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
