@@ -266,6 +266,9 @@ struct HttpTransfer {
       r.error = errorText[0] ? errorText : curl_easy_strerror(code);
     } else if (r.status >= 400) {
       r.error = "HTTP error " + std::to_string(r.status);
+    } else if (r.status < 200) {
+      // No final response in HTTP's own form: a status line that libcurl read as another number.
+      r.error = "no valid HTTP status (" + std::to_string(r.status) + ")";
     }
     Settle(*req);
   }

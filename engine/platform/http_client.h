@@ -35,8 +35,8 @@
 namespace engine {
 
 struct HttpOptions {
-  // The body cap of a request that names none: the largest file this client fetches is an asset
-  // package, and no package may be larger (callers that know what they fetch narrow it).
+  // The body cap of a request that names none: as much as any file this client fetches may be
+  // (an asset package of a sanitizer build); callers that know what they fetch narrow it.
   static constexpr uint64_t kDefaultMaxBodyBytes = uint64_t{64} << 20;
   // The speed floor: a phone on the slowest data connection still in use (GPRS, about 5 KB/s)
   // passes it, so only a server that stalls or trickles stays below it for the stall time.
@@ -57,7 +57,7 @@ struct HttpOptions {
 };
 
 struct HttpResponse {
-  bool ok = false;      // transfer completed with a status below 400 (local files: read)
+  bool ok = false;      // transfer completed with a status from 200 to 399 (local files: read)
   long status = 0;      // HTTP status of the last response; 200 for a local file; 0 without one
   std::string error;    // empty when ok
   std::string body;     // the bytes received (empty for HEAD)

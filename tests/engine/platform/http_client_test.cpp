@@ -231,6 +231,9 @@ void Hostile(RawHttpServer::Exchange& x) {
     if (!x.Write("HTTP/1.1 302 Found\r\nLocation: /small\r\nTransfer-Encoding: chunked\r\n\r\n")) return;
     while (x.Write("1000\r\n" + block + "\r\n")) {
     }
+  } else if (x.path == "/bad-status") {
+    // A version too long to read: libcurl makes some number of it, not a status of HTTP's.
+    x.Write("HTTP/23333333333333333333.1 302 Found\r\nLocation: /small\r\nContent-Length: 0\r\n\r\n");
   } else if (x.path == "/small") {
     x.Write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nsmall");
   } else if (x.path == "/exact") {
@@ -276,6 +279,7 @@ TEST_F(HostileHttpTest, EveryUnboundedAnswerEndsWithAClearError) {
       {server_.Url("/many-headers"), "response header too large"},
       {server_.Url("/redirect-loop"), "redirects"},
       {server_.Url("/redirect-endless"), "redirect response larger than the limit of 1024 bytes"},
+      {server_.Url("/bad-status"), "no valid HTTP status"},
       {server_.Url("/exact"), ""},
       {file.string(), "cannot read " + file.string() + ": larger than the limit of 1024 bytes"},
   };
@@ -392,7 +396,9 @@ TEST_F(HostileHttpTest, LocalFilesAreReadWithoutLoadingLibcurl) {
         const bool read = sent->isDone() && sent->response().body == "{}" && HttpRequest::Get(file.string())->Perform().ok;
         const bool after = libcurlLoaded();
         HttpRequest::Get(server_.Url("/small"))->Perform();
-        std::exit(!before && read && !after && libcurlLoaded() ? 0 : 1);
+        const bool loaded = libcurlLoaded();
+        std::filesystem::remove_all(dir_);  // the child's own folder: it ends without TearDown
+        std::exit(!before && read && !after && loaded ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
