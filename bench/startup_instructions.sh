@@ -38,16 +38,16 @@ count_one() {
     --dump-before='engine::Engine::RunFrame()' \
     "$program" --settings "$work/settings.json" --commands "$work/commands" </dev/null >/dev/null 2>"$work/valgrind.log" ||
     { echo "run $run: the client failed under valgrind (see below)" >&2; tail -n 20 "$work/valgrind.log" >&2; return 1; }
-  # Part 1 is the start-up up to the first frame, parts 2 and 3 the first two frames.
-  for part in 1 2 3; do
-    [ -f "$work/cg.out.$part" ] || { echo "run $run: the client ended before its third frame" >&2; return 1; }
+  # Dump 1 holds the start-up up to the first frame, dumps 2 and 3 the first two frames.
+  for dump in 1 2 3; do
+    [ -f "$work/cg.out.$dump" ] || { echo "run $run: the client ended before its third frame" >&2; return 1; }
   done
   grep -q 'ScriptHost::ScriptLoader::Load' "$work/cg.out.3" ||
     { echo "run $run: the start-up loader did not begin in the second frame" >&2; return 1; }
   total=0
-  for part in 1 2 3; do
-    n=$(sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$work/cg.out.$part")
-    [ -n "$n" ] || { echo "run $run: no count in part $part" >&2; return 1; }
+  for dump in 1 2 3; do
+    n=$(sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$work/cg.out.$dump")
+    [ -n "$n" ] || { echo "run $run: no count in dump $dump" >&2; return 1; }
     total=$((total + n))
   done
   echo "$total"
