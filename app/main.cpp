@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
   options.wallClock = std::make_shared<engine::SystemWallClock>();
   engine::Engine engine(options);
   engine::ConsolePresenter presenter(std::cout, std::cerr);
+  // Rich-text colours on a terminal; plain text into a file or a pipe.
+  presenter.SetColours(::isatty(STDOUT_FILENO) == 1);
   engine::UiComponents::Register();
   engine::WorldComponents::Register();
   RegisterHostWidgetComponents();

@@ -182,7 +182,7 @@ void Role::StopPendingWork() {
   moveTask_ = nullptr;
   Stop(moveTween_);
   Stop(colourTween_);
-  Stop(lungeTween_);
+  FinishLunge();
   if (engine::Image* frame = selfRoleImage.get()) frame->color = engine::Color::white();
   if (engine::Transform* img = roleImgRootNode.get()) img->localPosition = engine::Vector3::zero();
 }
@@ -555,13 +555,21 @@ void Role::MoveToTarget(Role* target, std::function<void()> afterCall) {
   engine::Vector3 d = target->transform()->localPosition - transform()->localPosition;
   const float length = std::sqrt(d.x * d.x + d.y * d.y);
   const engine::Vector3 dir = length > 0 ? engine::Vector3{d.x / length, d.y / length, 0} : engine::Vector3::zero();
-  Stop(lungeTween_);
+  FinishLunge();
   engine::Ref<engine::Transform> imgRef(img);
   lungeTween_ = engine::TweenLocalMove(img, img->localPosition + dir * 10, 0.1f);
   lungeTween_->SetEase(engine::Ease::Linear).OnComplete([imgRef, afterCall = std::move(afterCall)] {
         if (engine::Transform* t = imgRef.get()) t->localPosition = engine::Vector3::zero();
         if (afterCall) afterCall();
       });
+}
+
+void Role::FinishLunge() {
+  // The hit a lunge carries lands even when the lunge is cut short: the server has already
+  // dealt it, and its deaths bring the loot and experience.
+  engine::TweenPtr lunge = std::move(lungeTween_);
+  lungeTween_ = nullptr;
+  if (lunge) lunge->Kill(true);
 }
 
 // ---- sounds ----

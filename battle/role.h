@@ -172,6 +172,8 @@ class Role : public engine::BehaviourComponent {
   void OnTapped();
   void SelectAsTarget();
   void StopPendingWork();
+  // Ends the lunge under way at once: the image root snaps back and its hit lands.
+  void FinishLunge();
   // Shows the buff's effect on this role; a buff the tables lack is logged and shows nothing.
   void PlayBuff(const LogicSer::Buff* buff);
 

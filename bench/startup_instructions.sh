@@ -1,35 +1,65 @@
 #!/bin/sh
-# Instructions the client takes from exec to the end of its first frame: `quorin` with standard
-# input at its end runs one frame and quits, so the count is the dynamic linker's work, the
-# start-up and one frame (and the brief exit). Counted with callgrind (valgrind), or with
-# `perf stat -e instructions:u` where the machine has the counter.
+# Instructions the client takes from exec to the end of its first frame, counted with callgrind
+# (valgrind): the dynamic linker's work, the start-up, and the first two frames of the first
+# scene, the second being the one in which the start-up loader begins (it reads the built-in
+# "UpdateManifest.txt" there). Each run gets a fresh data folder and an update server address
+# that nothing answers, and a commands file that keeps the client running past that frame, so
+# that every run is counted to the same point; a run that does not reach it (the frames counted
+# by the dumps before each frame, the loader's first step seen in the second frame) fails the
+# script.
 #
-#   bench/startup_instructions.sh [BUILD_DIR] [BASELINE_INSTRUCTIONS]
+#   bench/startup_instructions.sh [BUILD_DIR] [BASELINE_INSTRUCTIONS] [RUNS]
 #
-# Prints the count, and its ratio to BASELINE_INSTRUCTIONS when one is given (for instance the
-# count of an older build: 21166290 before the host library's exports were cut and libcurl,
-# libzip and SQLite were loaded on first use).
+# Prints the count of each run and the largest as the figure, with its ratio to
+# BASELINE_INSTRUCTIONS (default 7000000, the start-up budget; 23900000 was the count when the
+# built-in manifest was read through the HTTP client, which started libcurl and its TLS library).
+# Exit code 1 when a run cannot be counted to the point, 2 when nothing can be run.
 set -eu
 build=${1:-build}
-baseline=${2:-}
+baseline=${2:-7000000}
+runs=${3:-1}
 program=$build/app/quorin
 [ -x "$program" ] || { echo "no $program: build first" >&2; exit 2; }
+command -v valgrind >/dev/null 2>&1 || { echo "valgrind is not installed" >&2; exit 2; }
 
-if command -v valgrind >/dev/null 2>&1; then
-  out=$(mktemp)
-  trap 'rm -f "$out" "$out.cg"' EXIT
-  valgrind --tool=callgrind --callgrind-out-file="$out.cg" "$program" </dev/null >/dev/null 2>"$out"
-  count=$(sed -n 's/.*Collected : *\([0-9]*\).*/\1/p' "$out")
-  tool=callgrind
-elif perf stat -x, -e instructions:u true 2>&1 | grep -q '^[0-9]'; then
-  count=$(perf stat -x, -e instructions:u "$program" </dev/null 2>&1 >/dev/null | awk -F, '/instructions/ { print $1 }')
-  tool="perf stat"
-else
-  echo "neither valgrind nor a perf instruction counter is available" >&2
-  exit 2
-fi
-[ -n "$count" ] || { echo "no instruction count from $tool" >&2; exit 1; }
-echo "start-up to the first frame: $count instructions ($tool)"
-if [ -n "$baseline" ]; then
-  awk -v c="$count" -v b="$baseline" 'BEGIN { printf "ratio start-up / baseline: %.4f  (%d / %d)\n", c / b, c, b }'
-fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Alive until the update screen is up, many frames after the counted ones.
+printf 'wait ScriptLoader/hotupdate 300\n' >"$work/commands"
+
+# The instructions of one run up to the start of its third frame, or nothing.
+count_one() {
+  run=$1
+  data="$work/data-$run"
+  mkdir -p "$data"
+  printf '{"dataFolder": "%s", "updateServerBase": "http://127.0.0.1:1/download/quorin"}\n' "$data" >"$work/settings.json"
+  rm -f "$work"/cg.out*
+  valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" --compress-strings=no --compress-pos=no \
+    --dump-before='engine::Engine::RunFrame()' \
+    "$program" --settings "$work/settings.json" --commands "$work/commands" </dev/null >/dev/null 2>"$work/valgrind.log" ||
+    { echo "run $run: the client failed under valgrind (see below)" >&2; tail -n 20 "$work/valgrind.log" >&2; return 1; }
+  # Dump 1 holds the start-up up to the first frame, dumps 2 and 3 the first two frames.
+  for dump in 1 2 3; do
+    [ -f "$work/cg.out.$dump" ] || { echo "run $run: the client ended before its third frame" >&2; return 1; }
+  done
+  grep -q 'ScriptHost::ScriptLoader::Load' "$work/cg.out.3" ||
+    { echo "run $run: the start-up loader did not begin in the second frame" >&2; return 1; }
+  total=0
+  for dump in 1 2 3; do
+    n=$(sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$work/cg.out.$dump")
+    [ -n "$n" ] || { echo "run $run: no count in dump $dump" >&2; return 1; }
+    total=$((total + n))
+  done
+  echo "$total"
+}
+
+largest=0
+i=1
+while [ "$i" -le "$runs" ]; do
+  count=$(count_one "$i") || exit 1
+  echo "run $i: start-up to the first frame: $count instructions (callgrind)"
+  [ "$count" -gt "$largest" ] && largest=$count
+  i=$((i + 1))
+done
+echo "start-up to the first frame: $largest instructions, the largest of $runs run(s)"
+awk -v c="$largest" -v b="$baseline" 'BEGIN { printf "ratio start-up / baseline: %.4f  (%d / %d)\n", c / b, c, b }'

@@ -13,7 +13,7 @@ struct QuestionData {
 
 // The help list in id order; row 22 is an unused row that holds "0" in both columns.
 constexpr QuestionData kRows[] = {
-    {"这个游戏叫什么名字？", "本游戏名为《奎林传奇》，一款可以放置挂机的传奇类角色扮演游戏，离线也能获得收益。"},
+    {"这个游戏叫什么名字？", "本游戏名为《奎林》，一款可以放置挂机的角色扮演游戏，离线也能获得收益。"},
     {"有玩家交流群吗？",
      "有的。官方设有玩家交流一群、二群以及行会联络群，最新群号请以游戏公告为准，加群可以第一时间获取活动与开服信息。"},
     {"怎样快速获得经验？",

@@ -9,6 +9,7 @@
 #include "engine/core/event_router.h"
 #include "engine/core/input.h"
 #include "engine/core/notices.h"
+#include "engine/core/rich_text.h"
 
 namespace engine {
 
@@ -23,20 +24,25 @@ std::vector<Reader>& Readers() {
 }
 int g_lastReader = 0;
 
-void TreeLines(const GameObject* go, int depth, std::string& out) {
+ConsolePresenter::CoverFinder& Covers() {
+  static ConsolePresenter::CoverFinder finder;
+  return finder;
+}
+
+void TreeLines(const GameObject* go, int depth, bool colours, std::string& out) {
   if (!go->activeInTree()) return;
   out.append(static_cast<size_t>(depth) * 2, ' ');
-  out += go->name;
+  out += ConsolePresenter::Escaped(go->PathStep());
   for (Component* c : go->GetComponents()) {
     for (auto& r : Readers()) {
       if (auto text = r.read(*c)) {
-        out += " \"" + *text + "\"";
+        out += " \"" + ConsolePresenter::Shown(*text, colours) + "\"";
         break;
       }
     }
   }
   out += '\n';
-  for (Transform* child : go->transform()->children()) TreeLines(child->gameObject(), depth + 1, out);
+  for (Transform* child : go->transform()->children()) TreeLines(child->gameObject(), depth + 1, colours, out);
 }
 
 std::pair<std::string_view, std::string_view> SplitWord(std::string_view s) {
@@ -51,8 +57,9 @@ std::pair<std::string_view, std::string_view> SplitWord(std::string_view s) {
 }
 
 // The text with every control byte (and every byte that is not part of valid UTF-8) written as
-// \xNN, so that an echo of typed input cannot drive the terminal.
-std::string EscapedText(std::string_view text) {
+// \xNN, so that an echo of typed input cannot drive the terminal; with keepLines, newlines and
+// tabs stay.
+std::string EscapedText(std::string_view text, bool keepLines = false) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
   auto escape = [&](unsigned char c) {
@@ -62,6 +69,11 @@ std::string EscapedText(std::string_view text) {
   };
   for (size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
+    if (keepLines && (c == '\n' || c == '\t')) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
     if (c < 0x20 || c == 0x7f) {
       escape(c);
       ++i;
@@ -123,7 +135,7 @@ ConsolePresenter::ConsolePresenter(std::ostream& out, std::ostream& log) : out_(
   });
   noticeId_ = Notices::Subscribe([this](const Notice& n) {
     std::lock_guard lock(logMutex_);
-    out_ << "[" << n.kind << "] " << n.text << '\n';
+    out_ << "[" << EscapedText(n.kind) << "] " << Shown(n.text, colours_) << '\n';
     out_.flush();
     ++noticeCounts_[n.kind];
     for (auto& [name, path] : Notices::Controls(n.text)) controls_[name] = path;
@@ -131,15 +143,23 @@ ConsolePresenter::ConsolePresenter(std::ostream& out, std::ostream& log) : out_(
   AddCommand("help", "list the commands", [this](std::string_view, std::ostream& o) {
     for (auto& [name, entry] : commands_) o << name << " - " << entry.help << '\n';
   });
-  AddCommand("tree", "tree [path]: the active objects and their texts", [](std::string_view args, std::ostream& o) {
-    o << Tree(args);
+  AddCommand("tree", "tree [path]: the active objects and their texts", [this](std::string_view args, std::ostream& o) {
+    o << Tree(args, colours_);
   });
   AddCommand("quit", "leave the application", [this](std::string_view, std::ostream& o) {
     quit_ = true;
     WithEngine(o, [](Engine& e) { e.Quit(0); });
   });
   AddCommand("click", "click <path|name>: tap a control", [this](std::string_view args, std::ostream& o) {
-    o << (EventRouter::Click(Resolve(args)) ? "clicked\n" : "not clicked\n");
+    const std::string path = Resolve(args);
+    GameObject* target = GameObject::FindByPath(path);
+    if (!target) {
+      EventRouter::Click(path);  // logs the miss
+      o << "not clicked\n";
+      return;
+    }
+    if (GameObject* cover = CoverOf(*target)) o << "blocked by " << EscapedText(cover->Path()) << '\n';
+    else o << (EventRouter::Click(target) ? "clicked\n" : "not clicked\n");
   });
   AddCommand("type", "type <path|name> <text>: type into a text field and submit",
              [this](std::string_view args, std::ostream& o) {
@@ -254,13 +274,16 @@ void ConsolePresenter::AddScriptCommands() {
                int left = static_cast<int>(n);
                for (Transform* child : list->transform()->children()) {
                  if (!child->gameObject()->activeInTree() || --left > 0) continue;
-                 o << (EventRouter::Click(child->gameObject()) ? "picked " + EscapedText(child->gameObject()->name) + "\n"
-                                                              : std::string("not picked\n"));
+                 GameObject* row = child->gameObject();
+                 if (GameObject* cover = CoverOf(*row)) o << "blocked by " << EscapedText(cover->Path()) << '\n';
+                 else o << (EventRouter::Click(row) ? "picked " + EscapedText(row->PathStep()) + "\n" : std::string("not picked\n"));
                  return;
                }
                o << "not picked: the list shows fewer rows\n";
              });
 }
+
+GameObject* ConsolePresenter::CoverOf(const GameObject& target) { return Covers() ? Covers()(target) : nullptr; }
 
 std::string ConsolePresenter::Resolve(std::string_view pathOrName) const {
   if (pathOrName.find('/') == std::string_view::npos) {
@@ -351,18 +374,24 @@ void ConsolePresenter::Execute(std::string_view line) {
 
 std::string ConsolePresenter::Escaped(std::string_view text) { return EscapedText(text); }
 
-std::string ConsolePresenter::Tree(std::string_view path) {
+std::string ConsolePresenter::Shown(std::string_view richText, bool colours) {
+  // Escaped first: the colour codes the markup turns into are then the only control bytes.
+  const std::string safe = EscapedText(richText, true);
+  return colours ? RichText::ForTerminal(safe) : RichText::Plain(safe);
+}
+
+std::string ConsolePresenter::Tree(std::string_view path, bool colours) {
   std::string out;
   Engine* e = Engine::Current();
   if (!e) return out;
   if (path.empty()) {
     for (Scene* s : e->LoadedScenes())
-      for (GameObject* root : s->RootObjects()) TreeLines(root, 0, out);
+      for (GameObject* root : s->RootObjects()) TreeLines(root, 0, colours, out);
     return out;
   }
   GameObject* go = GameObject::FindByPath(path);
   if (!go) return "no active object at " + EscapedText(path) + "\n";
-  TreeLines(go, 0, out);
+  TreeLines(go, 0, colours, out);
   return out;
 }
 
@@ -370,6 +399,8 @@ int ConsolePresenter::AddTextReader(TextReader reader) {
   Readers().push_back({++g_lastReader, std::move(reader)});
   return g_lastReader;
 }
+
+void ConsolePresenter::SetCoverFinder(CoverFinder finder) { Covers() = std::move(finder); }
 
 void ConsolePresenter::RemoveTextReader(int id) {
   std::erase_if(Readers(), [id](const Reader& r) { return r.id == id; });

@@ -10,7 +10,15 @@
 //
 // Controls by name: a notice may end with " [name: path]" groups (Notices::Control); where a
 // command takes a path, a word without "/" that such a notice named stands for its path (the
-// newest notice naming it wins), so "click yes" presses the question's yes button.
+// newest notice naming it wins), so "click yes" presses the question's yes button. Paths are
+// those GameObject::Path writes: "name#N" reaches the N-th child of a name.
+//
+// A tap ("click", "pick") on a control that something covers (a mask, another window drawn over
+// it) is not delivered: the console answers "blocked by PATH" with the path of what covers it.
+//
+// Notices and the texts "tree" shows are printed as a player reads them: rich-text tags taken
+// off, or turned into terminal colours with SetColours (for a terminal), and control bytes other
+// than newline and tab written as \xNN.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +40,9 @@ class ConsolePresenter {
   using Command = std::function<void(std::string_view args, std::ostream& out)>;
   // Reads the text a component shows (the toolkit's Text registers one); none for others.
   using TextReader = std::function<std::optional<std::string>(const Component&)>;
+  // What covers a control so that a tap on it would land there instead, or null (the toolkit
+  // sets it).
+  using CoverFinder = std::function<GameObject*(const GameObject& target)>;
 
   // Notices and answers go to out, log lines to log.
   ConsolePresenter(std::ostream& out, std::ostream& log);
@@ -58,12 +69,20 @@ class ConsolePresenter {
   static std::string Escaped(std::string_view text);
   // Adds or replaces a command.
   void AddCommand(std::string name, std::string help, Command command);
+  // Rich-text colours, bold and italics as terminal colour codes (on) or left out (off, the
+  // default).
+  void SetColours(bool on) { colours_ = on; }
+  // A text as the console prints it: tags taken off (or as colours), control bytes other than
+  // newline and tab as \xNN.
+  static std::string Shown(std::string_view richText, bool colours);
 
   // The active object tree below the object at path ("" for every root object): one line per
-  // object, indented by depth, with the texts its components show in quotes.
-  static std::string Tree(std::string_view path = {});
+  // object, indented by depth, by its step of the path (GameObject::PathStep), with the texts
+  // its components show in quotes (as Shown gives them).
+  static std::string Tree(std::string_view path = {}, bool colours = false);
   static int AddTextReader(TextReader reader);
   static void RemoveTextReader(int id);
+  static void SetCoverFinder(CoverFinder finder);
 
  private:
   struct Entry {
@@ -76,6 +95,7 @@ class ConsolePresenter {
   int sinkId_ = 0;
   int noticeId_ = 0;
   bool quit_ = false;
+  bool colours_ = false;
   bool echoing_ = false;  // the line running now is echoed (an "if" then echoes what it runs)
   struct Hold {
     std::function<bool()> done;  // the condition that ends the wait early; none: time only
@@ -87,6 +107,8 @@ class ConsolePresenter {
     bool echo;
   };
   void AddScriptCommands();
+  // What covers target for a tap (CoverFinder), or null.
+  static GameObject* CoverOf(const GameObject& target);
   static int64_t NowMicros();
   // The text of a line as it is echoed (typed passwords masked).
   std::string EchoOf(std::string_view line) const;

@@ -1,5 +1,7 @@
 #include "engine/core/game_object.h"
 
+#include <charconv>
+
 #include "engine/core/engine_log.h"
 #include "engine/core/engine.h"
 #include "engine/core/object_template.h"
@@ -85,9 +87,21 @@ void GameObject::VisitComponents(bool includeInactive, const std::function<bool(
   }
 }
 
+std::string GameObject::PathStep() const {
+  const Transform* self = transform();
+  const Transform* parent = self->parent();
+  if (!parent) return name;
+  int before = 0;
+  for (const Transform* sibling : parent->children()) {
+    if (sibling == self) break;
+    before += sibling->gameObject()->name == name;
+  }
+  return before == 0 ? name : name + "#" + std::to_string(before + 1);
+}
+
 std::string GameObject::Path() const {
-  std::string path = name;
-  for (const Transform* t = transform()->parent(); t; t = t->parent()) path = t->gameObject()->name + "/" + path;
+  std::string path = PathStep();
+  for (const Transform* t = transform()->parent(); t; t = t->parent()) path = t->gameObject()->PathStep() + "/" + path;
   return path;
 }
 
@@ -98,6 +112,35 @@ GameObject* FindByName(GameObject* go, std::string_view name) {
   for (Transform* child : go->transform()->children())
     if (GameObject* hit = FindByName(child->gameObject(), name)) return hit;
   return nullptr;
+}
+
+// The child a path step names: the first child of that name, else, for "name#N", the N-th child
+// named "name".
+Transform* ChildAt(const Transform* parent, std::string_view step) {
+  for (Transform* child : parent->children())
+    if (child->gameObject()->name == step) return child;
+  const size_t hash = step.rfind('#');
+  if (hash == std::string_view::npos || hash == 0) return nullptr;
+  const std::string_view number = step.substr(hash + 1);
+  int n = 0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), n);
+  if (number.empty() || ec != std::errc() || end != number.data() + number.size() || n < 1) return nullptr;
+  const std::string_view name = step.substr(0, hash);
+  for (Transform* child : parent->children())
+    if (child->gameObject()->name == name && --n == 0) return child;
+  return nullptr;
+}
+
+// The object at a path below t ("" is t itself); null on a miss or a trailing "/".
+Transform* Descend(Transform* t, std::string_view path) {
+  while (t && !path.empty()) {
+    const size_t slash = path.find('/');
+    t = ChildAt(t, path.substr(0, slash));
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+    if (path.empty()) return nullptr;
+  }
+  return t;
 }
 }  // namespace
 
@@ -125,7 +168,7 @@ GameObject* GameObject::FindByPath(std::string_view path, bool includeInactive) 
   for (Scene* s : e->LoadedScenes()) {
     for (GameObject* root : s->RootObjects()) {
       if (root->name != rootName) continue;
-      Transform* t = root->transform()->Find(rest);
+      Transform* t = Descend(root->transform(), rest);
       if (t && (includeInactive || t->gameObject()->activeInTree())) return t->gameObject();
     }
   }

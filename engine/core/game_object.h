@@ -30,7 +30,8 @@ class GameObject : public Object {
   // object named "a" (a leading "/" too). Null when none.
   static GameObject* Find(std::string_view nameOrPath);
   // The object at "root/child/..." in the loaded scenes (a leading "/" is allowed); with
-  // includeInactive also an inactive one. Null on a miss.
+  // includeInactive also an inactive one. Null on a miss. A step "name#N" that no child is
+  // named stands for the N-th child of that name (from 1; the path Path gives for it).
   static GameObject* FindByPath(std::string_view path, bool includeInactive = false);
 
   std::string name;
@@ -70,8 +71,12 @@ class GameObject : public Object {
   T* GetComponentAbove() const;
   std::vector<Component*> GetComponents() const;
 
-  // "root/child/this": the names from the root, used in logs.
+  // "root/child/this": the names from the root, the path that FindByPath reaches it by (logs and
+  // the console show it). A child that has earlier siblings of its name is written "name#N", N
+  // its place among them from 1, so that rows copied from one template each have a path.
   std::string Path() const;
+  // This object's own step of its path: its name, or "name#N" as Path writes it.
+  std::string PathStep() const;
 
   ~GameObject() override;
 

@@ -16,11 +16,30 @@ Quaternion Axis(float deg, int axis) {
   return q;
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 float Normalize360(float deg) {
   float d = std::fmod(deg, 360.0f);
   return d < 0 ? d + 360.0f : d;
 }
 }  // namespace
+
+bool ParseHexColour(std::string_view s, Color& out) {
+  if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+  float parts[4] = {1, 1, 1, 1};
+  for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+    const int hi = HexDigit(s[1 + i * 2]), lo = HexDigit(s[2 + i * 2]);
+    if (hi < 0 || lo < 0) return false;
+    parts[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+  }
+  out = {parts[0], parts[1], parts[2], parts[3]};
+  return true;
+}
 
 Quaternion Quaternion::Euler(Vector3 d) { return Axis(d.y, 1) * Axis(d.x, 0) * Axis(d.z, 2); }
 

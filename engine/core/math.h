@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <string_view>
 
 namespace engine {
 
@@ -53,6 +54,10 @@ struct Color {
   static constexpr Color black() { return {0, 0, 0, 1}; }
   static constexpr Color clear() { return {0, 0, 0, 0}; }
 };
+
+// "#RRGGBB" or "#RRGGBBAA" (hex digits of either case) as a colour; false, out untouched, for any
+// other text.
+bool ParseHexColour(std::string_view text, Color& out);
 
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;

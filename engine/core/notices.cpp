@@ -44,8 +44,13 @@ std::string Notices::Control(std::string_view name, std::string_view path) {
 }
 
 std::vector<std::pair<std::string, std::string>> Notices::Controls(std::string_view text) {
-  // Read from the end: " [name: path]" groups, back to the first text that is not one.
+  // Read from the end: " [name: path]" groups, back to the first text that is not one. Groups
+  // may stand on lines of their own (an item card lists its buttons so).
   std::vector<std::pair<std::string, std::string>> out;
+  auto trimEnd = [&text] {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.remove_suffix(1);
+  };
+  trimEnd();
   while (!text.empty() && text.back() == ']') {
     const size_t open = text.rfind(" [");
     if (open == std::string_view::npos) break;
@@ -56,6 +61,7 @@ std::vector<std::pair<std::string, std::string>> Notices::Controls(std::string_v
     if (name.find(' ') != std::string_view::npos || name.find('[') != std::string_view::npos) break;
     out.emplace_back(std::string(name), std::string(group.substr(colon + 2)));
     text = text.substr(0, open);
+    trimEnd();
   }
   return {out.rbegin(), out.rend()};
 }

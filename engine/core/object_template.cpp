@@ -41,25 +41,6 @@ bool IsVector(const json& j, size_t min, size_t max) {
   return true;
 }
 
-int Hex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool ParseHexColour(const std::string& s, Color& out) {
-  if (s.size() != 7 && s.size() != 9) return false;
-  if (s[0] != '#') return false;
-  float parts[4] = {1, 1, 1, 1};
-  for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-    int hi = Hex(s[1 + i * 2]), lo = Hex(s[2 + i * 2]);
-    if (hi < 0 || lo < 0) return false;
-    parts[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
-  }
-  out = {parts[0], parts[1], parts[2], parts[3]};
-  return true;
-}
 }  // namespace
 
 std::string TemplateFields::String(const char* key, std::string fallback) const {

@@ -1,10 +1,12 @@
 #include "engine/platform/atomic_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,23 +84,56 @@ std::optional<std::string> AtomicFile::Read(const std::filesystem::path& path) {
   return bytes;
 }
 
-std::optional<std::string> AtomicFile::Read(const std::filesystem::path& path, size_t maxBytes, bool* tooLarge) {
-  if (tooLarge) *tooLarge = false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes;
-  char chunk[4096];
-  while (in) {
-    in.read(chunk, sizeof chunk);
-    const size_t got = static_cast<size_t>(in.gcount());
-    if (got > maxBytes - bytes.size()) {
-      if (tooLarge) *tooLarge = true;
-      return std::nullopt;
-    }
-    bytes.append(chunk, got);
+std::optional<std::string> AtomicFile::Read(const std::filesystem::path& path, uint64_t maxBytes,
+                                            std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = errno == ENOENT ? "no such file" : std::strerror(errno);
+    return std::nullopt;
   }
-  if (in.bad()) return std::nullopt;
-  return bytes;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *error = "not a file";
+    return std::nullopt;
+  }
+  const std::string tooLarge = "larger than the limit of " + std::to_string(maxBytes) + " bytes";
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    *error = tooLarge;
+    return std::nullopt;
+  }
+  try {
+    std::string bytes(static_cast<size_t>(st.st_size), '\0');
+    size_t filled = 0;
+    for (;;) {
+      // A file that grows while it is read is read up to one byte past the limit, no further.
+      if (filled == bytes.size()) {
+        if (bytes.size() > maxBytes) {
+          *error = tooLarge;
+          return std::nullopt;
+        }
+        bytes.resize(static_cast<size_t>(std::min<uint64_t>(maxBytes + 1, bytes.size() + 65536)));
+      }
+      const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        *error = std::strerror(errno);
+        return std::nullopt;
+      }
+      if (n == 0) break;
+      filled += static_cast<size_t>(n);
+    }
+    bytes.resize(filled);
+    return bytes;
+  } catch (const std::bad_alloc&) {
+    *error = "out of memory";
+    return std::nullopt;
+  }
 }
 
 }  // namespace engine

@@ -3,8 +3,8 @@
 // target, is flushed to disk, and then renamed over the target, so a reader sees either the old
 // or the new content, never a mix, even after a crash.
 
+#include <cstdint>
 #include <filesystem>
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,11 +19,13 @@ class AtomicFile {
   // content is then untouched.
   static bool Write(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
                     std::string* error = nullptr);
-  // The whole content of `path`; empty optional when it does not exist or cannot be read. With
-  // maxBytes, a file holding more than that many bytes is not read either (whatever size it
-  // claims: it may be a device or a pipe) and *tooLarge, when given, says so.
+  // The whole content of `path`; empty optional when it does not exist or cannot be read.
   static std::optional<std::string> Read(const std::filesystem::path& path);
-  static std::optional<std::string> Read(const std::filesystem::path& path, size_t maxBytes, bool* tooLarge = nullptr);
+  // The whole content of the regular file `path`, of at most maxBytes (refused before anything
+  // is read when the file is larger); empty optional with the reason in `error` when it is
+  // missing, not a regular file, larger, unreadable, or more than the memory left can hold.
+  static std::optional<std::string> Read(const std::filesystem::path& path, uint64_t maxBytes,
+                                         std::string* error);
 };
 
 }  // namespace engine

@@ -32,12 +32,12 @@ std::string DeviceInfo::deviceId() {
   if (!cachedId.empty() && path == cachedPath) return cachedId;
   cachedPath = path;
   // The file holds 32 hex digits; anything much longer is not read at all.
-  bool tooLarge = false;
-  if (auto stored = AtomicFile::Read(path, kMaxIdFileBytes, &tooLarge)) {
+  std::string why;
+  if (auto stored = AtomicFile::Read(path, kMaxIdFileBytes, &why)) {
     if (IsId(*stored)) return cachedId = *stored;
     EngineLog::LogWarning("device id in " + path.string() + " is malformed; making a new one");
-  } else if (tooLarge) {
-    EngineLog::LogWarning("device id in " + path.string() + " is too large; making a new one");
+  } else if (std::filesystem::symlink_status(path).type() != std::filesystem::file_type::not_found) {
+    EngineLog::LogWarning("device id in " + path.string() + " cannot be read (" + why + "); making a new one");
   }
   if (sodium_init() < 0) EngineLog::LogError("device id: libsodium failed to start");
   unsigned char raw[16];

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <curl/curl.h>
 #include <deque>
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -47,6 +49,29 @@ void InitCurlOnce() {
   if (!ready) EngineLog::LogError("http: libcurl failed to start");
 }
 
+constexpr std::string_view kHeaderTooLarge = "response header too large";
+constexpr std::string_view kOutOfMemory = "out of memory reading the response";
+
+uint64_t BodyCap(const HttpOptions& o) {
+  return o.maxBodyBytes ? o.maxBodyBytes : HttpOptions::kDefaultMaxBodyBytes;
+}
+
+std::string OverCap(uint64_t cap) { return "larger than the limit of " + std::to_string(cap) + " bytes"; }
+
+// The number of a header value of digits only; a number too large for 64 bits counts as the
+// largest one. None for anything else.
+std::optional<uint64_t> Digits(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (v > (UINT64_MAX - digit) / 10) return UINT64_MAX;
+    v = v * 10 + digit;
+  }
+  return v;
+}
+
 }  // namespace
 
 std::optional<std::string> HttpResponse::Header(std::string_view name) const {
@@ -63,13 +88,24 @@ void HttpResponse::AddHeaderLine(std::string_view line) {
   }
 }
 
-// One transfer's curl handle and its callbacks; used by Perform and by the worker.
+// One transfer's curl handle and its callbacks; used by Perform and by the worker. The callbacks
+// run inside libcurl: nothing may be thrown through it, so they turn every failure (a cap
+// passed, memory running out) into the transfer's failure text and end the transfer.
 struct HttpTransfer {
   HttpRequest* req;
   CURL* easy = nullptr;
   char errorText[CURL_ERROR_SIZE] = {};
+  uint64_t cap;
+  std::string failure;       // why a callback ended the transfer
+  size_t headerBytes = 0;    // header bytes of the response being read
+  long headerStatus = 0;     // its status, from its status line
+  bool headersEnded = false;  // its empty line has come
+  // A redirect that libcurl follows: it reads the redirect's own body to its end (to use the
+  // connection again) without handing it on, so its bytes are counted from where it began.
+  bool redirecting = false;
+  curl_off_t redirectStart = -1;
 
-  explicit HttpTransfer(HttpRequest* r) : req(r) {}
+  explicit HttpTransfer(HttpRequest* r) : req(r), cap(BodyCap(r->options_)) {}
   ~HttpTransfer() {
     if (easy) curl_easy_cleanup(easy);
   }
@@ -78,20 +114,109 @@ struct HttpTransfer {
     auto* t = static_cast<HttpTransfer*>(self);
     const size_t n = size * count;
     if (t->req->abort_) return 0;
-    t->req->response_.body.append(data, n);
-    t->req->received_ += n;
-    return n;
+    try {
+      return t->TakeBody(data, n) ? n : 0;
+    } catch (const std::bad_alloc&) {
+      t->failure = kOutOfMemory;
+      return 0;
+    }
+  }
+
+  bool TakeBody(const char* data, size_t n) {
+    std::string& body = req->response_.body;
+    if (n > cap - body.size()) {
+      failure = "response " + OverCap(cap);
+      return false;
+    }
+    if (body.size() + n > body.capacity()) {
+      // A declared length (checked against the cap with the headers) is taken at once; without
+      // one the buffer grows by doubling, never beyond the cap.
+      curl_off_t declared = -1;
+      uint64_t want = 0;
+      if (body.empty() && curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) == CURLE_OK &&
+          declared > 0 && static_cast<uint64_t>(declared) <= cap)
+        want = static_cast<uint64_t>(declared);
+      want = std::max<uint64_t>({want, body.size() + n, std::min<uint64_t>(cap, 2 * uint64_t{body.capacity()})});
+      body.reserve(static_cast<size_t>(want));
+    }
+    body.append(data, n);
+    req->received_ += n;
+    return true;
   }
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
     auto* t = static_cast<HttpTransfer*>(self);
     const size_t n = size * count;
-    t->req->response_.AddHeaderLine(std::string_view(data, n));
-    return n;
+    try {
+      return t->TakeHeader(std::string_view(data, n)) ? n : 0;
+    } catch (const std::bad_alloc&) {
+      t->failure = kOutOfMemory;
+      return 0;
+    }
   }
 
-  static int OnProgress(void* self, curl_off_t total, curl_off_t, curl_off_t, curl_off_t) {
+  bool TakeHeader(std::string_view line) {
+    if (line.rfind("HTTP/", 0) == 0) {
+      // A new response (after a redirect or a 100 Continue): "HTTP/1.1 200 OK".
+      headerBytes = 0;
+      headersEnded = false;
+      redirecting = false;
+      const size_t space = line.find(' ');
+      headerStatus = 0;
+      if (space != std::string_view::npos && line.size() >= space + 4)
+        headerStatus = static_cast<long>(Digits(line.substr(space + 1, 3)).value_or(0));
+    }
+    headerBytes += line.size();
+    if (headerBytes > HttpOptions::kMaxHeaderBytes) {
+      failure = kHeaderTooLarge;
+      return false;
+    }
+    if (Trim(line).empty()) {
+      headersEnded = true;
+      return AcceptResponse();
+    }
+    req->response_.AddHeaderLine(line);
+    return true;
+  }
+
+  // At the end of a response's headers: whether its body is to be read. An interim response and
+  // a redirect that libcurl follows bring no body of ours; an error status needs none; a body
+  // declared longer than the cap is refused before any of it is read.
+  bool AcceptResponse() {
+    const HttpResponse& r = req->response_;
+    if (headerStatus >= 100 && headerStatus < 200) return true;
+    if (headerStatus >= 300 && headerStatus < 400 && r.Header("Location")) {
+      redirecting = true;
+      redirectStart = -1;
+      return true;
+    }
+    if (headerStatus >= 400) {
+      failure = "HTTP error " + std::to_string(headerStatus);
+      return false;
+    }
+    if (req->method_ == HttpRequest::Method::Head) return true;
+    for (const auto& [name, value] : r.headers) {
+      if (!EqualsNoCase(name, "Content-Length")) continue;
+      const std::optional<uint64_t> length = Digits(value);
+      if (length && *length > cap) {
+        failure = "response of " + std::to_string(*length) + " bytes is " + OverCap(cap);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  static int OnProgress(void* self, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
     auto* t = static_cast<HttpTransfer*>(self);
+    if (t->redirecting) {
+      // A redirect's body that never ends would be read for ever: it is held to the cap too.
+      if (t->redirectStart < 0) t->redirectStart = now;
+      if (static_cast<uint64_t>(now - t->redirectStart) > t->cap) {
+        t->failure = "redirect response " + OverCap(t->cap);
+        return 1;
+      }
+      return t->req->abort_ ? 1 : 0;
+    }
     if (total > 0) t->req->total_ = total;
     return t->req->abort_ ? 1 : 0;
   }
@@ -109,8 +234,8 @@ struct HttpTransfer {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectTimeoutMs));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(o.totalTimeoutMs));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(o.stallTimeoutSec));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(std::max(o.minBytesPerSecond, 1)));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max(o.stallTimeoutSec, 1)));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
@@ -132,37 +257,71 @@ struct HttpTransfer {
       req->total_ = length;
     if (req->abort_) {
       r.error = "aborted";
+    } else if (!failure.empty()) {
+      r.error = failure;
+    } else if (code == CURLE_OUT_OF_MEMORY && !headersEnded) {
+      // libcurl's answer to a header line longer than it takes.
+      r.error = kHeaderTooLarge;
     } else if (code != CURLE_OK) {
       r.error = errorText[0] ? errorText : curl_easy_strerror(code);
     } else if (r.status >= 400) {
       r.error = "HTTP error " + std::to_string(r.status);
+    } else if (r.status < 200) {
+      // No final response in HTTP's own form: a status line that libcurl read as another number.
+      r.error = "no valid HTTP status (" + std::to_string(r.status) + ")";
     }
-    r.ok = r.error.empty();
+    Settle(*req);
   }
 
-  // A request for a local file, answered without curl.
+  // Sets ok from the error; a failed request keeps no body.
+  static void Settle(HttpRequest& req) {
+    auto& r = req.response_;
+    r.ok = r.error.empty();
+    if (!r.ok) std::string().swap(r.body);
+  }
+
+  // A request for a local file, answered on the calling thread without curl.
   static void ReadLocal(HttpRequest* req, const std::filesystem::path& path) {
     auto& r = req->response_;
     std::error_code ec;
-    const bool isFile = std::filesystem::is_regular_file(path, ec);
-    const auto size = isFile ? std::filesystem::file_size(path, ec) : 0;
-    if (!isFile || ec) {
+    if (!std::filesystem::is_regular_file(path, ec)) {
       r.error = "cannot read " + path.string() + ": no such file";
-      return;
+      return Settle(*req);
     }
+    uint64_t size = 0;
     if (req->method_ == HttpRequest::Method::Get) {
-      auto bytes = AtomicFile::Read(path);
+      std::string why;
+      auto bytes = AtomicFile::Read(path, BodyCap(req->options_), &why);
       if (!bytes) {
-        r.error = "cannot read " + path.string();
-        return;
+        r.error = "cannot read " + path.string() + ": " + why;
+        return Settle(*req);
       }
       r.body = std::move(*bytes);
-      req->received_ = r.body.size();
+      size = r.body.size();
+      req->received_ = size;
+    } else {
+      size = std::filesystem::file_size(path, ec);
+      if (ec) {
+        r.error = "cannot read " + path.string() + ": " + ec.message();
+        return Settle(*req);
+      }
     }
     r.status = 200;
     r.headers.emplace_back("Content-Length", std::to_string(size));
     req->total_ = static_cast<int64_t>(size);
-    r.ok = true;
+    Settle(*req);
+  }
+
+  // Runs a step of a request that may run out of memory outside libcurl's callbacks (the
+  // request's own records); the request then fails with that error.
+  template <class Fn>
+  static void Guarded(HttpRequest& req, Fn&& fn) {
+    try {
+      fn();
+    } catch (const std::bad_alloc&) {
+      req.response_.error = kOutOfMemory;
+      Settle(req);
+    }
   }
 };
 
@@ -189,28 +348,59 @@ const HttpResponse& HttpRequest::Perform() {
     EngineLog::LogError("http: request for " + url_ + " was already sent");
     return response_;
   }
-  if (auto path = LocalPath(url_)) {
-    HttpTransfer::ReadLocal(this, *path);
-  } else {
+  HttpTransfer::Guarded(*this, [this] {
+    if (auto path = LocalPath(url_)) {
+      HttpTransfer::ReadLocal(this, *path);
+      return;
+    }
     HttpTransfer t(this);
-    if (t.Setup())
+    if (t.Setup()) {
       t.Finish(curl_easy_perform(t.easy));
-    else
+    } else {
       response_.error = "cannot create a transfer";
-  }
+      HttpTransfer::Settle(*this);
+    }
+  });
   done_.store(true, std::memory_order_release);
   return response_;
 }
 
-// The worker: one thread driving every sent transfer through a curl multi handle, and the list
-// of sent requests that Pump still has to deliver.
+// The sent requests that Pump still has to deliver, local reads and transfers alike.
+class HttpDeliveries {
+ public:
+  void Add(std::shared_ptr<HttpRequest> req) {
+    std::lock_guard lock(mutex_);
+    list_.push_back(std::move(req));
+  }
+
+  std::vector<std::shared_ptr<HttpRequest>> List() {
+    std::lock_guard lock(mutex_);
+    return list_;
+  }
+
+  void Delivered(const HttpRequest* req) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(list_, [req](const auto& r) { return r.get() == req; });
+  }
+
+  size_t Size() {
+    std::lock_guard lock(mutex_);
+    return list_.size();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::shared_ptr<HttpRequest>> list_;
+};
+
+// The worker: one thread driving every sent http(s) transfer through a curl multi handle. It
+// (and libcurl with it) starts with the first such transfer.
 class HttpWorker {
  public:
   ~HttpWorker() { Stop(); }
 
   void Add(std::shared_ptr<HttpRequest> req) {
     std::lock_guard lock(mutex_);
-    delivery_.push_back(req);
     incoming_.push_back(std::move(req));
     if (!thread_.joinable()) {
       InitCurlOnce();
@@ -220,21 +410,6 @@ class HttpWorker {
     } else if (multi_) {
       curl_multi_wakeup(multi_);
     }
-  }
-
-  std::vector<std::shared_ptr<HttpRequest>> Delivery() {
-    std::lock_guard lock(mutex_);
-    return delivery_;
-  }
-
-  void Delivered(const HttpRequest* req) {
-    std::lock_guard lock(mutex_);
-    std::erase_if(delivery_, [req](const auto& r) { return r.get() == req; });
-  }
-
-  size_t Pending() {
-    std::lock_guard lock(mutex_);
-    return delivery_.size();
   }
 
   void Stop() {
@@ -277,9 +452,11 @@ class HttpWorker {
         auto it = std::find_if(active.begin(), active.end(),
                                [&](const Active& a) { return a.transfer->easy == msg->easy_handle; });
         if (it == active.end()) continue;
-        it->transfer->Finish(msg->data.result);
+        HttpRequest& req = *it->req;
+        const CURLcode code = msg->data.result;
+        HttpTransfer::Guarded(req, [&] { it->transfer->Finish(code); });
         curl_multi_remove_handle(multi_, it->transfer->easy);
-        it->req->done_.store(true, std::memory_order_release);
+        req.done_.store(true, std::memory_order_release);
         active.erase(it);
       }
       if (stopping && active.empty()) return;
@@ -288,18 +465,17 @@ class HttpWorker {
   }
 
   void Start(const std::shared_ptr<HttpRequest>& req, std::vector<Active>& active) {
-    if (auto path = LocalPath(req->url_)) {
-      HttpTransfer::ReadLocal(req.get(), *path);
-      req->done_.store(true, std::memory_order_release);
-      return;
-    }
-    auto transfer = std::make_unique<HttpTransfer>(req.get());
-    if (!transfer->Setup() || curl_multi_add_handle(multi_, transfer->easy) != CURLM_OK) {
-      req->response_.error = "cannot create a transfer";
-      req->done_.store(true, std::memory_order_release);
-      return;
-    }
-    active.push_back({req, std::move(transfer)});
+    bool started = false;
+    HttpTransfer::Guarded(*req, [&] {
+      auto transfer = std::make_unique<HttpTransfer>(req.get());
+      if (!transfer->Setup() || curl_multi_add_handle(multi_, transfer->easy) != CURLM_OK) return;
+      active.push_back({req, std::move(transfer)});
+      started = true;
+    });
+    if (started) return;
+    if (req->response_.error.empty()) req->response_.error = "cannot create a transfer";
+    HttpTransfer::Settle(*req);
+    req->done_.store(true, std::memory_order_release);
   }
 
   std::mutex mutex_;
@@ -307,7 +483,6 @@ class HttpWorker {
   CURLM* multi_ = nullptr;
   bool stop_ = false;
   std::deque<std::shared_ptr<HttpRequest>> incoming_;
-  std::vector<std::shared_ptr<HttpRequest>> delivery_;
 };
 
 namespace {
@@ -315,6 +490,11 @@ namespace {
 HttpWorker& TheWorker() {
   static HttpWorker worker;
   return worker;
+}
+
+HttpDeliveries& TheDeliveries() {
+  static HttpDeliveries deliveries;
+  return deliveries;
 }
 
 // Hooks Pump to the end of the frames of the current engine, once per engine.
@@ -355,11 +535,22 @@ void HttpRequest::Send() {
     return;
   }
   HookPump();
-  TheWorker().Add(std::move(self));
+  // A local file is read here and now; a transfer goes to the worker, which ends it.
+  bool handedOver = false;
+  HttpTransfer::Guarded(*this, [&] {
+    TheDeliveries().Add(self);
+    if (auto local = LocalPath(url_)) {
+      HttpTransfer::ReadLocal(this, *local);
+      return;
+    }
+    TheWorker().Add(self);
+    handedOver = true;
+  });
+  if (!handedOver) done_.store(true, std::memory_order_release);
 }
 
 void HttpClient::Pump() {
-  for (auto& req : TheWorker().Delivery()) {
+  for (auto& req : TheDeliveries().List()) {
     const bool done = req->isDone();
     const uint64_t received = req->received_.load();
     if (req->onProgress_ && received != req->reportedBytes_) {
@@ -367,7 +558,7 @@ void HttpClient::Pump() {
       RunGuarded(req->url_, [&] { req->onProgress_(received, req->total_.load()); });
     }
     if (!done) continue;
-    TheWorker().Delivered(req.get());
+    TheDeliveries().Delivered(req.get());
     if (req->onComplete_) {
       auto fn = std::move(req->onComplete_);
       RunGuarded(req->url_, [&] { fn(req->response_); });
@@ -375,7 +566,7 @@ void HttpClient::Pump() {
   }
 }
 
-size_t HttpClient::Pending() { return TheWorker().Pending(); }
+size_t HttpClient::Pending() { return TheDeliveries().Size(); }
 
 void HttpClient::Shutdown() { TheWorker().Stop(); }
 

@@ -10,8 +10,17 @@
 // Nothing is thrown: every failure ends the request with ok == false and an error text.
 //
 // Addresses: "http://" and "https://" URLs; "file://" URLs and plain paths are read from the
-// local file system (the built-in asset folder). Other schemes are refused. Redirects are
+// local file system (the built-in asset folder) on the calling thread (a sent one within Send,
+// delivered by the next Pump), without libcurl, which is loaded and started only by the first
+// http(s) request. A failed request keeps no body. Other schemes are refused. Redirects are
 // followed (at most maxRedirects), only to http and https.
+//
+// Every transfer is bounded: a response (or local file) that declares a body longer than
+// maxBodyBytes is refused before its body is read, one that sends more is ended when it passes
+// the cap, a response whose headers pass kMaxHeaderBytes is ended with "response header too
+// large", and a transfer whose speed stays below minBytesPerSecond for stallTimeoutSec seconds is
+// given up. Running out of memory while reading ends the request with an error, like any other
+// failure.
 
 #include <atomic>
 #include <cstdint>
@@ -26,16 +35,29 @@
 namespace engine {
 
 struct HttpOptions {
+  // The body cap of a request that names none: as much as any file this client fetches may be
+  // (an asset package of a sanitizer build); callers that know what they fetch narrow it.
+  static constexpr uint64_t kDefaultMaxBodyBytes = uint64_t{64} << 20;
+  // The speed floor: a phone on the slowest data connection still in use (GPRS, about 5 KB/s)
+  // passes it, so only a server that stalls or trickles stays below it for the stall time.
+  static constexpr int kDefaultMinBytesPerSecond = 1024;
+  // The headers of one response (all lines together): the update server sends a few hundred
+  // bytes; libcurl itself refuses a single line over 100 KiB.
+  static constexpr size_t kMaxHeaderBytes = 64 * 1024;
+
   int connectTimeoutMs = 10000;
-  // The transfer is given up when fewer than one byte per second arrives for this long.
+  // The transfer is given up when fewer than minBytesPerSecond arrive for this long.
   int stallTimeoutSec = 30;
+  int minBytesPerSecond = kDefaultMinBytesPerSecond;
   // Limit for the whole transfer; 0 means none (large packages take what they take).
   int totalTimeoutMs = 0;
   int maxRedirects = 5;
+  // The most body bytes the request takes (0 counts as the default).
+  uint64_t maxBodyBytes = kDefaultMaxBodyBytes;
 };
 
 struct HttpResponse {
-  bool ok = false;      // transfer completed with a status below 400 (local files: read)
+  bool ok = false;      // transfer completed with a status from 200 to 399 (local files: read)
   long status = 0;      // HTTP status of the last response; 200 for a local file; 0 without one
   std::string error;    // empty when ok
   std::string body;     // the bytes received (empty for HEAD)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/rich_text.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -30,41 +31,7 @@ int Canvas::EffectiveSortingOrder() const {
   return sortingOrder;
 }
 
-namespace {
-
-bool IsTagName(std::string_view name) {
-  static constexpr std::string_view kTags[] = {"color", "size", "b", "i", "material", "quad"};
-  return std::find(std::begin(kTags), std::end(kTags), name) != std::end(kTags);
-}
-
-// Length of a rich-text tag starting at text[pos] ('<'), or 0 when it is not one.
-size_t TagLength(std::string_view text, size_t pos) {
-  size_t end = text.find('>', pos);
-  if (end == std::string_view::npos) return 0;
-  std::string_view inner = text.substr(pos + 1, end - pos - 1);
-  if (!inner.empty() && inner.front() == '/') inner.remove_prefix(1);
-  size_t nameEnd = inner.find_first_of("= ");
-  std::string_view name = inner.substr(0, nameEnd);
-  if (name.empty() || !IsTagName(name)) return 0;
-  return end - pos + 1;
-}
-
-}  // namespace
-
-std::string Text::StripTags(std::string_view richText) {
-  std::string out;
-  out.reserve(richText.size());
-  for (size_t i = 0; i < richText.size();) {
-    if (richText[i] == '<') {
-      if (size_t n = TagLength(richText, i)) {
-        i += n;
-        continue;
-      }
-    }
-    out.push_back(richText[i++]);
-  }
-  return out;
-}
+std::string Text::StripTags(std::string_view richText) { return RichText::Plain(richText); }
 
 float Text::preferredWidth() const {
   const std::string plain = plainText();

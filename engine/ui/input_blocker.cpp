@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
 
 namespace engine {
 
@@ -44,33 +45,55 @@ void VisitActive(Transform* t, int& index, Fn& fn) {
   for (Transform* child : t->children()) VisitActive(child, index, fn);
 }
 
-}  // namespace
-
-GameObject* InputBlocker::BlockerOf(const GameObject* target) {
+// The topmost object drawn above target whose graphic passes covers, or null. Ancestors and
+// descendants of target never count.
+template <class Covers>
+GameObject* TopCoverOf(const GameObject* target, Covers&& covers) {
   Engine* engine = Engine::Current();
   if (!engine || !target || !target->activeInTree()) return nullptr;
   std::tuple<int, int> targetKey{SortingOrderOf(target), -1};
-  GameObject* blocker = nullptr;
-  std::tuple<int, int> blockerKey{0, 0};
+  GameObject* cover = nullptr;
+  std::tuple<int, int> coverKey{0, 0};
   auto visit = [&](GameObject* go, int index) {
     if (go == target) {
       std::get<1>(targetKey) = index;
       return;
     }
     auto* g = go->GetComponent<Graphic>();
-    if (!g || !g->CatchesPointer() || !CoversParent(g)) return;
-    if (IsAncestorOf(go, target) || IsAncestorOf(target, go) || !BlocksPointer(go)) return;
+    if (!g || !CoversParent(g) || !covers(go, *g)) return;
+    if (IsAncestorOf(go, target) || IsAncestorOf(target, go)) return;
     std::tuple<int, int> key{SortingOrderOf(go), index};
-    if (!blocker || key > blockerKey) {
-      blocker = go;
-      blockerKey = key;
+    if (!cover || key > coverKey) {
+      cover = go;
+      coverKey = key;
     }
   };
   int index = 0;
   for (Scene* scene : engine->LoadedScenes())
     for (GameObject* root : scene->RootObjects()) VisitActive(root->transform(), index, visit);
-  if (!blocker || std::get<1>(targetKey) < 0) return nullptr;
-  return blockerKey > targetKey ? blocker : nullptr;
+  if (!cover || std::get<1>(targetKey) < 0) return nullptr;
+  return coverKey > targetKey ? cover : nullptr;
+}
+
+// The alpha an element is drawn with: its own times that of every interaction group above it.
+float DrawnAlpha(const GameObject* go, const Graphic& g) {
+  float alpha = g.alpha();
+  for (Transform* t = go->transform(); t; t = t->parent())
+    for (auto* group : t->gameObject()->GetComponents<InteractionGroup>())
+      if (group->enabled()) alpha *= group->alpha;
+  return alpha;
+}
+
+}  // namespace
+
+GameObject* InputBlocker::BlockerOf(const GameObject* target) {
+  return TopCoverOf(target, [](const GameObject* go, const Graphic& g) { return g.CatchesPointer() && BlocksPointer(go); });
+}
+
+GameObject* InputBlocker::HiderOf(const GameObject* target) {
+  return TopCoverOf(target, [](const GameObject* go, const Graphic& g) {
+    return g.isLive() && dynamic_cast<const Image*>(&g) && DrawnAlpha(go, g) >= 1;
+  });
 }
 
 }  // namespace engine

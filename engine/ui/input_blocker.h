@@ -15,6 +15,10 @@ class InputBlocker {
   // The topmost blocker drawn above target, or null.
   static GameObject* BlockerOf(const GameObject* target);
   static bool IsBlocked(const GameObject* target) { return BlockerOf(target) != nullptr; }
+  // The topmost opaque image stretched over its parent and drawn above target (a full page, the
+  // loading page), whatever it does with the pointer, or null: the player cannot see target
+  // while there is one. Ancestors and descendants of target never hide it.
+  static GameObject* HiderOf(const GameObject* target);
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/pointer_callbacks.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_blocker.h"
 #include "engine/ui/text_input.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/name_resolver.h"
@@ -248,6 +249,9 @@ void UiComponents::Register() {
       if (auto* t = dynamic_cast<const Text*>(&c)) return t->text;
       return std::nullopt;
     });
+    // A console tap on a control under a mask or a window drawn over it is not made: a finger
+    // would land on what covers it, which the console names.
+    ConsolePresenter::SetCoverFinder([](const GameObject& target) { return InputBlocker::BlockerOf(&target); });
   });
 }
 

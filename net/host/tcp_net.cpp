@@ -5,6 +5,7 @@
 #include <chrono>
 #include <deque>
 #include <future>
+#include <new>
 
 #include "engine/core/engine_log.h"
 #include "engine/core/engine.h"
@@ -370,7 +371,19 @@ void TcpNet::OnReceived(uint64_t generation, size_t index, size_t count, bool fa
     SetConnectError();
     return;
   }
-  const std::optional<size_t> kept = ReadBuffer(index + count);
+  std::optional<size_t> kept;
+  try {
+    kept = ReadBuffer(index + count);
+  } catch (const std::bad_alloc&) {
+    // Dropped as a stream that cannot be read: the loss is reported like any other, and the
+    // records of the frames read so far go with it.
+    received_.clear();
+    spare_.clear();
+    engine::EngineLog::LogError("TcpNet: out of memory reading the frames from " + io_->where +
+                                "; the connection is dropped");
+    connected_ = false;
+    SetConnectError();
+  }
   if (!kept) {
     asio::error_code ignored;
     io_->socket->shutdown(asio::ip::tcp::socket::shutdown_both, ignored);

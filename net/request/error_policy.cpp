@@ -29,10 +29,12 @@ void ReconnectThen(const std::weak_ptr<SocketTcp>& weak, const std::function<voi
 
 namespace Extend {
 
-void RegisterErrorMsg(const std::shared_ptr<SocketTcp>& net, std::function<void()> reconnectCall) {
+void RegisterErrorMsg(const std::shared_ptr<SocketTcp>& net, std::function<void()> reconnectCall,
+                      std::function<void()> onLost) {
   if (!net) return;
   std::weak_ptr<SocketTcp> weak = net;
-  net->OnDisconnected([weak, reconnectCall] {
+  net->OnDisconnected([weak, reconnectCall, onLost] {
+    if (onLost) onLost();
     const TipsNode::Handle mask = TipsManager::GetInstance().Loading("Reconnecting...", kReconnectSeconds);
     UIManager::NewTask(kReconnectMills, [weak, reconnectCall, mask] {
       mask.EndMask();
@@ -41,7 +43,7 @@ void RegisterErrorMsg(const std::shared_ptr<SocketTcp>& net, std::function<void(
   });
   using CommonProtocol::ErrorCode;
   net->RegistFunc<ErrorCode>(CommonProtocol::MsgIdCommonProtocol::MsgIdErrorInfo,
-                             [weak, reconnectCall](std::shared_ptr<ErrorCode> error) {
+                             [weak, reconnectCall, onLost](std::shared_ptr<ErrorCode> error) {
     std::shared_ptr<SocketTcp> self = weak.lock();
     if (!self) return;
     self->InvokeWaitingEvent(error->RpcCode, true);
@@ -55,6 +57,7 @@ void RegisterErrorMsg(const std::shared_ptr<SocketTcp>& net, std::function<void(
         break;
       case 3:
         self->CloseAll();
+        if (onLost) onLost();
         TipsManager::GetInstance().Confirm(info, [weak, reconnectCall] { ReconnectThen(weak, reconnectCall); },
                                            QuitApplication);
         break;

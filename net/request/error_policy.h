@@ -25,7 +25,9 @@ class SocketTcp;
 namespace Extend {
 
 // Installs the policy on the connection: its disconnect action and the handler of id 100.
-// reconnectCall may be empty.
-void RegisterErrorMsg(const std::shared_ptr<SocketTcp>& net, std::function<void()> reconnectCall);
+// reconnectCall may be empty. onLost, when given, runs first whenever the connection is lost or
+// closed by a level-3 push, so that its owner knows that what it had on the server is gone.
+void RegisterErrorMsg(const std::shared_ptr<SocketTcp>& net, std::function<void()> reconnectCall,
+                      std::function<void()> onLost = nullptr);
 
 }  // namespace Extend

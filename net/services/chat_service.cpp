@@ -9,6 +9,7 @@
 #include "foundation/log.h"
 #include "net/player/server_data.h"
 #include "net/request/error_policy.h"
+#include "net/services/logic_service.h"
 #include "net/services/server_address.h"
 #include "shell/ui/tips_manager.h"
 #include "shell/ui/ui_manager.h"
@@ -58,9 +59,25 @@ bool ChatService::StartServer() {
   });
   if (!net) return false;
   Extend::RegisterErrorMsg(net, [self] {
-    if (self) self->SendAssign();
+    if (self) self->AssignAfterReconnect();
   });
   return true;
+}
+
+void ChatService::AssignAfterReconnect() {
+  // The chat server takes only a role that is in play on the game server: after servers come
+  // back together, the game connection's relogin has to bring the role back first.
+  LogicService* game = LogicService::GetInstance();
+  if (!game) {
+    SendAssign();
+    return;
+  }
+  engine::Ref<ChatService> self(this);
+  std::weak_ptr<SocketTcp> connection = net;
+  game->WhenRoleLoggedIn([self, connection] {
+    // A later StartServer replaced this connection: its own connect assigns it.
+    if (self && self->net && self->net == connection.lock()) self->SendAssign();
+  });
 }
 
 void ChatService::OnConnected() {

@@ -6,8 +6,9 @@
 // assigns the role to the chat server, which answers with the recent world history. Every line
 // the server pushes on 520 goes into the world history or into the guild history of its guild
 // (`Way`), each capped at 50 by dropping the oldest line as a new one arrives, and the chat page
-// is asked to redraw when it is registered. After a reconnect the role is assigned again and
-// the world history replaced; the guild histories stay.
+// is asked to redraw when it is registered. After a reconnect the role is assigned again, once
+// the game connection has the role in play (after servers restart together its relogin comes
+// first), and the world history replaced; the guild histories stay.
 //
 // Lines the player sends come back from the server like any other line; the client never adds
 // them itself. ChatSender holds the chat window's checks before a send.
@@ -101,6 +102,9 @@ class ChatService : public engine::BehaviourComponent {
   void OnConnected();
   // Assigns the role to the chat server; false (logged) without a role record.
   bool SendAssign();
+  // After a reconnect: the assignment once the game connection has the role in play again
+  // (LogicService::WhenRoleLoggedIn), at once when there is no game connection's owner.
+  void AssignAfterReconnect();
   void OnAssigned(const std::shared_ptr<Chat::ResAssignToServer>& res);
   void OnLine(const Line& line);
   static void ShowOnPage(const History& lines, int kind);

@@ -72,9 +72,14 @@ void LogicService::StartNet(const std::string& newAddr, int32_t newPort, const s
     LogError("the game connection to " + newAddr + ":" + std::to_string(newPort) + " could not be made");
     return;
   }
-  Extend::RegisterErrorMsg(net, [self] {
-    if (self) self->Relogin();
-  });
+  Extend::RegisterErrorMsg(
+      net,
+      [self] {
+        if (self) self->Relogin();
+      },
+      [self] {
+        if (self) self->roleAway_ = true;
+      });
 }
 
 void LogicService::RunConnected() {
@@ -146,7 +151,25 @@ void LogicService::LoginToSer(Reply<LogicSer::ResLogin> onResponse) {
 
 void LogicService::OnEntryLogin(std::shared_ptr<LogicSer::ResLogin> res) {
   entry_ = Entry::LoggedIn;
+  const bool role = res && res->Info;
   if (Reply<LogicSer::ResLogin> handler = loginHandler_) handler(std::move(res));
+  if (role) RoleBack();
+}
+
+void LogicService::WhenRoleLoggedIn(std::function<void()> action) {
+  if (!roleAway_) {
+    afterRoleLogin_ = nullptr;
+    if (action) action();
+    return;
+  }
+  afterRoleLogin_ = std::move(action);
+}
+
+void LogicService::RoleBack() {
+  roleAway_ = false;
+  std::function<void()> waiting = std::move(afterRoleLogin_);
+  afterRoleLogin_ = nullptr;
+  if (waiting) waiting();
 }
 
 void LogicService::EnterGame(std::function<void()> onDone) {
@@ -174,8 +197,15 @@ void LogicService::OnEntered() {
 
 void LogicService::CreateRole(Fill<LogicSer::ReqCreateNewRole> fill, Reply<LogicSer::ResCreateNewRole> onResponse) {
   createHandler_ = onResponse;
-  EntryRequest<LogicSer::ReqCreateNewRole, LogicSer::ResCreateNewRole>(MsgId::CreateNewRole, std::move(onResponse),
-                                                                       std::move(fill));
+  engine::Ref<LogicService> self(this);
+  EntryRequest<LogicSer::ReqCreateNewRole, LogicSer::ResCreateNewRole>(
+      MsgId::CreateNewRole,
+      [self, onResponse = std::move(onResponse)](std::shared_ptr<LogicSer::ResCreateNewRole> res) {
+        const bool role = res && res->Info;
+        if (onResponse) onResponse(std::move(res));
+        if (self && role) self->RoleBack();
+      },
+      std::move(fill));
 }
 
 // ---- relogin ----
@@ -242,7 +272,10 @@ void LogicService::OnReloginReply(uint64_t generation, const std::shared_ptr<Log
       return;
     case Entry::LoggedIn: {
       if (!role && !newHuman) break;
-      if (role) ServerData::SetRoleData(res->Info, false);
+      if (role) {
+        ServerData::SetRoleData(res->Info, false);
+        RoleBack();
+      }
       // A role made before the connection was lost, whose reply never came: the login's record is it.
       const bool made = role && Waiting(static_cast<int32_t>(MsgId::CreateNewRole));
       if (made) pending_.erase(static_cast<int32_t>(MsgId::CreateNewRole));
@@ -260,6 +293,7 @@ void LogicService::OnReloginReply(uint64_t generation, const std::shared_ptr<Log
     case Entry::InGame:
       if (role) {
         ServerData::SetRoleData(res->Info, false);
+        RoleBack();
         // The re-entry asks again for whatever the lost entry still waited for.
         pending_.clear();
         reconnectToast_ = true;

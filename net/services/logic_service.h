@@ -22,7 +22,9 @@
 // "重连成功" shows once that restore has really happened (in the game: when the EnterGame reply
 // came). A login reply without a role record shows an alert instead; a relogin without a token
 // (the login server could not be reached) is tried again after 5 s. A reconnect of a connection
-// that never came up at all runs the first-connect action instead.
+// that never came up at all runs the first-connect action instead. From the loss until a login
+// reply brings the role record back, what needs the role in play on the server waits
+// (WhenRoleLoggedIn: the chat connection's assignment).
 //
 // The shared requests (role creation, items, mail, warehouse) log and send nothing without a
 // game connection. Main thread only.
@@ -128,6 +130,16 @@ class LogicService : public engine::BehaviourComponent {
   // The reconnect action of the game connection: the relogin described above.
   void Relogin();
 
+  // Whether the role is in play on the game server: false from a loss of the game connection
+  // until a login reply (the relogin's, or a new entry's) or a role creation brings a role
+  // record back; true before the first loss.
+  bool roleLoggedIn() const { return !roleAway_; }
+  // Runs the action at once while roleLoggedIn(); otherwise keeps it until the next login reply
+  // with a role record, right after that record is taken over. One action waits at a time: a
+  // later call replaces it. (The chat connection assigns itself again through this after its
+  // own reconnect, since the chat server accepts only a role that is in play.)
+  void WhenRoleLoggedIn(std::function<void()> action);
+
   void OnWake() override;
   void OnTeardown() override;
 
@@ -173,6 +185,8 @@ class LogicService : public engine::BehaviourComponent {
   void OnReloginReply(uint64_t generation, const std::shared_ptr<LogicSer::ResLogin>& res);
   // Clears the battle view and enters the current map again.
   static void ReenterMap();
+  // The role record is in play again: runs the action that waited for it.
+  void RoleBack();
 
   std::function<void()> connected_;  // the caller's action of the connect
   bool everConnected_ = false;
@@ -186,5 +200,7 @@ class LogicService : public engine::BehaviourComponent {
   uint64_t reloginGeneration_ = 0;
   bool reloginUnderway_ = false;  // reconnected, not logged in again yet
   bool reconnectToast_ = false;   // "重连成功" waits for the re-entry's EnterGame reply
+  bool roleAway_ = false;         // the connection was lost; no role record came back since
+  std::function<void()> afterRoleLogin_;  // waits for the role record (WhenRoleLoggedIn)
 };
 

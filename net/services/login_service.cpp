@@ -29,6 +29,28 @@ void RememberedLogin(LoginSer::ReqLoginToSer& r) {
   r.Version = LoginService::version;
 }
 
+// A platform login with the four arguments, the device id and the version.
+void FillSdkLogin(LoginSer::ReqSDKLogin& r, const std::vector<std::string>& args) {
+  r.UserId = args[0];
+  r.Sign = args[1];
+  r.TimeStamp = args[2];
+  r.Channel = args[3];
+  r.DeviceId = engine::DeviceInfo::deviceId();
+  r.Version = LoginService::version;
+}
+
+// The parts of the text between its commas.
+std::vector<std::string> SplitAtCommas(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t from = 0;
+  for (;;) {
+    const size_t comma = text.find(',', from);
+    parts.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+    if (comma == std::string::npos) return parts;
+    from = comma + 1;
+  }
+}
+
 }  // namespace
 
 // One run of the relogin chain.
@@ -53,6 +75,8 @@ void LoginService::ClearSession() {
   pwd.clear();
   ChooseUid.clear();
   bulletin.clear();
+  sdkLoginArgs.clear();
+  sdkLogin = false;
 }
 
 void LoginService::OnWake() {
@@ -143,6 +167,21 @@ void LoginService::CreateAccount(const std::string& account_, const std::string&
   net->RegistFunc<LoginSer::ResRegisterNewUser>(MsgId::RegisterNewUser, std::move(onResponse));
 }
 
+void LoginService::SDKLoginToServer(const std::string& args, Reply<LoginSer::ResSDKLogin> onResponse) {
+  std::vector<std::string> parts = SplitAtCommas(args);
+  if (parts.size() != 4) {
+    Error("a platform login takes four arguments joined by \",\", not " + std::to_string(parts.size()) +
+          "; nothing sent");
+    return;
+  }
+  if (!HasNet("the platform login")) return;
+  sdkLoginArgs = std::move(parts);
+  sdkLogin = true;
+  net->SendDataToServer<LoginSer::ReqSDKLogin>(
+      MsgId::SDKLogin, [](LoginSer::ReqSDKLogin& r) { FillSdkLogin(r, sdkLoginArgs); }, true);
+  net->RegistFunc<LoginSer::ResSDKLogin>(MsgId::SDKLogin, std::move(onResponse));
+}
+
 void LoginService::SwitchToServer(const std::string& serverUid, Reply<LoginSer::ResChooseGameSer> onResponse) {
   if (!HasNet("the server choice")) return;
   net->SendDataToServer<LoginSer::ReqChooseGameSer>(
@@ -226,8 +265,12 @@ void LoginService::ConnectToLogin(engine::Transform* node, TokenAction onConnect
     engine::EngineLog::Log("LoginService: the relogin connection was lost; relogin failed");
     fail();
   });
+  std::weak_ptr<SocketTcp> chainNet = chain->net;
   chain->net->RegistFunc<CommonProtocol::ErrorCode>(CommonProtocol::MsgIdCommonProtocol::MsgIdErrorInfo,
-                                                    [fail](std::shared_ptr<CommonProtocol::ErrorCode> error) {
+                                                    [fail, chainNet](std::shared_ptr<CommonProtocol::ErrorCode> error) {
+    // The platform login's mask closes with its refusal.
+    if (std::shared_ptr<SocketTcp> link = chainNet.lock(); link && error)
+      link->InvokeWaitingEvent(error->RpcCode, true);
     engine::EngineLog::Log("LoginService: the login server refused step " + std::to_string(error ? error->RpcCode : 0) +
                            " of the relogin; relogin failed");
     fail();
@@ -240,8 +283,8 @@ void LoginService::ConnectToLogin(engine::Transform* node, TokenAction onConnect
 
 void LoginService::ChainConnected(const std::shared_ptr<Chain>& chain) {
   std::weak_ptr<Chain> weak = chain;
-  chain->net->SendDataToServer<LoginSer::ReqLoginToSer>(MsgId::LoginToSer, RememberedLogin, false);
-  chain->net->RegistFunc<LoginSer::ResLoginToSer>(MsgId::LoginToSer, [weak](std::shared_ptr<LoginSer::ResLoginToSer>) {
+  // Logged in again: the same server is chosen again for its token.
+  auto choose = [weak] {
     std::shared_ptr<Chain> c = weak.lock();
     if (!c || c->done) return;
     c->net->SendDataToServer<LoginSer::ReqChooseGameSer>(
@@ -250,7 +293,17 @@ void LoginService::ChainConnected(const std::shared_ptr<Chain>& chain) {
                                                    [weak](std::shared_ptr<LoginSer::ResChooseGameSer> res) {
       if (std::shared_ptr<Chain> done = weak.lock()) EndChain(done, res ? res->Token.str() : std::string());
     });
-  });
+  };
+  if (sdkLogin) {
+    chain->net->SendDataToServer<LoginSer::ReqSDKLogin>(
+        MsgId::SDKLogin, [](LoginSer::ReqSDKLogin& r) { FillSdkLogin(r, sdkLoginArgs); }, true);
+    chain->net->RegistFunc<LoginSer::ResSDKLogin>(MsgId::SDKLogin,
+                                                  [choose](std::shared_ptr<LoginSer::ResSDKLogin>) { choose(); });
+    return;
+  }
+  chain->net->SendDataToServer<LoginSer::ReqLoginToSer>(MsgId::LoginToSer, RememberedLogin, false);
+  chain->net->RegistFunc<LoginSer::ResLoginToSer>(MsgId::LoginToSer,
+                                                  [choose](std::shared_ptr<LoginSer::ResLoginToSer>) { choose(); });
 }
 
 void LoginService::EndChain(const std::shared_ptr<Chain>& chain, const std::string& token) {

@@ -6,10 +6,11 @@
 // Once connected it fetches the bulletin (BulletinChange is raised with the text in `bulletin`)
 // and listens for the notice of a newer client, which asks "是否下载新客户端?" and opens the
 // address in the browser on yes. It offers the login server's requests to the login page: account
-// login, registration, password change, identity check and the choice of a game server. After an
-// automatic reconnect it repeats the last account login by itself, without a mask and without a
-// handler of its own, so the reply reaches the handler the login page registered. For the game
-// connection it runs the relogin chain ConnectToLogin, which hands back a fresh token.
+// login, registration, password change, identity check and the choice of a game server, and a
+// login through a platform's account (SDKLoginToServer, which nothing in this client calls).
+// After an automatic reconnect it repeats the last account login by itself, without a mask and
+// without a handler of its own, so the reply reaches the handler the login page registered. For
+// the game connection it runs the relogin chain ConnectToLogin, which hands back a fresh token.
 //
 // The account and password of the last login live in memory only; the password is never
 // logged, and the identity check's name and number are passed through without being kept or
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
@@ -68,8 +70,12 @@ class LoginService : public engine::BehaviourComponent {
   static inline std::string ChooseUid;
   // The last bulletin text received.
   static inline std::string bulletin;
+  // The four arguments of the last platform login (user id, signature, time stamp, channel),
+  // and whether one was sent: the relogin chain then logs in with them instead of the account.
+  static inline std::vector<std::string> sdkLoginArgs;
+  static inline bool sdkLogin = false;
 
-  // Forgets the remembered login, server choice and bulletin (a new process in tests).
+  // Forgets the remembered logins, server choice and bulletin (a new process in tests).
   static void ClearSession();
 
   // The version number of a version text: all its decimal digits read as one number; 0 without
@@ -82,6 +88,13 @@ class LoginService : public engine::BehaviourComponent {
   // Registration (2002) with the mask: platform name and device id added.
   void CreateAccount(const std::string& account, const std::string& pwd,
                      Reply<LoginSer::ResRegisterNewUser> onResponse);
+  // Platform login (1999) with the mask, for a login made through a platform's account: args are
+  // its four arguments joined by "," (user id, signature, time stamp, channel); the device id
+  // and the version are added, the platform is left unset. Remembers the arguments and marks the
+  // session as a platform login; onResponse becomes the handler of 1999 (only the reply's arrival
+  // counts). Arguments that are not exactly four are logged (without their values) and nothing
+  // is sent or remembered. Nothing in this client starts a platform login.
+  void SDKLoginToServer(const std::string& args, Reply<LoginSer::ResSDKLogin> onResponse);
   // Choice of a game server (2001) with the mask; remembers the uid in ChooseUid.
   void SwitchToServer(const std::string& serverUid, Reply<LoginSer::ResChooseGameSer> onResponse);
   // Password change (2003) and identity check (2005) for the login page, with the mask.
@@ -92,9 +105,10 @@ class LoginService : public engine::BehaviourComponent {
   // The relogin chain for the game connection after its own reconnect. Opens a fresh login
   // connection (it becomes `net`) whose dispatch component lives on `node`, with no error
   // policy; once connected it sends the remembered login (account, pwd, version) without a
-  // mask, on its reply chooses the remembered server (ChooseUid) without a mask, and on that
-  // reply calls onConnected with the reply's Token and closes the connection. Nothing is shown
-  // to the player.
+  // mask, or after a platform login the remembered platform login (sdkLoginArgs) with the mask,
+  // on its reply chooses the remembered server (ChooseUid) without a mask, and on that reply
+  // calls onConnected with the reply's Token and closes the connection. Nothing else is shown to
+  // the player.
   //
   // onConnected runs exactly once. It gets the empty text when the chain fails: the connection
   // cannot be made or is lost, the server answers a step with an error push, no token came

@@ -233,13 +233,12 @@ void DigMinePage::StartDig(int32_t level) {
         if (!net) return;
         net->SendAndListen<LogicSer::ReqDigMineStart, LogicSer::ResDigMineStart>(
             MsgId::DigMineStart, [level](LogicSer::ReqDigMineStart& req) { req.Level = level; },
-            [self, level](std::shared_ptr<LogicSer::ResDigMineStart> res) {
+            [self, level](std::shared_ptr<LogicSer::ResDigMineStart>) {
               if (LogicSer::MineRoleData* mine = Mine()) {
                 --mine->DigMineTimes;
-                // The server's end of the dig when it gives one; a clock that is off then
-                // only moves the status line, never the moment the server pays out.
-                const int64_t serverEnd = res ? res->EndTimeSec : 0;
-                mine->DigMineEndSec = serverEnd > 0 ? serverEnd : Now() + kDigSeconds;
+                // An hour from now on this device's clock; the reply's end time is not read.
+                // The status line and the time-cut videos count against the same clock.
+                mine->DigMineEndSec = Now() + kDigSeconds;
                 mine->DigMineStart = true;
                 mine->Protect = false;
                 mine->DigMineLevel = level;

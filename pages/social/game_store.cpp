@@ -4,6 +4,7 @@
 #include "config/rows/kejin.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
+#include "engine/core/notices.h"
 #include "engine/ui/text.h"
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend_lookup.h"
@@ -55,7 +56,12 @@ void GameStore::OnWake() {
   }
 }
 
-void GameStore::OnActivate() { SocialPages::PostShown("GameStore"); }
+void GameStore::OnActivate() {
+  engine::Transform* back = Utils::Find<engine::Transform>(transform(), "page/back");
+  SocialPages::PostShown("GameStore" + (back ? engine::Notices::Control("back", back->gameObject()->Path()) : ""));
+}
+
+GameStore* GameStore::Open() { return SocialPages::ShowOverGame<GameStore>(kPrefab, opened_); }
 
 void GameStore::ToggleOverlay(bool on) {
   SocialPages::SetShown(totalDiamond_.get(), on);

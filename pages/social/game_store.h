@@ -2,10 +2,11 @@
 // template ("page/chargePage", "page/perDayPage"), and the overlay of cumulative spending
 // rewards "page/totalDiamond": the steps of the spending table in table order, each marked as
 // reached once roleInfo.DiamondUseCnt has come to its Spend. The page sends nothing; the server
-// grants the rewards. No page opens it yet. Main thread only.
+// grants the rewards. The top bar's "充值" opens it over the game screen (Open). Main thread only.
 #pragma once
 
 #include "engine/core/behaviour.h"
+#include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/transform.h"
@@ -25,6 +26,10 @@ class GameStore : public engine::BehaviourComponent {
   // The list routine: one step drawn per frame until the sixth step not yet reached or the last.
   engine::FrameRoutine showDiamondCostPage();
 
+  // Shows the page over the game screen, made from its template the first time and shown again
+  // as it was left later on. Null (logged) when it cannot be made.
+  static GameStore* Open();
+
   void OnWake() override;
   void OnActivate() override;
 
@@ -35,4 +40,6 @@ class GameStore : public engine::BehaviourComponent {
   engine::Ref<engine::Transform> list_;          // "page/totalDiamond/view/con"
   // The fill running on the interface manager's object, stopped before another starts.
   engine::RoutineHandle fill_;
+  // The page Open made.
+  static inline engine::Ref<engine::GameObject> opened_;
 };

@@ -172,13 +172,33 @@ void GuilderTouXi::OnWake() {
 }
 
 void GuilderTouXi::OnActivate() {
-  engine::Notices::Post(engine::Notices::kPage, "GuilderTouXi");
+  std::string line = "GuilderTouXi";
+  struct Named {
+    const char* name;
+    const char* path;
+  };
+  for (const Named& control : {Named{"confirm", "confirmBtn"}, Named{"close", "closeBtn"}})
+    if (engine::Transform* node = transform()->Find(control.path))
+      line += engine::Notices::Control(control.name, node->gameObject()->Path());
+  engine::Notices::Post(engine::Notices::kPage, line);
   Count();
+}
+
+const PlanTable::Instance* GuilderTouXi::MapShown() {
+  if (mapShown) return mapShown();
+  BattleInstance* view = BattleInstance::GetBattleInstance();
+  return view ? view->curMapCnf() : nullptr;
+}
+
+GuilderTouXi* GuilderTouXi::Open() { return SocialPages::ShowOverGame<GuilderTouXi>(kPrefab, opened_); }
+
+void GuilderTouXi::Close() {
+  if (engine::GameObject* page = opened_.get()) page->SetActive(false);
 }
 
 void GuilderTouXi::Count() {
   BattleInstance* view = BattleInstance::GetBattleInstance();
-  const PlanTable::Instance* map = mapShown ? mapShown() : (view ? view->curMapCnf() : nullptr);
+  const PlanTable::Instance* map = MapShown();
   if (!map || !view) return;  // no map entered yet: the count and its text stay as they were
   const auto& role = ServerData::roleInfo;
   const int32_t guildId = role ? role->GuildId : 0;
@@ -217,4 +237,33 @@ void GuilderTouXi::Raid() {
             false);
       },
       nullptr);
+}
+
+// ---- GuilderTouXiBtn ----
+
+void GuilderTouXiBtn::OnWake() {
+  btn_ = Utils::Find<engine::Transform>(transform(), "btn");
+  if (engine::Transform* btn = btn_.get()) {
+    btn->gameObject()->SetActive(false);
+    Extend::Btn(btn, [] { GuilderTouXi::Open(); }, true);
+  }
+  EventManager::Add(EventManager::EType::InstanceMapChange, EventListener(this, &GuilderTouXiBtn::OnMapChange));
+  OnMapChange();
+}
+
+void GuilderTouXiBtn::OnTeardown() {
+  EventManager::Remove(EventManager::EType::InstanceMapChange, EventListener(this, &GuilderTouXiBtn::OnMapChange));
+}
+
+void GuilderTouXiBtn::OnMapChange() {
+  const PlanTable::Instance* map = GuilderTouXi::MapShown();
+  const bool raidMap = map && map->Id == GuilderTouXi::kRaidMapId;
+  if (!raidMap) GuilderTouXi::Close();
+  engine::Transform* btn = btn_.get();
+  if (!btn) return;
+  const bool wasShown = btn->gameObject()->ownActive();
+  btn->gameObject()->SetActive(raidMap);
+  if (raidMap && !wasShown)
+    engine::Notices::Post(engine::Notices::kBattle, std::string(kNotice) +
+                                                        engine::Notices::Control("raid", btn->gameObject()->Path()));
 }

@@ -2,13 +2,18 @@
 // view (child "guilder": hand in the sign-up item, look at the guilds signed up) and the castle
 // raid panel (counts the own guild's roles on the current battle map and lets the leader launch
 // the raid). Both take the rank from Guild::guildPersonSelfType; the server decides the siege
-// and the raid. Main thread only.
+// and the raid. The raid panel ("guild/guilderTouXi") opens over the game screen from the battle
+// page's raid button, which shows while the world view is on the map the raid sets out from.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
 #include "config/rows/instance.h"
 
 class GuilderPage : public engine::BehaviourComponent {
@@ -33,6 +38,9 @@ class GuilderPage : public engine::BehaviourComponent {
 
 class GuilderTouXi : public engine::BehaviourComponent {
  public:
+  static constexpr const char* kPrefab = "guild/guilderTouXi";
+  // The map the raid sets out from, whose own-guild roles the panel counts: "秘密栈道".
+  static constexpr int32_t kRaidMapId = 34;
   static constexpr int32_t kNeedPeople = 20;
   static constexpr const char* kNotLeader = "不是会长没有操作权限";
   static constexpr const char* kTooFew = "'人数不足20人，去送吗？";
@@ -46,9 +54,36 @@ class GuilderTouXi : public engine::BehaviourComponent {
   // Counts the own guild's roles on the current map; nothing while no map is shown.
   void Count();
 
+  // The map the count reads: mapShown's, else the world view's current map; null before one.
+  static const PlanTable::Instance* MapShown();
+  // Shows the panel over the game screen (counting afresh), made from its template the first
+  // time. Null (logged) when it cannot be made.
+  static GuilderTouXi* Open();
+  // Hides the panel Open showed, if it is up.
+  static void Close();
+
   void OnWake() override;
   void OnActivate() override;
 
  private:
   void Raid();
+  // The panel Open made.
+  static inline engine::Ref<engine::GameObject> opened_;
+};
+
+// The raid button of the battle page: the component sits on the always-shown holder
+// "battle/touXi" and shows its button "btn" while the map shown is the raid's map
+// (GuilderTouXi::kRaidMapId), checked when it wakes and at every map change. When the button
+// comes up a "battle" notice names it ("raid"); a press opens the raid panel. Another map hides
+// the button and the panel.
+class GuilderTouXiBtn : public engine::BehaviourComponent {
+ public:
+  static constexpr const char* kNotice = "偷袭沙巴克";
+
+  void OnWake() override;
+  void OnTeardown() override;
+
+ private:
+  void OnMapChange();
+  engine::Ref<engine::Transform> btn_;
 };

@@ -8,6 +8,7 @@
 #include "config/rows/sign.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
+#include "engine/core/notices.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "foundation/extend.h"
@@ -171,6 +172,18 @@ void SevenDayPage::Take(int32_t day, std::function<void()> done) {
 }
 
 // ---- GuoQing ----
+
+GuoQing* GuoQing::Open() { return SocialPages::ShowOverGame<GuoQing>(kPrefab, opened_); }
+
+void GuoQing::OnWake() {
+  SocialPages::BindHide(transform(), {"close", "bg"});
+  DayRewardList::OnWake();
+}
+
+void GuoQing::OnActivate() {
+  engine::Transform* close = transform()->Find("close");
+  SocialPages::PostShown("GuoQing" + (close ? engine::Notices::Control("close", close->gameObject()->Path()) : ""));
+}
 
 std::vector<DayRewardList::Day> GuoQing::Days() const {
   std::vector<Day> out;

@@ -1,8 +1,9 @@
 // The day-reward lists and their frame. RewardTakePage (hub child "rewardPage", title "开服福利")
 // holds two tabs: "每日签到" shows its child "signSys" (SignPage, the daily sign-in over the
 // sign-in table) and "开服七天" its child "sevenDay" (SevenDayPage, the seven opening days).
-// GuoQing is the same list as the seven-day one over the holiday table; no page opens it yet
-// (its template is "reward/guoQing"). Each list is a column of day rows, one reward item a day,
+// GuoQing is the same list as the seven-day one over the holiday table, a page of its own
+// ("reward/guoQing") that the top bar's "国庆福利" opens over the game screen and its "close" and
+// mask "bg" hide. Each list is a column of day rows, one reward item a day,
 // under "list/Viewport/Content"; the server decides whether a day may be taken and grants the
 // items. Main thread only.
 #pragma once
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "protocol/logic/activities.h"
@@ -73,8 +75,19 @@ class GuoQing : public DayRewardList {
  public:
   static constexpr const char* kPrefab = "reward/guoQing";
 
+  // Shows the holiday list over the game screen, made (and so drawn) from its template the first
+  // time and shown again as it was left later on. Null (logged) when it cannot be made.
+  static GuoQing* Open();
+
+  void OnWake() override;
+  void OnActivate() override;
+
  protected:
   std::vector<Day> Days() const override;
   std::vector<int32_t>* TakenList() const override;
   void Take(int32_t day, std::function<void()> done) override;
+
+ private:
+  // The page Open made.
+  static inline engine::Ref<engine::GameObject> opened_;
 };

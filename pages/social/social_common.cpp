@@ -4,11 +4,14 @@
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "engine/core/notices.h"
+#include "engine/core/object_template.h"
 #include "engine/ui/text.h"
+#include "foundation/extend.h"
 #include "foundation/utils.h"
 #include "net/services/logic_service.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/items/item_slot.h"
+#include "shell/ui/ui_manager.h"
 #include "tables/items/item.h"
 
 namespace SocialPages {
@@ -16,6 +19,46 @@ namespace SocialPages {
 SocketTcp* GameNet(std::string_view who) { return LogicService::GameNet(who); }
 
 void PostShown(std::string_view page) { engine::Notices::Post(engine::Notices::kPage, page); }
+
+engine::GameObject* ShowOverGame(std::string_view templatePath, engine::Ref<engine::GameObject>& made) {
+  engine::GameObject* page = made.get();
+  if (!page) {
+    UIManager* ui = UIManager::instance.get();
+    if (!ui) {
+      engine::EngineLog::LogError("no interface manager to show " + std::string(templatePath) + " over");
+      return nullptr;
+    }
+    std::shared_ptr<engine::ObjectTemplate> tmpl = ScriptHost::ResourcesLoader::LoadPrefab(std::string(templatePath));
+    page = tmpl ? tmpl->Instantiate(ui->transform()) : nullptr;
+    if (!page) {
+      engine::EngineLog::LogError("the page " + std::string(templatePath) + " could not be made");
+      return nullptr;
+    }
+    made = page;
+  }
+  page->transform()->MoveToLast();
+  page->SetActive(true);
+  return page;
+}
+
+void LogNoComponent(std::string_view templatePath) {
+  engine::EngineLog::LogError("the page " + std::string(templatePath) + " lacks its component");
+}
+
+void BindHide(engine::Transform* page, std::initializer_list<std::string_view> paths) {
+  if (!page) return;
+  engine::Ref<engine::GameObject> self(page->gameObject());
+  for (std::string_view path : paths) {
+    engine::Transform* button = page->Find(path);
+    if (!button) continue;
+    Extend::Btn(
+        button,
+        [self] {
+          if (engine::GameObject* go = self.get()) go->SetActive(false);
+        },
+        true);
+  }
+}
 
 ItemSlot* SlotIn(engine::Transform* holder, std::string_view name, bool fitHolder) {
   if (!holder) return nullptr;

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "net/request/socket_tcp.h"
 
@@ -25,6 +28,24 @@ SocketTcp* GameNet(std::string_view who);
 
 // Posts the "page" notice of a page that has just been shown.
 void PostShown(std::string_view page);
+
+// Logs that the page of the template lacks the component its code expects.
+void LogNoComponent(std::string_view templatePath);
+// Shows a page over the game screen: the object `made` holds while it exists, else one made from
+// the template under the interface manager's object (the parent of the pop-up windows), which
+// `made` then holds. The page is brought to the front first. Null (logged) without a manager or
+// when the template cannot be made.
+engine::GameObject* ShowOverGame(std::string_view templatePath, engine::Ref<engine::GameObject>& made);
+// The same, as the page's component T; null (logged) when the page has none.
+template <class T>
+T* ShowOverGame(std::string_view templatePath, engine::Ref<engine::GameObject>& made) {
+  engine::GameObject* page = ShowOverGame(templatePath, made);
+  T* component = page ? page->GetComponent<T>() : nullptr;
+  if (page && !component) LogNoComponent(templatePath);
+  return component;
+}
+// Binds each child of the page at the paths, when it is there, to hide the page.
+void BindHide(engine::Transform* page, std::initializer_list<std::string_view> paths);
 
 // The item slot of a holder: its first child carrying one, else a new slot from the shared
 // item-slot template named `name` under the holder (sized to the holder with fitHolder). Null

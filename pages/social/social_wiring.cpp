@@ -23,6 +23,7 @@
 #include "pages/social/tu_jian.h"
 #include "pages/social/world_boss_page.h"
 #include "pages/social/zhen_mo_ta.h"
+#include "shell/hud/top_ui.h"
 #include "shell/ui/ui_manager.h"
 #include "shell/ui/ui_seams.h"
 
@@ -40,11 +41,13 @@ void WireSocialPages() {
   engine::RegisterComponent<RankSlot>("RankSlot");
   engine::RegisterComponent<RankPage>("RankPage");
 
-  // The guild page with its member rows and siege tab, and the castle-raid panel.
+  // The guild page with its member rows and siege tab, the castle-raid panel and the battle
+  // page's raid button.
   engine::RegisterComponent<Guild>("Guild");
   engine::RegisterComponent<GuildPersonInfo>("GuildPersonInfo");
   engine::RegisterComponent<GuilderPage>("GuilderPage");
   engine::RegisterComponent<GuilderTouXi>("GuilderTouXi");
+  engine::RegisterComponent<GuilderTouXiBtn>("GuilderTouXiBtn");
   // The trade market.
   engine::RegisterComponent<Trade>("Trade");
   // The mining page (its round-battle panel is added to its child "battle" by the page).
@@ -66,6 +69,9 @@ void WireSocialPages() {
   engine::RegisterComponent<ShopPage>("ShopPage");
   engine::RegisterComponent<ShopItem>("ShopItem");
   engine::RegisterComponent<GameStore>("GameStore");
+  // The top bar's "充值" and "国庆福利" open the charge page and the holiday list over the game.
+  TopUIHooks::openChargePage = [] { GameStore::Open(); };
+  TopUIHooks::openHolidayList = [] { GuoQing::Open(); };
   engine::RegisterComponent<RollLottery>("RollLottery");
   engine::RegisterComponent<LotteryPage>("LotteryPage");
   engine::RegisterComponent<EndlessTower>("EndlessTower");

@@ -1,7 +1,9 @@
 #include "shell/assets/asset_bundle_loader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
+#include <new>
 
 #include "engine/core/time.h"
 #include "shell/host/asset_bundle_cache.h"
@@ -23,6 +25,44 @@ FrameRoutine Perform(std::shared_ptr<engine::HttpRequest> request) {
   while (!request->isDone()) co_await NextFrame{};
 }
 
+// The request options with the body capped at `cap` (or lower, when the options say so).
+engine::HttpOptions Capped(uint64_t cap) {
+  engine::HttpOptions options = AssetBundleLoader::httpOptions;
+  const uint64_t set = options.maxBodyBytes ? options.maxBodyBytes : engine::HttpOptions::kDefaultMaxBodyBytes;
+  options.maxBodyBytes = std::min(set, cap);
+  return options;
+}
+
+// Sends a package request (which may read the cache) or tells whether it has ended (the first
+// time after its transfer it checks and loads the package). A step that runs out of memory ends
+// the request with that error: the caller then fails as for any other error.
+class PackageSteps {
+ public:
+  explicit PackageSteps(AssetBundleRequest& request) : request_(request) {}
+  void Send() { Guard([&] { request_.Send(); }); }
+  bool Ended() {
+    if (!failure_.empty()) return true;
+    bool ended = false;
+    Guard([&] { ended = request_.isDone(); });
+    return ended || !failure_.empty();
+  }
+  const std::string& error() const { return failure_.empty() ? request_.error() : failure_; }
+  engine::AssetBundlePtr package() const { return failure_.empty() ? request_.assetBundle() : nullptr; }
+
+ private:
+  template <class Fn>
+  void Guard(Fn&& fn) {
+    try {
+      fn();
+    } catch (const std::bad_alloc&) {
+      request_.Abort();
+      failure_ = "out of memory loading " + request_.url();
+    }
+  }
+  AssetBundleRequest& request_;
+  std::string failure_;
+};
+
 }  // namespace
 
 std::string AssetBundleLoader::Join(const std::string& folder, const std::string& name) {
@@ -31,21 +71,22 @@ std::string AssetBundleLoader::Join(const std::string& folder, const std::string
 }
 
 FrameRoutine AssetBundleLoader::LoadAssetBundle(std::string folder, std::string name, engine::Hash128 hash, uint32_t crc,
-                                             BundleCallback callback) {
+                                                BundleCallback callback, uint64_t maxBytes) {
   while (!AssetBundleCache::ready()) co_await NextFrame{};
   if (!AssetBundleCache::IsSafeName(name)) {
     if (callback) callback(Refused(name), nullptr);
     co_return;
   }
-  auto request = AssetBundleRequest::GetHashed(Join(folder, name), hash, crc, httpOptions);
+  auto request = AssetBundleRequest::GetHashed(Join(folder, name), hash, crc, Capped(maxBytes));
+  PackageSteps steps(*request);
   DownloadCounters::downloadSize = 0;
-  request->Send();
+  steps.Send();
   bool afterWait = false;
   float intervalStart = 0;
   for (;;) {
-    const bool done = request->isDone();
-    if (done && !request->error().empty()) {
-      if (callback) callback(request->error(), nullptr);
+    const bool done = steps.Ended();
+    if (done && !steps.error().empty()) {
+      if (callback) callback(steps.error(), nullptr);
       co_return;
     }
     const auto received = static_cast<int64_t>(request->receivedBytes());
@@ -60,7 +101,7 @@ FrameRoutine AssetBundleLoader::LoadAssetBundle(std::string folder, std::string 
     if (done) {
       if (received != DownloadCounters::downloadSize) DownloadCounters::downloadSize = received;
       AssetBundleCache::ClearOtherCachedVersions(name, hash);
-      if (callback) callback(std::string(), request->assetBundle());
+      if (callback) callback(std::string(), steps.package());
       co_return;
     }
     intervalStart = engine::Time::realSeconds();
@@ -71,12 +112,13 @@ FrameRoutine AssetBundleLoader::LoadAssetBundle(std::string folder, std::string 
 
 FrameRoutine AssetBundleLoader::LoadRequest(std::shared_ptr<AssetBundleRequest> request, BundleCallback callback) {
   while (!AssetBundleCache::ready()) co_await NextFrame{};
-  request->Send();
-  while (!request->isDone()) co_await NextFrame{};
-  if (!request->error().empty()) {
-    if (callback) callback(request->error(), nullptr);
+  PackageSteps steps(*request);
+  steps.Send();
+  while (!steps.Ended()) co_await NextFrame{};
+  if (!steps.error().empty()) {
+    if (callback) callback(steps.error(), nullptr);
   } else if (callback) {
-    callback(std::string(), request->assetBundle());
+    callback(std::string(), steps.package());
   }
 }
 
@@ -87,14 +129,15 @@ FrameRoutine AssetBundleLoader::LoadAssetBundle(std::string folder, std::string 
     co_return;
   }
   // Built before the co_await: g++ 12 mishandles non-trivial temporaries inside one.
-  auto request = AssetBundleRequest::GetPlain(Join(folder, name), crc, httpOptions);
+  auto request = AssetBundleRequest::GetPlain(Join(folder, name), crc, Capped(DownloadLimits::kPackageBytes));
   FrameRoutine routine = LoadRequest(request, std::move(callback));
   co_await std::move(routine);
 }
 
 FrameRoutine AssetBundleLoader::LoadAssetBundle(std::string address, engine::CachedPackageKey key, uint32_t crc,
                                              BundleCallback callback) {
-  return LoadRequest(AssetBundleRequest::GetCached(std::move(address), key.name, key.hash, crc, httpOptions),
+  return LoadRequest(AssetBundleRequest::GetCached(std::move(address), key.name, key.hash, crc,
+                                                   Capped(DownloadLimits::kPackageBytes)),
                      std::move(callback));
 }
 
@@ -127,8 +170,8 @@ int64_t AssetBundleLoader::ContentLength(const engine::HttpResponse& response) {
   return ec == std::errc() && ptr == end && parsed >= 0 ? parsed : 0;
 }
 
-FrameRoutine AssetBundleLoader::Get(std::string address, DataCallback callback) {
-  auto request = engine::HttpRequest::Get(std::move(address), httpOptions);
+FrameRoutine AssetBundleLoader::Get(std::string address, uint64_t maxBytes, DataCallback callback) {
+  auto request = engine::HttpRequest::Get(std::move(address), Capped(maxBytes));
   FrameRoutine transfer = Perform(request);  // built before the co_await (g++ 12)
   co_await std::move(transfer);
   const engine::HttpResponse& res = request->response();
@@ -139,12 +182,12 @@ FrameRoutine AssetBundleLoader::Get(std::string address, DataCallback callback) 
   if (callback) callback(std::nullopt, res.body);
 }
 
-FrameRoutine AssetBundleLoader::LoadTextAsset(std::string address, DataCallback callback) {
-  return Get(std::move(address), std::move(callback));
+FrameRoutine AssetBundleLoader::LoadTextAsset(std::string address, DataCallback callback, uint64_t maxBytes) {
+  return Get(std::move(address), maxBytes, std::move(callback));
 }
 
-FrameRoutine AssetBundleLoader::LoadByteAsset(std::string address, DataCallback callback) {
-  return Get(std::move(address), std::move(callback));
+FrameRoutine AssetBundleLoader::LoadByteAsset(std::string address, DataCallback callback, uint64_t maxBytes) {
+  return Get(std::move(address), maxBytes, std::move(callback));
 }
 
 }  // namespace ScriptHost

@@ -6,7 +6,10 @@
 // Errors: success is no text (texts and bytes) or the empty text (packages, size probe); a
 // failure is the HTTP client's error text with no result (the size probe: -1).
 // Package names are joined to their folder; a name that would leave the folder ("/", "\",
-// "..", empty) is refused with an error before any request is made. Main thread only.
+// "..", empty) is refused with an error before any request is made. Every request is capped
+// (DownloadLimits): a package at most kPackageBytes (the hash-keyed request at most the size
+// given), a text or bytes at most the size given; a body over its cap, or a request that runs out
+// of memory reading or checking it, fails with an error like any other. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +21,7 @@
 #include "engine/platform/http_client.h"
 #include "shell/host/asset_bundle.h"
 #include "shell/host/asset_bundle_request.h"
+#include "shell/host/download_limits.h"
 #include "shell/host/hash128.h"
 
 namespace ScriptHost {
@@ -40,14 +44,17 @@ class AssetBundleLoader {
   using SizeCallback = std::function<void(const Error&, int64_t)>;
   using DataCallback = std::function<void(const Error&, std::optional<std::string>)>;
 
-  // Options of every request made here; the platform's defaults unless changed.
+  // Options of every request made here; the platform's defaults unless changed. Each request
+  // lowers the body cap to its own.
   static inline engine::HttpOptions httpOptions{};
 
   // folder joined with name, served from the package cache under (name, hash) when kept there,
   // else downloaded, checked and kept; measures the download speed; afterwards the cache holds
-  // no other version of the name.
+  // no other version of the name. The package is taken up to maxBytes (its manifest size, through
+  // DownloadLimits::ForPackage).
   static engine::FrameRoutine LoadAssetBundle(std::string folder, std::string name, engine::Hash128 hash, uint32_t crc,
-                                           BundleCallback callback);
+                                              BundleCallback callback,
+                                              uint64_t maxBytes = DownloadLimits::kPackageBytes);
   // folder joined with name, never cached.
   static engine::FrameRoutine LoadAssetBundle(std::string folder, std::string name, uint32_t crc, BundleCallback callback);
   // The address unchanged, keyed in the package cache by the key.
@@ -61,15 +68,18 @@ class AssetBundleLoader {
   // The "Content-Length" of a response: a whole number of bytes, 0 when absent, negative or
   // not a number.
   static int64_t ContentLength(const engine::HttpResponse& response);
-  static engine::FrameRoutine LoadTextAsset(std::string address, DataCallback callback);
-  static engine::FrameRoutine LoadByteAsset(std::string address, DataCallback callback);
+  // GET of at most maxBytes.
+  static engine::FrameRoutine LoadTextAsset(std::string address, DataCallback callback,
+                                            uint64_t maxBytes = engine::HttpOptions::kDefaultMaxBodyBytes);
+  static engine::FrameRoutine LoadByteAsset(std::string address, DataCallback callback,
+                                            uint64_t maxBytes = engine::HttpOptions::kDefaultMaxBodyBytes);
 
   // The platform's path join: a "/" between folder and name unless the folder ends with one.
   static std::string Join(const std::string& folder, const std::string& name);
 
  private:
   static engine::FrameRoutine LoadRequest(std::shared_ptr<engine::AssetBundleRequest> request, BundleCallback callback);
-  static engine::FrameRoutine Get(std::string address, DataCallback callback);
+  static engine::FrameRoutine Get(std::string address, uint64_t maxBytes, DataCallback callback);
 };
 
 }  // namespace ScriptHost

@@ -103,8 +103,8 @@ class QUORIN_SCRIPT_API ScriptDomain {
   static T As(std::any result) {
     if (!result.has_value()) return T{};
     if (T* value = std::any_cast<T>(&result)) return std::move(*value);
-    throw InvalidCastError(std::string("Specified cast is not valid: the result is ") + result.type().name() +
-                           ", not " + typeid(T).name());
+    throw InvalidCastError(std::string("the call returned a ") + result.type().name() + " where a " + typeid(T).name() +
+                           " was asked for");
   }
 };
 

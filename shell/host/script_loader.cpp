@@ -3,17 +3,19 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/folders.h"
-#include "engine/platform/http_client.h"
 #include "engine/platform/preference_store.h"
 #include "shell/host/asset_bundle_cache.h"
 #include "shell/host/asset_bundle_request.h"
+#include "shell/host/download_limits.h"
 #include "shell/host/module_signature.h"
 #include "shell/host/script_domain.h"
 #include "shell/host/updateable.h"
@@ -33,14 +35,14 @@ constexpr const char* kVersionKey = "Version";
 
 using ReadResult = std::function<void(std::optional<std::string> bytes, std::string error)>;
 
-// Reads a file of the built-in asset folder (or any address of the HTTP client) across frames.
-FrameRoutine ReadAll(std::string address, ReadResult done) {
-  auto request = engine::HttpRequest::Get(std::move(address));
-  request->Send();
-  while (!request->isDone()) co_await NextFrame{};
-  const engine::HttpResponse& res = request->response();
-  if (res.ok) done(res.body, {});
-  else done(std::nullopt, res.error.empty() ? std::string("request failed") : res.error);
+// Reads a file of the built-in asset folder, of at most maxBytes, as one step of the routine:
+// the bytes at once, then the routine goes on at the next frame, so that the frame loop (console
+// commands, a quit) runs between the large steps of start-up. Local files need no HTTP client.
+FrameRoutine ReadAll(std::string path, uint64_t maxBytes, ReadResult done) {
+  std::string error;
+  std::optional<std::string> bytes = engine::AtomicFile::Read(path, maxBytes, &error);
+  co_await NextFrame{};
+  done(std::move(bytes), std::move(error));
 }
 
 std::string Join(const std::filesystem::path& folder, std::string_view name) { return (folder / name).string(); }
@@ -107,8 +109,8 @@ FrameRoutine ScriptLoader::StartUp() {
 FrameRoutine ScriptLoader::Load() {
   std::optional<std::string> manifest;
   {
-    FrameRoutine read = ReadAll(Join(engine::Folders::AssetFolder(), "UpdateManifest.txt"),
-                             [&](std::optional<std::string> bytes, std::string) { manifest = std::move(bytes); });
+    FrameRoutine read = ReadAll(Join(engine::Folders::AssetFolder(), "UpdateManifest.txt"), DownloadLimits::kManifestBytes,
+                                [&](std::optional<std::string> bytes, std::string) { manifest = std::move(bytes); });
     co_await std::move(read);
   }
   const std::optional<int32_t> builtIn = manifest ? ManifestVersion(*manifest) : std::nullopt;
@@ -167,7 +169,7 @@ FrameRoutine ScriptLoader::LoadPackage(std::string name, PackageAction onComplet
   std::optional<std::string> bytes;
   std::string error;
   {
-    FrameRoutine read = ReadAll(path, [&](std::optional<std::string> b, std::string e) {
+    FrameRoutine read = ReadAll(path, DownloadLimits::kPackageBytes, [&](std::optional<std::string> b, std::string e) {
       bytes = std::move(b);
       error = std::move(e);
     });
@@ -177,7 +179,12 @@ FrameRoutine ScriptLoader::LoadPackage(std::string name, PackageAction onComplet
     LogFailed(name, path, error);
     co_return;
   }
-  AssetBundlePtr package = engine::AssetBundle::LoadFromBytes(*bytes, &error);
+  AssetBundlePtr package;
+  try {
+    package = engine::AssetBundle::LoadFromBytes(*bytes, &error);
+  } catch (const std::bad_alloc&) {
+    error = "out of memory";
+  }
   if (!package) {
     LogFailed(name, path, error);
     co_return;
@@ -265,10 +272,16 @@ bool ScriptLoader::OnSceneUnloaded(const engine::Scene& scene) {
                     " is registered: the logic module is not loaded again");
     return true;
   }
-  const std::string module = AssetBytes(**scripts, ScriptAsset());
-  const std::string signature = AssetBytes(**scripts, SignatureAsset());
-  // Checked before the running module is let go, so that a refused one leaves it running.
-  std::string refused = module.empty() ? "the package holds no module" : ModuleSignature::Check(module, signature);
+  std::string module, signature, refused;
+  // Read and checked before the running module is let go, so that a refused one (or one the
+  // memory left cannot hold) leaves it running.
+  try {
+    module = AssetBytes(**scripts, ScriptAsset());
+    signature = AssetBytes(**scripts, SignatureAsset());
+    refused = module.empty() ? "the package holds no module" : ModuleSignature::Check(module, signature);
+  } catch (const std::bad_alloc&) {
+    refused = "out of memory reading the module";
+  }
   if (!refused.empty()) {
     EngineLog::LogError("加载程序集失败: " + refused + "; the running logic module stays");
     return true;

@@ -12,6 +12,7 @@
 #include "engine/core/notices.h"
 #include "engine/ui/text_input.h"
 #include "engine/ui/tween_shortcuts.h"
+#include "foundation/extend.h"
 #include "foundation/host/utils_extend.h"
 #include "foundation/host/utils_extend_ui.h"
 #include "foundation/utils.h"
@@ -32,6 +33,18 @@ std::string TextOf(const engine::Ref<engine::Text>& text) { return text ? text->
 float Fill(double value, double maximum) {
   if (maximum <= 0) return 0;
   return static_cast<float>(std::clamp(value / maximum, 0.0, 1.0));
+}
+
+// A press on the button opens what the door opens.
+void BindOpener(engine::Transform* button, const std::function<void()>& door, const char* what) {
+  if (!button) return;
+  Extend::Btn(
+      button,
+      [&door, what] {
+        if (door) door();
+        else engine::EngineLog::LogError(std::string("TopUI: nothing opens ") + what);
+      },
+      true);
 }
 
 bool NameIllegal(const std::string& name) {
@@ -62,6 +75,10 @@ void TopUI::OnWake() {
       if (self) self->OpenRename();
     });
   }
+  chargeBtn = t->Find("charge");
+  holidayBtn = t->Find("holiday");
+  BindOpener(chargeBtn.get(), TopUIHooks::openChargePage, "the charge page");
+  BindOpener(holidayBtn.get(), TopUIHooks::openHolidayList, "the holiday list");
 }
 
 void TopUI::OnTeardown() {
@@ -173,5 +190,10 @@ void TopUI::AfterUpdate() {
   std::string now = Summary();
   if (now == lastPosted_) return;
   lastPosted_ = now;
+  if (!buttonsNamed_) {
+    buttonsNamed_ = true;
+    if (engine::Transform* b = chargeBtn.get()) now += engine::Notices::Control("charge", b->gameObject()->Path());
+    if (engine::Transform* b = holidayBtn.get()) now += engine::Notices::Control("holiday", b->gameObject()->Path());
+  }
   engine::Notices::Post(kNoticeKind, now);
 }

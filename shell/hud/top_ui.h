@@ -1,13 +1,15 @@
 // The status bar at the top of the game screen: hit points and mana as bars with numbers, the
 // experience bar with the current and the needed experience, the gold and ingot balances in
 // short Chinese units, and the name line with level and player-kill points. A tap on the name
-// line opens the rename box (a new name costs 1000 ingots and is sent to the game server).
+// line opens the rename box (a new name costs 1000 ingots and is sent to the game server); its
+// buttons "charge" ("充值") and "holiday" ("国庆福利") open the charge page and the holiday list.
 //
 // The component sits on the bar's node ("stateUI/topBar" of the interface root "ROOT") and
 // registers itself in the interface manager's page table as TopUI when it wakes. The player
 // model, the game pushes, the battle view and the rebirth page call its refresh operations; all
 // values come from the player model (ServerData). At the end of a frame in which a refresh changed
-// what the bar shows, one "topbar" notice tells the whole bar. Main thread only.
+// what the bar shows, one "topbar" notice tells the whole bar; the first one also names the two
+// buttons ("charge", "holiday"). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +26,15 @@ class LvCnf;
 }
 
 // The name check of the chat connection (ChatService.maskWords), which the bar uses but does not
-// own.
+// own, and the pages its buttons open, which are built above it.
 struct TopUIHooks {
   // True when the name is illegal. Unset: a name containing "@" is illegal, as the chat
   // connection's check says.
   static inline std::function<bool(const std::string& name)> nameIllegal;
+  // Open the charge page ("charge") and the holiday list ("holiday"). Unset: the press is logged
+  // and opens nothing.
+  static inline std::function<void()> openChargePage;
+  static inline std::function<void()> openHolidayList;
 };
 
 class TopUI : public engine::BehaviourComponent {
@@ -58,6 +64,8 @@ class TopUI : public engine::BehaviourComponent {
   engine::Ref<engine::Text> goldVal;        // "topUI/gold/val"
   engine::Ref<engine::Text> diamondVal;     // "topUI/diamond/val"
   engine::Ref<engine::Text> roleNameVal;    // "topUI/name/val"
+  engine::Ref<engine::Transform> chargeBtn;   // "charge"
+  engine::Ref<engine::Transform> holidayBtn;  // "holiday"
 
   // The level whose row lvCnf holds (the cache of FlashExp).
   int32_t oldLevel = 0;
@@ -92,5 +100,6 @@ class TopUI : public engine::BehaviourComponent {
   // Marks the bar for the end-of-frame notice.
   void PostIfChanged();
   bool changed_ = false;
+  bool buttonsNamed_ = false;
   std::string lastPosted_;
 };

@@ -8,6 +8,7 @@
 #include "engine/core/notices.h"
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/input_blocker.h"
 #include "engine/ui/toggle.h"
 #include "engine/world/audio_source.h"
 #include "foundation/event_manager.h"
@@ -28,10 +29,6 @@ uint64_t lastUnlockListener = 0;
 
 // The unlock toast's yellow.
 constexpr engine::Color kUnlockYellow{1, 235.0f / 255, 4.0f / 255, 1};
-
-void PostPageShown(UIManager::UIType type) {
-  engine::Notices::Post(engine::Notices::kPage, std::string(UIManager::NameOf(type)));
-}
 
 int RoleLevel() {
   if (!UISeams::roleInfo) return 0;
@@ -78,9 +75,36 @@ void UIManager::SetUI(engine::GameObject* obj, UIType type, bool fade) {
   if (fade) {
     obj->SetActive(false);
   } else if (obj->activeInTree()) {
-    PostPageShown(type);
+    PostPageShown(type, obj);
   }
 }
+
+void UIManager::PostPageShown(UIType type, engine::GameObject* page) {
+  // While the manager builds the interface, the pages wait for the end of it (the login page is
+  // made last, over them). Without a manager there is no later check: the notice goes now.
+  if (!waking_ && (!instance || !engine::InputBlocker::HiderOf(page))) {
+    engine::Notices::Post(engine::Notices::kPage, std::string(NameOf(type)));
+    return;
+  }
+  for (const auto& [waiting, object] : unseenPages_)
+    if (waiting == type && object.get() == page) return;
+  unseenPages_.emplace_back(type, page);
+}
+
+void UIManager::PostSeenPages() {
+  if (unseenPages_.empty()) return;
+  // Taken out first: a notice's listener may show pages, which queue anew.
+  const auto waiting = std::move(unseenPages_);
+  unseenPages_.clear();
+  for (const auto& [type, page] : waiting) {
+    engine::GameObject* object = page.get();
+    if (!object || !object->activeInTree()) continue;  // hidden before the player saw it
+    if (engine::InputBlocker::HiderOf(object)) unseenPages_.emplace_back(type, page);
+    else engine::Notices::Post(engine::Notices::kPage, std::string(NameOf(type)));
+  }
+}
+
+void UIManager::AfterUpdate() { PostSeenPages(); }
 
 engine::GameObject* UIManager::Page(UIType type) {
   const auto it = uiList.find(type);
@@ -95,7 +119,7 @@ void UIManager::OpenPanel(UIType type) {
   }
   if (page->activeInTree()) return;
   page->SetActive(true);
-  if (page->activeInTree()) PostPageShown(type);
+  if (page->activeInTree()) PostPageShown(type, page);
 }
 
 void UIManager::ClosePanel(UIType type) {
@@ -260,6 +284,11 @@ void UIManager::QuitAction() {
 // ---- lifecycle ----
 
 void UIManager::OnWake() {
+  // The pages that register while the interface is built are checked once it stands.
+  waking_ = true;
+  struct EndWaking {
+    ~EndWaking() { waking_ = false; }
+  } endWaking;
   if (UISeams::addAdComponents) UISeams::addAdComponents(*this);
   if (UISeams::loadStoredSettings) UISeams::loadStoredSettings();
   taskHelper = gameObject()->AddComponent<TaskHelper>();
@@ -284,6 +313,8 @@ void UIManager::OnWake() {
   if (made) {
     if (engine::Transform* count = made->transform()->Find("countPage")) count->gameObject()->SetActive(true);
   }
+  waking_ = false;
+  PostSeenPages();
 }
 
 void UIManager::Start() {

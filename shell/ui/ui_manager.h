@@ -5,7 +5,9 @@
 // connections and creates the login page. It then keeps the
 // page table by page type, switches the main pages from the bottom bar, forwards timed tasks to
 // the task runner, locks features by role level and asks before quitting on the back key. There
-// is no page stack: pages are shown and hidden in place. Showing a page posts a "page" notice.
+// is no page stack: pages are shown and hidden in place. Showing a page posts a "page" notice
+// once the player sees it: a page made or shown under an opaque page drawn over it (the loading
+// page, the login page) posts it when that page has gone, and not at all when it is hidden first.
 //
 // The game scene holds one object with this component, the root "Canvas" that the host's game
 // scene makes (ScriptHost::StartScenes::BuildGameScene, whose carrier adds this component); that
@@ -20,6 +22,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
@@ -114,7 +118,7 @@ class UIManager : public engine::BehaviourComponent {
   static constexpr const char* kLoadingLine = "加载中...";
 
   // Puts the object into the page table under the type, replacing an earlier entry; with fade
-  // the page is hidden. A page that stays shown posts its "page" notice.
+  // the page is hidden. A page that stays shown posts its "page" notice (once the player sees it).
   static void SetUI(engine::GameObject* obj, UIType type, bool fade);
   // The component T of the page registered under the type; null when there is none or the page
   // no longer exists.
@@ -185,9 +189,21 @@ class UIManager : public engine::BehaviourComponent {
 
   void OnWake() override;
   void Start() override;
+  // Posts the notices of the waiting pages that the player has come to see.
+  void AfterUpdate() override;
   void OnTeardown() override;
 
  private:
+  // The "page" notice of a shown page, once the player sees it: now, or, while an opaque page is
+  // drawn over it, when that page has gone (checked at the end of every frame); a page hidden
+  // before is never noticed. Pages registered while the manager builds the interface are
+  // checked once it stands. Without a manager the notice goes at once.
+  static void PostPageShown(UIType type, engine::GameObject* page);
+  // Posts the notices of the waiting pages the player now sees, and drops the hidden ones.
+  static void PostSeenPages();
+  // Shown pages whose notice waits for the player to see them.
+  static inline std::vector<std::pair<UIType, engine::Ref<engine::GameObject>>> unseenPages_;
+  static inline bool waking_ = false;  // the manager is building the interface
   void ShowLoadingPage();
   void OnGameLogin(const std::shared_ptr<LogicSer::ResLogin>& res);
   // The template instantiated under the parent, or null (logged) when it cannot be made.

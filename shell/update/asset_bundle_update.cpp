@@ -135,11 +135,13 @@ FrameRoutine AssetBundleUpdate::LoadConfig(std::string address, std::function<vo
   for (;;) {
     AssetBundleLoader::Error error;
     std::optional<std::string> body;
-    FrameRoutine request = AssetBundleLoader::LoadTextAsset(address, [&](const AssetBundleLoader::Error& e,
-                                                                      std::optional<std::string> b) {
-      error = e;
-      body = std::move(b);
-    });
+    FrameRoutine request = AssetBundleLoader::LoadTextAsset(
+        address,
+        [&](const AssetBundleLoader::Error& e, std::optional<std::string> b) {
+          error = e;
+          body = std::move(b);
+        },
+        DownloadLimits::kManifestBytes);
     co_await std::move(request);
     std::string failure;
     if (error && !error->empty()) {
@@ -247,10 +249,12 @@ FrameRoutine AssetBundleUpdate::Download(UpdateItem item, std::function<void(Ass
     AssetBundleLoader::Error error;
     AssetBundlePtr bundle;
     FrameRoutine request = AssetBundleLoader::LoadAssetBundle(
-        RemoteAssetBundle, item.Name, item.GetHash(), item.CRC, [&](const AssetBundleLoader::Error& e, AssetBundlePtr b) {
+        RemoteAssetBundle, item.Name, item.GetHash(), item.CRC,
+        [&](const AssetBundleLoader::Error& e, AssetBundlePtr b) {
           error = e;
           bundle = std::move(b);
-        });
+        },
+        DownloadLimits::ForPackage(item.Size));
     co_await std::move(request);
     std::string failure = error && !error->empty() ? item.Name + ": " + *error : Register(item.Name, bundle);
     if (failure.empty()) {
@@ -279,10 +283,12 @@ FrameRoutine AssetBundleUpdate::LoadAssetBundle(std::string path, std::string na
     } else {
       AssetBundleLoader::Error error;
       FrameRoutine request = AssetBundleLoader::LoadAssetBundle(
-          path, name, item->GetHash(), item->CRC, [&](const AssetBundleLoader::Error& e, AssetBundlePtr b) {
+          path, name, item->GetHash(), item->CRC,
+          [&](const AssetBundleLoader::Error& e, AssetBundlePtr b) {
             error = e;
             bundle = std::move(b);
-          });
+          },
+          DownloadLimits::ForPackage(item->Size));
       co_await std::move(request);
       failure = error && !error->empty() ? name + ": " + *error : Register(name, bundle);
       if (failure.empty()) {

@@ -16,6 +16,9 @@
 // Server layout under the address: "<platform>/UpdateManifest.txt" and
 // "<platform>/AssetBundles/<package name>" (the platform folder is "Android").
 //
+// Each fetch is capped (DownloadLimits): a manifest at kManifestBytes, a package at its manifest
+// Size (and kPackageBytes), so an endless or lying answer fails its step like any other.
+//
 // Every failed step (a manifest that cannot be fetched or read, the package manifest, a package
 // that cannot be fetched or fails its CRC or hash check) is logged as an error naming what
 // failed, reported to onException, and repeated once TryContinue allows it (it is tested once

@@ -1,6 +1,7 @@
 #include "shell/update/update_manifest.h"
 
 #include <limits>
+#include <new>
 
 #include <nlohmann/json.hpp>
 
@@ -65,6 +66,14 @@ const UpdateItem* UpdateManifest::Find(std::string_view name) const {
 }
 
 std::optional<UpdateManifest> UpdateManifest::FromJson(std::string_view text, std::string* error) {
+  try {
+    return Read(text, error);
+  } catch (const std::bad_alloc&) {
+    return Fail(error, "out of memory reading the manifest"), std::nullopt;
+  }
+}
+
+std::optional<UpdateManifest> UpdateManifest::Read(std::string_view text, std::string* error) {
   Json j;
   std::string why;
   if (!engine::ParseJsonText(text, j, why)) return Fail(error, "not JSON: " + why), std::nullopt;

@@ -44,10 +44,14 @@ struct UpdateManifest {
   const UpdateItem* Find(std::string_view name) const;
 
   // Reads and checks the JSON text; nullopt with the reason in *error (naming the item at
-  // fault) for anything that is not a whole, well-formed manifest.
+  // fault) for anything that is not a whole, well-formed manifest, or that does not fit in the
+  // memory left.
   static std::optional<UpdateManifest> FromJson(std::string_view text, std::string* error = nullptr);
   // The JSON text, members in the order above.
   std::string ToJson() const;
+
+ private:
+  static std::optional<UpdateManifest> Read(std::string_view text, std::string* error);
 };
 
 }  // namespace ScriptHost

@@ -1,7 +1,9 @@
 // Step playback: a scripted fight pushed through the game connection (spawns, a skill with its
-// cast and flight, a melee kill with own loot and experience, a recovery), the entries that are
-// skipped or drawn otherwise, the arrival effect and buff effects ended by a death.
+// cast and flight, a melee kill with own loot and experience, a recovery), a kill whose lunge is
+// cut short, the entries that are skipped or drawn otherwise, the arrival effect and buff
+// effects ended by a death.
 #include <algorithm>
+#include <functional>
 
 #include "battle_fixture.h"
 #include "tables/skills/buff.h"
@@ -73,6 +75,40 @@ TEST_F(PlaybackTest, AScriptedFightPlaysEffectsThenDamageLootExperienceAndARecov
   h->Step(20);
   EXPECT_EQ(RoleOf(kSelf)->roleNetBean->Hp, 95);
   EXPECT_EQ(TextsShown(), std::vector<std::string>{"+5"});
+}
+
+TEST_F(PlaybackTest, AKillWhoseLungeIsCutShortStillLandsWithItsLoot) {
+  // Steps played one tick apart (a client catching up): the next step's lunge, or a refresh of
+  // the attacker's record, comes while the killing lunge is still on its way.
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<LogicSer::BattleDataBean>()> next;
+  };
+  const std::vector<Case> cases = {
+      {"the next lunge", [this] { return Using(Use(kSelf, kSword, {Hit(3, 5, 95)})); }},
+      {"a refresh of the attacker", [] { return Step({Player(kSelf, 5, 5, "勇士")}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Play(Step({Player(kSelf, 5, 5, "勇士"), Spawn(2, 6, 5), Spawn(3, 4, 5)}));
+    auto hit = Hit(2, 100, 0);
+    auto death = Death(2, true, kSelf);
+    death->ItemList = {Loot(1, 20)};
+    death->ShareUids = {kSelf};
+    death->ExpShare = 5;
+    hit->DeadRole = {death};
+    const int64_t gold = ServerData::goldCnt();
+    const int64_t exp = h->Role().CurExp;
+    Play(Using(Use(kSelf, kSword, {hit})));
+    Play(c.next());
+    h->Step(500);
+    EXPECT_EQ(RoleOf(2), nullptr);
+    EXPECT_EQ(ServerData::goldCnt(), gold + 20);
+    EXPECT_EQ(h->Role().CurExp, exp + 5);
+    EXPECT_EQ(RoleOf(kSelf)->roleImgRootNode->localPosition, engine::Vector3::zero()) << "the image is back";
+    h->Step(3000);  // the dead view is parked
+    view->ClearAllMon(false);
+  }
 }
 
 TEST_F(PlaybackTest, WithSkillEffectsOffOrTheQualitySettingOffHitsLandAtOnce) {

@@ -1,6 +1,7 @@
 // The battle of the start map and the canned world's rules, without sockets: the same seed gives
-// the same steps, kills give experience and loot, a dead role is revived, item changes move the
-// bag as the client's model moves it, and the texts a client sends are checked.
+// the same steps, kills give experience and loot, fighters walk round walls, a dead role is
+// revived, item changes move the bag as the client's model moves it, a new role starts as asked,
+// and the texts a client sends are checked.
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "config/rows/instance.h"
 #include "config/rows/lv_cnf.h"
 #include "config/rows/monster.h"
+#include "engine/world/tile_map_asset.h"
 #include "protocol/serializer/proto.h"
 #include "tables/items/item.h"
 #include "tests/devserver/devserver_fixture.h"
@@ -204,6 +206,82 @@ TEST_F(CannedWorldTest, AHurtRoleRecoversAndADeadOneIsRevivedAfterTheRevivalStep
   EXPECT_TRUE(field.ownAlive());
 }
 
+// A field drawn as rows of text, top row first: '.' ground, '#' ground with a block, ' ' no
+// ground. Row r is tile row -r, so server cell (x, r).
+FieldGrid Drawn(const std::vector<std::string>& rows) {
+  engine::TileMapData map;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    for (size_t x = 0; x < rows[r].size(); ++x) {
+      const engine::CellVector cell{static_cast<int32_t>(x), -static_cast<int32_t>(r), 0};
+      if (rows[r][x] != ' ') map.ground.push_back({cell, "grass"});
+      if (rows[r][x] == '#') map.block.push_back({cell, "wall"});
+    }
+  }
+  auto grid = FieldGrid::FromTileMap(map);
+  EXPECT_TRUE(grid);
+  return grid ? *grid : FieldGrid::Open(1, 1);
+}
+
+TEST_F(CannedWorldTest, TheRoleAndTheMonstersWalkRoundWallsAndTheKillsKeepComing) {
+  // A wall the role stands beside with monsters behind it, and a room whose only way out is one
+  // gap: a walk straight at the target (forced or nearest) runs into the wall and stays there
+  // for good.
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+  };
+  const std::string open(30, '.'), wall = std::string(20, '.') + "#" + std::string(9, '.');
+  std::vector<std::string> walled(22, open);
+  for (size_t r = 2; r <= 14; ++r) walled[r] = wall;
+  const std::vector<std::string> room = {
+      " .................. ", "....................", "....................", "...#######.######...",
+      "...#............#...", "...#............#...", "...#............#...", "...#............#...",
+      "...#............#...", "...#............#...", "...#............#...", "...#............#...",
+      "...#............#...", "....................", "....................", " .................. "};
+  const std::vector<Case> cases = {{"a long wall", walled}, {"a room with one way out", room}};
+  auto role = Role();
+  for (const Case& c : cases) {
+    for (uint64_t seed : {1, 2, 3}) {
+      SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
+      const FieldGrid grid = Drawn(c.rows);
+      BattleField field(world, grid, seed);
+      // The monster farthest from the role is the forced target: the role's first hit is on it.
+      auto shown = field.Enter(*role);
+      int64_t forced = 0, firstHit = 0;
+      int farthest = 0;
+      for (const auto& spawn : shown->RoleList) {
+        const int far = std::max(std::abs(spawn->Location->X - field.ownCell().first),
+                                 std::abs(spawn->Location->Y - field.ownCell().second));
+        if (spawn->Uid != role->UUID && far > farthest) forced = spawn->Uid, farthest = far;
+      }
+      ASSERT_TRUE(field.Select(forced));
+      // Alive, the role walks or hits in every step; a step it does neither is idle.
+      int64_t next = 0, idle = 0, kills = 0, lateKills = 0;
+      const int steps = 2000;
+      for (int i = 0; i < steps; ++i) {
+        auto out = field.Step(*role, [&] { return ++next; });
+        bool acted = false;
+        if (out.step) {
+          acted = out.step->RoleMoving.Contains(role->UUID);
+          for (const auto& use : out.step->ListOfDmg) {
+            if (use->Attacker != role->UUID) continue;
+            acted = true;
+            if (!firstHit) firstHit = use->TargetDmg.front()->Uid;
+          }
+        }
+        if (field.ownAlive() && !acted) ++idle;
+        kills += static_cast<int64_t>(out.killed.size());
+        if (i >= steps * 3 / 4) lateKills += static_cast<int64_t>(out.killed.size());
+        ASSERT_TRUE(grid.Walkable(field.ownCell().first, field.ownCell().second)) << "step " << i;
+      }
+      EXPECT_EQ(firstHit, forced);
+      EXPECT_GT(kills, 100);
+      EXPECT_GE(lateKills, 10) << "the kills go on to the end";
+      EXPECT_LT(idle, steps / 50) << "idle steps";
+    }
+  }
+}
+
 TEST(TextRules, AccountsPasswordsNamesAndIdentityNumbers) {
   using namespace devserver;
   EXPECT_TRUE(IsValidAccountName(std::string(20, 'a')));
@@ -298,6 +376,7 @@ TEST(CommandLine, ReadsEveryOptionAndRefusesBadOnes) {
                                              {"--data", "/d", "--assets", "/a", "--login-port", "65536"},
                                              {"--data", "/d", "--assets", "/a", "--key", "short"},
                                              {"--data", "/d", "--assets", "/a", "--frobnicate"},
+                                             {"--data", "/d", "--assets", "/a", "--step-ms", "4"},
                                              {"--data", "/d", "--assets"},
                                              {"--data", "/d", "--assets", "/a", "--new-role", (folder / "none").string()},
                                              {"--data", "/d", "--assets", "/a", "--new-role", file("a.json", "[1]")},

@@ -38,17 +38,9 @@ class ReloginTest : public ::testing::TestWithParam<DropCase> {
   }
 
   void SetUp() override {
-    engine::Settings s = engine::Settings::Current();
-    s.loginHost = peer::ScriptedPeer::address();
-    s.loginPort = servers.loginRaw.port();
-    engine::Settings::SetCurrent(s);
     // The login page has logged in and chosen a server, then closed its connection.
-    login = engine::GameObject::Create("LoginOwner")->AddComponent<LoginService>();
-    ASSERT_TRUE(h.StepUntil([&] { return servers.loginRaw.connections() == 1; }));
-    LoginService::account = "hero";
-    LoginService::pwd = "secret";
-    LoginService::ChooseUid = "2";
-    login->CloseNet();
+    login = LoginPageDone(h, servers);
+    ASSERT_NE(login, nullptr);
     logic = engine::GameObject::Create("NetServices")->AddComponent<LogicService>();
   }
 

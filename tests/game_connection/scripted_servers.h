@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/settings.h"
+#include "net/services/login_service.h"
 #include "protocol/login/login_ser.h"
 #include "tests/game_connection/game_fixture.h"
 #include "tests/support/peer/record_peer.h"
@@ -108,5 +110,22 @@ class ScriptedServers {
     });
   }
 };
+
+// The login connection's owner as the login page leaves it: the settings point at the scripted
+// login server, the owner has connected, logged in as "hero", chosen server "2" and closed its
+// connection. Null when the login server was not reached.
+inline LoginService* LoginPageDone(PageHarness& h, ScriptedServers& servers) {
+  engine::Settings s = engine::Settings::Current();
+  s.loginHost = peer::ScriptedPeer::address();
+  s.loginPort = servers.loginRaw.port();
+  engine::Settings::SetCurrent(s);
+  auto* login = engine::GameObject::Create("LoginOwner")->AddComponent<LoginService>();
+  if (!h.StepUntil([&] { return servers.loginRaw.connections() == 1; })) return nullptr;
+  LoginService::account = "hero";
+  LoginService::pwd = "secret";
+  LoginService::ChooseUid = "2";
+  login->CloseNet();
+  return login;
+}
 
 }  // namespace game_test

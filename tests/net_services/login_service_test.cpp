@@ -160,6 +160,50 @@ TEST_F(LoginOverSockets, RequestsCarryTheirFieldsWaitUnderTheMaskAndReachTheirHa
   }
 }
 
+TEST_F(LoginOverSockets, APlatformLoginSendsItsFourArgumentsAndTheReloginChainLogsInWithThemAgain) {
+  records.Answer<LoginSer::ReqSDKLogin, LoginSer::ResSDKLogin>(Id(MsgId::SDKLogin));
+  ASSERT_TRUE(Start());
+  // Arguments that are not four send nothing and leave the session an account login.
+  for (const char* bad : {"", "u1,sig,1700000000", "u1,sig,1700000000,ch,more"}) {
+    SCOPED_TRACE(bad);
+    h.ClearLogs();
+    service->SDKLoginToServer(bad, [](auto) { ADD_FAILURE() << "no reply handler without a request"; });
+    EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "four arguments"));
+  }
+  EXPECT_TRUE(h.RequestsOf(MsgId::SDKLogin).empty());
+  EXPECT_FALSE(LoginService::sdkLogin);
+
+  int replies = 0;
+  service->SDKLoginToServer("u-77,sig-9f,1700000000,store", [&](auto) { ++replies; });
+  ASSERT_EQ(h.RequestsOf(MsgId::SDKLogin).size(), 1u);
+  EXPECT_TRUE(h.RequestsOf(MsgId::SDKLogin)[0].needWait);
+  ASSERT_TRUE(h.StepUntil([&] { return replies == 1; }));
+  EXPECT_EQ(h.LoadingMasks(), 0);
+  service->SwitchToServer("2", [&](auto) { ++replies; });
+  ASSERT_TRUE(h.StepUntil([&] { return replies == 2; }));
+  service->CloseNet();
+  ASSERT_TRUE(server.WaitForClientClose());
+
+  std::vector<std::string> tokens;
+  service->ConnectToLogin(h.ui().transform(), [&](const std::string& token) { tokens.push_back(token); });
+  ASSERT_TRUE(h.StepUntil([&] { return !tokens.empty(); }));
+  EXPECT_EQ(tokens, std::vector<std::string>{"token-2-2"});
+  const auto sdk = records.Received<LoginSer::ReqSDKLogin>(Id(MsgId::SDKLogin));
+  ASSERT_EQ(sdk.size(), 2u) << "the chain logs in with the platform arguments";
+  for (const auto& r : sdk) {
+    EXPECT_EQ(r->UserId, "u-77");
+    EXPECT_EQ(r->Sign, "sig-9f");
+    EXPECT_EQ(r->TimeStamp, "1700000000");
+    EXPECT_EQ(r->Channel, "store");
+    EXPECT_EQ(r->DeviceId, engine::DeviceInfo::deviceId());
+    EXPECT_TRUE(r->Platform.IsNullOrEmpty());
+    EXPECT_EQ(r->Version, 103);
+  }
+  EXPECT_TRUE(h.RequestsOf(MsgId::SDKLogin).at(1).needWait);
+  EXPECT_TRUE(records.Received<LoginSer::ReqLoginToSer>(Id(MsgId::LoginToSer)).empty()) << "no account login";
+  EXPECT_EQ(records.Received<LoginSer::ReqChooseGameSer>(Id(MsgId::ChooseGameSer)).at(1)->ChooseUid, "2");
+}
+
 TEST(LoginVersion, TheDigitsOfTheVersionTextReadAsOneNumber) {
   harness::Harness h;
   EXPECT_EQ(LoginService::VersionNumber("2.3.1"), 231);

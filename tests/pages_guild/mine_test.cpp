@@ -90,11 +90,11 @@ TEST_F(MineTest, StatusFollowsAWholeDigFrameByFrame) {
   EXPECT_TRUE(h.RequestsOf(MsgId::DigMineStart).empty());
   EXPECT_EQ(Labels(), before) << "no dig: the labels are left as they are";
 
-  // The server's end is taken when it gives one: 1802 s from now.
+  // The end is an hour from now on the client's clock; the reply's end time is not read.
   h.ClearRequests();
   const int64_t now = UtilsExtend::CurTimeOfSeconds();
   StartDig("high/Button", 1, now + 1802);
-  EXPECT_EQ(mine->DigMineEndSec, now + 1802);
+  EXPECT_EQ(mine->DigMineEndSec, now + 3600);
   EXPECT_TRUE(mine->DigMineStart);
   EXPECT_EQ(mine->DigMineTimes, 2);
   EXPECT_EQ(mine->DigMineLevel, 1);
@@ -106,17 +106,21 @@ TEST_F(MineTest, StatusFollowsAWholeDigFrameByFrame) {
   ASSERT_TRUE(Tap("normal/Button"));
   EXPECT_EQ(LastToast(), "挖矿还未结束");
 
-  // A time-cut video takes 1800 s off; two seconds later the next frame shows the dig is over.
-  ASSERT_TRUE(Tap("WatchAd"));
-  EXPECT_EQ(LastQuestion(), "观看一段广告可以缩短现在挖矿时间30分钟\n剩余6次");
-  ASSERT_TRUE(h.PressYes());
-  ASSERT_EQ(h.RequestsOf(MsgId::DigMineAdDecTimeSec).size(), 1u);
-  h.Reply(MsgId::DigMineAdDecTimeSec, LogicSer::ResDigMineAdDecTimeSec());
-  h.Step(20);
-  EXPECT_EQ(mine->DigMineEndSec, now + 2);
-  EXPECT_EQ(ads->LeftDigMineDecTimes, 5);
-  EXPECT_NE(Status(), DigMinePage::kReady);
-  h.Step(2000);
+  // Each time-cut video takes 1800 s off; once the end has passed, the next frame shows the dig
+  // is over.
+  for (int cut = 1; cut <= 2; ++cut) {
+    SCOPED_TRACE(cut);
+    ASSERT_TRUE(Tap("WatchAd"));
+    EXPECT_EQ(LastQuestion(), "观看一段广告可以缩短现在挖矿时间30分钟\n剩余" + std::to_string(7 - cut) + "次");
+    ASSERT_TRUE(h.PressYes());
+    ASSERT_EQ(h.RequestsOf(MsgId::DigMineAdDecTimeSec).size(), static_cast<size_t>(cut));
+    h.Reply(MsgId::DigMineAdDecTimeSec, LogicSer::ResDigMineAdDecTimeSec());
+    h.Step(20);
+    EXPECT_EQ(mine->DigMineEndSec, now + 3600 - cut * DigMinePage::kAdCutSeconds);
+    EXPECT_EQ(ads->LeftDigMineDecTimes, 6 - cut);
+    h.Frames(1);
+    EXPECT_EQ(Status() == DigMinePage::kReady, cut == 2);
+  }
   EXPECT_EQ(Status(), "<color=green>挖矿结束，可领取</color>");
   EXPECT_EQ(Labels(), "领取|领取");
   ASSERT_TRUE(Tap("WatchAd"));
@@ -145,17 +149,17 @@ TEST_F(MineTest, StatusFollowsAWholeDigFrameByFrame) {
   EXPECT_EQ(Status(), "挖矿次数2/3");
 }
 
-TEST_F(MineTest, EndOfADigIsTheServersOrAnHourFromNow) {
-  struct Case {
-    int64_t replyEnd;  // relative to now; 0 and below: none given
-    int64_t stored;    // relative to now
-  } cases[] = {{0, 3600}, {-5, 3600}, {1200, 1200}};
+TEST_F(MineTest, TheEndOfADigIsAnHourFromTheReplyOnTheClientsClockWhateverTheReplySays) {
+  // The reply's end time, relative to now (0: none given; below 0: an absolute time in the past).
+  const int64_t replyEnds[] = {0, -5, 1200, 7200};
   Open();
-  for (const Case& c : cases) {
+  for (const int64_t replyEnd : replyEnds) {
     mine->DigMineStart = false;
-    const int64_t now = UtilsExtend::CurTimeOfSeconds();
-    StartDig("normal/Button", 0, c.replyEnd == 0 ? 0 : (c.replyEnd < 0 ? c.replyEnd : now + c.replyEnd));
-    EXPECT_EQ(mine->DigMineEndSec, now + c.stored) << c.replyEnd;
+    const int64_t before = UtilsExtend::CurTimeOfSeconds();
+    StartDig("normal/Button", 0, replyEnd <= 0 ? replyEnd : before + replyEnd);
+    const int64_t after = UtilsExtend::CurTimeOfSeconds();
+    EXPECT_GE(mine->DigMineEndSec, before + DigMinePage::kDigSeconds) << replyEnd;
+    EXPECT_LE(mine->DigMineEndSec, after + DigMinePage::kDigSeconds) << replyEnd;
   }
   // With no digs left and none running the status shows 0 of 3; the start is still sent.
   mine->DigMineStart = false;

@@ -1,6 +1,7 @@
 // The guild-siege tab (hand in the sign-up item, the list of sign-ups) and the castle-raid
 // panel (the count of the own guild's roles on the map and the leader's launch).
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -8,12 +9,15 @@
 #include "battle/role.h"
 #include "config/config_manager.h"
 #include "config/rows/global.h"
+#include "config/rows/instance.h"
+#include "engine/core/console_presenter.h"
 #include "foundation/event_manager.h"
 #include "foundation/host/utils_extend.h"
 #include "net/player/server_data.h"
 #include "pages/social/guild.h"
 #include "pages/social/guilder_page.h"
 #include "protocol/logic/guild.h"
+#include "shell/assets/resources_loader.h"
 #include "shell/items/item_slot.h"
 #include "tests/pages_guild/guild_fixture.h"
 
@@ -186,6 +190,63 @@ TEST_F(RaidTest, CountsTheOwnGuildOnTheMapAndNeedsTwenty) {
   h.Reply(MsgId::GuildTouxiShaBaKe, LogicSer::ResGuildTouxiShaBaKe());
   h.Step(20);
   EXPECT_FALSE(At(root_)->ownActive());
+}
+
+TEST_F(RaidTest, TheBattlePagesRaidButtonShowsOnTheRaidsMapAndOpensThePanelThere) {
+  auto tpl = ScriptHost::ResourcesLoader::LoadPrefab("battle/battlePage");
+  ASSERT_TRUE(tpl);
+  engine::GameObject* page = tpl->Instantiate(UIManager::instance->uiGroup.get());
+  ASSERT_NE(page, nullptr);
+  UIManager::SetUI(page, UIManager::UIType::BattlePage, false);
+  h.Step(20);
+  std::ostringstream out, log;
+  engine::ConsolePresenter console(out, log);
+  const std::string btn = "Canvas/ROOT/uiGroup/battlePage/battle/touXi/btn";
+  const std::string panel = "Canvas/guilderTouXi";
+  auto enter = [&](int32_t mapId) {
+    view->ChangeMap(extendOfConfig::GetConfigById<PlanTable::Instance>(mapId));
+    h.Step(20);
+  };
+  EXPECT_FALSE(Shown(btn)) << "no map yet";
+  enter(1);
+  EXPECT_FALSE(Shown(btn));
+
+  enter(GuilderTouXi::kRaidMapId);
+  ASSERT_TRUE(Shown(btn));
+  EXPECT_NE(out.str().find("[battle] 偷袭沙巴克 [raid: " + btn + "]"), std::string::npos) << out.str();
+  view->RoleMap.clear();
+  AddRoles(3, 8);
+  AddRoles(2, 9);
+  console.Execute("click raid");
+  h.Step(100);
+  ASSERT_TRUE(Shown(panel));
+  EXPECT_EQ(TextAt(panel + "/peopleCnt"), "栈道本行会人员数量3人");
+  EXPECT_EQ(h.PagesShown().back(),
+            "GuilderTouXi [confirm: " + panel + "/confirmBtn] [close: " + panel + "/closeBtn]");
+  // Each showing counts afresh; the leader's launch keeps its own checks.
+  console.Execute("click close");
+  h.Step(100);
+  EXPECT_FALSE(Shown(panel));
+  AddRoles(17, 8);
+  console.Execute("click raid");
+  h.Step(100);
+  EXPECT_EQ(TextAt(panel + "/peopleCnt"), "栈道本行会人员数量20人");
+  Guild::guildPersonSelfType = GuildPersonType::GuilderPlus;
+  console.Execute("click confirm");
+  h.Step(100);
+  EXPECT_EQ(LastQuestion(), "准备好了就上？");
+  ASSERT_TRUE(h.PressNo());
+
+  // Another map takes the button and the panel away; the raid's map brings the button back.
+  enter(1);
+  EXPECT_FALSE(Shown(btn));
+  EXPECT_FALSE(Shown(panel));
+  out.str("");
+  enter(GuilderTouXi::kRaidMapId);
+  EXPECT_TRUE(Shown(btn));
+  EXPECT_FALSE(Shown(panel));
+  EXPECT_NE(out.str().find("偷袭沙巴克 [raid:"), std::string::npos);
+  EXPECT_TRUE(h.RequestsOf(MsgId::GuildTouxiShaBaKe).empty());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "protocol/logic/msg_id.h"
 #include "net/player/server_data.h"
 #include "shell/assets/resources_loader.h"
+#include "shell/hud/top_ui.h"
 #include "shell/items/item_slot.h"
 #include "shell/ui/ui_manager.h"
 #include "tests/support/page/page_harness.h"
@@ -120,6 +121,14 @@ class HubTest : public ::testing::Test {
     engine::Transform* mark = go ? go->transform()->Find(Extend::lockofParentName) : nullptr;
     return mark && mark->gameObject()->ownActive();
   }
+  // A top-bar notice of a role of that name; the bar's first one names its buttons, so that a
+  // console made before can press them.
+  void PostTopBar(const std::string& name) {
+    h.Role().Name = name;
+    TopUI::instance->FlashTopStateBar();
+    h.Step(20);
+  }
+
   // Opens a sub-page from the hub's system row (its gate must be open).
   void OpenFromSystemRow(std::string_view button) { ASSERT_TRUE(Press(Hub("pageBg/btnGroupSys/") + std::string(button))); }
 

@@ -1,11 +1,13 @@
 // The day-reward lists: the frame's two tabs, the sign-in marks and the sign-in request with its
 // reward window, the seven-day rows taken once each, and the holiday list.
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "config/config_manager.h"
 #include "config/rows/sevenday.h"
 #include "config/rows/sign.h"
+#include "engine/core/console_presenter.h"
 #include "pages/social/reward_take_page.h"
 #include "protocol/logic/activities.h"
 #include "protocol/logic/msg_id.h"
@@ -133,6 +135,45 @@ TEST_F(DayRewardTest, TheHolidayListTakesItsDayWithItsOwnRequest) {
   h.Step(40);
   EXPECT_EQ(h.Role().GuoqingTake, (std::vector<int32_t>{2, 1}));
   EXPECT_TRUE(On(rows[0], "take"));
+}
+
+TEST_F(DayRewardTest, TheTopBarsHolidayButtonShowsTheListOverTheGameDrawnOnceAndItsCloseHidesIt) {
+  h.Role().GuoqingTake = {3};
+  std::ostringstream out, log;
+  engine::ConsolePresenter console(out, log);
+  PostTopBar("李四");
+  ASSERT_NE(out.str().find("[holiday: Canvas/ROOT/stateUI/topBar/holiday]"), std::string::npos) << out.str();
+
+  console.Execute("click holiday");
+  h.Step(100);
+  const std::string list = "Canvas/guoQing/list/Viewport/Content";
+  auto rows = ShownChildren(list);
+  ASSERT_EQ(rows.size(), 7u);
+  EXPECT_TRUE(On(rows[2], "take"));
+  EXPECT_EQ(h.PagesShown().back(), "GuoQing [close: Canvas/guoQing/close]");
+  ASSERT_TRUE(Press(rows[0]));
+  h.Reply(LogicSer::MsgId::GuoQingRewardTake, LogicSer::ResGuoQingRewardTake{});
+  h.Step(40);
+  EXPECT_EQ(h.Role().GuoqingTake, (std::vector<int32_t>{3, 1}));
+
+  // Hidden by its close or its mask; shown again as it was left, not drawn again.
+  struct Case {
+    const char* hide;
+  } cases[] = {{"click close"}, {"click Canvas/guoQing/bg"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hide);
+    console.Execute(c.hide);
+    h.Step(100);
+    EXPECT_FALSE(At("Canvas/guoQing")->ownActive());
+    h.Role().GuoqingTake.push_back(5);
+    console.Execute("click holiday");
+    h.Step(100);
+    rows = ShownChildren(list);
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_TRUE(On(rows[0], "take"));
+    EXPECT_TRUE(On(rows[4], "btn")) << "a day taken elsewhere shows only when the list is made again";
+  }
+  EXPECT_EQ(h.RequestsOf(LogicSer::MsgId::GuoQingRewardTake).size(), 1u);
 }
 
 }  // namespace

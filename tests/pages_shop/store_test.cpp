@@ -1,10 +1,12 @@
 // The charge page: the tabs, and the spending ladder drawn one step a frame in table order up to
 // the sixth step not reached, each reached step's rewards marked taken.
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "config/config_manager.h"
 #include "config/rows/kejin.h"
+#include "engine/core/console_presenter.h"
 #include "engine/ui/toggle.h"
 #include "pages/social/game_store.h"
 #include "shell/items/item_slot.h"
@@ -104,6 +106,41 @@ TEST_F(StoreTest, TurningTheOverlayOnAgainStopsTheRunningFillAndStartsFromTheFir
   EXPECT_LE(Shown().size(), 7u);
   h.Frames(120);
   EXPECT_EQ(Shown().size(), 110u);
+}
+
+// The opener: the top bar's "充值", pressed at the console by the name the bar's first notice gives.
+class StoreOpenTest : public hubtest::HubTest {};
+
+TEST_F(StoreOpenTest, TheTopBarsChargeButtonShowsThePageOverTheGameAndItsBackHidesIt) {
+  std::ostringstream out, log;
+  engine::ConsolePresenter console(out, log);
+  PostTopBar("李四");
+  EXPECT_NE(out.str().find("[charge: Canvas/ROOT/stateUI/topBar/charge]"), std::string::npos) << out.str();
+
+  console.Execute("click charge");
+  h.Step(100);
+  EXPECT_NE(out.str().find("clicked"), std::string::npos);
+  engine::GameObject* store = h.FindActive("Canvas/gameStore");
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->transform()->IndexAmongSiblings(), store->transform()->parent()->childCount() - 1) << "in front";
+  EXPECT_TRUE(Shown("Canvas/gameStore/page/chargePage")) << "on the charge tab";
+  EXPECT_EQ(h.PagesShown().back(), "GameStore [back: Canvas/gameStore/page/back]");
+  console.Execute("click back");
+  h.Step(100);
+  EXPECT_FALSE(store->ownActive());
+
+  // Later notices of the bar name nothing more; the same page comes up again.
+  out.str("");
+  PostTopBar("王五");
+  EXPECT_EQ(out.str().find("[charge:"), std::string::npos) << out.str();
+  console.Execute("click charge");
+  h.Step(100);
+  EXPECT_TRUE(store->ownActive());
+  int stores = 0;
+  for (engine::Transform* child : UIManager::instance->transform()->children())
+    stores += child->gameObject()->name == "gameStore";
+  EXPECT_EQ(stores, 1);
+  EXPECT_TRUE(h.Requests().empty()) << "the page sends nothing";
 }
 
 }  // namespace

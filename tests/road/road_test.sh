@@ -23,13 +23,15 @@ refuse() {  # refuse FILE TEXT...: no text stands in the file
   shift
   for text in "$@"; do ! grep -qF -- "$text" "$file" || fail "$(basename "$file") holds: $text"; done
 }
-road() {  # road NAME: one run on end of input; its exit code must be 0
+road() {  # road NAME [INPUT]: one run on the input's lines (none: end of input); exit code 0
   ROAD_ACCOUNT=roadtest01 ROAD_PASSWORD="$pwd_clear" ROAD_BATTLE_SECONDS=6 \
-    timeout 120 bash "$src/scripts/road" "$build" "$state" </dev/null >"$work/$1.out" 2>"$work/$1.err"
+    timeout 120 bash "$src/scripts/road" "$build" "$state" < <(printf '%s' "${2:-}") >"$work/$1.out" 2>"$work/$1.err"
   local code=$?
   [ $code -eq 0 ] || fail "$1 ended with $code"
   # A wait that ran out means a step of the road did not come.
   refuse "$work/$1.out" "did not come up within" "notice within"
+  # Once the client has ended, the servers see the end of their input and stop by themselves.
+  refuse "$work/$1.err" "did not stop by themselves"
 }
 
 # A fresh state folder: the update, a new account, the server list, a new role, loading, battle.
@@ -42,9 +44,10 @@ name=$(sed -n 's/^\[page\] 创建角色 名字 \([^ ]*\) .*/\1/p' "$work/first.o
 [ -n "$name" ] || fail "no random name was offered"
 [ -n "$name" ] && expect "$work/first.out" "[battle] 出现 $name"
 
-# The remembered account logs in by itself; the role is entered without the creation page.
-road second
-expect "$work/second.out" "[page] 登录 账号 roadtest01" "[page] 选择服务器 1.龙城二区(正常,上次登录)" \
+# The remembered account logs in by itself; the role is entered without the creation page. The
+# lines typed wait for the road ("quit" alone would end it at once): "help", then "quit" ends it.
+road second $'help\nquit\n'
+expect "$work/second.out" "quit - leave the application" "[page] 登录 账号 roadtest01" "[page] 选择服务器 1.龙城二区(正常,上次登录)" \
   "已选 龙城二区" "[loading] 加载中..." "[battle] 进入地图 新手村" " → "
 refuse "$work/second.out" "[page] 注册" "[page] 创建角色" "> type "
 [ -n "$name" ] && expect "$work/second.out" "[battle] 出现 $name"

@@ -72,7 +72,10 @@ TEST_F(TopBarTest, ShowsThePlayerModelAsItChanges) {
   h.Frames(1);
   ASSERT_EQ(h.Notices().size(), 1u) << "one notice of the bar as the frame ends";
   EXPECT_EQ(h.Notices()[0].kind, TopUI::kNoticeKind);
-  EXPECT_EQ(h.Notices()[0].text, "张三  Lv.30 PK值:7 | 金币 9999 | 元宝 1.2万 | 血量  | 魔法  | 经验 " + T(bar().expVal));
+  // The first notice of the bar also names its two buttons, so that the console can press them.
+  EXPECT_EQ(h.Notices()[0].text, "张三  Lv.30 PK值:7 | 金币 9999 | 元宝 1.2万 | 血量  | 魔法  | 经验 " + T(bar().expVal) +
+                                     " [charge: Canvas/ROOT/stateUI/topBar/charge]"
+                                     " [holiday: Canvas/ROOT/stateUI/topBar/holiday]");
 
   ServerData::SetGoldCnt(120000);
   ServerData::SetDiamondCnt(5);

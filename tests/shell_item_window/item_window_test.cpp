@@ -313,20 +313,38 @@ TEST_F(ItemWindowTest, SlotsAndItemListsOpenTheWindowAndMissingRowsAreLeftOut) {
   EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "item 47 has no item row"));
 }
 
+// The card's buttons are rows copied from one template, all named "btn": the notice lists each
+// by a path of its own, so the console presses the button by the name the notice gives it.
 TEST_F(ItemWindowTest, TheConsoleShowsTheCardAndPressesItsButtons) {
   std::ostringstream out, log;
   engine::ConsolePresenter presenter(out, log);
-  int sold = 0;
-  ItemPtr sword = MakeItem(118, 1);
-  extendItemShowCell::OpenDialog(sword)->AddBtnEvent([&] { ++sold; }, "出售");
-  h.Frames(1);
-  const std::string button = Card(0)->Find("btnGroup")->GetChild(0)->gameObject()->Path();
-  EXPECT_EQ(out.str(), "[card] 木棍\n  需求等级:1\n  需求转生:0\n  攻击力:2-5\n  出售价格:5\n  一把普通的木棍，正适合新手使用。\n  [出售: " +
-                           button + "]\n");
-  presenter.Execute("click " + button);
-  h.Step(100);
-  EXPECT_EQ(sold, 1);
-  EXPECT_FALSE(Open());
+  for (const char* pressed : {"装备", "出售", "左手"}) {
+    SCOPED_TRACE(pressed);
+    std::string ran;
+    ItemShowCell* cell = extendItemShowCell::OpenDialog(MakeItem(118, 1));
+    for (const char* label : {"出售", "装备", "左手"})
+      cell->AddBtnEvent([&ran, label] { ran = label; }, label);
+    out.str("");
+    h.Frames(1);
+    const std::string buttons = Card(0)->Find("btnGroup")->gameObject()->Path();
+    EXPECT_EQ(out.str(), "[card] 木棍\n  需求等级:1\n  需求转生:0\n  攻击力:2-5\n  出售价格:5\n  一把普通的木棍，正适合新手使用。\n  [出售: " +
+                             buttons + "/btn]\n  [装备: " + buttons + "/btn#2]\n  [左手: " + buttons + "/btn#3]\n");
+    presenter.Execute(std::string("click ") + pressed);
+    h.Step(100);
+    EXPECT_EQ(ran, pressed);
+    EXPECT_FALSE(Open());
+  }
+}
+
+// Cards are copies of the first card too: the worn items' cards have paths of their own.
+TEST_F(ItemWindowTest, EachComparisonCardHasAPathOfItsOwn) {
+  ItemShow::GetInstance()->OpenDailog({MakeItem(118), MakeItem(117), MakeItem(117)});
+  const std::string list = content()->gameObject()->Path();
+  for (int i = 0; i < 3; ++i) {
+    const std::string path = Card(i)->gameObject()->Path();
+    EXPECT_EQ(path, list + (i == 0 ? "/card" : "/card#" + std::to_string(i + 1)));
+    EXPECT_EQ(h.Find(path + "/name"), Card(i)->Find("name")->gameObject());
+  }
 }
 
 TEST(AttributeText, LinesInTheirOrderWithTheSeparatorTrimmed) {

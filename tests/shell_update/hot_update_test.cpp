@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cmath>
 
 #include "engine/core/scene.h"
@@ -7,6 +8,7 @@
 #include "engine/ui/ui_components.h"
 #include "shell/update/hot_update.h"
 #include "tests/shell_update/update_fixture.h"
+#include "tests/support/harness/raw_http_server.h"
 
 using ScriptHost::AssetBundleUpdate;
 using ScriptHost::HotUpdate;
@@ -169,6 +171,92 @@ TEST_F(Screen, FailedDownloadAsksAndEachRetryWaitsForItsOwnPress) {
   EXPECT_EQ(Alerts(), 2);
   EXPECT_EQ(StoredVersion(), ManifestOf(2, {kSrvA, kSrvB, kSrvC}).ToJson());
   EXPECT_FALSE(engine::SceneDirector::ActiveScene()->name().empty());
+}
+
+// A server that answers one file with no end, a lying length, a trickle, a stall or a huge
+// header: each ends in the download failure question, and the retry after the server mends
+// finishes the update.
+TEST_F(Screen, HostileAnswersAskForARetryAndTheRetryFinishes) {
+  ScriptHost::AssetBundleLoader::httpOptions.stallTimeoutSec = 1;
+  const std::vector<Pkg> set = {kSrvA, kSrvB};
+  const std::string manifest = ManifestOf(2, set).ToJson();
+  enum class Answer { EndlessChunks, TenGigabytes, Trickle, Stall, HugeHeader };
+  struct Case {
+    const char* what;
+    std::string file;  // the file answered badly
+    Answer answer;
+    std::string error;  // a part of the logged error
+  };
+  const Case cases[] = {
+      {"endless manifest", "UpdateManifest.txt", Answer::EndlessChunks, "UpdateManifest.txt: response larger than the limit of 1048576 bytes"},
+      {"endless package", "AssetBundles/b_p", Answer::EndlessChunks,
+       "b_p: response larger than the limit of " + std::to_string(kSrvB.bytes.size()) + " bytes"},
+      {"lying length", "AssetBundles/b_p", Answer::TenGigabytes, "b_p: response of 10737418240 bytes is larger than the limit"},
+      {"trickle", "AssetBundles/b_p", Answer::Trickle, "b_p: Operation too slow"},
+      {"stall", "UpdateManifest.txt", Answer::Stall, "UpdateManifest.txt: Operation too slow"},
+      {"huge header", "AssetBundles/b_p", Answer::HugeHeader, "b_p: response header too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::atomic<bool> mended{false};
+    harness::RawHttpServer server([&](harness::RawHttpServer::Exchange& x) {
+      if (x.path.rfind(kPrefix, 0) != 0) return;
+      const std::string file = x.path.substr(std::string_view(kPrefix).size());
+      const std::string body = file == "UpdateManifest.txt" ? manifest : file == "AssetBundles/a_p" ? kSrvA.bytes : kSrvB.bytes;
+      if (file != c.file || mended) {
+        x.Write("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        return;
+      }
+      switch (c.answer) {
+        case Answer::EndlessChunks:
+          if (!x.Write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")) return;
+          while (x.Write("4000\r\n" + std::string(0x4000, 'x') + "\r\n")) {
+          }
+          return;
+        case Answer::TenGigabytes:
+          if (!x.Write("HTTP/1.1 200 OK\r\nContent-Length: 10737418240\r\n\r\n")) return;
+          while (x.Write("ab") && x.Pause(1000)) {
+          }
+          return;
+        case Answer::Trickle:
+          if (!x.Write("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n")) return;
+          for (size_t i = 0; i < body.size() && x.Write(body.substr(i, 1)) && x.Pause(100); ++i) {
+          }
+          return;
+        case Answer::Stall:
+          x.Pause(60000);
+          return;
+        case Answer::HugeHeader:
+          x.Write("HTTP/1.1 200 OK\r\nX-Big: " + std::string(1 << 20, 'h') + "\r\n\r\n");
+          return;
+      }
+    });
+    engine::Settings settings = engine::Settings::Current();
+    settings.updateServerBase = server.Url("/download/quorin");
+    engine::Settings::SetCurrent(settings);
+    engine::PreferenceStore::DeleteAll();
+    engine::AssetBundleCache::ClearCache();
+    ScriptHost::HUResources::RemoveAllAssetBundle(false);
+    h.ClearLogs();
+    const int alertsBefore = Alerts();
+
+    HotUpdate* screen = Show();
+    ASSERT_TRUE(screen);
+    engine::Ref<HotUpdate> alive(screen);
+    ASSERT_TRUE(RunUntil([&] { return Alerts() > alertsBefore; }));
+    EXPECT_TRUE(DialogShown());
+    EXPECT_TRUE(h.Noticed(engine::Notices::kAlert, "资源下载失败，请检查网络后重试 [重试] [退出]"));
+    EXPECT_TRUE(h.Logged(engine::LogLevel::Error, c.error)) << ::testing::PrintToString(h.LogTexts(engine::LogLevel::Error));
+    EXPECT_FALSE(ScriptHost::HUResources::Contains("b_p"));
+    EXPECT_EQ(StoredVersion(), "<none>");
+
+    mended = true;
+    ASSERT_TRUE(h.Click("hotupdate/Dialog/btnOk"));
+    ASSERT_TRUE(RunUntil([&] { return !alive; }));
+    EXPECT_EQ(Registered("b_p"), "server b");
+    EXPECT_EQ(StoredVersion(), manifest);
+    EXPECT_EQ(Alerts(), alertsBefore + 1);
+  }
 }
 
 TEST_F(Screen, QuitFromTheQuestionStoresNothing) {

@@ -107,6 +107,35 @@ TEST(PageTable, RegistrationReplacesAndGetUIFollowsTheLiveEntry) {
   }
 }
 
+// A page is noticed once the player sees it: made under the loading page, when that page goes;
+// hidden again before it was seen (a tab of a window hidden as it is made), not at all.
+TEST(PageTable, APageIsNoticedOnceThePlayerSeesIt) {
+  PageHarness h;
+  h.Frames(1);
+  const size_t before = h.PagesShown().size();
+  auto since = [&] {
+    const std::vector<std::string> pages = h.PagesShown();
+    return std::vector<std::string>(pages.begin() + static_cast<long>(before), pages.end());
+  };
+  engine::GameObject* loading = h.ui().loadingPage.get();
+  loading->SetActive(true);
+  engine::GameObject* battle = NewPage("battle");
+  engine::GameObject* bag = NewPage("bag");
+  UIManager::SetUI(battle, UIType::BattlePage, false);
+  UIManager::SetUI(bag, UIType::RolePackage, false);
+  bag->SetActive(false);
+  h.Frames(3);
+  EXPECT_EQ(since(), std::vector<std::string>{}) << "under the loading page";
+
+  loading->SetActive(false);
+  h.Frames(1);
+  EXPECT_EQ(since(), std::vector<std::string>{"BattlePage"});
+  h.Frames(3);
+  UIManager::OpenPanel(UIType::RolePackage);
+  h.Frames(1);
+  EXPECT_EQ(since(), (std::vector<std::string>{"BattlePage", "RolePackage"}));
+}
+
 TEST(BottomBar, TogglesSwitchTheMainPagesAndCarryTheirRedDots) {
   PageHarness h;
   UIManager& ui = h.ui();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <deque>
 
 #include "config/rows/monster.h"
 #include "engine/world/tile_map_asset.h"
@@ -24,7 +25,28 @@ FieldGrid FieldGrid::Open(int width, int height) {
   for (int32_t x = 0; x < width; ++x) {
     for (int32_t y = 0; y < height; ++y) g.cells_.insert({x, y});
   }
+  g.Number();
   return g;
+}
+
+void FieldGrid::Number() {
+  walkable_.clear();
+  if (cells_.empty()) return;
+  int32_t maxX = INT32_MIN, maxY = INT32_MIN;
+  minX_ = INT32_MAX, minY_ = INT32_MAX;
+  for (const auto& [x, y] : cells_) {
+    minX_ = std::min(minX_, x), maxX = std::max(maxX, x);
+    minY_ = std::min(minY_, y), maxY = std::max(maxY, y);
+  }
+  width_ = maxX - minX_ + 1, height_ = maxY - minY_ + 1;
+  walkable_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), false);
+  for (const auto& [x, y] : cells_) walkable_[static_cast<size_t>(Index(x, y))] = true;
+}
+
+int FieldGrid::Index(int32_t x, int32_t y) const {
+  const int64_t dx = int64_t{x} - minX_, dy = int64_t{y} - minY_;
+  if (dx < 0 || dy < 0 || dx >= width_ || dy >= height_) return -1;
+  return static_cast<int>(dy * width_ + dx);
 }
 
 std::optional<FieldGrid> FieldGrid::FromTileMap(const engine::TileMapData& map) {
@@ -36,6 +58,7 @@ std::optional<FieldGrid> FieldGrid::FromTileMap(const engine::TileMapData& map) 
     if (!blocked.count(cell)) g.cells_.insert(cell);
   }
   if (g.cells_.empty()) return std::nullopt;
+  g.Number();
   return g;
 }
 
@@ -92,18 +115,72 @@ bool BattleField::Free(Cell cell) const {
   return true;
 }
 
-std::optional<Cell> BattleField::StepToward(Cell from, Cell to) const {
+BattleField::Walks BattleField::WalksFrom(Cell from) const {
+  // Breadth first over the free cells, neighbours in a fixed order: the same field gives the
+  // same walks.
+  const size_t size = static_cast<size_t>(grid_.Size());
+  std::vector<bool> taken(size, false);
+  auto mark = [&](Cell c) {
+    if (const int i = grid_.Index(c.first, c.second); i >= 0) taken[static_cast<size_t>(i)] = true;
+  };
+  if (own_.alive) mark(own_.cell);
+  for (const Fighter& m : monsters_) {
+    if (m.alive) mark(m.cell);
+  }
+  Walks walks;
+  walks.from = from;
+  walks.steps.assign(size, -1);
+  const int start = grid_.Index(from.first, from.second);
+  if (start < 0) return walks;
+  walks.steps[static_cast<size_t>(start)] = 0;
+  std::deque<Cell> open{from};
+  while (!open.empty()) {
+    const Cell at = open.front();
+    open.pop_front();
+    const int steps = walks.StepsTo(grid_, at) + 1;
+    for (const auto& d : kAround) {
+      const Cell c{at.first + d[0], at.second + d[1]};
+      const int i = grid_.Index(c.first, c.second);
+      if (i < 0 || !grid_.Walkable(c.first, c.second) || taken[static_cast<size_t>(i)] ||
+          walks.steps[static_cast<size_t>(i)] >= 0) {
+        continue;
+      }
+      walks.steps[static_cast<size_t>(i)] = steps;
+      open.push_back(c);
+    }
+  }
+  return walks;
+}
+
+std::optional<int> BattleField::StepsBeside(const Walks& walks, Cell to) const {
+  if (Distance(walks.from, to) <= 1) return 0;
+  std::optional<int> best;
+  for (const auto& d : kAround) {
+    const int steps = walks.StepsTo(grid_, {to.first + d[0], to.second + d[1]});
+    if (steps >= 0 && (!best || steps < *best)) best = steps;
+  }
+  return best;
+}
+
+std::optional<Cell> BattleField::StepCloser(const Walks& walks, Cell from) const {
+  // The cell's own steps: one more than its nearest reached neighbour's. A neighbour taken since
+  // the walks were made is passed over; one no nearer is never taken, so nobody walks away.
+  int here = INT_MAX;
+  for (const auto& d : kAround) {
+    const int steps = walks.StepsTo(grid_, {from.first + d[0], from.second + d[1]});
+    if (steps >= 0) here = std::min(here, steps + 1);
+  }
   std::optional<Cell> best;
-  int bestDistance = Distance(from, to);
+  int bestSteps = here;
   int64_t bestSquare = INT64_MAX;
   for (const auto& d : kAround) {
     const Cell c{from.first + d[0], from.second + d[1]};
-    if (!Free(c)) continue;
-    const int dist = Distance(c, to);
-    const int64_t dx = c.first - to.first, dy = c.second - to.second;
+    const int steps = walks.StepsTo(grid_, c);
+    if (steps < 0 || steps >= here || !Free(c)) continue;
+    const int64_t dx = c.first - walks.from.first, dy = c.second - walks.from.second;
     const int64_t square = dx * dx + dy * dy;
-    if (dist < bestDistance || (best && dist == bestDistance && square < bestSquare)) {
-      best = c, bestDistance = dist, bestSquare = square;
+    if (steps < bestSteps || (steps == bestSteps && square < bestSquare)) {
+      best = c, bestSteps = steps, bestSquare = square;
     }
   }
   return best;
@@ -303,24 +380,29 @@ BattleField::Outcome BattleField::Step(const LogicSer::AccountInfo& role,
   }
 
   const bool fighting = own_.alive && !stopped_;
-  // The own role: walk to the target or hit it.
+  // The own role: walk to the target or hit it. The target is the forced one while a walk
+  // leads to it, else the one the shortest walk leads to; walks go round walls and other
+  // monsters. A big skill reaches its target wherever it stands.
   if (fighting) {
+    const Walks walks = WalksFrom(own_.cell);
+    const bool big = bigSkill_ != 0;
     Fighter* target = nullptr;
+    std::optional<int> way;  // steps to the target
     for (Fighter& m : monsters_) {
       if (!m.alive) continue;
-      if (m.uid == selected_) {
-        target = &m;
+      const std::optional<int> beside = StepsBeside(walks, m.cell);
+      if (m.uid == selected_ && (beside || big)) {
+        target = &m, way = beside;
         break;
       }
-      if (!target || Distance(m.cell, own_.cell) < Distance(target->cell, own_.cell)) target = &m;
+      if (!target || (beside && (!way || *beside < *way))) target = &m, way = beside;
     }
-    const bool big = target && bigSkill_ != 0;
-    if (target && !big && Distance(target->cell, own_.cell) > 1) {
-      if (auto to = StepToward(own_.cell, target->cell)) {
+    if (target && !big && way && *way > 0) {
+      if (auto to = StepCloser(WalksFrom(target->cell), own_.cell)) {
         own_.cell = *to;
         step->RoleMoving.Set(own_.uid, At(*to));
       }
-    } else if (target) {
+    } else if (target && (big || way)) {
       int32_t skillId = big ? bigSkill_ : ownSkills_[attacks_++ % ownSkills_.size()];
       bigSkill_ = 0;
       const PlanTable::Magic* skill = world_.Skill(skillId);
@@ -394,13 +476,16 @@ BattleField::Outcome BattleField::Step(const LogicSer::AccountInfo& role,
     }
   }
 
-  // The monsters: those that were hit or see the role walk up to it and hit back.
+  // The monsters: those that were hit or see the role walk up to it (round walls and each
+  // other) and hit back.
+  std::optional<Walks> toOwn;
   for (Fighter& m : monsters_) {
     if (!m.alive || !fighting || !own_.alive) continue;
     if (!m.aggro && Distance(m.cell, own_.cell) <= m.row->View) m.aggro = true;
     if (!m.aggro) continue;
     if (Distance(m.cell, own_.cell) > 1) {
-      if (auto to = StepToward(m.cell, own_.cell)) {
+      if (!toOwn) toOwn = WalksFrom(own_.cell);
+      if (auto to = StepCloser(*toOwn, m.cell)) {
         m.cell = *to;
         step->RoleMoving.Set(m.uid, At(*to));
       }

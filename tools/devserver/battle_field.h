@@ -2,8 +2,9 @@
 // and handed out as the battle pushes the client plays back.
 //
 // Every Step is one battle step (about a second apart): the own role walks to its target (the
-// forced one, else the nearest monster) and hits it with its skills in turn; monsters that were
-// hit or see the role walk up and hit back at their own attack speed; a kill gives the role the
+// forced one, else the monster the shortest walk leads to) and hits it with its skills in turn;
+// monsters that were hit or see the role walk up and hit back at their own attack speed; every
+// walk goes round walls and other fighters, one cell a step; a kill gives the role the
 // monster's experience as shared experience and loot as the death's item changes; monsters
 // respawn a few steps after a kill; every few steps roles recover. A dead own role is revived
 // after ten steps at the spawn cell. Everything is drawn from one seeded generator and counted
@@ -40,14 +41,27 @@ class FieldGrid {
   // server cell (x, -y). Nothing when no cell is walkable.
   static std::optional<FieldGrid> FromTileMap(const engine::TileMapData& map);
 
-  bool Walkable(int32_t x, int32_t y) const { return cells_.count({x, y}) > 0; }
+  bool Walkable(int32_t x, int32_t y) const {
+    const int i = Index(x, y);
+    return i >= 0 && walkable_[static_cast<size_t>(i)];
+  }
   // The walkable cells, ordered by x then y.
   const std::set<std::pair<int32_t, int32_t>>& cells() const { return cells_; }
   // The walkable cell nearest the middle of the cells' bounds.
   std::pair<int32_t, int32_t> Centre() const;
 
+  // The cells of the bounds numbered from 0 to Size() - 1 (for walks over the field); -1 for a
+  // cell outside the bounds.
+  int Index(int32_t x, int32_t y) const;
+  int Size() const { return static_cast<int>(walkable_.size()); }
+
  private:
+  // Takes the bounds of the cells.
+  void Number();
+
   std::set<std::pair<int32_t, int32_t>> cells_;
+  int32_t minX_ = 0, minY_ = 0, width_ = 0, height_ = 0;
+  std::vector<bool> walkable_;  // by Index
 };
 
 struct FieldRules {
@@ -119,8 +133,22 @@ class BattleField {
   int64_t Range(int64_t lo, int64_t hi);  // uniform in [lo, hi]
   static int Distance(std::pair<int32_t, int32_t> a, std::pair<int32_t, int32_t> b);
   bool Free(std::pair<int32_t, int32_t> cell) const;
-  std::optional<std::pair<int32_t, int32_t>> StepToward(std::pair<int32_t, int32_t> from,
-                                                        std::pair<int32_t, int32_t> to) const;
+  // The shortest walks over the free cells from one cell: the steps to every cell reached.
+  struct Walks {
+    std::pair<int32_t, int32_t> from;
+    std::vector<int> steps;  // by the grid's Index; -1 not reached
+    int StepsTo(const FieldGrid& grid, std::pair<int32_t, int32_t> cell) const {
+      const int i = grid.Index(cell.first, cell.second);
+      return i < 0 ? -1 : steps[static_cast<size_t>(i)];
+    }
+  };
+  Walks WalksFrom(std::pair<int32_t, int32_t> from) const;
+  // The steps of the shortest walk that ends beside the cell (0 when the walks' start is beside
+  // it); nothing when no walk leads there.
+  std::optional<int> StepsBeside(const Walks& walks, std::pair<int32_t, int32_t> to) const;
+  // The free neighbour of a cell that is fewest steps from the walks' start, nearer than the
+  // cell itself; nothing when none is.
+  std::optional<std::pair<int32_t, int32_t>> StepCloser(const Walks& walks, std::pair<int32_t, int32_t> from) const;
   std::shared_ptr<LogicSer::SpawnRole> OwnSpawn() const;
   std::shared_ptr<LogicSer::SpawnRole> MonsterSpawn(const Fighter& m) const;
   const Fighter* SpawnMonster();

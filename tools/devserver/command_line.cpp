@@ -154,8 +154,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         return false;
       }
     } else if (name == "--step-ms") {
-      if (!Number<int>(value, 50, 600000, o.stepMs)) {
-        error = "--step-ms must be from 50 to 600000";
+      if (!Number<int>(value, kMinStepMs, 600000, o.stepMs)) {
+        error = "--step-ms must be from " + std::to_string(kMinStepMs) + " to 600000";
         return false;
       }
     } else if (name == "--chat-every-ms") {

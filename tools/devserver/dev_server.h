@@ -27,6 +27,10 @@
 
 namespace devserver {
 
+// The shortest time between two battle steps. A client in real time plays one step every
+// 20 ms, so shorter steps pile up in it; a test with a manual clock plays them as they come.
+inline constexpr int kMinStepMs = 5;
+
 struct DevServerOptions {
   std::filesystem::path dataFolder;   // accounts and roles; made when missing
   std::filesystem::path assetFolder;  // the built builtin_assets: "UpdateManifest.txt", "AssetBundles/"
@@ -41,7 +45,7 @@ struct DevServerOptions {
   // The client's own data folder, written into the settings file when not empty.
   std::filesystem::path clientDataFolder;
   uint64_t seed = 1;       // of every battle's generator
-  int stepMs = 1000;       // between two battle steps
+  int stepMs = 1000;       // between two battle steps; at least kMinStepMs
   int chatLineMs = 20000;  // between two canned world chat lines (and guild lines)
   std::string guildName;   // new roles join this guild when not empty
   NewRoleStart newRole;    // the level, currencies and further items of a new role

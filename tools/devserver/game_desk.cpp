@@ -154,7 +154,7 @@ void DevServer::Core::EnterBattle(int connection, GameSession& s, int32_t mapId)
   const auto* map = extendOfConfig::GetConfigById<PlanTable::Instance>(mapId);
   if (!map) map = &world.startMap();
   FieldRules rules;
-  rules.stepMs = std::max(50, options.stepMs);
+  rules.stepMs = std::max(kMinStepMs, options.stepMs);
   const uint64_t uuid = static_cast<uint64_t>(s.role->Info->UUID);
   const uint64_t seed = options.seed ^ (uuid * 0x9E3779B97F4A7C15ULL) ^ static_cast<uint64_t>(map->Id);
   s.field = std::make_unique<BattleField>(world, GridOf(map->Tmap), seed, rules, world.MapMonsters(map->Id));

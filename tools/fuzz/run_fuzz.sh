@@ -9,8 +9,8 @@
 #   -o OUT         work folder: OUT/<target>/ holds the corpus, the logs and the findings
 #                  (default out/fuzz)
 #   --standalone   use the standalone drivers even where libFuzzer is available
-#   TARGET...      some of: settings cells frames package prefs protected_store downloads protocol
-#                  console device_id pushes
+#   TARGET...      some of: settings cells frames package prefs protected_store downloads manifest
+#                  http protocol console device_id pushes
 #
 # With clang and libFuzzer it builds the libFuzzer programs in their own build folder
 # (FUZZ_BUILD_DIR, default build-fuzz; -DQUORIN_FUZZ=ON: coverage and the address and
@@ -39,7 +39,7 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-all=(settings cells frames package prefs protected_store downloads protocol console device_id pushes)
+all=(settings cells frames package prefs protected_store downloads manifest http protocol console device_id pushes)
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 max_findings=${MAX_FINDINGS:-3}
 mkdir -p "$out"

@@ -53,6 +53,14 @@ struct Caption : engine::Component {
   std::string text;
 };
 
+// Lets the console's tree show captions; returns the reader's id.
+int ReadCaptions() {
+  return engine::ConsolePresenter::AddTextReader([](const engine::Component& c) -> std::optional<std::string> {
+    if (auto* cap = dynamic_cast<const Caption*>(&c)) return cap->text;
+    return std::nullopt;
+  });
+}
+
 struct Ui : testing::Test {
   harness::Harness h;
   GameObject* root = GameObject::Create("ROOT");
@@ -190,10 +198,7 @@ TEST(Keys, PressIsDownForOneFrameAndHoldLastsUntilRelease) {
 TEST_F(Ui, PresenterPrintsNoticesTreeAndRunsCommands) {
   std::ostringstream out, log;
   engine::ConsolePresenter presenter(out, log);
-  int reader = engine::ConsolePresenter::AddTextReader([](const engine::Component& c) -> std::optional<std::string> {
-    if (auto* cap = dynamic_cast<const Caption*>(&c)) return cap->text;
-    return std::nullopt;
-  });
+  const int reader = ReadCaptions();
   label->AddComponent<Caption>()->text = "登录";
   GameObject* hidden = GameObject::Create("Hidden");
   hidden->transform()->SetParent(root->transform(), false);
@@ -246,6 +251,48 @@ TEST_F(Ui, PresenterEchoesControlBytesEscaped) {
       {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                                            // a surrogate
   };
   for (const Case& c : cases) EXPECT_EQ(engine::ConsolePresenter::Escaped(c.typed), c.shown) << c.shown;
+}
+
+// Notices and the tree are printed as a player reads them: markup off (or as terminal colours),
+// rows of one name by the steps that reach them, and bytes from outside unable to drive the
+// terminal.
+TEST_F(Ui, PresenterShowsTextsAsThePlayerReadsThem) {
+  std::ostringstream out, log;
+  engine::ConsolePresenter presenter(out, log);
+  const int reader = ReadCaptions();
+  label->AddComponent<Caption>()->text = "<color=red>等级不足</color>";
+  GameObject* twin = GameObject::Create("Button");
+  twin->transform()->SetParent(root->transform(), false);
+
+  presenter.Execute("tree ROOT");
+  EXPECT_EQ(out.str(), "ROOT\n  Button\n    Label \"等级不足\"\n  Button#2\n");
+  out.str("");
+  engine::Notices::Post(engine::Notices::kToast, "技能[<color=yellow>火球</color>]\n第二行\t\x1b[2J");
+  EXPECT_EQ(out.str(), "[toast] 技能[火球]\n第二行\t\\x1b[2J\n");
+  out.str("");
+
+  presenter.SetColours(true);
+  engine::Notices::Post(engine::Notices::kToast, "<color=red>等级不足</color>\x1b]0;x\x07");
+  EXPECT_EQ(out.str(), "[toast] \x1b[38;2;255;0;0m等级不足\x1b[39m\\x1b]0;x\\x07\n");
+  out.str("");
+  presenter.Execute("tree ROOT/Button/Label");
+  EXPECT_EQ(out.str(), "Label \"\x1b[38;2;255;0;0m等级不足\x1b[39m\"\n");
+  engine::ConsolePresenter::RemoveTextReader(reader);
+}
+
+// The controls a notice lists at its end, on its last line or on lines of their own (an item
+// card lists its buttons so), each by its name.
+TEST(Notices, ControlsAreReadFromTheEndOfTheText) {
+  using Controls = std::vector<std::pair<std::string, std::string>>;
+  const std::pair<std::string, Controls> cases[] = {
+      {"确定? [yes: a/yes] [no: a/no]", {{"yes", "a/yes"}, {"no", "a/no"}}},
+      {"木棍\n  出售价格:5\n  [出售: c/btn]\n  [装备: c/btn#2]\n", {{"出售", "c/btn"}, {"装备", "c/btn#2"}}},
+      {"[x: a] text [y: b]", {{"y", "b"}}},
+      {"no controls", {}},
+      {"bad [two words: a]", {}},
+      {"bad [name:a]", {}},
+  };
+  for (const auto& [text, controls] : cases) EXPECT_EQ(engine::Notices::Controls(text), controls) << text;
 }
 
 // Lines that arrive after "quit" do not run.

@@ -58,6 +58,35 @@ TEST(TransformFind, ObjectPathsStartAtARootObject) {
   EXPECT_EQ(t.c->Path(), "root/a/b/c");
 }
 
+// Rows copied from one template share its name: each still has a path that reaches it, which
+// the child lookups of the game's code (Transform::Find) do not see.
+TEST(TransformFind, RowsOfOneNameHaveAPathEach) {
+  harness::Harness h;
+  GameObject* list = GameObject::Create("list");
+  GameObject* rows[] = {Child(list, "row"), Child(list, "other"), Child(list, "row"), Child(list, "row")};
+  GameObject* literal = Child(list, "row#9");  // a name that looks like a step
+  Child(rows[2], "label");
+  rows[3]->SetActive(false);
+
+  const char* paths[] = {"list/row", "list/other", "list/row#2", "list/row#3"};
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    EXPECT_EQ(rows[i]->Path(), paths[i]);
+    EXPECT_EQ(h.Find(paths[i]), rows[i]) << paths[i];
+  }
+  EXPECT_EQ(literal->Path(), "list/row#9");
+  struct Case {
+    const char* path;
+    GameObject* expected;
+  } cases[] = {
+      {"list/row#1", rows[0]},  {"list/row#2/label", rows[2]->transform()->GetChild(0)->gameObject()},
+      {"list/row#3", nullptr},  // inactive
+      {"list/row#9", literal},  {"list/row#4", nullptr}, {"list/row#0", nullptr}, {"list/row#", nullptr},
+      {"list/row#-1", nullptr}, {"list/row#2x", nullptr}, {"list/#2", nullptr},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GameObject::FindByPath(c.path), c.expected) << c.path;
+  EXPECT_EQ(list->transform()->Find("row#2"), nullptr) << "the game's own lookups go by names alone";
+}
+
 TEST(TransformTree, SiblingIndexMovesAndClamps) {
   harness::Harness h;
   GameObject* p = GameObject::Create("p");

@@ -1,7 +1,11 @@
+#include <sstream>
+
+#include "engine/core/console_presenter.h"
 #include "engine/core/event_router.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"
+#include "engine/ui/input_blocker.h"
 #include "engine/ui/pointer_callbacks.h"
 #include "engine/ui/text_input.h"
 #include "engine/ui/scroll_view.h"
@@ -328,3 +332,61 @@ TEST_F(UiTest, PointerCallbacksTakeADrop) {
 }
 
 }  // namespace
+
+// A console tap lands where a finger would: on a control covered by a mask or a window drawn over
+// it, the console says what covers it and the control is not pressed.
+TEST_F(UiTest, ConsoleTapsOnACoveredControlAreBlocked) {
+  std::ostringstream out, log;
+  engine::ConsolePresenter presenter(out, log);
+  auto* ok = Control<engine::Button>("ok");
+  auto* list = engine::GameObject::CreateUI("list");
+  list->transform()->SetParent(canvas_->transform(), false);
+  auto* row = Control<engine::Button>("row", list);
+  int clicks = 0, picks = 0;
+  ok->onClick.AddListener([&] { ++clicks; });
+  row->onClick.AddListener([&] { ++picks; });
+  auto* mask = Blocker("mask");
+
+  presenter.Execute("click Canvas/ok");
+  presenter.Execute("pick Canvas/list 1");
+  EXPECT_EQ(out.str(), "blocked by Canvas/mask\nblocked by Canvas/mask\n");
+  EXPECT_EQ(clicks + picks, 0);
+  out.str("");
+  mask->GetComponent<engine::Image>()->pointerTarget = false;  // a picture the touch goes through
+  presenter.Execute("click Canvas/ok");
+  presenter.Execute("pick Canvas/list 1");
+  EXPECT_EQ(out.str(), "clicked\npicked row\n");
+  EXPECT_EQ(clicks + picks, 2);
+}
+
+// What the player cannot see: a control under an opaque image stretched over its parent and drawn
+// above it, whatever that image does with the pointer.
+TEST_F(UiTest, AnOpaqueImageOverAControlHidesIt) {
+  auto* ok = Control<engine::Button>("ok");
+  auto* page = Blocker("page");
+  auto* image = page->GetComponent<engine::Image>();
+  struct Case {
+    const char* what;
+    float alpha;
+    bool pointerTarget, drawnBelow;
+    float groupAlpha;  // of an interaction group on the page; 0: none
+    bool hides;
+  } cases[] = {
+      {"an opaque page", 1, true, false, 0, true},
+      {"an opaque picture the touch goes through", 1, false, false, 0, true},
+      {"a dimming mask", 0.7f, true, false, 0, false},
+      {"a page drawn below", 1, true, true, 0, false},
+      {"a page fading in", 1, true, false, 0.5f, false},
+      {"a page with a group at full alpha", 1, true, false, 1, true},
+  };
+  for (const Case& c : cases) {
+    image->color.a = c.alpha;
+    image->pointerTarget = c.pointerTarget;
+    if (c.drawnBelow) page->transform()->MoveToFirst();
+    else page->transform()->MoveToLast();
+    if (auto* group = page->GetComponent<engine::InteractionGroup>()) engine::DestroyAtOnce(group);
+    if (c.groupAlpha > 0) page->AddComponent<engine::InteractionGroup>()->alpha = c.groupAlpha;
+    EXPECT_EQ(engine::InputBlocker::HiderOf(ok->gameObject()), c.hides ? page : nullptr) << c.what;
+  }
+  EXPECT_EQ(engine::InputBlocker::HiderOf(page), nullptr) << "nothing over the page itself";
+}

@@ -1,4 +1,5 @@
 #include "engine/core/console_presenter.h"
+#include "engine/core/rich_text.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text_input.h"
@@ -56,7 +57,8 @@ TEST_F(UiTest, TemplatesCarryTheToolkitWithItsFields) {
   EXPECT_EQ(label->alignment, engine::TextAlign::MiddleCenter);
   auto* title = root->transform()->Find("title")->gameObject()->GetComponent<engine::Text>();
   EXPECT_EQ(title->plainText(), "账号");
-  EXPECT_NE(engine::ConsolePresenter::Tree("Canvas/login").find("<color=#00a0e9>账号</color>"), std::string::npos);
+  EXPECT_NE(engine::ConsolePresenter::Tree("Canvas/login").find("title \"账号\"\n"), std::string::npos)
+      << "the tree shows the text as the player reads it";
   h_.Type("Canvas/login/pwd", "secret");
   EXPECT_EQ(label->text, "******");
 
@@ -95,6 +97,27 @@ TEST(TextTest, StripTagsKeepsWhatThePlayerReads) {
       {"<color", "<color"},
   };
   for (const auto& [rich, plain] : cases) EXPECT_EQ(engine::Text::StripTags(rich), plain) << rich;
+}
+
+// On a terminal the markup becomes colour codes: each end of a colour goes back to the colour
+// around it, and whatever is left open is reset at the end.
+TEST(TextTest, MarkupForATerminalColoursWhatItMarks) {
+  const std::string red = "\x1b[38;2;255;0;0m", blue = "\x1b[38;2;0;160;233m", plain = "\x1b[39m";
+  const std::pair<std::string, std::string> cases[] = {
+      {"<color=red>等级不足</color>", red + "等级不足" + plain},
+      {"<color=#00a0e9>蓝</color>字", blue + "蓝" + plain + "字"},
+      {"<color=#00A0E9FF>蓝</color>", blue + "蓝" + plain},
+      {"<color=\"red\">a</color>", red + "a" + plain},
+      {"<color=red>a<color=#00a0e9>b</color>c</color>", red + "a" + blue + "b" + red + "c" + plain},
+      {"<color=red>a<color=nope>b</color>c</color>", red + "a" + red + "b" + red + "c" + plain},
+      {"<b>粗</b><i>斜</i>", "\x1b[1m粗\x1b[22m\x1b[3m斜\x1b[23m"},
+      {"<b><b>x</b>y</b>", "\x1b[1mxy\x1b[22m"},
+      {"<color=red>未闭合", red + "未闭合\x1b[0m"},
+      {"</color></b>x", "x"},
+      {"<size=30>大</size>", "大"},
+      {"a < b > c <unknown>", "a < b > c <unknown>"},
+  };
+  for (const auto& [rich, shown] : cases) EXPECT_EQ(engine::RichText::ForTerminal(rich), shown) << rich;
 }
 
 }  // namespace
