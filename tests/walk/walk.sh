@@ -9,8 +9,13 @@
 # line (click, type, pick, wait, waitfor, sleep, if, tree, back; "settle" waits half a second and
 # then while a pooled window or a request's waiting mask stands), and what the step must show:
 # "? TEXT" a text that stands in the step's output ("? A || B": one of them, for what the server
-# draws by chance), "! TEXT" one that must not. "#" begins a
-# comment line. A step's output runs from the echo of its first command ("> command") to the
+# draws by chance), "! TEXT" one that must not. "#" begins a comment line.
+#
+# The client runs on a terminal (script), so that it shows texts in their colours as a player
+# sees them; each output line is then read twice: as plain text, and with its colours written
+# back as the tags "<color=NAME>" (a colour name the toolkit knows, else "#RRGGBB"),
+# "</color>", "<b>", "</b>", "<i>", "</i>". A "?" text may stand in either form, a "!" text in
+# neither. A step's output runs from the echo of its first command ("> command") to the
 # echo of the next step's first command ("if PATH COMMAND" may not begin a step: it echoes only
 # when it runs). No step may show a wait that ran out, a control that
 # was not there or an unknown command. The client ends at the end of the commands; a failed
@@ -83,15 +88,50 @@ if ! IFS= read -r -t 30 -u "$server_out" line || [ "$line" != "ready" ]; then
   exit 1
 fi
 
-timeout 170 "$build/app/quorin" --settings "$work/settings.json" --commands "$work/commands.txt" </dev/null \
-  >"$work/client.out" 2>"$work/client.err"
+command -v script >/dev/null || { echo "walk: needs script (util-linux) to give the client a terminal" >&2; exit 2; }
+client=$(printf '%q ' "$build/app/quorin" --settings "$work/settings.json" --commands "$work/commands.txt")
+timeout 170 script -q -e -c "exec $client </dev/null 2>$(printf '%q' "$work/client.err")" /dev/null </dev/null \
+  >"$work/client.tty"
 code=$?
 stop_servers
 trap - EXIT
 
-# Each command's echo, in order, splits the output: step N's lines go to steps/N.out. A typed
-# password echoes as asterisks.
-awk -F'\t' -v dir="$work" '
+# The terminal's output as plain lines (client.out) and, line for line, with its colours as
+# tags (client.tags). Only the client's colour codes are control bytes there: it writes every
+# other one as \xNN.
+perl -e '
+  my %names = ("0;255;255" => "cyan", "0;0;0" => "black", "0;0;255" => "blue", "165;42;42" => "brown",
+    "0;0;160" => "darkblue", "255;0;255" => "magenta", "0;128;0" => "green", "128;128;128" => "grey",
+    "173;216;230" => "lightblue", "0;255;0" => "lime", "128;0;0" => "maroon", "0;0;128" => "navy",
+    "128;128;0" => "olive", "255;165;0" => "orange", "128;0;128" => "purple", "255;0;0" => "red",
+    "192;192;192" => "silver", "0;128;128" => "teal", "255;255;255" => "white", "255;255;0" => "yellow");
+  my @open;  # the colours open now, innermost last
+  sub tag {
+    my ($code) = @_;
+    if ($code =~ /^38;2;(\d+);(\d+);(\d+)$/) {
+      my $rgb = "$1;$2;$3";
+      # Back to the colour around the innermost one: that one ended.
+      if (@open >= 2 && $open[-2] eq $rgb) { pop @open; return "</color>"; }
+      push @open, $rgb;
+      return "<color=" . ($names{$rgb} // sprintf("#%02X%02X%02X", $1, $2, $3)) . ">";
+    }
+    if ($code eq "39") { @open = (); return "</color>"; }
+    if ($code eq "0") { @open = (); return ""; }
+    return {1 => "<b>", 22 => "</b>", 3 => "<i>", 23 => "</i>"}->{$code} // "";
+  }
+  open(my $plain, ">", $ARGV[1]) or die; open(my $tags, ">", $ARGV[2]) or die;
+  open(my $in, "<", $ARGV[0]) or die;
+  while (my $line = <$in>) {
+    $line =~ s/\r//g;
+    (my $p = $line) =~ s/\e\[[0-9;]*m//g;
+    (my $t = $line) =~ s/\e\[([0-9;]*)m/tag($1)/ge;
+    print $plain $p; print $tags $t;
+  }
+' "$work/client.tty" "$work/client.out" "$work/client.tags"
+
+# Each command's echo, in order, splits the output: step N's lines go to steps/N.out (and, with
+# their colours as tags, to steps/N.tags). A typed password echoes as asterisks.
+awk -F'\t' -v dir="$work" -v tagsfile="$work/client.tags" '
   BEGIN { next_cmd = 1 }
   NR == FNR { step[++cmds] = $1; sub(/^[^\t]*\t/, ""); cmd[cmds] = $0; next }
   function echoes(line, c,   w) {
@@ -104,7 +144,9 @@ awk -F'\t' -v dir="$work" '
     # An "if" echoes only the command it runs, when it runs it: its lines stay in the step.
     while (next_cmd <= cmds && cmd[next_cmd] ~ /^if /) next_cmd++
     if (next_cmd <= cmds && echoes($0, cmd[next_cmd])) { current = step[next_cmd]; next_cmd++ }
-    if (current) print > (dir "/steps/" current ".out")
+    tagged = $0
+    getline tagged < tagsfile
+    if (current) { print > (dir "/steps/" current ".out"); print tagged > (dir "/steps/" current ".tags") }
   }
 ' "$work/steps.tsv" FS='\n' "$work/client.out"
 
@@ -112,6 +154,7 @@ failures=0
 for ((n = 1; n <= steps; n++)); do
   name=$(cat "$work/steps/$n.name")
   out="$work/steps/$n.out"
+  tags="$work/steps/$n.tags"
   problems=()
   if [ ! -s "$out" ]; then
     problems+=("not reached")
@@ -128,11 +171,11 @@ for ((n = 1; n <= steps; n++)); do
             # "? A || B": either text.
             found=0
             while IFS= read -r alternative; do
-              grep -qF -- "$alternative" "$out" && found=1
+              grep -qF -- "$alternative" "$out" "$tags" && found=1
             done < <(printf '%s\n' "${text// || /$'\n'}")
             [ $found -eq 1 ] || problems+=("lacks: $text")
             ;;
-          "! "*) ! grep -qF -- "$text" "$out" || problems+=("holds: $text") ;;
+          "! "*) ! grep -qF -- "$text" "$out" "$tags" || problems+=("holds: $text") ;;
         esac
       done <"$work/steps/$n.expect"
     fi
