@@ -24,6 +24,10 @@ class QUORIN_SERIALIZER_API ISerializable {
   virtual void Serialize(BinaryWriter& writer) const = 0;
   // Reads every field, in field order; an absent field takes its absent value.
   virtual void Deserialize(BinaryReader& reader) = 0;
+  // The same for a record just made, whose fields still hold their constructed values (what the
+  // reader does with every record it makes). Records declared with QUORIN_RECORD then leave the
+  // absent fields alone where those values are the absent ones; the default reads as Deserialize.
+  virtual void DeserializeFresh(BinaryReader& reader);
   // Marks, one call per field in field order, which fields are present.
   virtual void Detect(BinaryWriter& writer) const = 0;
   // Bytes of this record's body form (header and present fields, nested records included), as
