@@ -19,7 +19,7 @@ enum class ByteOrder : int32_t { LittleEndian = 0, BigEndian = 1 };
 // their field list once with QUORIN_RECORD (protocol/serializer/record.h), which makes them all.
 class QUORIN_SERIALIZER_API ISerializable {
  public:
-  virtual ~ISerializable();
+  virtual ~ISerializable() = default;  // inline: a bag of records goes without a call each
   // Writes the present fields, in field order, each behind its presence bit.
   virtual void Serialize(BinaryWriter& writer) const = 0;
   // Reads every field, in field order; an absent field takes its absent value.

@@ -9,8 +9,6 @@
 
 namespace Serializer {
 
-ISerializable::~ISerializable() = default;
-
 uint64_t ISerializable::WireSize() const { return kUnknownSize; }
 
 void ISerializable::DeserializeFresh(BinaryReader& reader) { Deserialize(reader); }
