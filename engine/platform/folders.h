@@ -6,6 +6,7 @@
 // Safe to call from any thread.
 
 #include <filesystem>
+#include <string>
 
 namespace engine {
 
@@ -13,6 +14,10 @@ class Folders {
  public:
   // The writable data folder. Created on first use by the services that write into it.
   static std::filesystem::path DataFolder();
+  // Makes the data folder the owner's alone: creates it (mode 0700) when it is missing, and
+  // takes the group's and others' permissions away from one of the user's own that has them.
+  // False with the reason when it cannot be made.
+  static bool SecureDataFolder(std::string* error = nullptr);
   // The application's built-in asset folder.
   static std::filesystem::path AssetFolder();
 

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <mutex>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <string>
 
 #include "engine/core/engine_log.h"
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/folders.h"
 
 namespace engine {
@@ -28,6 +30,7 @@ struct Store {
   sqlite3_stmt* del = nullptr;
   std::filesystem::path file;  // explicit file, or empty for the data folder's
   std::filesystem::path openFile;
+  std::string lastFailure;  // the open's failure logged last
 
   ~Store() { CloseLocked(); }
 
@@ -96,6 +99,9 @@ struct Store {
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
                             nullptr);
     if (*code == SQLITE_OK) {
+      // The owner's alone, like the rest of the data folder (SQLite gives its journal the
+      // file's mode).
+      ::chmod(target.c_str(), 0600);
       sqlite3_busy_timeout(db, 2000);
       // The schema of a file found on disk is not trusted to run functions of its own.
       sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -119,11 +125,15 @@ struct Store {
       *code = Prepare("INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", &set);
     if (*code == SQLITE_OK) *code = Prepare("DELETE FROM prefs WHERE key=?1", &del);
     if (*code != SQLITE_OK) {
-      EngineLog::LogError(std::string("preferences: cannot open ") + target.string() + ": " +
-                      (db ? sqlite3_errmsg(db) : sqlite3_errstr(*code)));
+      // Every use tries again; the same failure is logged once.
+      const std::string failure = std::string("preferences: cannot open ") + target.string() + ": " +
+                                  (db ? sqlite3_errmsg(db) : sqlite3_errstr(*code));
+      if (failure != lastFailure) EngineLog::LogError(failure);
+      lastFailure = failure;
       CloseLocked();
       return false;
     }
+    lastFailure.clear();
     return true;
   }
 
@@ -167,8 +177,8 @@ struct Store {
     if (db && target == openFile) return true;
     // The data folder changed (new settings): the store follows it.
     CloseLocked();
-    std::error_code ec;
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    if (file.empty()) Folders::SecureDataFolder();
+    else if (target.has_parent_path()) AtomicFile::CreateFolders(target.parent_path());
     int code = SQLITE_OK;
     if (TryOpen(target, &code)) return true;
     // Not a database, or not ours: start afresh.
