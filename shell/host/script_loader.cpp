@@ -45,11 +45,14 @@ FrameRoutine ReadAll(std::string address, ReadResult done) {
 
 std::string Join(const std::filesystem::path& folder, std::string_view name) { return (folder / name).string(); }
 
-// The module and signature bytes of a scripts package; empty when missing.
-std::string AssetBytes(const engine::AssetBundle& package, const std::string& asset) {
-  auto text = package.LoadAsset<engine::TextAsset>(asset);
-  return text ? text->bytes : std::string();
-}
+// The module or the signature asset of a scripts package, read without a copy of its bytes (the
+// module is the one large asset); empty bytes when missing.
+struct ScriptBytes {
+  ScriptBytes(const engine::AssetBundle& package, const std::string& asset)
+      : text(package.LoadAsset<engine::TextAsset>(asset)) {}
+  std::string_view bytes() const { return text ? std::string_view(text->bytes) : std::string_view(); }
+  std::shared_ptr<engine::TextAsset> text;
+};
 
 void LogFailed(const std::string& name, const std::string& path, const std::string& why) {
   EngineLog::LogError("Load " + name + " Failed " + path + (why.empty() ? "" : ": " + why));
@@ -177,7 +180,7 @@ FrameRoutine ScriptLoader::LoadPackage(std::string name, PackageAction onComplet
     LogFailed(name, path, error);
     co_return;
   }
-  AssetBundlePtr package = engine::AssetBundle::LoadFromBytes(*bytes, &error);
+  AssetBundlePtr package = engine::AssetBundle::LoadFromBytes(std::move(*bytes), &error);
   if (!package) {
     LogFailed(name, path, error);
     co_return;
@@ -218,7 +221,8 @@ std::optional<std::string> ScriptLoader::GetPackageHash(std::string_view name) {
 
 bool ScriptLoader::LoadScript(const AssetBundlePtr& package) {
   try {
-    ScriptDomain::LoadAssembly(AssetBytes(*package, ScriptAsset()), AssetBytes(*package, SignatureAsset()));
+    const ScriptBytes module(*package, ScriptAsset()), signature(*package, SignatureAsset());
+    ScriptDomain::LoadAssembly(module.bytes(), signature.bytes());
   } catch (const ArgumentError&) {
     EngineLog::LogError("加载程序集失败: " + package->name() + " holds no logic module (" + ScriptAsset() + ")");
     return false;
@@ -265,15 +269,15 @@ bool ScriptLoader::OnSceneUnloaded(const engine::Scene& scene) {
                     " is registered: the logic module is not loaded again");
     return true;
   }
-  const std::string module = AssetBytes(**scripts, ScriptAsset());
-  const std::string signature = AssetBytes(**scripts, SignatureAsset());
+  const ScriptBytes module(**scripts, ScriptAsset()), signature(**scripts, SignatureAsset());
   // Checked before the running module is let go, so that a refused one leaves it running.
-  std::string refused = module.empty() ? "the package holds no module" : ModuleSignature::Check(module, signature);
+  std::string refused = module.bytes().empty() ? "the package holds no module"
+                                               : ModuleSignature::Check(module.bytes(), signature.bytes());
   if (!refused.empty()) {
     EngineLog::LogError("加载程序集失败: " + refused + "; the running logic module stays");
     return true;
   }
-  ScriptDomain::LoadAssembly(module, signature);
+  ScriptDomain::LoadAssembly(module.bytes(), signature.bytes());
   EngineLog::Log("Reread Assembly");
   try {
     ScriptDomain::Call(kRegistryNamespace, kRegistry, "AddRangeAssetBundle", nullptr, {kept});
