@@ -191,12 +191,14 @@ FrameRoutine ScriptLoader::LoadPackage(std::string name, PackageAction onComplet
 FrameRoutine ScriptLoader::LoadCache(std::string name, PackageAction onComplete) {
   const std::optional<std::string> folder = GetCache();
   const std::optional<std::string> hashText = GetPackageHash(name);
-  const std::string path = folder.value_or(std::string());
   const std::optional<engine::Hash128> hash = hashText ? engine::Hash128::Parse(*hashText) : std::nullopt;
   if (!folder || !hash) {
-    LogFailed(name, path, "not in the package cache");
+    LogFailed(name, folder.value_or(std::string()), "not in the package cache");
     co_return;
   }
+  // The request names the cache's own file: a kept file found damaged is removed, and the
+  // failure then names that file.
+  const std::string path = engine::AssetBundleCache::FileOf(name, *hash).string();
   auto request = engine::AssetBundleRequest::GetCached(path, name, *hash, 0);
   request->Send();
   while (!request->isDone()) co_await NextFrame{};
