@@ -57,7 +57,8 @@ struct AssetBundleFormat {
   static constexpr uint64_t kMaxModuleBytes = uint64_t{1} << 30;
   static constexpr uint64_t kMaxPackageBytes = uint64_t{256} << 20;
 #else
-  // (RelWithDebInfo: a 2.3 MiB file, 8.1 MiB expanded)
+  // (RelWithDebInfo: a 2.3 MiB file, 8.1 MiB expanded; a hostile module at the limit takes the
+  // client to about 75 MiB at its peak, bench_hostile_package)
   static constexpr uint64_t kMaxModuleBytes = uint64_t{48} << 20;
   static constexpr uint64_t kMaxPackageBytes = uint64_t{16} << 20;
 #endif

@@ -13,6 +13,7 @@
 #include "engine/platform/http_client.h"
 #include "engine/platform/preference_store.h"
 #include "shell/host/asset_bundle_cache.h"
+#include "shell/host/asset_bundle_format.h"
 #include "shell/host/asset_bundle_request.h"
 #include "shell/host/module_signature.h"
 #include "shell/host/script_domain.h"
@@ -26,6 +27,14 @@ using engine::EngineLog;
 using engine::NextFrame;
 
 namespace {
+
+// The package reader gives the module its own limit by these names.
+constexpr std::string_view kPackage = ScriptLoader::ScriptPackage, kScript = ScriptLoader::ScriptName;
+static_assert(engine::AssetBundleFormat::kScriptsPackage == kPackage &&
+              engine::AssetBundleFormat::kModuleEntry.size() == kPackage.size() + 1 + kScript.size() &&
+              engine::AssetBundleFormat::kModuleEntry.starts_with(kPackage) &&
+              engine::AssetBundleFormat::kModuleEntry[kPackage.size()] == '/' &&
+              engine::AssetBundleFormat::kModuleEntry.ends_with(kScript));
 
 constexpr const char* kRegistry = "HUResources";
 constexpr const char* kRegistryNamespace = "ScriptHost";
