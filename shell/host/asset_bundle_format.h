@@ -44,8 +44,8 @@ struct AssetBundleFormat {
   // (prefab_p: a 55 KiB file, 582 KiB expanded).
   static constexpr uint64_t kMaxDataPackageBytes = uint64_t{8} << 20;
   // Expanded bytes for one compressed byte, and the few bytes more a small entry may grow by
-  // (22.5: prefab_p/role/rolePage; the logic module 3.6, instrumented ones about 5). Deflate
-  // itself allows 1032.
+  // (22.5: prefab_p/role/rolePage; the logic module 3.6, with the address sanitizer 7.1).
+  // Deflate itself allows 1032.
   static constexpr uint64_t kMaxExpansionRatio = 64;
   static constexpr uint64_t kExpansionSlackBytes = 4096;
   // The logic module is the one large entry ("scripts" of the scripts package). Its size is a
@@ -53,9 +53,9 @@ struct AssetBundleFormat {
   // instrumented module is many times a plain one's. The module is checked against its
   // signature once it is read, but it must be expanded for that, so its limit bounds memory too.
 #if defined(QUORIN_INSTRUMENTED_BUILD)
-  // (address and undefined-behaviour sanitizers: a 54 MB file, more than 256 MiB expanded)
-  static constexpr uint64_t kMaxModuleBytes = uint64_t{1} << 30;
-  static constexpr uint64_t kMaxPackageBytes = uint64_t{256} << 20;
+  // (address and undefined-behaviour sanitizers: a 51 MiB file, 363 MiB expanded)
+  static constexpr uint64_t kMaxModuleBytes = uint64_t{768} << 20;
+  static constexpr uint64_t kMaxPackageBytes = uint64_t{128} << 20;
 #else
   // (RelWithDebInfo: a 2.3 MiB file, 8.1 MiB expanded; a hostile module at the limit takes the
   // client to about 75 MiB at its peak, bench_hostile_package)
