@@ -475,3 +475,27 @@ TEST_F(Ui, PresenterTakesATimeOrACountFollowedByBlanks) {
   }
   EXPECT_EQ(tap->events, "DUC") << "the picked row";
 }
+
+// A wait for a name looks the name up while it waits: a notice that gives the name a new
+// control (a question in a second pooled window) ends the wait, though the name stood for
+// another control, now gone, when the wait began.
+TEST_F(Ui, PresenterWaitsForTheControlANameStandsForNow) {
+  std::ostringstream out, log;
+  engine::ConsolePresenter presenter(out, log);
+  GameObject* first = GameObject::Create("First");
+  first->transform()->SetParent(root->transform(), false);
+  engine::Notices::Post(engine::Notices::kQuestion, "确认购买" + engine::Notices::Control("yes", "ROOT/First"));
+  presenter.Pump();
+  first->SetActive(false);
+
+  presenter.Feed("wait yes 2");
+  presenter.Feed("click yes");
+  presenter.Pump();
+  EXPECT_FALSE(presenter.Idle()) << "the control of the name is gone";
+  engine::Notices::Post(engine::Notices::kQuestion, "确定前往地图" + engine::Notices::Control("yes", "ROOT/Button"));
+  out.str("");
+  presenter.Pump();
+  EXPECT_TRUE(presenter.Idle());
+  EXPECT_EQ(out.str(), "clicked\n");
+  EXPECT_EQ(tap->events, "DUC");
+}
