@@ -19,14 +19,16 @@
 namespace bench {
 
 // What one ratio compares: the bytes per second of `figure` over those of `baseline`
-// (kThroughput), the time per iteration of `figure` over that of `baseline` (kTime), or a ratio
-// that benchmark `figure` measured itself, its counter named `baseline` (kCounter).
+// (kThroughput), the time per iteration of `figure` over that of `baseline` (kTime), a ratio
+// that benchmark `figure` measured itself, its counter named `baseline` (kCounter), or the
+// counter named `counter` of `figure` over the same counter of `baseline` (kCounterRatio).
 struct Ratio {
-  enum Kind { kThroughput, kTime, kCounter };
+  enum Kind { kThroughput, kTime, kCounter, kCounterRatio };
   const char* name;
   const char* figure;    // benchmark name as reported, e.g. "BM_RoundTrip/64/real_time"
   const char* baseline;
   Kind kind = kThroughput;
+  const char* counter = nullptr;
 };
 
 // Keeps the per-iteration time and the rate of every run while the console reporter prints it.
@@ -87,6 +89,14 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
     }
     const CollectingReporter::Figure* base = reporter.Find(r.baseline);
     if (figure == nullptr || base == nullptr) continue;  // filtered out or skipped
+    if (r.kind == Ratio::kCounterRatio) {
+      auto top = figure->counters.find(r.counter);
+      auto bottom = base->counters.find(r.counter);
+      if (top == figure->counters.end() || bottom == base->counters.end()) continue;
+      std::printf("ratio %s: %.4f  (%s / %s, %s)\n", r.name, bottom->second > 0 ? top->second / bottom->second : 0.0,
+                  r.figure, r.baseline, r.counter);
+      continue;
+    }
     double value = 0;
     if (r.kind == Ratio::kThroughput) {
       if (base->bytesPerSecond > 0) value = figure->bytesPerSecond / base->bytesPerSecond;
