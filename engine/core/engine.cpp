@@ -479,17 +479,18 @@ void Engine::RunFrame() {
   RunRoutines();
   Walk(phaseLists_[static_cast<int>(FramePhase::AfterUpdate)].members, "AfterUpdate", true,
        [](LifecycleComponent* b) { b->AfterUpdate(); });
-  size_t hookCount = hooks_.size();
-  for (size_t i = 0; i < hookCount && i < hooks_.size(); ++i) {
-    auto fn = hooks_[i].fn;
-    if (!fn) continue;
+  // Hooks added meanwhile wait for the next frame.
+  const size_t hookCount = hooks_.size();
+  for (size_t i = 0; i < hookCount; ++i) {
+    Hook& hook = *hooks_[i];
+    if (hook.removed || !hook.fn) continue;
     try {
-      fn();
+      hook.fn();
     } catch (...) {
       EngineLog::LogException("end-of-frame work", std::current_exception());
     }
   }
-  std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
+  std::erase_if(hooks_, [](const std::unique_ptr<Hook>& h) { return h->removed || !h->fn; });
   ProcessDestroys();
   ProcessSceneLoads();
   inFrame_ = false;
@@ -556,14 +557,14 @@ void Engine::SetApplicationPause(bool paused) {
 }
 
 int Engine::AddEndOfFrameHook(std::function<void()> hook) {
-  hooks_.push_back({++lastHookId_, std::move(hook)});
+  hooks_.push_back(std::make_unique<Hook>(Hook{++lastHookId_, std::move(hook)}));
   return lastHookId_;
 }
 
 void Engine::RemoveEndOfFrameHook(int id) {
   for (auto& h : hooks_)
-    if (h.id == id) h.fn = nullptr;
-  if (!inFrame_) std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
+    if (h->id == id) h->removed = true;
+  if (!inFrame_) std::erase_if(hooks_, [](const std::unique_ptr<Hook>& h) { return h->removed; });
 }
 
 std::vector<Scene*> Engine::LoadedScenes() const { return {activeScene_, survivorScene_.get()}; }

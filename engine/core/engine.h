@@ -215,11 +215,14 @@ class Engine {
   std::vector<Ref<GameObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
 
+  // Each hook stays where it is while the hooks run, so that one can run in place however the
+  // list changes meanwhile: one removed during the frame is only marked, and goes after it.
   struct Hook {
     int id;
     std::function<void()> fn;
+    bool removed = false;
   };
-  std::vector<Hook> hooks_;
+  std::vector<std::unique_ptr<Hook>> hooks_;
   int lastHookId_ = 0;
 
   std::unordered_map<std::string, SceneDirector::Builder> sceneBuilders_;
