@@ -1,7 +1,7 @@
 // The cost of the world view's 20 ms tick by the number of roles on the start map: one engine
 // frame of 20 ms of game time in which the tick plays one battle step (three skill uses with
-// their cast, flight and hit effects, damage texts, five moves) and one recovery, on the manual
-// clock with the built-in packages. The baseline is the same frame with nothing queued. The
+// their cast, flight and hit effects, damage texts, five moves, a monster killed and another
+// spawned in its place) and one recovery, on the manual clock with the built-in packages. The baseline is the same frame with nothing queued. The
 // figures to watch are the "tick share" (the frame's time as a share of the 20 ms it stands for)
 // at each role count, and the time per role at the largest count over that at the smallest: a
 // cost that grows with the roles alone keeps that ratio near 1, one that bends grows it.
@@ -54,6 +54,8 @@ struct World {
   BattleInstance* view = nullptr;
   int roles = 0;
   int64_t round = 0;
+  std::vector<int64_t> monsters;  // the uids of the monsters on the map
+  int64_t nextUid = 100;
 
   World() {
     h.Connect(Protocol::Connection::Game);
@@ -70,8 +72,7 @@ struct World {
     if (count <= roles) return;
     auto spawns = std::make_shared<LogicSer::BattleDataBean>();
     if (roles == 0) spawns->RoleList.push_back(Spawn(kSelf, 10, 10, true));
-    for (int i = std::max(roles, 1); i < count; ++i)
-      spawns->RoleList.push_back(Spawn(100 + i, 1 + (i * 7) % 19, 1 + (i * 3) % 17, false));
+    for (int i = std::max(roles, 1); i < count; ++i) spawns->RoleList.push_back(SpawnMonster());
     roles = count;
     BattleInstance::EnqueueBattleStep(spawns);
     h.Step(20);
@@ -79,12 +80,27 @@ struct World {
     h.ClearNotices();
   }
 
-  // A monster's uid, spread over all of them.
-  int64_t Monster(int64_t k) const { return 100 + k % (roles - 1) + 1; }
+  std::shared_ptr<LogicSer::SpawnRole> SpawnMonster() {
+    const int64_t uid = ++nextUid;
+    monsters.push_back(uid);
+    return Spawn(uid, 1 + static_cast<int32_t>((uid * 7) % 19), 1 + static_cast<int32_t>((uid * 3) % 17), false);
+  }
 
-  // One step of the loop: three skills on nearby monsters, five moves, a recovery.
+  // A monster's uid, spread over all of them.
+  int64_t Monster(int64_t k) const { return monsters[static_cast<size_t>(k) % monsters.size()]; }
+
+  // One step of the loop: a monster killed and a new one in its place, three skills on nearby
+  // monsters, five moves, a recovery.
   void Queue() {
     auto step = std::make_shared<LogicSer::BattleDataBean>();
+    const size_t victim = static_cast<size_t>(round * 7919) % monsters.size();
+    auto dead = std::make_shared<LogicSer::BattleRoleDead>();
+    dead->RoleUid = monsters[victim];
+    dead->RemoveDead = true;
+    step->DeadRoles.push_back(dead);
+    monsters[victim] = monsters.back();
+    monsters.pop_back();
+    step->RoleList.push_back(SpawnMonster());
     for (int k = 0; k < 3; ++k) {
       auto use = std::make_shared<LogicSer::BattleSkillDmg>();
       use->Attacker = k == 0 ? kSelf : Monster(round + k);
