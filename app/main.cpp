@@ -56,6 +56,10 @@ int main(int argc, char** argv) {
   engine::EngineOptions options;
   options.clock = std::make_shared<engine::RealClock>();
   options.wallClock = std::make_shared<engine::SystemWallClock>();
+  // Thirty frames a second: the client draws nothing, its rules run on the 20 ms fixed step and
+  // on timers (the battle tick comes at most once a frame and at least 20 ms apart, so 30 a
+  // second as at 60 frames), and every frame's wake-up costs processor time while it sits idle.
+  options.targetFrameRate = 30;
   engine::Engine engine(options);
   engine::ConsolePresenter presenter(std::cout, std::cerr);
   // Rich-text colours on a terminal; plain text into a file or a pipe.
