@@ -81,7 +81,7 @@ class TweenRunner {
       }
     } done{*this};
     const size_t n = tweens_.size();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n && i < tweens_.size(); ++i) {
       Tween* t = tweens_[i].get();
       if (!t || t->killed_ || t->completed_) continue;
       if (!t->paused_) t->elapsed_ += now - t->lastTime_;
@@ -104,6 +104,11 @@ class TweenRunner {
     Engine* engine = Engine::Current();
     if (!engine) return;
     if (engine == engine_ && !alive_.expired()) return;
+    if (updating_ > 0) {
+      // The tweens of the old engine go, but the one running may be among them.
+      for (TweenPtr& t : tweens_)
+        if (t) removedInPass_.push_back(std::move(t));
+    }
     tweens_.clear();
     engine_ = engine;
     auto token = std::make_shared<int>(0);
