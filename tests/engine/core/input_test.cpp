@@ -389,6 +389,22 @@ TEST(ConsoleInput, DropsALineOverTheLimitAndKeepsTheOthers) {
   }
 }
 
+// The reader waits on its input without a time limit; ending it must not wait for the input to
+// end (the application quits while standard input stays open).
+TEST(ConsoleInput, StopsWhileItsInputStaysOpen) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  for (int i = 0; i < 3; ++i) {
+    auto input = std::make_unique<engine::ConsoleInput>(fds[0]);
+    std::string line;
+    EXPECT_FALSE(input->Poll(line));
+    input.reset();
+  }
+  EXPECT_EQ(write(fds[1], "kept\n", 5), 5) << "the input itself is left open and unread";
+  close(fds[1]);
+  close(fds[0]);
+}
+
 }  // namespace
 
 // Fed lines run in order up to the first that waits; each wait ends when its object comes up
