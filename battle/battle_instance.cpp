@@ -7,8 +7,8 @@
 #include "battle/battle_page.h"
 #include "config/config_manager.h"
 #include "config/rows/instance.h"
-#include "engine/core/engine_log.h"
 #include "engine/core/engine.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "engine/core/notices.h"
 #include "engine/core/scene.h"
@@ -25,7 +25,6 @@
 #include "net/host/player_cache.h"
 #include "net/player/server_data.h"
 #include "net/services/logic_service.h"
-#include "pages/social/option_page.h"
 #include "protocol/logic/movement.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/assets/resources_loader.h"
@@ -34,6 +33,7 @@
 #include "shell/items/item_slot.h"
 #include "shell/ui/tips_manager.h"
 #include "shell/ui/ui_manager.h"
+#include "state/client_settings.h"
 #include "tables/items/item.h"
 
 namespace {
@@ -128,6 +128,7 @@ std::string BattleInstance::MapAssetPath(const PlanTable::Instance& cnf) { retur
 
 void BattleInstance::OnWake() {
   instance = engine::Ref<BattleInstance>(this);
+  EventManager::Add(LogicService::kLoggedInAgainEvent, EventListener(this, &BattleInstance::OnLoggedInAgain));
   engine::Transform* self = transform();
   if (engine::Transform* bar = self->Find("progressBar")) {
     roleBarNode = bar->gameObject()->GetComponent<ProgressBar>();
@@ -139,7 +140,7 @@ void BattleInstance::OnWake() {
   mapTypeImg = Child<engine::Image>(self, "mapType");
   mapTypeName = Child<engine::Text>(self, "mapType/Text");
   // The view's camera comes after the settings were loaded: it takes their size.
-  if (auto* camera = GetComponentBelow<engine::Camera>(true)) camera->orthographicSize = OptionPage::cameraSize;
+  if (auto* camera = GetComponentBelow<engine::Camera>(true)) camera->orthographicSize = ClientSettings::cameraSize;
 }
 
 void BattleInstance::Start() { FirstStart(); }
@@ -149,6 +150,7 @@ void BattleInstance::OnActivate() { mute = false; }
 void BattleInstance::OnDeactivate() { mute = true; }
 
 void BattleInstance::OnTeardown() {
+  EventManager::Remove(LogicService::kLoggedInAgainEvent, EventListener(this, &BattleInstance::OnLoggedInAgain));
   EventManager::Remove(EventManager::EType::InstanceMapChange, EventListener(this, &BattleInstance::OnMapSound));
   EventManager::Remove(EventManager::EType::DrugChange, EventListener(this, &BattleInstance::FlashDrugBar));
   if (instance.get() == this) instance = engine::Ref<BattleInstance>();
@@ -488,6 +490,18 @@ void BattleInstance::ReturnToStoredMap(bool viaDeath) {
 }
 
 // ---- the potion bar ----
+
+void BattleInstance::OnLoggedInAgain() {
+  ClearAllMon(false);
+  const int32_t mapId = ServerData::CurMap();
+  const auto* row = extendOfConfig::GetConfigById<PlanTable::Instance>(mapId);
+  if (!row) {
+    engine::EngineLog::LogError("BattleInstance: the current map " + std::to_string(mapId) +
+                                " has no row; the map is not entered again");
+    return;
+  }
+  ChangeMap(row);
+}
 
 void BattleInstance::FlashDrugBar() {
   engine::Transform* content = transform()->Find("drugList/Viewport/Content");

@@ -191,6 +191,9 @@ class BattleInstance : public Battle::PlaybackView {
   void FlashDrugBar();
   void OnDrugClick(int32_t itemId);
   void ReturnToStoredMap(bool viaDeath);
+  // A relogin took the role over (LogicService::kLoggedInAgainEvent): the view is emptied and
+  // shows the player's stored map again.
+  void OnLoggedInAgain();
   void OnMapTap(engine::PointerEvent& e);
   // The step's hooks: a view is found again while it still shows the uid (in the role map or
   // not), an own spawn hides the revival bar, and joins and hits show their floating texts.

@@ -23,13 +23,13 @@
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
 #include "net/services/logic_service.h"
-#include "pages/social/chat_page.h"
 #include "protocol/logic/movement.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/host/asset.h"
 #include "shell/ui/tips_manager.h"
 #include "shell/ui/ui_manager.h"
+#include "state/chat_state.h"
 #include "tables/skills/magic.h"
 
 namespace {
@@ -217,7 +217,7 @@ void BattlePage::AutoTarget() {
         r->SetSelect(true);
         world->lastSelectRole = engine::Ref<Game::Role>(r);
         const std::string name =
-            ChatPage::ShownAsTyped(r->roleNetBean->BattleKind ? r->roleNetBean->BattleKind->RoleName.str() : "");
+            ChatState::ShownAsTyped(r->roleNetBean->BattleKind ? r->roleNetBean->BattleKind->RoleName.str() : "");
         ExtentOfTips::Fly((mode == kAtkRedName ? "已自动攻击" : "已自动攻击  ") + name);
       },
       false);
@@ -325,7 +325,7 @@ void BattlePage::SetBelongTips(bool show) {
 void BattlePage::SetBossBelong(int64_t uid, const std::string& roleName) {
   // The tip's own state: while another page covers this one the owner is still kept current.
   if (!Shown(bossBelongTip_)) return;
-  const std::string line = std::string(kBossOwnerLine) + ChatPage::ShownAsTyped(roleName);
+  const std::string line = std::string(kBossOwnerLine) + ChatState::ShownAsTyped(roleName);
   if (bossBelong_) bossBelong_->text = line;
   if (bossBelongBtn_) {
     Extend::Btn(bossBelongBtn_, [uid] {

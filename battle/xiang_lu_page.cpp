@@ -21,11 +21,11 @@
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
 #include "net/services/logic_service.h"
-#include "pages/character/hero_page.h"
 #include "protocol/logic/movement.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/ui/tips_manager.h"
 #include "shell/ui/ui_manager.h"
+#include "state/hero_records.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ void XiangLuPage::Redraw() {
     int index = 0;
     for (int32_t id = kFirstHero; id <= kLastHero; ++id) {
       // The hero lookup makes the record of an unlocked hero the first time it is asked for.
-      if (!HeroPage::GetHeroData(id)) continue;
+      if (!HeroRecords::GetHeroData(id)) continue;
       if (list->childCount() == 0) {
         engine::EngineLog::LogError("XiangLuPage: the hero list has no row template");
         break;
@@ -118,7 +118,7 @@ void XiangLuPage::Release(int32_t heroId) {
       LogicSer::MsgId::ReleaseYuShenExpBall, [heroId](LogicSer::ReqReleaseYuShenExpBall& r) { r.HeroId = heroId; },
       [self](std::shared_ptr<LogicSer::ResReleaseYuShenExpBall> res) {
         if (!res) return;
-        if (auto hero = HeroPage::GetHeroData(res->HeroId)) {
+        if (auto hero = HeroRecords::GetHeroData(res->HeroId)) {
           hero->Level = res->Level;
           hero->Exp = res->ExpNum;
         } else {

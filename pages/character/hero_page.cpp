@@ -200,25 +200,6 @@ void BindToggleList(engine::Transform* list, std::string_view path, std::string_
 
 // ---- the shared hero lookup ----
 
-bool HeroPage::Unlocked(int32_t uid) {
-  const std::shared_ptr<LogicSer::AccountInfo> role = ServerData::roleInfo;
-  if (!role) return false;
-  const PlanTable::MeryNumber* rank = extendOfConfig::GetConfigById<PlanTable::MeryNumber>(uid);
-  return rank && role->RebornLevel >= rank->NeedRebirth;
-}
-
-std::shared_ptr<LogicSer::HeroData> HeroPage::GetHeroData(int32_t uid) {
-  if (!Unlocked(uid)) return nullptr;
-  const std::shared_ptr<LogicSer::AccountInfo> role = ServerData::roleInfo;
-  if (std::shared_ptr<LogicSer::HeroData>* held = role->HeroList.Find(uid); held && *held) return *held;
-  const PlanTable::MeryNumber* rank = extendOfConfig::GetConfigById<PlanTable::MeryNumber>(uid);
-  auto hero = std::make_shared<LogicSer::HeroData>();
-  hero->Uid = uid;
-  for (int32_t key = 1; key <= 5; ++key) hero->RateMap.Set(key, rank->Attribute);
-  role->HeroList.Set(uid, hero);
-  return hero;
-}
-
 int32_t HeroPage::RowCount(size_t n) {
   const size_t cells = std::max<size_t>(n, kMinCells);
   return static_cast<int32_t>((cells + oneCellCount - 1) / oneCellCount);
