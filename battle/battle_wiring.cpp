@@ -12,7 +12,7 @@
 #include "battle/xiang_lu_page.h"
 #include "engine/core/object_template.h"
 #include "net/player/server_data_hooks.h"
-#include "shell/hud/top_ui.h"
+#include "hud/top_ui.h"
 
 void WireBattle() {
   // Each page adds its registrations and doors here.

@@ -30,7 +30,7 @@
 #include "protocol/logic/skills.h"
 #include "protocol/serializer/proto.h"
 #include "shell/assets/resources_loader.h"
-#include "shell/hud/count_page.h"
+#include "shell/widgets/count_page.h"
 #include "shell/items/item_show_cell.h"
 #include "shell/ui/tips_manager.h"
 #include "shell/ui/ui_manager.h"

@@ -16,7 +16,7 @@
 #include "pages/social/social_common.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/assets/resources_loader.h"
-#include "shell/hud/count_page.h"
+#include "shell/widgets/count_page.h"
 #include "shell/items/item_show_cell.h"
 #include "shell/items/item_slot.h"
 #include "shell/ui/tips_manager.h"

@@ -23,7 +23,7 @@
 #include "pages/social/tu_jian.h"
 #include "pages/social/world_boss_page.h"
 #include "pages/social/zhen_mo_ta.h"
-#include "shell/hud/top_ui.h"
+#include "hud/top_ui.h"
 #include "shell/ui/ui_manager.h"
 #include "shell/ui/ui_seams.h"
 

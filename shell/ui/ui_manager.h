@@ -37,10 +37,6 @@ class Scene;
 class Toggle;
 }  // namespace engine
 
-namespace LogicSer {
-struct ResLogin;
-}
-
 namespace PlanTable {
 class SystemUnlock;
 }
@@ -163,6 +159,8 @@ class UIManager : public engine::BehaviourComponent {
   engine::Toggle* BottomToggle(UIType page) const;
 
   // ---- game login and the post-login loading sequence ----
+  // The flow itself stands on the module's top floor (GameEntry), which sets the doors
+  // UISeams::enterGame and UISeams::loadAllPage that these run.
   // Shows the loading page and logs in to the game server with the server choice's token: a new
   // account gets the role-creation page ("createRole/createRole"); a role is taken over, the
   // loading sequence starts and the chat connection opens. A reply with neither closes the game
@@ -180,6 +178,13 @@ class UIManager : public engine::BehaviourComponent {
   void CompleteOneLoading();
   // The fill image of the loading page's bar, or null.
   engine::Image* LoadingBar() const;
+  // Shows the loading page in front of the interface (the "loading" notice when it was hidden).
+  void ShowLoadingPage();
+  // The template instantiated under the parent, or null (logged) when it cannot be made.
+  static engine::GameObject* MakePage(const std::string& path, engine::Transform* parent);
+  // One frame of the first run: the bottom-bar page from the template under the page group,
+  // registered (hidden or shown), its toggle bound, and the step counted.
+  void MakeMainPage(const char* path, UIType type, bool hidden);
 
   // The quit question, at most once per wall-clock second (the back-key action).
   void QuitAction();
@@ -204,16 +209,8 @@ class UIManager : public engine::BehaviourComponent {
   // Shown pages whose notice waits for the player to see them.
   static inline std::vector<std::pair<UIType, engine::Ref<engine::GameObject>>> unseenPages_;
   static inline bool waking_ = false;  // the manager is building the interface
-  void ShowLoadingPage();
-  void OnGameLogin(const std::shared_ptr<LogicSer::ResLogin>& res);
-  // The template instantiated under the parent, or null (logged) when it cannot be made.
-  static engine::GameObject* MakePage(const std::string& path, engine::Transform* parent);
-  // One frame of the first run: the bottom-bar page from the template under the page group,
-  // registered (hidden or shown), its toggle bound, and the step counted.
-  void MakeMainPage(const char* path, UIType type, bool hidden);
-  // The completion of the loading sequence, and the offline reward it asks for.
-  void LoadingCompleted();
-  static void RequestOfflineReward();
+  // The loading sequence while no game entry is wired: logs and ends.
+  static engine::FrameRoutine NoLoadingSequence();
 
   std::set<UIType> boundTabs_;  // toggles bound so far
 };

@@ -1,6 +1,6 @@
 // Doors from the interface framework to parts of the client that are built elsewhere: the player
-// model, the settings page, the ads, the login page, the item slot and the item description
-// window. Whoever builds such a part sets its door once, before the game scene starts; an unset
+// model, the settings page, the ads, the login page, the game entry, the item slot and the item
+// description window. Whoever builds such a part sets its door once, before the game scene starts; an unset
 // door does what its comment says (mostly nothing), so the framework runs on its own.
 // Main thread only.
 #pragma once
@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/routine.h"
 #include "engine/core/transform.h"
 #include "protocol/shared/account_info.h"
 #include "protocol/shared/item.h"
@@ -46,6 +47,13 @@ struct UISeams {
   // Creates the login page (the object template "login/login") under the manager's object.
   // Unset: nothing.
   static inline std::function<void(engine::Transform* parent)> createLoginPage;
+
+  // ---- game entry ----
+  // The game login on the loading page (UIManager.EnterGame). Unset: nothing (logged).
+  static inline std::function<void(UIManager&)> enterGame;
+  // The loading sequence as a routine of the manager (UIManager.loadAllPage). Unset: a routine
+  // that logs and ends.
+  static inline std::function<engine::FrameRoutine(UIManager&)> loadAllPage;
 
   // ---- item slot (ItemSlot) and item description window ----
   // Shows the item in a copy of the item slot template at the size (ItemSlot.Show, then

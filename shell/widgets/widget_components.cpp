@@ -9,6 +9,7 @@
 #include "shell/host_widgets/btn_press.h"
 #include "shell/host_widgets/host_widget_components.h"
 #include "shell/widgets/code_mark.h"
+#include "shell/widgets/count_page.h"
 #include "shell/widgets/fade_show.h"
 #include "shell/widgets/floating.h"
 #include "shell/widgets/infinity_scroll_view.h"
@@ -47,6 +48,7 @@ void RegisterWidgetComponents() {
     Axes(f, c.x, c.y, c.z);
   });
   engine::RegisterComponent<CodeMark>("CodeMark");
+  engine::RegisterComponent<CountPage>("CountPage");
   engine::RegisterComponent<ProgressBar>("ProgressBar");
   engine::RegisterComponent<InfinityScrollView>("InfinityScrollView", [](InfinityScrollView& c, const TemplateFields& f) {
     static const char* const kTypes[] = {"Vertical", "Horizontal"};

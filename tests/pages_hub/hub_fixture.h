@@ -21,7 +21,7 @@
 #include "protocol/logic/msg_id.h"
 #include "net/player/server_data.h"
 #include "shell/assets/resources_loader.h"
-#include "shell/hud/top_ui.h"
+#include "hud/top_ui.h"
 #include "shell/items/item_slot.h"
 #include "shell/ui/ui_manager.h"
 #include "tests/support/page/page_harness.h"

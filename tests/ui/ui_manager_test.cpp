@@ -14,7 +14,7 @@
 #include "engine/ui/toggle.h"
 #include "foundation/event_manager.h"
 #include "foundation/extend.h"
-#include "shell/hud/count_page.h"
+#include "shell/widgets/count_page.h"
 #include "shell/ui/ui_seams.h"
 #include "tests/support/page/page_harness.h"
 

@@ -25,7 +25,7 @@
 #include "shell/host/start_scenes.h"
 #include "shell/host_widgets/host_widget_components.h"
 #include "shell/ui/ui_seams.h"
-#include "shell/wiring/client_wiring.h"
+#include "module/client_wiring.h"
 #include "net/player/server_data.h"
 #include "net/services/chat_service.h"
 #include "net/services/login_service.h"

@@ -1,4 +1,4 @@
-#include "shell/hud/broadcast.h"
+#include "hud/broadcast.h"
 
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"

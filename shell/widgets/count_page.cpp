@@ -1,4 +1,4 @@
-#include "shell/hud/count_page.h"
+#include "shell/widgets/count_page.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "shell/hud/top_ui.h"
+#include "hud/top_ui.h"
 
 #include <algorithm>
 #include <memory>

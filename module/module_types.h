@@ -1,5 +1,5 @@
 // The one list of the logic module's types that the host reaches by name. The module's entry
-// function (shell/module/entry) and every test build of the module register through it.
+// function (module/entry) and every test build of the module register through it.
 #pragma once
 
 #include "shell/host/script_types.h"

@@ -1,37 +1,38 @@
-#include "shell/wiring/client_wiring.h"
+#include "module/client_wiring.h"
 
 #include <memory>
 #include <string>
 
 #include "battle/battle_wiring.h"
+#include "config/item_show.h"
 #include "engine/core/engine.h"
 #include "engine/core/engine_log.h"
-#include "pages/character/character_wiring.h"
-#include "pages/social/social_wiring.h"
-#include "shell/module/module_types.h"
+#include "hud/hud_components.h"
+#include "hud/top_ui.h"
+#include "module/game_entry.h"
+#include "module/module_types.h"
+#include "net/pages/login_pages_wiring.h"
 #include "net/player/server_data.h"
 #include "net/player/server_data_hooks.h"
-#include "net/pages/login_pages_wiring.h"
 #include "net/services/chat_service.h"
 #include "net/services/logic_service.h"
 #include "net/services/login_service.h"
-#include "pages/social/game_play.h"
+#include "pages/character/character_wiring.h"
 #include "pages/character/item_window_door.h"
+#include "pages/social/game_play.h"
+#include "pages/social/social_wiring.h"
 #include "shell/ads/ad_tips.h"
-#include "shell/assets/resources_loader.h"
-#include "config/item_show.h"
-#include "shell/hud/count_page.h"
-#include "shell/hud/hud_components.h"
-#include "shell/hud/top_ui.h"
-#include "shell/items/item_show_cell.h"
 #include "shell/ads/reward_ad_client.h"
 #include "shell/ads/reward_ad_gate.h"
 #include "shell/ads/video_ad.h"
+#include "shell/assets/resources_loader.h"
+#include "shell/items/item_show_cell.h"
 #include "shell/items/item_slot.h"
-#include "shell/ui/ui_manager.h"
 #include "shell/ui/tips_manager.h"
+#include "shell/ui/ui_manager.h"
 #include "shell/ui/ui_seams.h"
 #include "shell/update/hot_update.h"
+#include "shell/widgets/count_page.h"
 #include "shell/widgets/widget_components.h"
 
 namespace ClientWiring {
@@ -191,6 +192,7 @@ void WireClient() {
   WireAds();
   WireItemWindowDoors();
   WireConnectionOwners();
+  GameEntry::Wire();
   WireLoginPages();
   WireBattle();
   WireCharacterPages();

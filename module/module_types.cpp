@@ -1,4 +1,4 @@
-#include "shell/module/module_types.h"
+#include "module/module_types.h"
 
 #include <vector>
 

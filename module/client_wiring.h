@@ -1,7 +1,7 @@
 // Joins the parts of the logic module that are built apart: registers every component type the
-// object templates name, and points the doors of the player model, the item slot, the ads and
-// the interface framework at the real parts (the game scene then carries the owners of the
-// login and chat connections). Called once by the logic module's entry before the
+// object templates name, and points the doors of the player model, the item slot, the ads, the
+// interface framework and its game entry at the real parts (the game scene then carries the
+// owners of the login and chat connections). Called once by the logic module's entry before the
 // first scene is built (and by the page tests' harness). Calling it again is harmless.
 // Main thread only.
 #pragma once
