@@ -1,6 +1,7 @@
 #include "battle/battle_instance.h"
 
 #include <algorithm>
+#include <array>
 #include <type_traits>
 #include <utility>
 
@@ -509,16 +510,21 @@ void BattleInstance::FlashDrugBar() {
     engine::EngineLog::LogError("BattleInstance: the view has no \"drugList/Viewport/Content\"");
     return;
   }
-  for (engine::Transform* row : content->children()) row->gameObject()->SetActive(false);
+  // The keys once: the bar redraws on every potion that comes or goes.
+  static const std::array<std::string, kDrugSlots> keys = [] {
+    std::array<std::string, kDrugSlots> made;
+    for (int slot = 0; slot < kDrugSlots; ++slot) made[slot] = OptionPage::DrugSlotKey(slot);
+    return made;
+  }();
   int used = 0;
   for (int slot = 0; slot < kDrugSlots; ++slot) {
-    const int32_t itemId = PlayerCache::RestoreInDevice<int32_t>("DrugSetting" + std::to_string(slot));
+    const int32_t itemId = PlayerCache::RestoreInDevice<int32_t>(keys[slot]);
     if (itemId == 0) continue;
     engine::Transform* row = used < content->childCount() ? content->GetChild(used) : nullptr;
     if (!row) {
       auto slotPrefab = ResourcesLoader::getItemSlotPrefab();
       engine::GameObject* made = slotPrefab ? slotPrefab->Instantiate(content) : nullptr;
-      if (!made) return;
+      if (!made) break;
       row = made->transform();
     }
     ++used;
@@ -530,6 +536,9 @@ void BattleInstance::FlashDrugBar() {
       if (me) me->OnDrugClick(itemId);
     }, true);
   }
+  // The rows past the potions shown are hidden; a row that shows a potion again stays up rather
+  // than being hidden and shown anew.
+  for (int i = used; i < content->childCount(); ++i) content->GetChild(i)->gameObject()->SetActive(false);
 }
 
 void BattleInstance::OnDrugClick(int32_t itemId) {

@@ -26,16 +26,28 @@ void EmEvent::ClearListener() {
 }
 
 void EmEvent::Invoke() {
-  // The raise walks its own copy of the entries, so listeners may change the list meanwhile.
-  auto snapshot = _allListener;
-  for (auto& e : snapshot) {
-    if (e->removed || e->listener.empty()) continue;
-    try {
-      e->listener();
-    } catch (...) {
-      engine::EngineLog::LogException("event " + name + ": listener", std::current_exception());
+  // The raise walks its own copy of the entries, so listeners may change the list meanwhile;
+  // the copy of a few entries stays on the stack (an event raised for every push costs no heap).
+  auto raise = [this](const std::shared_ptr<Entry>* first, const std::shared_ptr<Entry>* last) {
+    for (; first != last; ++first) {
+      const Entry& e = **first;
+      if (e.removed || e.listener.empty()) continue;
+      try {
+        e.listener();
+      } catch (...) {
+        engine::EngineLog::LogException("event " + name + ": listener", std::current_exception());
+      }
     }
+  };
+  constexpr size_t kOnStack = 8;
+  if (_allListener.size() <= kOnStack) {
+    std::array<std::shared_ptr<Entry>, kOnStack> snapshot;
+    std::copy(_allListener.begin(), _allListener.end(), snapshot.begin());
+    raise(snapshot.data(), snapshot.data() + _allListener.size());
+    return;
   }
+  const auto snapshot = _allListener;
+  raise(snapshot.data(), snapshot.data() + snapshot.size());
 }
 
 const std::array<std::pair<std::string_view, EventManager::EType>, 10>& EventManager::TypeNames() {
@@ -65,7 +77,9 @@ EventManager& EventManager::Singleton() {
 }
 
 void EventManager::InitManager() {
-  for (auto& [name, type] : TypeNames()) Named(name);
+  static_assert(std::tuple_size_v<std::remove_cvref_t<decltype(TypeNames())>> ==
+                std::tuple_size_v<decltype(_fixed)>);
+  for (auto& [name, type] : TypeNames()) _fixed[static_cast<size_t>(type)] = &Named(name);
 }
 
 EmEvent& EventManager::Named(std::string_view name) {
@@ -78,8 +92,8 @@ EmEvent& EventManager::Named(std::string_view name) {
 }
 
 EmEvent& EventManager::Fixed(EType eventType) {
-  for (auto& [name, type] : TypeNames())
-    if (type == eventType) return _eventDict.at(std::string(name));
+  const auto index = static_cast<size_t>(eventType);
+  if (index < _fixed.size() && _fixed[index]) return *_fixed[index];
   throw std::out_of_range("EventManager: no event for type " +
                           std::to_string(static_cast<int>(eventType)));
 }

@@ -129,4 +129,7 @@ class EventManager {
   EmEvent& Named(std::string_view name);
 
   std::unordered_map<std::string, EmEvent> _eventDict;
+  // The fixed events by member value, kept in _eventDict (whose entries never move), so that a
+  // raise of one needs no look-up by name.
+  std::array<EmEvent*, 10> _fixed{};
 };

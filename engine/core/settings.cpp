@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@ std::mutex& CurrentMutex() {
   static std::mutex m;
   return m;
 }
+std::atomic<uint64_t> currentGeneration{0};
 Settings& CurrentSettings() {
   static Settings s = Settings::Defaults();
   return s;
@@ -235,6 +237,9 @@ Settings Settings::Current() {
 void Settings::SetCurrent(Settings settings) {
   std::lock_guard lock(CurrentMutex());
   CurrentSettings() = std::move(settings);
+  ++currentGeneration;
 }
+
+uint64_t Settings::Generation() { return currentGeneration.load(); }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 // The cipher key and IV and the signing key are never logged. Current() is safe from any thread.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -71,6 +72,9 @@ struct Settings {
   // The settings the application runs with (the defaults until SetCurrent).
   static Settings Current();
   static void SetCurrent(Settings settings);
+  // Counts the calls of SetCurrent, so that what was derived from the settings can tell cheaply
+  // whether they may have changed since. Safe from any thread.
+  static uint64_t Generation();
 };
 
 }  // namespace engine

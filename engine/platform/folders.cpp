@@ -1,5 +1,6 @@
 #include "engine/platform/folders.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "engine/core/settings.h"
@@ -11,6 +12,7 @@ namespace {
 std::mutex folderMutex;
 std::filesystem::path dataOverride;
 std::filesystem::path assetsOverride;
+std::atomic<uint64_t> dataOverrideGeneration{0};
 
 }  // namespace
 
@@ -29,6 +31,12 @@ std::filesystem::path Folders::AssetFolder() {
 void Folders::SetDataFolder(const std::filesystem::path& path) {
   std::lock_guard lock(folderMutex);
   dataOverride = path;
+  ++dataOverrideGeneration;
+}
+
+uint64_t Folders::DataFolderGeneration() {
+  // Both counts only grow, so their sum moves whenever either does.
+  return dataOverrideGeneration.load() + engine::Settings::Generation();
 }
 
 void Folders::SetAssetFolder(const std::filesystem::path& path) {

@@ -5,6 +5,7 @@
 // test sets them explicitly.
 // Safe to call from any thread.
 
+#include <cstdint>
 #include <filesystem>
 
 namespace engine {
@@ -13,6 +14,10 @@ class Folders {
  public:
   // The writable data folder. Created on first use by the services that write into it.
   static std::filesystem::path DataFolder();
+  // Changes whenever DataFolder() may give another folder than before (an override set, new
+  // settings), so that what is kept for the data folder is checked against it without building
+  // paths.
+  static uint64_t DataFolderGeneration();
   // The application's built-in asset folder.
   static std::filesystem::path AssetFolder();
 

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <sqlite3.h>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/core/engine_log.h"
 #include "engine/platform/folders.h"
@@ -18,6 +20,12 @@ constexpr const char* kCreateSql =
 constexpr const char* kTableSql =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID";
 
+// Looks keys up by their text, whatever string type holds it.
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+
 // The open database and its prepared statements. Statements are prepared once; every call
 // resets them after use.
 struct Store {
@@ -28,6 +36,11 @@ struct Store {
   sqlite3_stmt* del = nullptr;
   std::filesystem::path file;  // explicit file, or empty for the data folder's
   std::filesystem::path openFile;
+  uint64_t openGeneration = 0;  // Folders::DataFolderGeneration() when openFile was last checked
+  // What the open file holds for every key read or written since it was opened: the value, or
+  // nothing for a key it does not hold. A key enters only once the file has answered or a write
+  // is committed, and leaves when a write of it fails, so this never holds what the file does not.
+  std::unordered_map<std::string, std::optional<std::string>, KeyHash, std::equal_to<>> known;
 
   ~Store() { CloseLocked(); }
 
@@ -39,6 +52,7 @@ struct Store {
     if (db) sqlite3_close(db);
     db = nullptr;
     openFile.clear();
+    known.clear();
   }
 
   std::filesystem::path TargetFile() const {
@@ -163,6 +177,10 @@ struct Store {
   }
 
   bool EnsureOpen() {
+    // The data folder has not moved since the last check: no path is built.
+    const uint64_t generation = Folders::DataFolderGeneration();
+    if (db && (!file.empty() || generation == openGeneration)) return true;
+    openGeneration = generation;
     const auto target = TargetFile();
     if (db && target == openFile) return true;
     // The data folder changed (new settings): the store follows it.
@@ -189,6 +207,7 @@ struct Store {
 
   std::optional<std::string> Get(std::string_view key) {
     if (!EnsureOpen()) return std::nullopt;
+    if (auto it = known.find(key); it != known.end()) return it->second;
     for (int attempt = 0;; ++attempt) {
       BindText(get, 1, key);
       std::optional<std::string> out;
@@ -202,8 +221,16 @@ struct Store {
       }
       sqlite3_reset(get);
       sqlite3_clear_bindings(get);
+      if (rc == SQLITE_ROW || rc == SQLITE_DONE) known.insert_or_assign(std::string(key), out);
       if (rc == SQLITE_ROW || rc == SQLITE_DONE || attempt > 0 || !Recover(rc)) return out;
     }
+  }
+
+  // After a write of the key: its committed value, or, when the write failed, nothing known of it
+  // (the file is asked again).
+  void Remember(std::string_view key, bool committed, std::optional<std::string> value) {
+    if (committed) known.insert_or_assign(std::string(key), std::move(value));
+    else if (auto it = known.find(key); it != known.end()) known.erase(it);
   }
 
   // Binds the statement that `pick` chooses with `bind`, then runs it; a file found damaged
@@ -248,25 +275,31 @@ bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
   auto& s = TheStore();
   std::lock_guard lock(s.mutex);
   if (!s.EnsureOpen()) return false;
-  return s.Run([&] { return s.set; },
-               [&](sqlite3_stmt* stmt) {
-                 Store::BindText(stmt, 1, key);
-                 sqlite3_bind_blob(stmt, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-               },
-               "write");
+  const bool written = s.Run([&] { return s.set; },
+                             [&](sqlite3_stmt* stmt) {
+                               Store::BindText(stmt, 1, key);
+                               sqlite3_bind_blob(stmt, 2, value.data(), static_cast<int>(value.size()),
+                                                 SQLITE_TRANSIENT);
+                             },
+                             "write");
+  s.Remember(key, written, std::string(value));
+  return written;
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
   auto& s = TheStore();
   std::lock_guard lock(s.mutex);
   if (!s.EnsureOpen()) return;
-  s.Run([&] { return s.del; }, [&](sqlite3_stmt* stmt) { Store::BindText(stmt, 1, key); }, "delete");
+  const bool deleted =
+      s.Run([&] { return s.del; }, [&](sqlite3_stmt* stmt) { Store::BindText(stmt, 1, key); }, "delete");
+  s.Remember(key, deleted, std::nullopt);
 }
 
 void PreferenceStore::DeleteAll() {
   auto& s = TheStore();
   std::lock_guard lock(s.mutex);
   if (s.EnsureOpen()) s.Exec("DELETE FROM prefs;");
+  s.known.clear();
 }
 
 bool PreferenceStore::Open(const std::filesystem::path& file) {

@@ -7,6 +7,10 @@
 // another schema than this store's, or turns out damaged when it is read or written, is moved
 // aside (kept, with a logged error) and a fresh one is started.
 //
+// What the file answered once, and every committed write, is kept in memory, so that reading a
+// setting again costs no query (the file is the client's own: nothing else writes it while the
+// store is open).
+//
 // Main thread in the game; the calls are serialised internally, so tools may use them from any
 // thread.
 

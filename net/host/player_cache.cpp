@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <type_traits>
+#include <unordered_map>
 
 #include "engine/core/engine_log.h"
 #include "engine/core/json_text.h"
@@ -56,6 +57,39 @@ std::optional<Decoded> DecodeEnvelope(std::string_view key, const std::string& t
     }
   }
   return Decoded{it == doc.end() ? json(nullptr) : *it};
+}
+
+// The last envelope decoded under each key of the preference store, with the text it came
+// from: a setting read again and again (the potion bar's slots, on every item change) is
+// decoded once, and again only when its stored text changes. The password is never kept here.
+struct KnownEnvelope {
+  std::string text;
+  json data;
+};
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+std::unordered_map<std::string, KnownEnvelope, KeyHash, std::equal_to<>>& KnownEnvelopes() {
+  static std::unordered_map<std::string, KnownEnvelope, KeyHash, std::equal_to<>> known;
+  return known;
+}
+
+// The `Data` of the stored text of the key, decoded now or taken from the last decoding of the
+// same text; null when the text is no envelope (logged each time, as it is read).
+const json* DecodedOnce(std::string_view key, std::string stored) {
+  auto& known = KnownEnvelopes();
+  auto it = known.find(key);
+  if (it != known.end() && it->second.text == stored) return &it->second.data;
+  auto decoded = DecodeEnvelope(key, stored);
+  if (!decoded) {
+    if (it != known.end()) known.erase(it);
+    return nullptr;
+  }
+  if (it == known.end()) it = known.emplace(std::string(key), KnownEnvelope{}).first;
+  it->second.text = std::move(stored);
+  it->second.data = std::move(decoded->data);
+  return &it->second.data;
 }
 
 // The kinds a decoded value can have.
@@ -207,9 +241,12 @@ template <class T>
 T PlayerCache::RestoreInDevice(std::string_view key) {
   auto stored = ReadStored(key);
   if (!stored) return T{};
-  auto decoded = DecodeEnvelope(key, *stored);
-  if (!decoded) return T{};
-  return Convert<T>(decoded->data);
+  if (IsProtected(key)) {
+    auto decoded = DecodeEnvelope(key, *stored);
+    return decoded ? Convert<T>(decoded->data) : T{};
+  }
+  const json* data = DecodedOnce(key, std::move(*stored));
+  return data ? Convert<T>(*data) : T{};
 }
 
 template bool PlayerCache::RestoreInDevice<bool>(std::string_view);

@@ -67,6 +67,7 @@ class BinaryReader {
   // Varint of 1 to 8 bytes; the top bit of an 8th byte is ignored, so the value stays below 2^56.
   QUORIN_SERIALIZER_INLINE uint64_t readLength() {
     if (mPosition < mBuffer.size() && !(mBuffer[mPosition] & 0x80)) return mBuffer[mPosition++];  // one byte
+    if (mBuffer.size() - mPosition >= 8) return ReadLongVarint();
     uint64_t result = 0;
     for (int i = 0; i < 8; ++i) {
       uint8_t b = GetUint8();
@@ -153,22 +154,17 @@ class BinaryReader {
   // records instead of one per record.
   template <class R>
   std::shared_ptr<R> readStruct() {
-    return readStructWith([this] { return std::allocate_shared<R>(ArenaAllocator<R>(&mArena)); });
+    // The class is known here: the record's own reading is called directly, not through its
+    // table of virtual functions.
+    return readStructWith([this] { return std::allocate_shared<R>(ArenaAllocator<R>(&mArena)); },
+                          [](R& record, BinaryReader& reader) { record.R::DeserializeFresh(reader); });
   }
   // The same with the record made by `make` (for callers that know the class only at run time).
   template <class Make>
   auto readStructWith(Make&& make) -> decltype(make()) {
-    uint64_t header = readLength();
-    if (header == 0) return nullptr;
-    if (mDepth >= kMaxDepth) Fail("records nested too deeply");
-    auto record = make();
-    uint64_t saved = mFlag;
-    mFlag = header >> 1;
-    ++mDepth;
-    record->Deserialize(*this);
-    --mDepth;
-    mFlag = saved;
-    return record;
+    return readStructWith(std::forward<Make>(make), [](ISerializable& record, BinaryReader& reader) {
+      record.DeserializeFresh(reader);
+    });
   }
 
   // Present text: byte count, then UTF-8 (malformed sequences become U+FFFD); count 0 = empty.
@@ -208,75 +204,104 @@ class BinaryReader {
   uint32_t LuaReadLength() { return static_cast<uint32_t>(readLength()); }
   uint64_t LuaReadFlag() { return readLength(); }
 
-  // One record's walk over its fields (DeserializeFields): the position and the mask live in
-  // this local object, so that they stay in registers between the loads of fixed-width fields;
-  // a byte-sized field store could otherwise alias the reader's members and force a reload
-  // after every field. Everything else goes through the reader itself.
-  class FieldWalk {
-   public:
-    QUORIN_SERIALIZER_INLINE explicit FieldWalk(BinaryReader& reader)
-        : mReader(reader), mData(reader.mBuffer.data()), mSize(reader.mBuffer.size()),
-          mPosition(reader.mPosition), mFlag(reader.mFlag),
-          mSwap((reader.mByteOrder == ByteOrder::BigEndian) != (std::endian::native == std::endian::big)) {}
-    QUORIN_SERIALIZER_INLINE ~FieldWalk() {
-      mReader.mPosition = mPosition;
-      mReader.mFlag = mFlag;
-    }
-    FieldWalk(const FieldWalk&) = delete;
-    FieldWalk& operator=(const FieldWalk&) = delete;
+  // Whether the body's byte order is the host's: the fixed-width numbers are then loaded as they
+  // stand.
+  bool InHostOrder() const { return !SwapsOnThisHost(); }
 
-    // The presence reader: the value when its bit is 1, otherwise the absent value.
-    template <class T>
+  // One record's walk over its fields for a record just made, in a body of the host's byte order
+  // (DeserializeFreshFields). The fields hold their absent values already, so an absent field
+  // costs a bit test; a present fixed-width field is one load and one store. The bytes a run of
+  // fixed-width fields (the fields between two texts, records or collections) may take are
+  // checked once, at the start of the run, against the bytes left: where fewer are left (only
+  // near the end of a body) the run reads from a copy of what is left, and fails at its end when
+  // it took more than that. Texts, records and collections go through the reader itself, with
+  // their own checks. kPad is the longest run of the record.
+  template <uint64_t kPad>
+  class RecordWalk {
+   public:
+    // `pad` holds kPad bytes (at least one), apart from the walk, whose state then stays in
+    // registers: no store of a field can reach it.
+    QUORIN_SERIALIZER_INLINE RecordWalk(BinaryReader& reader, uint8_t* pad)
+        : mReader(reader), mData(reader.mBuffer.data()), mSize(reader.mBuffer.size()),
+          mPosition(reader.mPosition), mMask(reader.mFlag), mPad(pad) {}
+    QUORIN_SERIALIZER_INLINE ~RecordWalk() { mReader.mPosition = mPosition; }
+    RecordWalk(const RecordWalk&) = delete;
+    RecordWalk& operator=(const RecordWalk&) = delete;
+
+    // Field I, when its presence bit is set. kRun is, on the first field of a run, the bytes the
+    // run may take (0 elsewhere); kEndsRun marks its last field.
+    template <size_t I, uint64_t kRun, bool kEndsRun, class T>
     QUORIN_SERIALIZER_INLINE void Read(T& out) {
-      const bool present = mFlag & 1;
-      mFlag >>= 1;
-      if constexpr (std::is_same_v<T, bool>) {
-        out = present ? Take<uint8_t>() != 0 : false;
-      } else if constexpr (std::is_same_v<T, uint8_t>) {
-        out = present ? Take<uint8_t>() : 0;
-      } else if constexpr (std::is_enum_v<T>) {
-        static_assert(sizeof(T) == 4, "protocol enums have 32-bit values");
-        out = present ? static_cast<T>(static_cast<int32_t>(Take<uint32_t>())) : T{};  // any value passes
-      } else if constexpr (std::is_floating_point_v<T>) {
-        using U = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
-        out = present ? std::bit_cast<T>(Take<U>()) : T{};
-      } else if constexpr (kIsNumber<T>) {
-        out = present ? static_cast<T>(Take<std::make_unsigned_t<T>>()) : T{};
-      } else {
-        Sync();
-        if (present) mReader.ReadRaw(out);
-        else out = T{};
+      if constexpr (kRun > 0) BeginRun(kRun);
+      if constexpr (FixedWireWidth<T>() > 0) {
+        if (mMask & (uint64_t{1} << I)) {
+          if constexpr (std::is_same_v<T, bool>) {
+            out = *mAt != 0;
+          } else {
+            static_assert(sizeof(T) == FixedWireWidth<T>(), "a fixed-width field is loaded as it stands");
+            T value;
+            std::memcpy(&value, mAt, sizeof(T));  // enums: any value passes through
+            out = value;
+          }
+          mAt += FixedWireWidth<T>();
+        }
+      } else if (mMask & (uint64_t{1} << I)) {
+        mReader.mPosition = mPosition;
+        mReader.ReadRaw(out);
         mPosition = mReader.mPosition;
-        mFlag = mReader.mFlag;
       }
+      if constexpr (kEndsRun) EndRun();
     }
 
    private:
-    template <class U>
-    QUORIN_SERIALIZER_INLINE U Take() {
-      if (sizeof(U) > mSize - mPosition) [[unlikely]] {
-        Sync();
-        mReader.FailEnds(sizeof(U) == 1 ? "a byte" : "a number");
-      }
-      U v;
-      std::memcpy(&v, mData + mPosition, sizeof(U));
-      mPosition += sizeof(U);
-      return mSwap ? ByteSwap(v) : v;
+    QUORIN_SERIALIZER_INLINE void BeginRun(uint64_t bytes) {
+      mLeft = mSize - mPosition;
+      mRun = mData + mPosition;
+      if (mLeft < bytes) [[unlikely]] mRun = CopyLeft(mPad, mRun, mLeft);
+      mAt = mRun;
     }
-    QUORIN_SERIALIZER_INLINE void Sync() {
-      mReader.mPosition = mPosition;
-      mReader.mFlag = mFlag;
+    QUORIN_SERIALIZER_INLINE void EndRun() {
+      const uint64_t used = static_cast<uint64_t>(mAt - mRun);
+      if (used > mLeft) [[unlikely]] {
+        mReader.mPosition = mSize;
+        mReader.FailEnds("a number");
+      }
+      mPosition += used;
+    }
+    // The bytes left, copied to the start of a zeroed pad of kPad bytes.
+    [[gnu::noinline]] static const uint8_t* CopyLeft(uint8_t* pad, const uint8_t* left, uint64_t n) {
+      std::memset(pad, 0, kPad);
+      if (n) std::memcpy(pad, left, n);
+      return pad;
     }
 
     BinaryReader& mReader;
     const uint8_t* mData;
     size_t mSize;
     uint64_t mPosition;
-    uint64_t mFlag;
-    const bool mSwap;  // the body's byte order is not the host's
+    const uint64_t mMask;
+    const uint8_t* mRun = nullptr;  // where the current run's bytes are read from
+    const uint8_t* mAt = nullptr;
+    uint64_t mLeft = 0;             // the body's bytes left at the start of the run
+    uint8_t* const mPad;
   };
 
  private:
+  template <class Make, class Read>
+  QUORIN_SERIALIZER_INLINE auto readStructWith(Make&& make, Read&& read) -> decltype(make()) {
+    uint64_t header = readLength();
+    if (header == 0) return nullptr;
+    if (mDepth >= kMaxDepth) Fail("records nested too deeply");
+    auto record = make();
+    uint64_t saved = mFlag;
+    mFlag = header >> 1;
+    ++mDepth;
+    read(*record, *this);
+    --mDepth;
+    mFlag = saved;
+    return record;
+  }
+
   // The failures are out of line, so that the checks on the way stay a compare and a branch.
   [[noreturn, gnu::cold, gnu::noinline]] void Fail(const char* what) const { throw DecodeError(what, mPosition); }
   [[noreturn, gnu::cold, gnu::noinline]] void FailEnds(const char* what) const {
@@ -287,6 +312,21 @@ class BinaryReader {
   }
   QUORIN_SERIALIZER_INLINE void Need(uint64_t n, const char* what) const {
     if (n > Remaining()) [[unlikely]] FailEnds(what);
+  }
+  // A varint of two bytes or more with eight bytes left: the eight bytes loaded at once, the end
+  // found from their top bits, the groups of seven bits gathered without a loop.
+  uint64_t ReadLongVarint() {
+    uint64_t word;
+    std::memcpy(&word, mBuffer.data() + mPosition, 8);
+    word = ToLittleEndian(word);
+    const uint64_t ends = ~word & 0x8080808080808080ULL;  // bytes without bit 7
+    const int bytes = ends == 0 ? 8 : (std::countr_zero(ends) >> 3) + 1;
+    if (bytes < 8) word &= (uint64_t{1} << (8 * bytes)) - 1;
+    mPosition += static_cast<uint64_t>(bytes);
+    return (word & 0x7F) | ((word >> 1) & (uint64_t{0x7F} << 7)) | ((word >> 2) & (uint64_t{0x7F} << 14)) |
+           ((word >> 3) & (uint64_t{0x7F} << 21)) | ((word >> 4) & (uint64_t{0x7F} << 28)) |
+           ((word >> 5) & (uint64_t{0x7F} << 35)) | ((word >> 6) & (uint64_t{0x7F} << 42)) |
+           ((word >> 7) & (uint64_t{0x7F} << 49));
   }
   // An element count, refused when the bytes left cannot hold that many elements.
   uint64_t readCount(uint64_t minElementSize, const char* what) {

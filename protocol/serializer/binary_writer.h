@@ -9,6 +9,10 @@
 
 #include "protocol/serializer/field_traits.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Serializer {
 
 // Output stream of one body. Holds a growable buffer (256 bytes at first, doubled when full) and
@@ -16,8 +20,8 @@ namespace Serializer {
 // field), and mOrder, the bit the next Detect call sets. Writes only append. One thread at a time.
 //
 // Fixed-width numbers are stored with one memcpy each, byte-swapped only when the body's byte
-// order differs from the host's. Proto::Marshal sizes the body first (ISerializable::WireSize)
-// and writes it into a buffer of exactly that size, which it then hands out without a copy.
+// order differs from the host's. Proto::Marshal writes into a writer the calling thread keeps and
+// hands out a copy of exactly the body's bytes.
 class BinaryWriter {
  public:
   explicit BinaryWriter(ByteOrder byteOrder = ByteOrder::LittleEndian) : mByteOrder(byteOrder) { Reset(256); }
@@ -125,6 +129,10 @@ class BinaryWriter {
       using E = typename T::value_type;
       if constexpr (std::is_same_v<E, uint8_t>) {
         PutBytes(value.data(), value.size());
+      } else if constexpr (!std::is_same_v<E, bool> && FixedWireWidth<E>() == sizeof(E)) {
+        // Fixed-width numbers: in the host's order, the elements' bytes as they stand.
+        if (InHostOrder()) PutBytes(reinterpret_cast<const uint8_t*>(value.data()), value.size() * sizeof(E));
+        else for (const E& e : value) WriteRaw(e);
       } else {
         for (const E& e : value) WriteRaw(e);
       }
@@ -183,18 +191,11 @@ class BinaryWriter {
       PutUint8(static_cast<uint8_t>(length));
       return;
     }
-    const int count = VarintSize(length);
-    if (count < 8 && mCapacity - mPosition >= 8) {
-      // Below 2^49: the groups of seven bits spread over one 64-bit word, bit 7 set on all but the
-      // last byte, stored at once (the bytes past the varint are overwritten later).
-      uint64_t word = 0;
-      for (int i = 0; i < 7; ++i) word |= ((length >> (7 * i)) & 0x7F) << (8 * i);
-      word |= 0x8080808080808080ULL & ((uint64_t{1} << (8 * (count - 1))) - 1);
-      word = ToLittleEndian(word);
-      std::memcpy(mData + mPosition, &word, 8);
-      mPosition += static_cast<uint64_t>(count);
+    if (mCapacity - mPosition >= 8) {
+      mPosition += PutVarint(mData + mPosition, length);
       return;
     }
+    const int count = VarintSize(length);
     Reserve(static_cast<uint64_t>(count));
     uint8_t* p = mData + mPosition;
     for (int i = 0; i < count; ++i) {
@@ -206,76 +207,82 @@ class BinaryWriter {
     mPosition += static_cast<uint64_t>(count);
   }
 
-  // One record's walk over its fields (SerializeFields): the position, the buffer and the mask
-  // live in this local object, so that they stay in registers between the stores of fixed-width
-  // fields; a byte store through the buffer could otherwise alias the writer's own members and
-  // force a reload after every field. Everything else goes through the writer itself.
-  class FieldWalk {
-   public:
-    QUORIN_SERIALIZER_INLINE explicit FieldWalk(BinaryWriter& writer)
-        : mWriter(writer), mData(writer.mData), mCapacity(writer.mCapacity), mPosition(writer.mPosition),
-          mFlag(writer.mFlag),
-          mSwap((writer.mByteOrder == ByteOrder::BigEndian) != (std::endian::native == std::endian::big)) {}
-    QUORIN_SERIALIZER_INLINE ~FieldWalk() {
-      mWriter.mPosition = mPosition;
-      mWriter.mFlag = mFlag;
-    }
-    FieldWalk(const FieldWalk&) = delete;
-    FieldWalk& operator=(const FieldWalk&) = delete;
+  // Whether the body's byte order is the host's: the fixed-width numbers are then stored as
+  // they stand in memory.
+  bool InHostOrder() const { return (mByteOrder == ByteOrder::BigEndian) == (std::endian::native == std::endian::big); }
 
-    // The presence writer: one presence bit, then the value when it is 1.
-    template <class T>
+  // A whole record of n fields that are all 32-bit words lying one after another from `words`
+  // (host order): the presence mask four fields at a time, the header, and the present words
+  // one after another, found from the mask's set bits.
+  template <size_t n>
+  QUORIN_SERIALIZER_INLINE void WriteWords(const unsigned char* words) {
+    static_assert(n > 0 && n <= 55);
+    uint64_t mask = 0;
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 4 <= n; k += 4) {
+      const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + 4 * k));
+      const int isZero = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, zero)));
+      mask |= static_cast<uint64_t>(~isZero & 0xF) << k;
+    }
+#endif
+    for (; k < n; ++k) {
+      uint32_t word;
+      std::memcpy(&word, words + 4 * k, 4);
+      mask |= static_cast<uint64_t>(word != 0) << k;
+    }
+    Reserve(8 + 4 * n);
+    uint8_t* at = mData + mPosition;
+    at += PutVarint(at, (mask << 1) | 1);
+    for (uint64_t left = mask; left != 0; left &= left - 1) {
+      std::memcpy(at, words + 4 * static_cast<size_t>(std::countr_zero(left)), 4);
+      at += 4;
+    }
+    mPosition = static_cast<uint64_t>(at - mData);
+  }
+
+  // One record's walk over its fields in a writer of the host's byte order
+  // (SerializeRecordFields): the header and the present fields, with the presence mask known
+  // beforehand. Room for the header and for every fixed-width field of the record is made once,
+  // at the start (and again, for the fixed-width fields left, after each text, record or
+  // collection, which go through the writer itself), so that a fixed-width field is a bit test
+  // and one store; the write position stays in a register between them.
+  class RecordWalk {
+   public:
+    QUORIN_SERIALIZER_INLINE RecordWalk(BinaryWriter& writer, uint64_t mask, uint64_t fixedBytes)
+        : mWriter(writer), mMask(mask) {
+      writer.Reserve(fixedBytes + 8);
+      mAt = writer.mData + writer.mPosition;
+      mAt += PutVarint(mAt, (mask << 1) | 1);
+    }
+    QUORIN_SERIALIZER_INLINE ~RecordWalk() { mWriter.mPosition = static_cast<uint64_t>(mAt - mWriter.mData); }
+    RecordWalk(const RecordWalk&) = delete;
+    RecordWalk& operator=(const RecordWalk&) = delete;
+
+    // Field I, when its presence bit is set; kFixedAfter is the room the fixed-width fields after
+    // it take.
+    template <size_t I, uint64_t kFixedAfter, class T>
     QUORIN_SERIALIZER_INLINE void Write(const T& value) {
-      const bool present = mFlag & 1;
-      mFlag >>= 1;
-      if (!present) return;
+      if (!(mMask & (uint64_t{1} << I))) return;
       if constexpr (std::is_same_v<T, bool>) {
-        Put<uint8_t>(value ? 1 : 0);
-      } else if constexpr (std::is_same_v<T, uint8_t>) {
-        Put<uint8_t>(value);
-      } else if constexpr (std::is_enum_v<T>) {
-        static_assert(sizeof(T) == 4, "protocol enums have 32-bit values");
-        Put<uint32_t>(static_cast<uint32_t>(value));
-      } else if constexpr (std::is_floating_point_v<T>) {
-        Put(std::bit_cast<std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>(value));
-      } else if constexpr (kIsNumber<T>) {
-        Put(static_cast<std::make_unsigned_t<T>>(value));
+        *mAt++ = 1;  // present: true
+      } else if constexpr (FixedWireWidth<T>() > 0) {
+        static_assert(sizeof(T) == FixedWireWidth<T>(), "a fixed-width field is stored as it stands");
+        std::memcpy(mAt, &value, sizeof(T));
+        mAt += sizeof(T);
       } else {
-        Sync();
+        mWriter.mPosition = static_cast<uint64_t>(mAt - mWriter.mData);
         mWriter.WriteRaw(value);
-        Reload();
+        if constexpr (kFixedAfter > 0) mWriter.Reserve(kFixedAfter);
+        mAt = mWriter.mData + mWriter.mPosition;
       }
     }
 
    private:
-    template <class U>
-    QUORIN_SERIALIZER_INLINE void Put(U value) {
-      if (mSwap) value = ByteSwap(value);
-      if (sizeof(U) > mCapacity - mPosition) [[unlikely]] {
-        Sync();
-        mWriter.Grow(sizeof(U));
-        Reload();
-      }
-      std::memcpy(mData + mPosition, &value, sizeof(U));
-      mPosition += sizeof(U);
-    }
-    QUORIN_SERIALIZER_INLINE void Sync() {
-      mWriter.mPosition = mPosition;
-      mWriter.mFlag = mFlag;
-    }
-    QUORIN_SERIALIZER_INLINE void Reload() {
-      mData = mWriter.mData;
-      mCapacity = mWriter.mCapacity;
-      mPosition = mWriter.mPosition;
-      mFlag = mWriter.mFlag;
-    }
-
     BinaryWriter& mWriter;
-    uint8_t* mData;
-    size_t mCapacity;
-    uint64_t mPosition;
-    uint64_t mFlag;
-    const bool mSwap;  // the body's byte order is not the host's
+    const uint64_t mMask;
+    uint8_t* mAt;
   };
 
  private:
@@ -287,6 +294,34 @@ class BinaryWriter {
   QUORIN_SERIALIZER_INLINE void Reserve(uint64_t n) {
     if (n <= mCapacity - mPosition) return;
     Grow(n);
+  }
+  // Stores the varint of `length` at p, which has room for eight bytes, and returns its size.
+  QUORIN_SERIALIZER_INLINE static int PutVarint(uint8_t* p, uint64_t length) {
+    if (length < 0x80) {
+      *p = static_cast<uint8_t>(length);
+      return 1;
+    }
+    if (length < (uint64_t{1} << 49)) {
+      // Seven groups of seven bits, one to a byte of a 64-bit word, stored at once (the bytes
+      // past the varint are overwritten later). Bit 7 goes on every byte below the highest one
+      // that is not zero.
+      const uint64_t groups = (length & 0x7F) | ((length & (uint64_t{0x7F} << 7)) << 1) |
+                              ((length & (uint64_t{0x7F} << 14)) << 2) | ((length & (uint64_t{0x7F} << 21)) << 3) |
+                              ((length & (uint64_t{0x7F} << 28)) << 4) | ((length & (uint64_t{0x7F} << 35)) << 5) |
+                              ((length & (uint64_t{0x7F} << 42)) << 6);
+      const uint64_t nonZero = (groups + 0x7F7F7F7F7F7F7F7FULL) & 0x8080808080808080ULL;  // bit 7 of each byte
+      const int top = (63 - std::countl_zero(nonZero)) >> 3;                              // the highest byte
+      const uint64_t word = groups | (0x8080808080808080ULL & ((uint64_t{1} << (8 * top)) - 1));
+      const uint64_t stored = ToLittleEndian(word);
+      std::memcpy(p, &stored, 8);
+      return top + 1;
+    }
+    for (int i = 0; i < 8; ++i) {
+      uint8_t b = length & 0x7F;
+      length >>= 7;
+      p[i] = b | (i < 7 || length != 0 ? 0x80 : 0);  // an 8th byte keeps bit 7 when bits are lost
+    }
+    return 8;
   }
   // Doubles the buffer until n more bytes fit. Out of line: a sized body never gets here.
   [[gnu::noinline]] void Grow(uint64_t n) {

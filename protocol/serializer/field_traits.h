@@ -57,6 +57,14 @@ constexpr uint64_t MinWireSize() {
   else return 1;  // text, record, list: at least one varint byte
 }
 
+// Bytes of a field that is stored as one fixed-width number (bool, byte, numbers, enums); 0 for
+// texts, records, lists and maps, whose size depends on the value.
+template <class T>
+constexpr uint64_t FixedWireWidth() {
+  if constexpr (std::is_same_v<T, bool> || std::is_enum_v<T> || kIsNumber<T>) return MinWireSize<T>();
+  else return 0;
+}
+
 // Fixed-width numbers of a body in the host's order and back: a byte swap only where the two
 // orders differ (the bodies are little-endian, as are the hosts the client runs on).
 static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big,
@@ -99,6 +107,23 @@ bool IsAbsent(const T& v) {
   else if constexpr (IsRecordPtr<T>::value) return v == nullptr;
   else if constexpr (IsList<T>::value || IsMap<T>::value) return v.empty();
   else static_assert(sizeof(T) == 0, "type is not a protocol field type");
+}
+
+// Whether a field holds what the reader gives it when it is absent (T{}): zero, false, a null
+// text or record, an empty collection.
+template <class T>
+bool HoldsAbsentValue(const T& v) {
+  if constexpr (std::is_floating_point_v<T>) {
+    return std::bit_cast<std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>(v) == 0;  // not -0
+  } else if constexpr (std::is_same_v<T, bool> || std::is_enum_v<T> || kIsNumber<T>) {
+    return v == T{};
+  } else if constexpr (std::is_same_v<T, NullableString>) {
+    return v.IsNull();
+  } else if constexpr (IsRecordPtr<T>::value) {
+    return v == nullptr;
+  } else {
+    return v.empty();  // std::string, lists, maps
+  }
 }
 
 // Sum of two sizes, unknown if either is.

@@ -19,11 +19,15 @@ enum class ByteOrder : int32_t { LittleEndian = 0, BigEndian = 1 };
 // their field list once with QUORIN_RECORD (protocol/serializer/record.h), which makes them all.
 class QUORIN_SERIALIZER_API ISerializable {
  public:
-  virtual ~ISerializable();
+  virtual ~ISerializable() = default;  // inline: a bag of records goes without a call each
   // Writes the present fields, in field order, each behind its presence bit.
   virtual void Serialize(BinaryWriter& writer) const = 0;
   // Reads every field, in field order; an absent field takes its absent value.
   virtual void Deserialize(BinaryReader& reader) = 0;
+  // The same for a record just made, whose fields still hold their constructed values (what the
+  // reader does with every record it makes). Records declared with QUORIN_RECORD then leave the
+  // absent fields alone where those values are the absent ones; the default reads as Deserialize.
+  virtual void DeserializeFresh(BinaryReader& reader);
   // Marks, one call per field in field order, which fields are present.
   virtual void Detect(BinaryWriter& writer) const = 0;
   // Bytes of this record's body form (header and present fields, nested records included), as

@@ -1,3 +1,4 @@
+#include "protocol/serializer/binary_reader.h"
 #include "protocol/serializer/binary_writer.h"
 #include "protocol/serializer/i_serializable.h"
 #include "protocol/serializer/record_arena.h"
@@ -8,9 +9,9 @@
 
 namespace Serializer {
 
-ISerializable::~ISerializable() = default;
-
 uint64_t ISerializable::WireSize() const { return kUnknownSize; }
+
+void ISerializable::DeserializeFresh(BinaryReader& reader) { Deserialize(reader); }
 
 void ISerializable::SerializeRecord(BinaryWriter& writer) const {
   Detect(writer);

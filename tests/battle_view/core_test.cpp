@@ -298,5 +298,30 @@ TEST_F(PotionBarTest, StoredSlotsShowAndEachDrinkCoolsDownByItsKind) {
   EXPECT_FALSE(port->ownActive());
 }
 
+// A redraw shows the slots stored now: a cleared slot's row goes, the rows that stay keep showing
+// (in slot order), and a newly stored slot takes a row again.
+TEST_F(PotionBarTest, ARedrawFollowsTheStoredSlots) {
+  const auto before = Rows();
+  ASSERT_EQ(before.size(), 2u);
+  auto drinks = [&](size_t row) {
+    EXPECT_TRUE(engine::EventRouter::Click(Rows()[row]->gameObject()));
+    h->Step(100);
+    auto req = h->Sent<LogicSer::ReqBattleQuickDrug>(MsgId::BattleQuickDrug);
+    h->Reply(MsgId::BattleQuickDrug, LogicSer::ResBattleQuickDrug{});
+    h->Step(6000);  // past the cooldown
+    return req ? req->ItemUid : 0;
+  };
+  PlayerCache::StoreInDevice("DrugSetting0", int32_t{0});
+  EventManager::Invoke(EventManager::EType::DrugChange);
+  ASSERT_EQ(Rows().size(), 1u);
+  EXPECT_EQ(Rows()[0], before[0]);
+  EXPECT_EQ(drinks(0), 31);
+  PlayerCache::StoreInDevice("DrugSetting3", int32_t{41});
+  EventManager::Invoke(EventManager::EType::DrugChange);
+  ASSERT_EQ(Rows().size(), 2u);
+  EXPECT_EQ(drinks(0), 31);
+  EXPECT_EQ(drinks(1), 41);
+}
+
 }  // namespace
 }  // namespace battle_test

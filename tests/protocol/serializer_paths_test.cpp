@@ -2,6 +2,7 @@
 // either byte order, the memory records of one body share, and the calling thread's body buffer.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -55,6 +56,66 @@ TEST(ProtoPaths, BigEndianBodiesSwapEveryNumberAndReadBack) {
   EXPECT_TRUE(Serializer::DeepEqual(*back, item));
 }
 
+// A varint of two bytes or more is read eight bytes at a time where eight are left: the same
+// values as byte by byte, the same bytes taken, the byte after it left alone.
+TEST(ProtoPaths, LongVarintsReadAlikeWithAndWithoutBytesAfterThem) {
+  const std::vector<uint64_t> values = {128, 300, 16383, 16384, (1ULL << 21) + 5, (1ULL << 35) - 1,
+                                        (1ULL << 49) - 1, 1ULL << 49, (1ULL << 56) - 1};
+  for (uint64_t v : values) {
+    SCOPED_TRACE(v);
+    BinaryWriter w;
+    w.writeLength(v);
+    Bytes exact = w.ToBytes();
+    Bytes padded = exact;
+    padded.insert(padded.end(), {0x05, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE});
+    for (const Bytes* bytes : {&exact, &padded}) {
+      BinaryReader r(*bytes);
+      EXPECT_EQ(r.readLength(), v);
+      EXPECT_EQ(r.Position(), exact.size());
+    }
+    BinaryReader r(padded);
+    r.readLength();
+    EXPECT_EQ(r.GetUint8(), 0x05);
+  }
+  // Eight bytes: the top bit of the eighth is ignored, and reading stops there.
+  const Bytes eight = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x05, 0, 0, 0, 0, 0, 0, 0};
+  BinaryReader r(eight);
+  EXPECT_EQ(r.readLength(), (1ULL << 56) - 1);
+  EXPECT_EQ(r.GetUint8(), 0x05);
+}
+
+// A record whose fields are all 32-bit words is written from its bytes in one pass: the same
+// body as the field-by-field writing, for any set of present fields, and it reads back.
+TEST(ProtoPaths, RecordsOfWordsWriteAsFieldByField) {
+  // The statistics by field number; the others 0.
+  auto attribute = [](std::map<size_t, int32_t> set) {
+    LogicSer::Attribute a;
+    size_t i = 0;
+    std::apply([&](auto&... f) { ((f = set.count(i) ? set[i] : 0, ++i), ...); }, a.Fields());
+    return a;
+  };
+  std::map<size_t, int32_t> all;
+  for (size_t i = 0; i < 29; ++i) all[i] = i == 28 ? -1 : 1;
+  const std::vector<LogicSer::Attribute> cases = {
+      attribute({}),
+      attribute({{0, 1}, {10, -2}, {28, 0x01020304}}),
+      attribute({{3, 7}, {4, 8}, {5, 9}, {6, 10}, {7, 11}}),  // across two groups of four
+      attribute(all),
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Bytes body = Proto::Marshal(cases[i]);
+    BinaryWriter steps;
+    cases[i].ISerializable::SerializeRecord(steps);  // Detect, the header, Serialize
+    EXPECT_EQ(body, steps.ToBytes());
+    auto back = Proto::Unmarshal<LogicSer::Attribute>(body);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(Serializer::DeepEqual(*back, cases[i]));
+  }
+  EXPECT_EQ(Proto::Marshal(cases[1]),
+            (Bytes{0x83, 0x90, 0x80, 0x80, 0x02, 1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 4, 3, 2, 1}));
+}
+
 // A bag as the server sends it: the nested records come from shared chunks of memory.
 std::shared_ptr<LogicSer::AccountInfo> DecodedRole(int items) {
   LogicSer::AccountInfo role;
@@ -98,6 +159,14 @@ TEST(ProtoPaths, RecordsOutliveTheirBodyAndTravelBetweenThreads) {
   EXPECT_TRUE(Serializer::DeepEqual(*a, *b));
 }
 
+// A record whose fields are made with values other than the absent ones.
+struct MadePresent : Serializer::ISerializable {
+  static const char* Name() { return RecordName(); }
+  int32_t Level = 5;
+  Serializer::NullableString Text = "x";
+  QUORIN_RECORD(Level, Text)
+};
+
 // A record that marshals another record while it is being written.
 struct Nesting : Serializer::ISerializable {
   static const char* Name() { return RecordName(); }
@@ -108,6 +177,7 @@ struct Nesting : Serializer::ISerializable {
 }  // namespace
 
 QUORIN_RECORD_IMPL(Nesting)
+QUORIN_RECORD_IMPL(MadePresent)
 
 namespace {
 
@@ -121,6 +191,19 @@ struct Reentrant final : Serializer::ISerializable {
   void Deserialize(BinaryReader&) override {}
   void Detect(BinaryWriter& writer) const override { writer.Detect(false); }
 };
+
+// Reading leaves a new record's absent fields as they were made only where that is their
+// absent value: any other record still gets the absent values.
+TEST(ProtoPaths, AbsentFieldsOfARecordMadeWithOtherValuesReadAsAbsent) {
+  auto none = Proto::Unmarshal<MadePresent>(Bytes{0x01});
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->Level, 0);
+  EXPECT_TRUE(none->Text.IsNull());
+  auto name = Proto::Unmarshal<MadePresent>(Bytes{0x05, 0x02, 'a', 'b'});
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->Level, 0);
+  EXPECT_EQ(name->Text, "ab");
+}
 
 TEST(ProtoPaths, BodiesOfOneThreadOneAfterAnotherAndWithinAnother) {
   // A record of its own making (no size known) written while the thread's buffer is in use.

@@ -2,9 +2,11 @@
 # Runs the fuzz targets (tests/fuzz/README.md) for a number of executions each and prints the
 # executions and findings of every target.
 #
-#   tools/fuzz/run_fuzz.sh [-n EXECUTIONS] [-j JOBS] [-o OUT] [--standalone] [TARGET...]
+#   tools/fuzz/run_fuzz.sh [-n EXECUTIONS] [-t SECONDS] [-j JOBS] [-o OUT] [--standalone] [TARGET...]
 #
 #   -n EXECUTIONS  executions per target (default 10000000)
+#   -t SECONDS     time limit per target: it ends after that long even short of its executions
+#                  (default none)
 #   -j JOBS        targets run side by side, and build jobs (default 4)
 #   -o OUT         work folder: OUT/<target>/ holds the corpus, the logs and the findings
 #                  (default out/fuzz)
@@ -25,6 +27,7 @@ set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
 executions=10000000
+seconds=0
 jobs=4
 out=out/fuzz
 standalone=0
@@ -32,10 +35,11 @@ targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     -n) executions=$2; shift 2 ;;
+    -t) seconds=$2; shift 2 ;;
     -j) jobs=$2; shift 2 ;;
     -o) out=$2; shift 2 ;;
     --standalone) standalone=1; shift ;;
-    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0"; exit 0 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
@@ -95,17 +99,21 @@ run_target() {
   local reg
   reg=$(regressions "$t")
   [ -d "$reg" ] && cp "$reg"/* "$work/corpus/" 2>/dev/null
-  local done=0 findings=0 seed=1 rc units
+  local done=0 findings=0 seed=1 rc units start=$SECONDS left=0
   while [ "$done" -lt "$executions" ] && [ "$findings" -lt "$max_findings" ]; do
     local remaining=$((executions - done)) log="$work/run-$seed.log"
+    if [ "$seconds" -gt 0 ]; then
+      left=$((seconds - (SECONDS - start)))
+      [ "$left" -gt 0 ] || break
+    fi
     if [ $mode = libfuzzer ]; then
       lf=$(program "${t}_libfuzzer")
-      "$lf" -runs="$remaining" -seed="$seed" -print_final_stats=1 -artifact_prefix="$work/" \
+      "$lf" -runs="$remaining" -max_total_time="$left" -seed="$seed" -print_final_stats=1 -artifact_prefix="$work/" \
         -dict="$work/dict" -rss_limit_mb=2560 -timeout=25 "$work/corpus" >"$log" 2>&1
       rc=$?
       units=$(grep -a -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$')
     else
-      "$driver" --iterations "$remaining" --seed "$seed" --corpus "$work/corpus" --crash-dir "$work" >"$log" 2>&1
+      "$driver" --iterations "$remaining" --seconds "$left" --seed "$seed" --corpus "$work/corpus" --crash-dir "$work" >"$log" 2>&1
       rc=$?
       units=$(grep -a -o -E '(executions|after) [0-9]+' "$log" | tail -n 1 | grep -o '[0-9]*$')
     fi
@@ -121,7 +129,9 @@ run_target() {
   echo "$done $findings" >"$work/result"
 }
 
-echo "fuzzing ${targets[*]} with the $mode drivers, $executions executions each (work folder $out)"
+limit=""
+[ "$seconds" -gt 0 ] && limit=", at most $seconds s each"
+echo "fuzzing ${targets[*]} with the $mode drivers, $executions executions each$limit (work folder $out)"
 running=0
 for t in "${targets[@]}"; do
   run_target "$t" &

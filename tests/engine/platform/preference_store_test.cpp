@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/core/settings.h"
 #include "tests/engine/platform/platform_fixture.h"
 
 using engine::PreferenceStore;
@@ -47,6 +48,45 @@ TEST_F(PreferenceStoreTest, TheStoreFollowsTheDataFolder) {
   EXPECT_EQ(PreferenceStore::FilePath(), other / PreferenceStore::kFileName);
   engine::Folders::SetDataFolder(dir_);
   EXPECT_EQ(PreferenceStore::GetString("Version"), "1");
+}
+
+// Reads are answered from memory once the file has answered them, so every write, delete and
+// clear must show in the next read, a key first found missing included; the file holds the same.
+TEST_F(PreferenceStoreTest, ReadsSeeEveryWriteBeforeAndAfterAReopen) {
+  EXPECT_FALSE(PreferenceStore::HasKey("k"));  // known missing
+  ASSERT_TRUE(PreferenceStore::SetString("k", "1"));
+  EXPECT_EQ(PreferenceStore::GetString("k"), "1");
+  ASSERT_TRUE(PreferenceStore::SetString("k", "2"));
+  PreferenceStore::SetString("other", "x");
+  EXPECT_EQ(PreferenceStore::GetString("k"), "2");
+  PreferenceStore::DeleteKey("k");
+  EXPECT_FALSE(PreferenceStore::HasKey("k"));
+  ASSERT_TRUE(PreferenceStore::SetString("k", "3"));
+  PreferenceStore::Close();
+  EXPECT_EQ(PreferenceStore::GetString("k"), "3");
+  EXPECT_EQ(PreferenceStore::GetString("other"), "x");
+  PreferenceStore::DeleteAll();
+  EXPECT_FALSE(PreferenceStore::HasKey("k"));
+  EXPECT_FALSE(PreferenceStore::HasKey("other"));
+  PreferenceStore::Close();
+  EXPECT_FALSE(PreferenceStore::HasKey("k"));
+}
+
+// Without an override the data folder is the settings' one: new settings move the store too.
+TEST_F(PreferenceStoreTest, TheStoreFollowsTheSettingsDataFolder) {
+  const engine::Settings before = engine::Settings::Current();
+  engine::Settings moved = before;
+  moved.dataFolder = (dir_ / "a").string();
+  engine::Folders::SetDataFolder({});
+  engine::Settings::SetCurrent(moved);
+  PreferenceStore::SetString("Version", "a");
+  moved.dataFolder = (dir_ / "b").string();
+  engine::Settings::SetCurrent(moved);
+  EXPECT_FALSE(PreferenceStore::HasKey("Version"));
+  EXPECT_EQ(PreferenceStore::FilePath(), dir_ / "b" / PreferenceStore::kFileName);
+  engine::Settings::SetCurrent(before);
+  engine::Folders::SetDataFolder(dir_);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "a" / PreferenceStore::kFileName));
 }
 
 // A process killed right after a set still finds the value on the next start.

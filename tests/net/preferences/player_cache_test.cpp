@@ -121,6 +121,21 @@ TEST_F(PlayerCacheTest, TextThatIsNotAnEnvelopeReadsAsDefaultAndIsLoggedWithoutI
   EXPECT_EQ(PlayerCache::RestoreInDevice<int32_t>("other"), 0);
 }
 
+// A setting read again is decoded once; a new stored text, good or bad, shows in the next read.
+TEST_F(PlayerCacheTest, ARereadSeesWhatWasStoredSince) {
+  PlayerCache::StoreInDevice("DrugSetting0", 31);
+  EXPECT_EQ(PlayerCache::RestoreInDevice<int32_t>("DrugSetting0"), 31);
+  EXPECT_EQ(PlayerCache::RestoreInDevice<int32_t>("DrugSetting0"), 31);
+  PlayerCache::StoreInDevice("DrugSetting0", 41);
+  EXPECT_EQ(PlayerCache::RestoreInDevice<int32_t>("DrugSetting0"), 41);
+  PreferenceStore::SetString("DrugSetting0", "not json");
+  EXPECT_EQ(PlayerCache::RestoreInDevice<int32_t>("DrugSetting0"), 0);
+  EXPECT_EQ(PlayerCache::RestoreInDevice<int32_t>("DrugSetting0"), 0);
+  EXPECT_EQ(Errors(), 2) << "a bad text is logged at every read";
+  PlayerCache::StoreInDevice("DrugSetting0", 41);
+  EXPECT_EQ(PlayerCache::RestoreInDevice<int32_t>("DrugSetting0"), 41);
+}
+
 TEST_F(PlayerCacheTest, ThePasswordLivesOnlyInTheProtectedStore) {
   const std::string password = "s3cret-Pw!";
   PlayerCache::StoreInDevice("userAccount", "player1");
