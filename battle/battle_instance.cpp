@@ -513,7 +513,7 @@ void BattleInstance::FlashDrugBar() {
   // The keys once: the bar redraws on every potion that comes or goes.
   static const std::array<std::string, kDrugSlots> keys = [] {
     std::array<std::string, kDrugSlots> made;
-    for (int slot = 0; slot < kDrugSlots; ++slot) made[slot] = OptionPage::DrugSlotKey(slot);
+    for (int slot = 0; slot < kDrugSlots; ++slot) made[slot] = ClientSettings::DrugSlotKey(slot);
     return made;
   }();
   int used = 0;

@@ -28,4 +28,6 @@ void ClientSettings::Load() {
   mpAutoVal = StoredFraction(kMpAutoKey, 0.9f);
 }
 
+std::string ClientSettings::DrugSlotKey(int slot) { return "DrugSetting" + std::to_string(slot); }
+
 float ClientSettings::StoredVolume() { return StoredFraction(kVolumeKey, 1); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct ClientSettings {
   // Skill cast, hit, flying and area effects on (buff effects are not affected).
@@ -38,6 +39,8 @@ struct ClientSettings {
   static constexpr const char* kMpAutoKey = "mpBarValStore";
   static constexpr const char* kVolumeKey = "gameVolume";
   static constexpr const char* kCameraSizeKey = "CameraSize";
+  // The key of potion slot i of the potion bar: "DrugSetting" followed by i (0 to 3).
+  static std::string DrugSlotKey(int slot);
 
   // Reads every setting above from the device preferences; a setting never stored takes its
   // default (the switches on, no sped-up replay, both thresholds 0.9, camera size 5). Writes

@@ -52,8 +52,6 @@ void DrinkPass(bool mana) {
 
 }  // namespace
 
-std::string OptionPage::DrugSlotKey(int slot) { return "DrugSetting" + std::to_string(slot); }
-
 void OptionPage::InitAllValue() {
   ClientSettings::Load();
   engine::AudioOutput::SetVolume(ClientSettings::StoredVolume());

@@ -41,7 +41,7 @@ class OptionPage : public engine::BehaviourComponent {
   static constexpr const char* kVolumeKey = ClientSettings::kVolumeKey;
   static constexpr const char* kCameraSizeKey = ClientSettings::kCameraSizeKey;
   // The key of potion slot i: "DrugSetting" followed by i (0 to 3).
-  static std::string DrugSlotKey(int slot);
+  static std::string DrugSlotKey(int slot) { return ClientSettings::DrugSlotKey(slot); }
   // Milliseconds between two runs of the automatic potion check.
   static constexpr float kDrugCheckMills = 15000;
   // The repeating task of the check; one per process, however often the settings are loaded.
