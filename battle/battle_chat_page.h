@@ -13,6 +13,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "foundation/host/process_state.h"
 #include "protocol/chat/chat.h"
 #include "state/chat_state.h"
 
@@ -55,4 +56,6 @@ class BattleChatPage : public engine::BehaviourComponent {
   void ScrollToBottom();
   // After a redraw: a reader at the bottom (below 0.1) is kept there; one scrolled up stays put.
   void FollowBottom();
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{chatType};
 };

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "battle/battle_hooks.h"
+#include "battle/battle_doors.h"
 #include "battle/battle_instance.h"
 #include "battle/battle_interface.h"
 #include "battle/fly_text.h"
@@ -380,7 +380,7 @@ void Role::FlashRoleStateBar() {
   const PlanTable::Instance* map = manager ? manager->CurMap() : nullptr;
   if (map && map->Kind == 4) ShowState(Percent(r.Hp, r.MaxHp), 100, Percent(r.Mp, r.MaxMp), 100);
   else ShowState(r.Hp, r.MaxHp, r.Mp, r.MaxMp);
-  if (map && IsSelf() && BattleHooks::setTopHpMp) BattleHooks::setTopHpMp(r.Hp, r.MaxHp, r.Mp, r.MaxMp);
+  if (map && IsSelf()) BattleDoors::setTopHpMp(r.Hp, r.MaxHp, r.Mp, r.MaxMp);
 }
 
 void Role::ShowState(int32_t hp, int32_t hpMax, int32_t mp, int32_t mpMax) {

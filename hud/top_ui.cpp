@@ -17,6 +17,7 @@
 #include "foundation/host/utils_extend_ui.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
+#include "net/services/chat_service.h"
 #include "net/services/logic_service.h"
 #include "protocol/logic/account.h"
 #include "protocol/logic/msg_id.h"
@@ -36,20 +37,16 @@ float Fill(double value, double maximum) {
 }
 
 // A press on the button opens what the door opens.
-void BindOpener(engine::Transform* button, const std::function<void()>& door, const char* what) {
+void BindOpener(engine::Transform* button, const Door<void()>& door) {
   if (!button) return;
-  Extend::Btn(
-      button,
-      [&door, what] {
-        if (door) door();
-        else engine::EngineLog::LogError(std::string("TopUI: nothing opens ") + what);
-      },
-      true);
+  Extend::Btn(button, [&door] { door(); }, true);
 }
 
+// A new role name is refused by the chat server's word filter.
 bool NameIllegal(const std::string& name) {
-  if (TopUIHooks::nameIllegal) return TopUIHooks::nameIllegal(name);
-  return name.find('@') != std::string::npos;
+  bool illegal = false;
+  ChatService::maskWords(name, illegal);
+  return illegal;
 }
 
 }  // namespace
@@ -77,8 +74,8 @@ void TopUI::OnWake() {
   }
   chargeBtn = t->Find("charge");
   holidayBtn = t->Find("holiday");
-  BindOpener(chargeBtn.get(), TopUIHooks::openChargePage, "the charge page");
-  BindOpener(holidayBtn.get(), TopUIHooks::openHolidayList, "the holiday list");
+  BindOpener(chargeBtn.get(), TopUIDoors::openChargePage);
+  BindOpener(holidayBtn.get(), TopUIDoors::openHolidayList);
 }
 
 void TopUI::OnTeardown() {

@@ -20,21 +20,19 @@
 #include "engine/core/object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "foundation/host/door.h"
+#include "foundation/host/process_state.h"
 
 namespace PlanTable {
 class LvCnf;
 }
 
-// The name check of the chat connection (ChatService.maskWords), which the bar uses but does not
-// own, and the pages its buttons open, which are built above it.
-struct TopUIHooks {
-  // True when the name is illegal. Unset: a name containing "@" is illegal, as the chat
-  // connection's check says.
-  static inline std::function<bool(const std::string& name)> nameIllegal;
-  // Open the charge page ("charge") and the holiday list ("holiday"). Unset: the press is logged
-  // and opens nothing.
-  static inline std::function<void()> openChargePage;
-  static inline std::function<void()> openHolidayList;
+// The pages the bar's buttons open, which are built above it.
+struct TopUIDoors {
+  // Open the charge page ("charge") and the holiday list ("holiday"). Unset: the press opens
+  // nothing (logged once).
+  static inline Door<void()> openChargePage{"TopUIDoors.openChargePage"};
+  static inline Door<void()> openHolidayList{"TopUIDoors.openHolidayList"};
 };
 
 class TopUI : public engine::BehaviourComponent {
@@ -102,4 +100,6 @@ class TopUI : public engine::BehaviourComponent {
   bool changed_ = false;
   bool buttonsNamed_ = false;
   std::string lastPosted_;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{instance};
 };

@@ -13,7 +13,7 @@
 #include "module/module_types.h"
 #include "net/pages/login_pages_wiring.h"
 #include "net/player/server_data.h"
-#include "net/player/server_data_hooks.h"
+#include "net/player/server_data_doors.h"
 #include "net/services/chat_service.h"
 #include "net/services/logic_service.h"
 #include "net/services/login_service.h"
@@ -21,7 +21,7 @@
 #include "pages/character/item_window_door.h"
 #include "pages/social/game_play.h"
 #include "pages/social/social_wiring.h"
-#include "shell/ads/ad_tips.h"
+#include "shell/ads/ad_doors.h"
 #include "shell/ads/reward_ad_client.h"
 #include "shell/ads/reward_ad_gate.h"
 #include "shell/ads/video_ad.h"
@@ -30,7 +30,7 @@
 #include "shell/items/item_slot.h"
 #include "shell/ui/tips_manager.h"
 #include "shell/ui/ui_manager.h"
-#include "shell/ui/ui_seams.h"
+#include "shell/ui/ui_doors.h"
 #include "shell/update/hot_update.h"
 #include "shell/widgets/count_page.h"
 #include "shell/widgets/widget_components.h"
@@ -40,74 +40,68 @@ namespace ClientWiring {
 namespace {
 
 void WirePlayerModel() {
-  ServerDataHooks::audioSource = []() -> engine::AudioSource* {
+  ServerDataDoors::audioSource.Set([]() -> engine::AudioSource* {
     UIManager* manager = UIManager::instance.get();
     if (!manager) return nullptr;
     return manager->gameObject()->GetComponent<engine::AudioSource>();
-  };
-  ServerDataHooks::fly = [](const std::string& line) { ExtentOfTips::Fly(line); };
-  ServerDataHooks::confirm = [](const std::string& line, std::function<void()> yes, std::function<void()> no) {
+  });
+  ServerDataDoors::fly.Set([](const std::string& line) { ExtentOfTips::Fly(line); });
+  ServerDataDoors::confirm.Set([](const std::string& line, std::function<void()> yes, std::function<void()> no) {
     ExtentOfTips::Confirm(line, std::move(yes), std::move(no));
-  };
-  ServerDataHooks::quit = [] {
+  });
+  ServerDataDoors::quit.Set([] {
     if (engine::Engine* e = engine::Engine::Current()) e->Quit(0);
-  };
-  UISeams::roleInfo = [] { return ServerData::roleInfo; };
-  UISeams::quitGame = [] { ServerData::QuitGame(); };
-  UISeams::haveNotTakeMail = [] { return ServerData::HaveNotTakeMail(); };
+  });
+  UIDoors::roleInfo.Set([] { return ServerData::roleInfo; });
+  UIDoors::quitGame.Set([] { ServerData::QuitGame(); });
+  UIDoors::haveNotTakeMail.Set([] { return ServerData::HaveNotTakeMail(); });
 }
 
 void WireItemSlot() {
-  UISeams::showItem = [](engine::Transform* slot, const LogicSer::Item& item, int width, int height) {
+  UIDoors::showItem.Set([](engine::Transform* slot, const LogicSer::Item& item, int width, int height) {
     if (!slot) return;
     ItemSlot* view = slot->GetComponent<ItemSlot>();
     if (!view) return;
     view->Show(std::make_shared<LogicSer::Item>(item));
     view->SetSize(width, height);
-  };
-  UISeams::setCheck = [](engine::Transform* slot, bool on) {
+  });
+  UIDoors::setCheck.Set([](engine::Transform* slot, bool on) {
     if (!slot) return;
     if (ItemSlot* view = slot->GetComponent<ItemSlot>()) view->SetCheck(on);
-  };
+  });
 }
 
 // The item slots and the item lists of the pop-up windows open the item description window.
 void WireItemWindow() {
-  ItemSlotHooks::openItemDialog = [](const std::shared_ptr<LogicSer::Item>& item) {
+  ItemSlotDoors::openItemDialog.Set([](const std::shared_ptr<LogicSer::Item>& item) {
     extendItemShowCell::OpenDialog(item);
-  };
-  UISeams::openItemDialog = [](const LogicSer::Item& item) {
+  });
+  UIDoors::openItemDialog.Set([](const LogicSer::Item& item) {
     extendItemShowCell::OpenDialog(std::make_shared<LogicSer::Item>(item));
-  };
+  });
 }
 
 // The player model refreshes the top bar, when there is one.
 void WireTopBar() {
   auto bar = [] { return UIManager::GetUI<TopUI>(UIManager::UIType::TopUI); };
-  ServerDataHooks::flashGold = [bar] {
+  ServerDataDoors::flashGold.Set([bar] {
     if (TopUI* top = bar()) top->FlashGold();
-  };
-  ServerDataHooks::flashDiamond = [bar] {
+  });
+  ServerDataDoors::flashDiamond.Set([bar] {
     if (TopUI* top = bar()) top->FlashDiamond();
-  };
-  ServerDataHooks::flashTopStateBar = [bar] {
+  });
+  ServerDataDoors::flashTopStateBar.Set([bar] {
     if (TopUI* top = bar()) top->FlashTopStateBar();
-  };
-  ServerDataHooks::flashExp = [bar](bool levelUp) {
+  });
+  ServerDataDoors::flashExp.Set([bar](bool levelUp) {
     if (TopUI* top = bar()) top->FlashExp(levelUp);
-  };
-  // A new role name is refused by the chat server's word filter.
-  TopUIHooks::nameIllegal = [](const std::string& name) {
-    bool illegal = false;
-    ChatService::maskWords(name, illegal);
-    return illegal;
-  };
+  });
 }
 
 // The character pages open the item description window with their action buttons, and the
 // quantity picker.
 void WireItemWindowDoors() {
-  ItemWindowDoors::openItemWindow = [](const std::vector<ItemWindowDoors::ItemPtr>& cards, bool firstWorn,
+  ItemWindowDoors::openItemWindow.Set([](const std::vector<ItemWindowDoors::ItemPtr>& cards, bool firstWorn,
                                        const std::vector<ItemWindowButton>& buttons) {
     ItemShow* window = ItemShow::GetInstance();
     if (!window) {
@@ -118,29 +112,29 @@ void WireItemWindowDoors() {
     if (!first) return;
     if (firstWorn) first->setWearing(true);
     for (const ItemWindowButton& button : buttons) first->AddBtnEvent(button.action, button.label);
-  };
-  ItemWindowDoors::openCountPage = [](std::function<void(int64_t)> pick, int64_t cur, int64_t maxVal) {
+  });
+  ItemWindowDoors::openCountPage.Set([](std::function<void(int64_t)> pick, int64_t cur, int64_t maxVal) {
     CountPage::OpenCountPage(std::move(pick), cur, maxVal);
-  };
+  });
 }
 
 void WireAds() {
-  AdTips::fly = [](std::string_view line) { ExtentOfTips::Fly(std::string(line)); };
-  AdTips::loading = [](std::string_view text, float seconds) -> std::function<void()> {
+  AdDoors::fly.Set([](std::string_view line) { ExtentOfTips::Fly(std::string(line)); });
+  AdDoors::loading.Set([](std::string_view text, float seconds) -> std::function<void()> {
     TipsNode::Handle handle = TipsManager::GetInstance().Loading(std::string(text), seconds);
     return [handle] { handle.EndMask(); };
-  };
+  });
   // The manager's object carries both networks' components; VideoAd initialises the second
-  // network with its app id setting at its first frame, so initVideoAdSdk stays unset.
-  UISeams::addAdComponents = [](UIManager& manager) {
+  // network with its app id setting at its first frame.
+  UIDoors::addAdComponents.Set([](UIManager& manager) {
     engine::GameObject* go = manager.gameObject();
     if (!go->GetComponent<RewardAdClient>()) go->AddComponent<RewardAdClient>();
     if (!go->GetComponent<VideoAd>()) go->AddComponent<VideoAd>();
-  };
+  });
   // The 60 s gate keeps its stamp in the manager (UIManager::lastClickATime): a gate made for
   // this request starts from it, and the stamp goes back to the manager at once and again after
   // the result (a failed load gives it back first).
-  UISeams::getAd = [](UIManager& manager, std::function<void()> complete,
+  UIDoors::getAd.Set([](UIManager& manager, std::function<void()> complete,
                       std::function<void(const std::string&)> error) {
     RewardAdGate gate;
     gate.SetLastClickATime(manager.lastClickATime);
@@ -155,7 +149,7 @@ void WireAds() {
     };
     gate.GetAd(manager.gameObject()->GetComponent<RewardAdClient>(), std::move(played), std::move(failed));
     manager.lastClickATime = gate.lastClickATime();
-  };
+  });
 }
 
 // The login, game and chat connections' owners live on a root object of the game scene of
@@ -163,15 +157,13 @@ void WireAds() {
 // interface root must not. The login connection connects as soon as its component wakes; the
 // game connection opens when the login page chooses a server (LogicService::StartNet).
 void WireConnectionOwners() {
-  UISeams::addConnectionOwners = [](UIManager&) {
+  UIDoors::addConnectionOwners.Set([](UIManager&) {
     engine::GameObject* owner = engine::GameObject::Find(kConnectionOwners);
     if (!owner) owner = engine::GameObject::Create(kConnectionOwners);
     if (!owner->GetComponent<LoginService>()) owner->AddComponent<LoginService>();
     if (!owner->GetComponent<LogicService>()) owner->AddComponent<LogicService>();
     if (!owner->GetComponent<ChatService>()) owner->AddComponent<ChatService>();
-  };
-  // The hub shows the bulletin the login server sent.
-  GamePlay::bulletinText = [] { return LoginService::bulletin; };
+  });
 }
 
 }  // namespace

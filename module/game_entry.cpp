@@ -14,7 +14,7 @@
 #include "net/services/logic_service.h"
 #include "shell/ui/tips_manager.h"
 #include "shell/ui/ui_manager.h"
-#include "shell/ui/ui_seams.h"
+#include "shell/ui/ui_doors.h"
 
 namespace GameEntry {
 
@@ -153,8 +153,8 @@ engine::FrameRoutine LoadAllPage(UIManager& manager) {
 }
 
 void Wire() {
-  UISeams::enterGame = [](UIManager& manager) { EnterGame(manager); };
-  UISeams::loadAllPage = [](UIManager& manager) { return LoadAllPage(manager); };
+  UIDoors::enterGame.Set([](UIManager& manager) { EnterGame(manager); });
+  UIDoors::loadAllPage.Set([](UIManager& manager) { return LoadAllPage(manager); });
 }
 
 }  // namespace GameEntry

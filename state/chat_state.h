@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/host/process_state.h"
+
 struct ChatState {
   // The chat channels.
   enum class ChatKind : int32_t { system = 0, world = 1, guild = 2 };
@@ -36,4 +38,6 @@ struct ChatState {
   // Text typed by another player as it is drawn: every "<" is followed by a zero-width space,
   // so no part of it is read as a rich-text tag; what the player reads is unchanged.
   static std::string ShownAsTyped(std::string_view typed);
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{systemMsg, windowChannel};
 };

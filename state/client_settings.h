@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/host/process_state.h"
+
 struct ClientSettings {
   // Skill cast, hit, flying and area effects on (buff effects are not affected).
   static inline bool skillEffect = true;
@@ -48,4 +50,7 @@ struct ClientSettings {
   static void Load();
   // The stored volume, from 0 to 1 as it was stored; 1 when none was.
   static float StoredVolume();
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{skillEffect, dropEffect, dmgTextEffect, dropTextEffect, qualitySet,
+                                               battleSpeedUpTime, hpAutoVal, mpAutoVal, cameraSize};
 };

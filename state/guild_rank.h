@@ -3,8 +3,11 @@
 // Main thread only.
 #pragma once
 
+#include "foundation/host/process_state.h"
 #include "protocol/shared/shared_enums.h"
 
 struct GuildRank {
   static inline LogicSer::GuildPersonType self = LogicSer::GuildPersonType::Member;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{self};
 };

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -20,9 +21,12 @@ class DoorBase {
   DoorBase& operator=(const DoorBase&) = delete;
   // The door's name as its log line gives it ("UIDoors.getAd").
   const char* name() const { return name_; }
+  // Back to unset (the next use logs again).
+  virtual void Unset() = 0;
 
  protected:
   explicit DoorBase(const char* name) : name_(name) {}
+  ~DoorBase() = default;
   // Logs "<name> is not wired" as an error, once until the door is set or reset.
   void LogUnset() const;
   const char* name_;
@@ -33,10 +37,11 @@ template <class Signature>
 class Door;
 
 template <class R, class... A>
-class Door<R(A...)> : public DoorBase {
+class Door<R(A...)> final : public DoorBase {
  public:
   using Function = std::function<R(A...)>;
-  // What an unset door does besides logging; a plain function (a lambda without captures).
+  // What an unset door does besides logging; a plain function (a lambda without captures). A
+  // door whose result cannot be made empty needs one.
   using Fallback = R (*)(A...);
 
   explicit Door(const char* name, Fallback fallback = nullptr) : DoorBase(name), fallback_(fallback) {
@@ -47,7 +52,7 @@ class Door<R(A...)> : public DoorBase {
     fn_ = std::move(fn);
     logged_ = false;
   }
-  void Unset() {
+  void Unset() override {
     fn_ = nullptr;
     logged_ = false;
   }
@@ -59,7 +64,8 @@ class Door<R(A...)> : public DoorBase {
     if (fn_) return fn_(std::forward<A>(args)...);
     LogUnset();
     if (fallback_) return fallback_(std::forward<A>(args)...);
-    if constexpr (!std::is_void_v<R>) return R{};
+    if constexpr (std::is_default_constructible_v<R> || std::is_void_v<R>) return R();
+    else throw std::logic_error(std::string(name_) + " is not wired and has no fallback");
   }
 
  private:

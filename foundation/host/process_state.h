@@ -6,6 +6,7 @@
 // Main thread only (registration also runs while statics are initialised, before main).
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <tuple>
 
@@ -18,6 +19,22 @@ void Reset();
 // How many actions are registered.
 int RegisteredCount();
 
+namespace detail {
+// How a kept static is read and put back: by copy, an atomic by its value.
+template <class T>
+struct KeptValue {
+  using Value = T;
+  static Value Read(const T& t) { return t; }
+  static void Write(T& t, const Value& v) { t = v; }
+};
+template <class U>
+struct KeptValue<std::atomic<U>> {
+  using Value = U;
+  static Value Read(const std::atomic<U>& t) { return t.load(); }
+  static void Write(std::atomic<U>& t, const Value& v) { t.store(v); }
+};
+}  // namespace detail
+
 // Registers statics with the values they hold when it is made. Declared as a static of the same
 // class after them (static inline const ProcessState::Kept kept_{first, second};), it is
 // initialised after them and takes their starting values.
@@ -25,9 +42,12 @@ template <class... T>
 class Kept {
  public:
   explicit Kept(T&... statics) {
-    Register([targets = std::tuple<T*...>(&statics...), start = std::tuple<T...>(statics...)] {
+    Register([targets = std::tuple<T*...>(&statics...),
+              start = std::tuple<typename detail::KeptValue<T>::Value...>(detail::KeptValue<T>::Read(statics)...)] {
       std::apply([&start](T*... target) {
-        std::apply([&](const T&... value) { ((*target = value), ...); }, start);
+        std::apply([&](const typename detail::KeptValue<T>::Value&... value) {
+          (detail::KeptValue<T>::Write(*target, value), ...);
+        }, start);
       }, targets);
     });
   }

@@ -14,7 +14,7 @@
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend_lookup.h"
 #include "net/player/server_data.h"
-#include "net/player/server_data_hooks.h"
+#include "net/player/server_data_doors.h"
 #include "net/services/logic_pushes.h"
 #include "net/services/logic_service.h"
 #include "shell/assets/resources_loader.h"
@@ -173,7 +173,7 @@ void LogicService::RegistNotify() {
       return;
     }
     ServerData::roleInfo->PkPint = push->Point;
-    ServerDataHooks::FlashTopStateBar();
+    ServerDataDoors::flashTopStateBar();
   });
   net->RegistFunc<LogicSer::BeingKilledNotify>(MsgId::BeingKilledNotify, [](auto push) { OnBeingKilled(*push); });
   net->RegistFunc<LogicSer::KilledPersonNotify>(MsgId::KilledPersonNotify, [](auto push) { OnKilledPerson(*push); });

@@ -41,6 +41,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
+#include "foundation/host/process_state.h"
 #include "net/request/socket_tcp.h"
 #include "protocol/logic/logic_ser.h"
 
@@ -204,5 +205,7 @@ class LogicService : public engine::BehaviourComponent {
   bool reconnectToast_ = false;   // "重连成功" waits for the re-entry's EnterGame reply
   bool roleAway_ = false;         // the connection was lost; no role record came back since
   std::function<void()> afterRoleLogin_;  // waits for the role record (WhenRoleLoggedIn)
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{instance, addr, port, token, lineMsg};
 };
 

@@ -16,6 +16,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/image.h"
+#include "foundation/host/process_state.h"
 #include "protocol/shared/account_info.h"
 #include "protocol/shared/item.h"
 #include "shell/items/item_slot.h"
@@ -108,4 +109,6 @@ class HeroPage : public engine::BehaviourComponent {
   engine::Ref<engine::Text> tipsText_;               // "tips/Text"
   // The items the bag grid lists now, in bag order.
   std::vector<std::shared_ptr<LogicSer::Item>> listed_;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{heroId, heroSkillNodeMap, equipIndexMap};
 };

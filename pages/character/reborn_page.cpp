@@ -13,7 +13,7 @@
 #include "foundation/host/utils_extend_lookup.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
-#include "net/player/server_data_hooks.h"
+#include "net/player/server_data_doors.h"
 #include "pages/character/character_common.h"
 #include "protocol/logic/account.h"
 #include "protocol/logic/movement.h"
@@ -99,7 +99,7 @@ void RebornPage::Reborn() {
           now->RebornLevel = res->NowRebornLevel;
         }
         if (self) self->Show();
-        ServerDataHooks::FlashTopStateBar();
+        ServerDataDoors::flashTopStateBar();
         EnterRebornMap();
       },
       true);

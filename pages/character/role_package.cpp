@@ -208,7 +208,7 @@ void RolePackage::OpenEquipWindow(const ItemPtr& p, engine::Ref<ItemSlot> slot, 
                          self->Wear(p, slots.front(), slot, net);
                        }});
   }
-  ItemWindowDoors::OpenItemWindow(cards, false, buttons);
+  ItemWindowDoors::openItemWindow(cards, false, buttons);
 }
 
 void RolePackage::OpenItemWindow(const ItemPtr& p, engine::Ref<ItemSlot> slot, std::shared_ptr<SocketTcp> net) {
@@ -236,7 +236,7 @@ void RolePackage::OpenItemWindow(const ItemPtr& p, engine::Ref<ItemSlot> slot, s
                          }});
     }
   }
-  ItemWindowDoors::OpenItemWindow({p}, false, buttons);
+  ItemWindowDoors::openItemWindow({p}, false, buttons);
 }
 
 void RolePackage::Sell(const ItemPtr& p, int64_t count, std::shared_ptr<SocketTcp> net) {

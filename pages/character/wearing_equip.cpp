@@ -124,7 +124,7 @@ void WearingEquip::OpenTakeOff(int32_t slot, const std::shared_ptr<LogicSer::Ite
                                  },
                                  true);
                            }};
-  ItemWindowDoors::OpenItemWindow({item}, true, {takeOff});
+  ItemWindowDoors::openItemWindow({item}, true, {takeOff});
 }
 
 void WearingEquip::FlashTimeInfo() {

@@ -27,7 +27,7 @@ void Replay(const engine::Ref<BattleRoundInstance>& panel, Rounds rounds, int32_
     if (BattleRoundInstance* q = keep.get()) q->gameObject()->SetActive(false);
     if (end) end();
   };
-  if (ReplayDoor::start) ReplayDoor::start(p, std::move(rounds), std::move(done), maxMills, kGapMills);
+  if (ReplayOverride::start) ReplayOverride::start(p, std::move(rounds), std::move(done), maxMills, kGapMills);
   else p->StartRoundBattle(std::move(rounds), std::move(done), maxMills, kGapMills);
 }
 

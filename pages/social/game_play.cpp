@@ -14,6 +14,7 @@
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
 #include "net/services/logic_service.h"
+#include "net/services/login_service.h"
 #include "protocol/logic/account.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/assets/hu_resources.h"
@@ -154,7 +155,7 @@ void GamePlay::BindSystemRow() {
   mailBtn_ = bindOpen("Mail", true, SystemType::MailSys, "MailBoxPage", "邮箱");
   if (engine::Transform* bulletin = Utils::Find<engine::Transform>(row, "Bulletin")) {
     Extend::Btn(
-        bulletin, [] { ExtentOfTips::Alert(bulletinText ? bulletinText() : std::string(), nullptr); }, true);
+        bulletin, [] { ExtentOfTips::Alert(LoginService::bulletin, nullptr); }, true);
   }
   bindOpen("Option", false, SystemType::MailSys, "Option", "游戏设置");
   bindOpen("Fashion", true, SystemType::FashionStyle, "FashionPage", "人物时装");

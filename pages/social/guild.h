@@ -15,6 +15,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/text.h"
+#include "foundation/host/process_state.h"
 #include "protocol/logic/guild.h"
 #include "protocol/shared/shared_enums.h"
 #include "state/guild_rank.h"
@@ -96,4 +97,6 @@ class Guild : public engine::BehaviourComponent {
   void SetRank(int64_t userId, LogicSer::GuildPersonType type);
   void HideOptionPage();
   engine::Transform* Member(std::string_view path) const;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{instance};
 };

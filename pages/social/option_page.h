@@ -12,6 +12,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "foundation/host/process_state.h"
 #include "foundation/host/task_helper.h"
 #include "protocol/shared/item.h"
 #include "state/client_settings.h"
@@ -83,4 +84,6 @@ class OptionPage : public engine::BehaviourComponent {
   // The slot's item widget (a copy of the item-slot template named "itemSlot"), made on first use.
   static engine::Transform* SlotWidget(engine::Transform* slot);
   bool bound_ = false;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{drugCheckTask};
 };

@@ -8,7 +8,7 @@
 #include "engine/ui/text.h"
 #include "engine/world/audio_source.h"
 #include "foundation/extend.h"
-#include "foundation/shell_hooks.h"
+#include "foundation/shell_doors.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
 #include "pages/social/social_common.h"
@@ -176,7 +176,7 @@ void RollLottery::Run(const std::shared_ptr<LogicSer::ResLotteryPick>& res) {
     page.last = page.slotLightMap[slot];
     page.Light(page.last.get(), true);
     if (engine::AudioSource* source = UIManager::GetAudioSource()) {
-      source->clip = ShellHooks::LoadClip(kStepSound);
+      source->clip = ShellDoors::loadClip(kStepSound);
       source->Play();
     }
     cell.invokeGap = it->second / 1000.0f;

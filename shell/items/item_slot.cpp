@@ -164,8 +164,7 @@ ItemSlot* ItemSlot::ClickEventOpenDialog() {
       transform(),
       [self] {
         if (!self) return;
-        if (ItemSlotHooks::openItemDialog) ItemSlotHooks::openItemDialog(self->thisItem_);
-        else engine::EngineLog::Log("ItemSlotHooks.openItemDialog is not wired");
+        ItemSlotDoors::openItemDialog(self->thisItem_);
       },
       true);
   return this;

@@ -8,7 +8,7 @@
 #include "engine/ui/tween_shortcuts.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/ui/ui_manager.h"
-#include "shell/ui/ui_seams.h"
+#include "shell/ui/ui_doors.h"
 
 namespace {
 
@@ -51,22 +51,11 @@ void UIManager::ShowLoadingPage() {
   if (!shown) engine::Notices::Post(engine::Notices::kLoading, kLoadingLine);
 }
 
-void UIManager::EnterGame() {
-  if (UISeams::enterGame) UISeams::enterGame(*this);
-  else LogError("no game entry is wired; the game is not entered");
-}
+void UIManager::EnterGame() { UIDoors::enterGame(*this); }
 
 void UIManager::StartLoadingPage() { StartRoutine(loadAllPage()); }
 
-engine::FrameRoutine UIManager::loadAllPage() {
-  if (UISeams::loadAllPage) return UISeams::loadAllPage(*this);
-  return NoLoadingSequence();
-}
-
-engine::FrameRoutine UIManager::NoLoadingSequence() {
-  LogError("no game entry is wired; nothing is loaded");
-  co_return;
-}
+engine::FrameRoutine UIManager::loadAllPage() { return UIDoors::loadAllPage(*this); }
 
 void UIManager::CompleteOneLoading() {
   if (loadingCnt <= 0) {

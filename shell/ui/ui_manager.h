@@ -29,6 +29,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "foundation/host/process_state.h"
 #include "foundation/host/task_helper.h"
 
 namespace engine {
@@ -160,7 +161,7 @@ class UIManager : public engine::BehaviourComponent {
 
   // ---- game login and the post-login loading sequence ----
   // The flow itself stands on the module's top floor (GameEntry), which sets the doors
-  // UISeams::enterGame and UISeams::loadAllPage that these run.
+  // UIDoors::enterGame and UIDoors::loadAllPage that these run.
   // Shows the loading page and logs in to the game server with the server choice's token: a new
   // account gets the role-creation page ("createRole/createRole"); a role is taken over, the
   // loading sequence starts and the chat connection opens. A reply with neither closes the game
@@ -193,7 +194,6 @@ class UIManager : public engine::BehaviourComponent {
   static std::string_view NameOf(UIType type);
 
   void OnWake() override;
-  void Start() override;
   // Posts the notices of the waiting pages that the player has come to see.
   void AfterUpdate() override;
   void OnTeardown() override;
@@ -209,8 +209,8 @@ class UIManager : public engine::BehaviourComponent {
   // Shown pages whose notice waits for the player to see them.
   static inline std::vector<std::pair<UIType, engine::Ref<engine::GameObject>>> unseenPages_;
   static inline bool waking_ = false;  // the manager is building the interface
-  // The loading sequence while no game entry is wired: logs and ends.
-  static engine::FrameRoutine NoLoadingSequence();
 
   std::set<UIType> boundTabs_;  // toggles bound so far
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{instance, root, uiList, taskHelper, appid, unseenPages_, waking_};
 };

@@ -20,6 +20,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
 #include "engine/ui/text_input.h"
+#include "foundation/host/process_state.h"
 
 class CountPage : public engine::BehaviourComponent {
  public:
@@ -63,4 +64,6 @@ class CountPage : public engine::BehaviourComponent {
   void Confirm();
   // The typed text as a count of the range (1 for text that is no number).
   void EditEnded(const std::string& typed);
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{instance};
 };

@@ -5,7 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object_template.h"
 #include "engine/core/template_field_readers.h"
-#include "foundation/shell_hooks.h"
+#include "foundation/shell_doors.h"
 #include "shell/host_widgets/btn_press.h"
 #include "shell/host_widgets/host_widget_components.h"
 #include "shell/widgets/code_mark.h"
@@ -72,11 +72,11 @@ void RegisterWidgetComponents() {
 }
 
 void InstallLongPressDoor() {
-  ShellHooks::onPress = [](engine::Transform* node, std::function<void()> call, int gapMills) -> engine::Component* {
+  ShellDoors::onPress.Set([](engine::Transform* node, std::function<void()> call, int gapMills) -> engine::Component* {
     engine::GameObject* go = node->gameObject();
     BtnPress* press = go->GetComponent<BtnPress>();
     if (!press) press = go->AddComponent<BtnPress>();
     press->OnPressStart(std::move(call), gapMills);
     return press;
-  };
+  });
 }

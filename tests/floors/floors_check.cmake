@@ -1,9 +1,12 @@
 # The floors of the client, checked from the sources: every library stands on a floor, and a
 # file may include only files of its own library or of a library on a lower floor; a library's
 # DEPS name only libraries below it, so no two libraries need each other and no
-# LINK_INTERFACE_MULTIPLICITY is needed anywhere.
+# LINK_INTERFACE_MULTIPLICITY is needed anywhere. Above the engine, every changeable static data
+# member (not const, not a reference, not a door) is registered for the tests' reset by a
+# ProcessState::Kept in its header or in the .cpp of the same name.
 #   cmake -DSOURCE=<source folder> -P floors_check.cmake
-# Fails with one line for every include or dependency that reaches up.
+# Fails with one line for every include or dependency that reaches up and every static that is
+# not registered.
 
 if(NOT SOURCE)
   message(FATAL_ERROR "floors: give -DSOURCE=<source folder>")
@@ -146,6 +149,66 @@ foreach(cmake_file ${cmake_files})
   endforeach()
 endforeach()
 
+# Changeable statics. A file is read with its comments gone, its template arguments folded to "@"
+# (so that a type's parentheses do not read as a function's) and ";" as "#" (CMake's list
+# separator).
+function(read_folded path out)
+  file(READ "${path}" text)
+  string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+  string(REPLACE ";" "#" text "${text}")
+  set(previous "")
+  while(NOT text STREQUAL previous)
+    set(previous "${text}")
+    string(REGEX REPLACE "<[^<>]*>" "@" text "${text}")
+  endwhile()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+set(statics_checked 0)
+foreach(file ${files})
+  if(NOT file MATCHES "\\.h$" OR file MATCHES "^(ondemand|engine)/")
+    continue()
+  endif()
+  read_folded("${SOURCE}/${file}" text)
+  string(REGEX MATCHALL "(^|[^A-Za-z0-9_])static[ \t\r\n]+[^#{}=()]*[#{=]" declarations "${text}")
+  if(NOT declarations)
+    continue()
+  endif()
+  # The names that a Kept of the header or of its .cpp registers.
+  string(REGEX REPLACE "\\.h$" ".cpp" source_file "${file}")
+  set(kept_text "${text}")
+  if(EXISTS "${SOURCE}/${source_file}")
+    read_folded("${SOURCE}/${source_file}" source_text)
+    string(APPEND kept_text "\n${source_text}")
+  endif()
+  string(REGEX MATCHALL "Kept@?[ \t\r\n]+[A-Za-z0-9_:]+[ \t\r\n]*{[^}]*}" kept_lists "${kept_text}")
+  set(kept_names " ")
+  foreach(kept ${kept_lists})
+    string(REGEX REPLACE "^Kept@?[ \t\r\n]+[A-Za-z0-9_:]+[ \t\r\n]*{([^}]*)}$" "\\1" names_text "${kept}")
+    string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_:]*" kept_words "${names_text}")
+    foreach(word ${kept_words})
+      string(REGEX REPLACE "^.*::" "" word "${word}")
+      string(APPEND kept_names "${word} ")
+    endforeach()
+  endforeach()
+  foreach(declaration ${declarations})
+    string(REGEX REPLACE "^[^s]*static[ \t\r\n]+" "" declaration "${declaration}")
+    string(REGEX REPLACE "[#{=]$" "" declaration "${declaration}")
+    string(STRIP "${declaration}" declaration)
+    if(declaration MATCHES "(^|[ \t\r\n])(const|constexpr)[ \t\r\n]" OR declaration MATCHES "&[ \t\r\n]*[A-Za-z0-9_]+$"
+       OR declaration MATCHES "(^|[ \t\r\n:])Door@" OR declaration MATCHES "ProcessState::Kept"
+       OR NOT declaration MATCHES "[ \t\r\n*@]([A-Za-z_][A-Za-z0-9_]*)$")
+      continue()
+    endif()
+    set(name "${CMAKE_MATCH_1}")
+    math(EXPR statics_checked "${statics_checked} + 1")
+    string(FIND "${kept_names}" " ${name} " at)
+    if(at EQUAL -1)
+      list(APPEND faults "${file}: the static ${name} is not registered by a ProcessState::Kept, so a test can leave it changed for the next")
+    endif()
+  endforeach()
+endforeach()
+
 if(checked LESS 100)
   message(FATAL_ERROR "floors: only ${checked} source files found under ${SOURCE}")
 endif()
@@ -154,4 +217,5 @@ if(faults)
   list(JOIN faults "\n  " shown)
   message(FATAL_ERROR "floors: ${count} faults\n  ${shown}")
 endif()
-message(STATUS "floors: ${checked} files, every include and dependency stands on its floor or below")
+message(STATUS "floors: ${checked} files, every include and dependency stands on its floor or below; "
+               "${statics_checked} changeable statics, each registered for the tests' reset")

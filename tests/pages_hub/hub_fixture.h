@@ -16,6 +16,7 @@
 #include "engine/ui/text.h"
 #include "foundation/extend.h"
 #include "net/request/error_policy.h"
+#include "net/services/login_service.h"
 #include "pages/social/game_play.h"
 #include "pages/social/option_page.h"
 #include "protocol/logic/msg_id.h"
@@ -58,7 +59,7 @@ class HubTest : public ::testing::Test {
   }
   void TearDown() override {
     defaults_.Restore();
-    GamePlay::bulletinText = nullptr;
+    LoginService::bulletin.clear();
   }
 
   // Makes the hub for a role of the level.
