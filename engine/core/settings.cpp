@@ -72,6 +72,30 @@ bool IsHex(const std::string& s) {
 }
 }  // namespace
 
+std::span<const Settings::Member> Settings::Members() {
+  static const Member members[] = {
+      {"loginHost", &Settings::loginHost, nullptr, 0, 0, false, "the login server's address"},
+      {"loginPort", nullptr, &Settings::loginPort, 1, 65535, false, "the login server's port (1 to 65535)"},
+      {"updateServerBase", &Settings::updateServerBase, nullptr, 0, 0, true, "base address of the update server"},
+      {"cipherKey", &Settings::cipherKey, nullptr, 0, 0, true,
+       "DES key of message bodies (8 characters; must match the servers)"},
+      {"cipherIV", &Settings::cipherIV, nullptr, 0, 0, true,
+       "DES IV of message bodies (8 characters; must match the servers)"},
+      {"moduleSigningKey", &Settings::moduleSigningKey, nullptr, 0, 0, true,
+       "Ed25519 public key (64 hex digits) the logic module is checked against"},
+      {"dataFolder", &Settings::dataFolder, nullptr, 0, 0, false, "preferences, protected store, package cache"},
+      {"assetFolder", &Settings::assetFolder, nullptr, 0, 0, false,
+       "the built-in asset packages (default: the nearest builtin_assets folder)"},
+      {"rewardAdAppId", &Settings::rewardAdAppId, nullptr, 0, 0, true, "the rewarded-video network's app id"},
+      {"rewardAdAppName", &Settings::rewardAdAppName, nullptr, 0, 0, true,
+       "the app name given to the rewarded-video network"},
+      {"rewardAdCodeId", &Settings::rewardAdCodeId, nullptr, 0, 0, true, "the code id of the rewarded-video slot"},
+      {"videoAdAppId", &Settings::videoAdAppId, nullptr, 0, 0, true,
+       "the second ad network's app id (only initialised)"},
+  };
+  return members;
+}
+
 Settings Settings::Defaults() {
   Settings s;
   s.dataFolder = DefaultDataFolder();
@@ -80,6 +104,10 @@ Settings Settings::Defaults() {
 }
 
 bool Settings::Parse(const std::string& name, const std::string& text, Settings& out, std::string& error) {
+  if (text.size() > kMaxFileBytes) {
+    error = name + ":1: the settings file is larger than " + std::to_string(kMaxFileBytes / 1024) + " KiB";
+    return false;
+  }
   nlohmann::json j;
   std::string why;
   if (!ParseJsonText(text, j, why)) {
@@ -95,24 +123,19 @@ bool Settings::Parse(const std::string& name, const std::string& text, Settings&
     error = name + ":" + std::to_string(LineOfKey(text, key)) + ": " + key + " " + reason;
     return false;
   };
-  auto text_member = [&](const char* key, std::string& field) {
-    if (!j.contains(key)) return true;
-    if (!j[key].is_string()) return fail(key, "must be a text");
-    field = j[key].get<std::string>();
-    return true;
-  };
-  if (!text_member("loginHost", s.loginHost) || !text_member("updateServerBase", s.updateServerBase) ||
-      !text_member("cipherKey", s.cipherKey) || !text_member("cipherIV", s.cipherIV) ||
-      !text_member("moduleSigningKey", s.moduleSigningKey) || !text_member("dataFolder", s.dataFolder) ||
-      !text_member("assetFolder", s.assetFolder) || !text_member("rewardAdAppId", s.rewardAdAppId) ||
-      !text_member("rewardAdAppName", s.rewardAdAppName) || !text_member("rewardAdCodeId", s.rewardAdCodeId) ||
-      !text_member("videoAdAppId", s.videoAdAppId))
-    return false;
-  if (j.contains("loginPort")) {
-    const auto& p = j["loginPort"];
-    if (!p.is_number_integer() || p.get<int64_t>() < 1 || p.get<int64_t>() > 65535)
-      return fail("loginPort", "must be an integer from 1 to 65535");
-    s.loginPort = p.get<int>();
+  for (const Member& m : Members()) {
+    if (!j.contains(m.name)) continue;
+    const auto& v = j[m.name];
+    if (m.number) {
+      if (!v.is_number_integer() || v.get<int64_t>() < m.least || v.get<int64_t>() > m.most)
+        return fail(m.name, "must be an integer from " + std::to_string(m.least) + " to " + std::to_string(m.most));
+      s.*m.number = v.get<int>();
+      continue;
+    }
+    if (!v.is_string()) return fail(m.name, "must be a text");
+    if (v.get_ref<const std::string&>().size() > kMaxTextBytes)
+      return fail(m.name, "must be at most " + std::to_string(kMaxTextBytes) + " bytes");
+    s.*m.text = v.get<std::string>();
   }
   // DES takes the texts' bytes (UTF-8) as its key and IV.
   if (s.cipherKey.size() != DES_KEY_SIZE) return fail("cipherKey", "must be 8 bytes");
@@ -120,9 +143,8 @@ bool Settings::Parse(const std::string& name, const std::string& text, Settings&
   if (IsWeakDesKey(s.cipherKey)) return fail("cipherKey", "is a weak DES key, which the cipher refuses");
   if (!s.moduleSigningKey.empty() && (s.moduleSigningKey.size() != 64 || !IsHex(s.moduleSigningKey)))
     return fail("moduleSigningKey", "must be 64 hex digits");
-  if (s.loginHost.empty()) return fail("loginHost", "must not be empty");
-  if (s.dataFolder.empty()) return fail("dataFolder", "must not be empty");
-  if (s.assetFolder.empty()) return fail("assetFolder", "must not be empty");
+  for (const Member& m : Members())
+    if (m.text && !m.mayBeEmpty && (s.*m.text).empty()) return fail(m.name, "must not be empty");
   out = std::move(s);
   return true;
 }
@@ -138,9 +160,15 @@ bool Settings::Load(const std::filesystem::path& file, Settings& out, std::strin
     error = file.string() + ":1: cannot be read";
     return false;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return Parse(file.string(), buffer.str(), out, error);
+  // One byte more than a file may hold is enough to refuse it.
+  std::string text(kMaxFileBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) {
+    error = file.string() + ":1: cannot be read";
+    return false;
+  }
+  text.resize(static_cast<size_t>(in.gcount()));
+  return Parse(file.string(), text, out, error);
 }
 
 std::optional<std::filesystem::path> Settings::PathFromCommandLine(int argc, const char* const* argv) {
@@ -210,22 +238,12 @@ std::string Settings::Usage() {
          "  --help, -h       prints this text\n"
          "\n"
          "Settings: one JSON object; every member is optional. Members and their defaults:\n";
-  auto row = [&](const char* name, const std::string& value, const char* what) {
-    out << "  " << name << std::string(18 - std::string_view(name).size(), ' ') << value << "\n"
-        << std::string(20, ' ') << what << "\n";
-  };
-  row("loginHost", d.loginHost, "the login server's address");
-  row("loginPort", std::to_string(d.loginPort), "the login server's port (1 to 65535)");
-  row("updateServerBase", d.updateServerBase, "base address of the update server");
-  row("cipherKey", d.cipherKey, "DES key of message bodies (8 characters; must match the servers)");
-  row("cipherIV", d.cipherIV, "DES IV of message bodies (8 characters; must match the servers)");
-  row("moduleSigningKey", "(none)", "Ed25519 public key (64 hex digits) the logic module is checked against");
-  row("dataFolder", d.dataFolder, "preferences, protected store, package cache");
-  row("assetFolder", d.assetFolder, "the built-in asset packages (default: the nearest builtin_assets folder)");
-  row("rewardAdAppId", d.rewardAdAppId, "the rewarded-video network's app id");
-  row("rewardAdAppName", d.rewardAdAppName, "the app name given to the rewarded-video network");
-  row("rewardAdCodeId", d.rewardAdCodeId, "the code id of the rewarded-video slot");
-  row("videoAdAppId", d.videoAdAppId, "the second ad network's app id (only initialised)");
+  for (const Member& m : Members()) {
+    std::string value = m.number ? std::to_string(d.*m.number) : d.*m.text;
+    if (value.empty()) value = "(none)";
+    out << "  " << m.name << std::string(18 - std::string_view(m.name).size(), ' ') << value << "\n"
+        << std::string(20, ' ') << m.what << "\n";
+  }
   return out.str();
 }
 

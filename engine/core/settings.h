@@ -9,8 +9,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace engine {
@@ -38,14 +40,34 @@ struct Settings {
   std::string rewardAdCodeId = "quorin-reward-video";
   std::string videoAdAppId = "quorin-startup-app";
 
+  // One member of the settings file: its name, the field it sets (a text, or a whole number
+  // from `least` to `most`), whether it may be empty, and what it is for (the usage text).
+  struct Member {
+    const char* name;
+    std::string Settings::*text = nullptr;
+    int Settings::*number = nullptr;
+    int least = 0, most = 0;
+    bool mayBeEmpty = true;
+    const char* what = "";
+  };
+  // Every member, in the order the usage lists them; the reader, the usage and the tools
+  // that write settings take the members from here.
+  static std::span<const Member> Members();
+
+  // The most a settings file may hold, and the most any text member may hold (a path of
+  // the system's longest, 4096 bytes); beyond either the file is refused.
+  static constexpr size_t kMaxFileBytes = 64 * 1024;
+  static constexpr size_t kMaxTextBytes = 4096;
+
   // The built-in defaults. The data folder is $XDG_DATA_HOME/quorin (or ~/.local/share/quorin);
   // the asset folder is the first folder named "builtin_assets" in the running program's folder
   // or one of its parents (the build puts the packed assets there).
   static Settings Defaults();
 
-  // Reads file over the defaults. A missing file gives the defaults (true). A file that is not
-  // valid JSON (a number beyond the JSON reader's range included), or a member of the wrong kind
-  // or out of range (a weak DES key included), gives false and "<file>:<line>: <reason>" in error.
+  // Reads file over the defaults. A missing file gives the defaults (true). A file larger than
+  // kMaxFileBytes (not read further), one that is not valid JSON (a number beyond the JSON
+  // reader's range included), or a member of the wrong kind, too long or out of range (a weak
+  // DES key included), gives false and "<file>:<line>: <reason>" in error.
   static bool Load(const std::filesystem::path& file, Settings& out, std::string& error);
   // The same for text already read; name stands for the file in errors.
   static bool Parse(const std::string& name, const std::string& text, Settings& out, std::string& error);

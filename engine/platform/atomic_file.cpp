@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace engine {
 
 namespace {
@@ -44,15 +46,33 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-bool AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
-                       std::string* error) {
+bool AtomicFile::CreateFolders(const std::filesystem::path& folder, std::string* error) {
   std::error_code ec;
-  const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    if (error) *error = "cannot create " + folder.string() + ": " + ec.message();
+  if (folder.empty() || std::filesystem::is_directory(folder, ec)) return true;
+  // The missing folders, the outermost last.
+  std::vector<std::filesystem::path> missing;
+  for (auto f = folder; !f.empty() && !std::filesystem::exists(f, ec); f = f.parent_path()) {
+    missing.push_back(f);
+    if (f == f.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (::mkdir(it->c_str(), 0700) == 0) {
+      ::chmod(it->c_str(), 0700);  // the umask may have taken bits away
+    } else if (errno != EEXIST) {
+      return Fail(error, "cannot create " + it->string());
+    }
+  }
+  if (!std::filesystem::is_directory(folder, ec)) {
+    if (error) *error = "cannot create " + folder.string() + ": not a folder";
     return false;
   }
+  return true;
+}
+
+bool AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
+                       std::string* error) {
+  const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  if (!CreateFolders(folder, error)) return false;
   auto tmp = path;
   tmp += ".tmp";
   ::unlink(tmp.c_str());

@@ -14,11 +14,14 @@ namespace engine {
 
 class AtomicFile {
  public:
-  // Replaces `path` with `bytes`; the file gets permission bits `mode` (before the umask).
-  // Creates missing parent folders. Returns false (and sets `error`) on any failure; the old
-  // content is then untouched.
+  // Replaces `path` with `bytes`; the file gets permission bits `mode` exactly. Creates missing
+  // parent folders, owner-only (CreateFolders). Returns false (and sets `error`) on any failure;
+  // the old content is then untouched.
   static bool Write(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
                     std::string* error = nullptr);
+  // Creates the folder and any missing parents, each with mode 0700 (owner only); folders that
+  // exist are left as they are. False (and `error`) when one cannot be made.
+  static bool CreateFolders(const std::filesystem::path& folder, std::string* error = nullptr);
   // The whole content of `path`; empty optional when it does not exist or cannot be read.
   static std::optional<std::string> Read(const std::filesystem::path& path);
   // The whole content of the regular file `path`, of at most maxBytes (refused before anything

@@ -1,9 +1,13 @@
 #include "engine/platform/folders.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <mutex>
 
 #include "engine/core/settings.h"
+#include "engine/platform/atomic_file.h"
 
 namespace engine {
 
@@ -20,6 +24,15 @@ std::filesystem::path Folders::DataFolder() {
   std::lock_guard lock(folderMutex);
   if (!dataOverride.empty()) return dataOverride;
   return engine::Settings::Current().dataFolder;
+}
+
+bool Folders::SecureDataFolder(std::string* error) {
+  const std::filesystem::path folder = DataFolder();
+  if (!AtomicFile::CreateFolders(folder, error)) return false;
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+    ::chmod(folder.c_str(), 0700);
+  return true;
 }
 
 std::filesystem::path Folders::AssetFolder() {

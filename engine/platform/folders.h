@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace engine {
 
@@ -18,6 +19,10 @@ class Folders {
   // settings), so that what is kept for the data folder is checked against it without building
   // paths.
   static uint64_t DataFolderGeneration();
+  // Makes the data folder the owner's alone: creates it (mode 0700) when it is missing, and
+  // takes the group's and others' permissions away from one of the user's own that has them.
+  // False with the reason when it cannot be made.
+  static bool SecureDataFolder(std::string* error = nullptr);
   // The application's built-in asset folder.
   static std::filesystem::path AssetFolder();
 

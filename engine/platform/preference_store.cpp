@@ -3,11 +3,13 @@
 #include <chrono>
 #include <mutex>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "engine/core/engine_log.h"
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/folders.h"
 
 namespace engine {
@@ -41,6 +43,7 @@ struct Store {
   // nothing for a key it does not hold. A key enters only once the file has answered or a write
   // is committed, and leaves when a write of it fails, so this never holds what the file does not.
   std::unordered_map<std::string, std::optional<std::string>, KeyHash, std::equal_to<>> known;
+  std::string lastFailure;  // the open's failure logged last
 
   ~Store() { CloseLocked(); }
 
@@ -110,6 +113,9 @@ struct Store {
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
                             nullptr);
     if (*code == SQLITE_OK) {
+      // The owner's alone, like the rest of the data folder (SQLite gives its journal the
+      // file's mode).
+      ::chmod(target.c_str(), 0600);
       sqlite3_busy_timeout(db, 2000);
       // The schema of a file found on disk is not trusted to run functions of its own.
       sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -133,11 +139,15 @@ struct Store {
       *code = Prepare("INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", &set);
     if (*code == SQLITE_OK) *code = Prepare("DELETE FROM prefs WHERE key=?1", &del);
     if (*code != SQLITE_OK) {
-      EngineLog::LogError(std::string("preferences: cannot open ") + target.string() + ": " +
-                      (db ? sqlite3_errmsg(db) : sqlite3_errstr(*code)));
+      // Every use tries again; the same failure is logged once.
+      const std::string failure = std::string("preferences: cannot open ") + target.string() + ": " +
+                                  (db ? sqlite3_errmsg(db) : sqlite3_errstr(*code));
+      if (failure != lastFailure) EngineLog::LogError(failure);
+      lastFailure = failure;
       CloseLocked();
       return false;
     }
+    lastFailure.clear();
     return true;
   }
 
@@ -185,8 +195,8 @@ struct Store {
     if (db && target == openFile) return true;
     // The data folder changed (new settings): the store follows it.
     CloseLocked();
-    std::error_code ec;
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    if (file.empty()) Folders::SecureDataFolder();
+    else if (target.has_parent_path()) AtomicFile::CreateFolders(target.parent_path());
     int code = SQLITE_OK;
     if (TryOpen(target, &code)) return true;
     // Not a database, or not ours: start afresh.

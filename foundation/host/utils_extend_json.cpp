@@ -182,7 +182,7 @@ bool WriteText(std::string_view filePath, std::string_view text) {
   auto path = PathUnderStream(filePath);
   if (!path) return false;
   std::string error;
-  if (!engine::AtomicFile::Write(*path, text, 0644, &error)) {
+  if (!engine::AtomicFile::Write(*path, text, 0600, &error)) {
     engine::EngineLog::LogError(fmt::format("writing {} failed: {}", filePath, error));
     return false;
   }

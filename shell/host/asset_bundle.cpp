@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "engine/core/engine_log.h"
 #include "engine/core/json_text.h"
 #include "shell/host/asset_bundle_format.h"
 
@@ -20,76 +21,119 @@ std::string ShortName(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-// Owns an open archive for the time of one load.
-class ZipReader {
+// The entry counts that every end record near the file's end claims, checked before libzip
+// reads the central directory: it sets memory aside for every entry a record claims. Every
+// candidate that libzip might take is checked (a signature whose directory would lie before
+// it), and a zip64 record, which the writer never makes, is refused.
+bool CheckEndRecords(std::string_view bytes, std::string* error) {
+  constexpr size_t kRecord = 22;         // the end record without its comment
+  constexpr size_t kLocator = 20;        // the zip64 locator just before it
+  constexpr size_t kMaxComment = 65535;
+  auto u16 = [&](size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+  };
+  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  if (bytes.size() < kRecord) return true;  // libzip refuses it
+  const size_t last = bytes.size() - kRecord;
+  const size_t first = last > kMaxComment ? last - kMaxComment : 0;
+  for (size_t at = last + 1; at-- > first;) {
+    if (bytes.compare(at, 4, std::string_view("PK\x05\x06", 4)) != 0) continue;
+    if (at >= kLocator && bytes.compare(at - kLocator, 4, std::string_view("PK\x06\x07", 4)) == 0) {
+      *error = "not a package: zip64 archives are not read";
+      return false;
+    }
+    if (static_cast<uint64_t>(u32(at + 16)) + u32(at + 12) > at) continue;  // not a directory libzip takes
+    if (std::max(u16(at + 8), u16(at + 10)) > AssetBundleFormat::kMaxEntries) {
+      *error = "package holds more than " + std::to_string(AssetBundleFormat::kMaxEntries) + " entries";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// The package's open archive over the file's bytes, which it owns.
+class AssetBundle::Archive {
  public:
-  ~ZipReader() {
+  explicit Archive(std::string bytes) : bytes_(std::move(bytes)) {}
+  ~Archive() {
     if (archive_) zip_discard(archive_);
   }
 
-  bool Open(std::string_view bytes, std::string* error) {
+  bool Open(std::string* error) {
+    if (!CheckEndRecords(bytes_, error)) return false;
     zip_error_t zerr;
     zip_error_init(&zerr);
-    zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zerr);
+    zip_source_t* src = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &zerr);
     if (src) {
       archive_ = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
       if (!archive_) zip_source_free(src);
     }
     if (!archive_) *error = std::string("not a package: ") + zip_error_strerror(&zerr);
     zip_error_fini(&zerr);
-    packageBytes_ = bytes.size();
     return archive_ != nullptr;
   }
 
+  uint64_t fileBytes() const { return bytes_.size(); }
   zip_int64_t entryCount() const { return zip_get_num_entries(archive_, 0); }
 
-  // The whole entry, checked against its stored size and CRC; nullopt with the reason. The sizes
-  // an entry declares are claims of the file: they are checked against what its compressed bytes
-  // can hold before anything is set aside for them, and the entry is inflated in bounded steps,
-  // so memory only grows with the bytes that really come out.
-  std::optional<std::string> Read(const std::string& name, std::string* error) {
-    zip_int64_t index = zip_name_locate(archive_, name.c_str(), 0);
+  // Checks what the entry declares, without expanding it: its compression, and an expanded
+  // size that its compressed bytes can hold at the format's ratio and that stays within `most`.
+  // The entry's index and expanded size, or false with the reason.
+  bool Check(const std::string& name, uint64_t most, uint64_t* index, uint64_t* size, std::string* error) const {
+    const zip_int64_t at = zip_name_locate(archive_, name.c_str(), 0);
     zip_stat_t st;
-    if (index < 0 || zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
-        (st.valid & (ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD)) !=
-            (ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD)) {
+    constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
+    if (at < 0 || zip_stat_index(archive_, static_cast<zip_uint64_t>(at), 0, &st) != 0 ||
+        (st.valid & kNeeded) != kNeeded) {
       *error = "missing entry " + name;
-      return std::nullopt;
+      return false;
     }
     if (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE) {
       *error = "entry " + name + " uses an unsupported compression";
-      return std::nullopt;
+      return false;
     }
-    // Deflate gives at most 1032 bytes for one compressed byte; a stored entry is its own size.
-    const uint64_t most = st.comp_method == ZIP_CM_STORE ? st.comp_size : st.comp_size * kMaxDeflateRatio + 64;
-    if (st.comp_size > packageBytes_ || st.size > most) {
+    const bool stored = st.comp_method == ZIP_CM_STORE;
+    if (st.comp_size > bytes_.size() ||
+        st.size > (stored ? st.comp_size
+                          : st.comp_size * AssetBundleFormat::kMaxExpansionRatio +
+                                AssetBundleFormat::kExpansionSlackBytes)) {
       *error = "entry " + name + " declares more bytes than the package holds";
-      return std::nullopt;
+      return false;
     }
-    if (st.size > AssetBundleFormat::kMaxEntryBytes || st.size > AssetBundleFormat::kMaxPackageBytes - total_) {
+    if (st.size > most) {
       *error = "entry " + name + " too large";
-      return std::nullopt;
+      return false;
     }
-    total_ += st.size;
-    zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+    *index = static_cast<uint64_t>(at);
+    *size = st.size;
+    return true;
+  }
+
+  // The whole entry, checked against its declared size and CRC; nullopt with the reason. The
+  // declared size, checked when the package was loaded, is set aside at once (its pages are
+  // only used as bytes come out); the entry is inflated in bounded steps and never past it.
+  std::optional<std::string> Read(const std::string& name, uint64_t index, uint64_t size, std::string* error) const {
+    zip_file_t* file = zip_fopen_index(archive_, index, 0);
     if (!file) {
       *error = "cannot open entry " + name + ": " + zip_strerror(archive_);
       return std::nullopt;
     }
     std::string data;
-    data.reserve(static_cast<size_t>(std::min<uint64_t>(st.size, kReadStep)));
+    data.reserve(static_cast<size_t>(size));
     char step[kReadStep];
     bool ok = true;
     // One byte more than declared is asked for: finding it means the entry lied about its size,
     // and the read past the end checks the entry's CRC.
     while (ok) {
-      const uint64_t left = st.size - data.size();
+      const uint64_t left = size - data.size();
       const zip_int64_t n = zip_fread(file, step, std::min<uint64_t>(left + 1, kReadStep));
       if (n < 0 || static_cast<uint64_t>(n) > left) ok = false;
       else if (n == 0) break;
       else data.append(step, static_cast<size_t>(n));
     }
-    if (ok && data.size() != st.size) ok = false;
+    if (ok && data.size() != size) ok = false;
     if (zip_fclose(file) != 0) ok = false;
     if (!ok) {
       *error = "damaged entry " + name;
@@ -99,12 +143,12 @@ class ZipReader {
   }
 
  private:
-  static constexpr uint64_t kMaxDeflateRatio = 1032;
   static constexpr size_t kReadStep = 64 * 1024;
+  std::string bytes_;
   zip_t* archive_ = nullptr;
-  uint64_t packageBytes_ = 0;
-  uint64_t total_ = 0;  // bytes the entries read so far declared
 };
+
+namespace {
 
 // A number that a float holds: JSON numbers beyond it would turn into infinities.
 bool IsFloat(const nlohmann::json& j) {
@@ -196,12 +240,26 @@ AssetPtr ParseAsset(const std::string& fullName, AssetKind kind, std::string dat
 
 }  // namespace
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromBytes(std::string_view bytes, std::string* error) {
+AssetBundle::~AssetBundle() = default;
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromBytes(std::string bytes, std::string* error) {
   std::string ignored;
   if (!error) error = &ignored;
-  ZipReader zip;
-  if (!zip.Open(bytes, error)) return nullptr;
-  auto indexText = zip.Read(std::string(AssetBundleFormat::kIndexEntry), error);
+  if (bytes.size() > AssetBundleFormat::kMaxPackageBytes) {
+    *error = "package too large: " + std::to_string(bytes.size()) + " bytes";
+    return nullptr;
+  }
+  auto archive = std::make_unique<Archive>(std::move(bytes));
+  if (!archive->Open(error)) return nullptr;
+  if (archive->entryCount() > static_cast<zip_int64_t>(AssetBundleFormat::kMaxEntries)) {
+    *error = "package holds more than " + std::to_string(AssetBundleFormat::kMaxEntries) + " entries";
+    return nullptr;
+  }
+  const std::string indexName(AssetBundleFormat::kIndexEntry);
+  uint64_t indexAt = 0, indexSize = 0;
+  std::optional<std::string> indexText;
+  if (archive->Check(indexName, AssetBundleFormat::kMaxEntryBytes, &indexAt, &indexSize, error))
+    indexText = archive->Read(indexName, indexAt, indexSize, error);
   if (!indexText) return nullptr;
   nlohmann::json index;
   std::string why;
@@ -219,13 +277,18 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromBytes(std::string_view bytes, 
   const auto& list = index["assets"];
   // The index and one entry per asset: a longer list than that is refused before anything
   // is read.
-  if (list.size() > AssetBundleFormat::kMaxEntries ||
-      static_cast<zip_int64_t>(list.size()) + 1 > zip.entryCount()) {
+  if (static_cast<zip_int64_t>(list.size()) + 1 > archive->entryCount()) {
     *error = "package index lists more assets than the package holds";
     return nullptr;
   }
   std::shared_ptr<AssetBundle> bundle(new AssetBundle());
   bundle->name_ = index["name"].get<std::string>();
+  if (archive->fileBytes() > AssetBundleFormat::MaxPackageBytes(bundle->name_, false)) {
+    *error = bundle->name_ + ": package too large: " + std::to_string(archive->fileBytes()) + " bytes";
+    return nullptr;
+  }
+  const uint64_t packageMost = AssetBundleFormat::MaxPackageBytes(bundle->name_, true);
+  uint64_t total = indexSize;
   for (const auto& item : list) {
     if (!item.is_object() || !item.contains("name") || !item["name"].is_string() || !item.contains("kind") ||
         !item["kind"].is_string()) {
@@ -243,19 +306,21 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromBytes(std::string_view bytes, 
       *error = bundle->name_ + ": " + name + " listed twice";
       return nullptr;
     }
-    auto data = zip.Read(name, error);
-    if (!data) {
+    Entry entry{name, *kind, 0, 0, nullptr, false};
+    if (!archive->Check(name, AssetBundleFormat::MaxEntryBytes(bundle->name_, name), &entry.index, &entry.size,
+                        error)) {
       *error = bundle->name_ + ": " + *error;
       return nullptr;
     }
-    AssetPtr asset = ParseAsset(name, *kind, std::move(*data), error);
-    if (!asset) {
-      *error = bundle->name_ + ": " + *error;
+    total += entry.size;
+    if (total > packageMost) {
+      *error = bundle->name_ + ": entries too large together: more than " + std::to_string(packageMost) + " bytes";
       return nullptr;
     }
     bundle->byKey_.emplace(std::move(key), bundle->entries_.size());
-    bundle->entries_.push_back({std::move(name), std::move(asset)});
+    bundle->entries_.push_back(std::move(entry));
   }
+  bundle->archive_ = std::move(archive);
   return bundle;
 }
 
@@ -267,12 +332,33 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::pa
     *error = "cannot read " + path.string();
     return nullptr;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A file beyond the limit is not read at all.
+  std::string bytes;
+  char step[64 * 1024];
+  while (in.read(step, sizeof step) || in.gcount() > 0) {
+    bytes.append(step, static_cast<size_t>(in.gcount()));
+    if (bytes.size() > AssetBundleFormat::kMaxPackageBytes) {
+      *error = "package too large: " + path.string();
+      return nullptr;
+    }
+  }
   if (in.bad()) {
     *error = "cannot read " + path.string();
     return nullptr;
   }
-  return LoadFromBytes(bytes, error);
+  return LoadFromBytes(std::move(bytes), error);
+}
+
+const AssetPtr& AssetBundle::Read(const Entry& entry) const {
+  if (entry.asset || entry.failed || !archive_) return entry.asset;
+  std::string error;
+  if (auto data = archive_->Read(entry.name, entry.index, entry.size, &error))
+    entry.asset = ParseAsset(entry.name, entry.kind, std::move(*data), &error);
+  if (!entry.asset) {
+    entry.failed = true;
+    EngineLog::LogError(name_ + ": " + error);
+  }
+  return entry.asset;
 }
 
 const AssetBundle::Entry* AssetBundle::Find(std::string_view assetName) const {
@@ -292,12 +378,15 @@ std::vector<std::string> AssetBundle::GetAllAssetNames() const {
 
 AssetPtr AssetBundle::LoadAsset(std::string_view assetName, AssetKindTest kind) const {
   const Entry* e = Find(assetName);
-  return e && kind(e->asset.get()) ? e->asset : nullptr;
+  if (!e) return nullptr;
+  const AssetPtr& asset = Read(*e);
+  return asset && kind(asset.get()) ? asset : nullptr;
 }
 
 namespace {
 
 void AppendWithSubAssets(const AssetPtr& asset, AssetKindTest kind, std::vector<AssetPtr>* out) {
+  if (!asset) return;
   if (kind(asset.get())) out->push_back(asset);
   if (auto atlas = std::dynamic_pointer_cast<SpriteAtlas>(asset))
     for (const auto& s : atlas->spriteAssets())
@@ -309,18 +398,19 @@ void AppendWithSubAssets(const AssetPtr& asset, AssetKindTest kind, std::vector<
 std::vector<AssetPtr> AssetBundle::LoadAllAssets(AssetKindTest kind) const {
   std::vector<AssetPtr> out;
   if (unloaded_) return out;
-  for (const Entry& e : entries_) AppendWithSubAssets(e.asset, kind, &out);
+  for (const Entry& e : entries_) AppendWithSubAssets(Read(e), kind, &out);
   return out;
 }
 
 std::vector<AssetPtr> AssetBundle::LoadAssetWithSubAssets(std::string_view assetName, AssetKindTest kind) const {
   std::vector<AssetPtr> out;
-  if (const Entry* e = Find(assetName)) AppendWithSubAssets(e->asset, kind, &out);
+  if (const Entry* e = Find(assetName)) AppendWithSubAssets(Read(*e), kind, &out);
   return out;
 }
 
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {
   unloaded_ = true;
+  archive_.reset();
   if (unloadAllLoadedObjects) {
     entries_.clear();
     byKey_.clear();

@@ -1,5 +1,8 @@
-// A loaded asset package (file layout in asset_bundle_format.h). Loading reads and checks the
-// whole file at once: a package that loads is complete, and every asset in it has been parsed.
+// A loaded asset package (file layout in asset_bundle_format.h). Loading checks the file's
+// structure, its index and what every listed entry declares against the format's limits, and
+// keeps the file's bytes; an asset is expanded and parsed when it is first asked for, and kept.
+// An asset that fails then (damaged bytes, content that does not parse for its kind) is logged
+// once as an error of the package and answers nothing; the package's other assets stay usable.
 // Main thread only.
 #pragma once
 
@@ -11,16 +14,23 @@
 #include <vector>
 
 #include "shell/host/asset.h"
+#include "shell/host/asset_bundle_format.h"
 
 namespace engine {
 
 class AssetBundle {
  public:
-  // Null with the reason in *error for anything but a whole, well-formed package: a damaged or
-  // cut zip, a missing or malformed index, an entry the index names but the zip lacks, sizes
-  // beyond the format's limits, or an asset whose content does not parse for its kind.
-  static std::shared_ptr<AssetBundle> LoadFromBytes(std::string_view bytes, std::string* error = nullptr);
+  // The largest package file any reader takes (the scripts package's limit; the others' is
+  // lower): a download of a package may stop there.
+  static constexpr uint64_t kMaxPackageBytes = AssetBundleFormat::kMaxPackageBytes;
+
+  // Null with the reason in *error for a package whose structure is not sound: a damaged or
+  // cut zip, a missing or malformed index, an entry the index names but the zip lacks, or
+  // counts and sizes beyond the format's limits (asset_bundle_format.h), the sizes an entry
+  // declares included. The package keeps the bytes.
+  static std::shared_ptr<AssetBundle> LoadFromBytes(std::string bytes, std::string* error = nullptr);
   static std::shared_ptr<AssetBundle> LoadFromFile(const std::filesystem::path& path, std::string* error = nullptr);
+  ~AssetBundle();
 
   // The package's own name, from its index.
   const std::string& name() const { return name_; }
@@ -44,21 +54,30 @@ class AssetBundle {
   std::vector<AssetPtr> LoadAssetWithSubAssets(std::string_view assetName,
                                                AssetKindTest kind = IsAssetOfKind<Asset>) const;
 
-  // Lets go of the package. With unloadAllLoadedObjects the package also drops its assets;
-  // assets that callers still hold stay usable either way (nothing here is shared with the
-  // live scene).
+  // Lets go of the package and its file's bytes. With unloadAllLoadedObjects the package also
+  // drops the assets it read; assets that callers still hold stay usable either way (nothing
+  // here is shared with the live scene).
   void Unload(bool unloadAllLoadedObjects);
 
  private:
+  class Archive;
   struct Entry {
     std::string name;
-    AssetPtr asset;
+    AssetKind kind;
+    uint64_t index = 0;  // in the archive
+    uint64_t size = 0;   // expanded, as declared (and checked when read)
+    // Read at the first load: the asset, or the failure that was logged.
+    mutable AssetPtr asset;
+    mutable bool failed = false;
   };
   AssetBundle() = default;
   const Entry* Find(std::string_view assetName) const;
+  // The entry's asset, read now when it was not yet; null when it cannot be read.
+  const AssetPtr& Read(const Entry& entry) const;
   std::string name_;
   std::vector<Entry> entries_;
   std::unordered_map<std::string, size_t> byKey_;
+  std::unique_ptr<Archive> archive_;
   bool unloaded_ = false;
 };
 

@@ -83,7 +83,7 @@ bool AssetBundleCache::Store(std::string_view name, const Hash128& hash, std::st
     *error = std::string(name) + ": content does not match hash " + hash.ToString();
     return false;
   }
-  return AtomicFile::Write(FileOf(name, hash), bytes, 0644, error);
+  return AtomicFile::Write(FileOf(name, hash), bytes, 0600, error);
 }
 
 void AssetBundleCache::ClearCachedVersion(std::string_view name, const Hash128& hash) {

@@ -47,7 +47,7 @@ class AssetBundleCache {
   // Empties the whole cache; false when something could not be removed.
   static bool ClearCache();
 
- private:
+  // The file that keeps (name, hash), for a safe name.
   static std::filesystem::path FileOf(std::string_view name, const Hash128& hash);
 };
 

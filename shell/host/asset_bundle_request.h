@@ -2,7 +2,8 @@
 // request's name and hash, else from its address (http, or a local file) through the platform
 // HTTP client. A downloaded package is checked before anything uses or keeps it: against the
 // CRC when one is given (0: no CRC test), against the hash when one is given (the hash is the
-// MD5 of the file), and it must load as a whole package. Only then is it kept in the cache
+// MD5 of the file), and it must load as a package (its structure and what its entries
+// declare; the assets are read when first asked for). Only then is it kept in the cache
 // (hash-keyed requests). A failed check fails the request and keeps nothing, and it never takes
 // a valid copy out of the cache: a kept file that matches its hash stays even when the CRC
 // given does not match it.

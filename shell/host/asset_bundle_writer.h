@@ -20,7 +20,9 @@ class AssetBundleWriter {
   void Add(std::string assetName, AssetKind kind, std::string data);
 
   // The package file's bytes. False with the reason in *error for a duplicate or empty asset
-  // name, JSON content that does not parse, or a zip failure.
+  // name, JSON content that does not parse, a package beyond the reader's limits
+  // (asset_bundle_format.h), or a zip failure. Entries are deflated, except those so repetitive
+  // that they would expand beyond the reader's ratio: those are stored.
   bool Build(std::string* out, std::string* error) const;
 
  private:

@@ -14,6 +14,7 @@
 #include "engine/platform/folders.h"
 #include "engine/platform/preference_store.h"
 #include "shell/host/asset_bundle_cache.h"
+#include "shell/host/asset_bundle_format.h"
 #include "shell/host/asset_bundle_request.h"
 #include "shell/host/download_limits.h"
 #include "shell/host/module_signature.h"
@@ -28,6 +29,14 @@ using engine::EngineLog;
 using engine::NextFrame;
 
 namespace {
+
+// The package reader gives the module its own limit by these names.
+constexpr std::string_view kPackage = ScriptLoader::ScriptPackage, kScript = ScriptLoader::ScriptName;
+static_assert(engine::AssetBundleFormat::kScriptsPackage == kPackage &&
+              engine::AssetBundleFormat::kModuleEntry.size() == kPackage.size() + 1 + kScript.size() &&
+              engine::AssetBundleFormat::kModuleEntry.starts_with(kPackage) &&
+              engine::AssetBundleFormat::kModuleEntry[kPackage.size()] == '/' &&
+              engine::AssetBundleFormat::kModuleEntry.ends_with(kScript));
 
 constexpr const char* kRegistry = "HUResources";
 constexpr const char* kRegistryNamespace = "ScriptHost";
@@ -47,11 +56,14 @@ FrameRoutine ReadAll(std::string path, uint64_t maxBytes, ReadResult done) {
 
 std::string Join(const std::filesystem::path& folder, std::string_view name) { return (folder / name).string(); }
 
-// The module and signature bytes of a scripts package; empty when missing.
-std::string AssetBytes(const engine::AssetBundle& package, const std::string& asset) {
-  auto text = package.LoadAsset<engine::TextAsset>(asset);
-  return text ? text->bytes : std::string();
-}
+// The module or the signature asset of a scripts package, read without a copy of its bytes (the
+// module is the one large asset); empty bytes when missing.
+struct ScriptBytes {
+  ScriptBytes(const engine::AssetBundle& package, const std::string& asset)
+      : text(package.LoadAsset<engine::TextAsset>(asset)) {}
+  std::string_view bytes() const { return text ? std::string_view(text->bytes) : std::string_view(); }
+  std::shared_ptr<engine::TextAsset> text;
+};
 
 void LogFailed(const std::string& name, const std::string& path, const std::string& why) {
   EngineLog::LogError("Load " + name + " Failed " + path + (why.empty() ? "" : ": " + why));
@@ -181,7 +193,7 @@ FrameRoutine ScriptLoader::LoadPackage(std::string name, PackageAction onComplet
   }
   AssetBundlePtr package;
   try {
-    package = engine::AssetBundle::LoadFromBytes(*bytes, &error);
+    package = engine::AssetBundle::LoadFromBytes(std::move(*bytes), &error);
   } catch (const std::bad_alloc&) {
     error = "out of memory";
   }
@@ -195,12 +207,14 @@ FrameRoutine ScriptLoader::LoadPackage(std::string name, PackageAction onComplet
 FrameRoutine ScriptLoader::LoadCache(std::string name, PackageAction onComplete) {
   const std::optional<std::string> folder = GetCache();
   const std::optional<std::string> hashText = GetPackageHash(name);
-  const std::string path = folder.value_or(std::string());
   const std::optional<engine::Hash128> hash = hashText ? engine::Hash128::Parse(*hashText) : std::nullopt;
   if (!folder || !hash) {
-    LogFailed(name, path, "not in the package cache");
+    LogFailed(name, folder.value_or(std::string()), "not in the package cache");
     co_return;
   }
+  // The request names the cache's own file: a kept file found damaged is removed, and the
+  // failure then names that file.
+  const std::string path = engine::AssetBundleCache::FileOf(name, *hash).string();
   auto request = engine::AssetBundleRequest::GetCached(path, name, *hash, 0);
   request->Send();
   while (!request->isDone()) co_await NextFrame{};
@@ -225,7 +239,8 @@ std::optional<std::string> ScriptLoader::GetPackageHash(std::string_view name) {
 
 bool ScriptLoader::LoadScript(const AssetBundlePtr& package) {
   try {
-    ScriptDomain::LoadAssembly(AssetBytes(*package, ScriptAsset()), AssetBytes(*package, SignatureAsset()));
+    const ScriptBytes module(*package, ScriptAsset()), signature(*package, SignatureAsset());
+    ScriptDomain::LoadAssembly(module.bytes(), signature.bytes());
   } catch (const ArgumentError&) {
     EngineLog::LogError("加载程序集失败: " + package->name() + " holds no logic module (" + ScriptAsset() + ")");
     return false;
@@ -272,13 +287,15 @@ bool ScriptLoader::OnSceneUnloaded(const engine::Scene& scene) {
                     " is registered: the logic module is not loaded again");
     return true;
   }
-  std::string module, signature, refused;
+  std::optional<ScriptBytes> module, signature;
+  std::string refused;
   // Read and checked before the running module is let go, so that a refused one (or one the
   // memory left cannot hold) leaves it running.
   try {
-    module = AssetBytes(**scripts, ScriptAsset());
-    signature = AssetBytes(**scripts, SignatureAsset());
-    refused = module.empty() ? "the package holds no module" : ModuleSignature::Check(module, signature);
+    module.emplace(**scripts, ScriptAsset());
+    signature.emplace(**scripts, SignatureAsset());
+    refused = module->bytes().empty() ? "the package holds no module"
+                                      : ModuleSignature::Check(module->bytes(), signature->bytes());
   } catch (const std::bad_alloc&) {
     refused = "out of memory reading the module";
   }
@@ -286,7 +303,7 @@ bool ScriptLoader::OnSceneUnloaded(const engine::Scene& scene) {
     EngineLog::LogError("加载程序集失败: " + refused + "; the running logic module stays");
     return true;
   }
-  ScriptDomain::LoadAssembly(module, signature);
+  ScriptDomain::LoadAssembly(module->bytes(), signature->bytes());
   EngineLog::Log("Reread Assembly");
   try {
     ScriptDomain::Call(kRegistryNamespace, kRegistry, "AddRangeAssetBundle", nullptr, {kept});

@@ -3,7 +3,7 @@
 #   cmake -DQUORIN=<program> -DWORK=<folder> -P bad_settings.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-set(names port_out_of_range weak_key semi_weak_key key_of_more_bytes)
+set(names port_out_of_range weak_key semi_weak_key key_of_more_bytes large_file long_member)
 set(port_out_of_range_text "{\n  \"loginPort\": 1e400\n}")
 set(port_out_of_range_error "port_out_of_range.json:2: number out of range")
 set(weak_key_text "{\"loginHost\": \"127.0.0.1\",\n\"cipherKey\": \"\\u0001\\u0001\\u0001\\u0001\\u0001\\u0001\\u0001\\u0001\"}")
@@ -12,6 +12,13 @@ set(semi_weak_key_text "{\"cipherKey\": \"\\u0001\\u001f\\u0001\\u001f\\u0001\\u
 set(semi_weak_key_error "semi_weak_key.json:1: cipherKey is a weak DES key")
 set(key_of_more_bytes_text "{\"cipherKey\": \"密钥密钥密钥密钥\"}")
 set(key_of_more_bytes_error "key_of_more_bytes.json:1: cipherKey must be 8 bytes")
+# A 1 MiB login host: the file is refused before it is read whole.
+string(REPEAT "a" 1048576 host)
+set(large_file_text "{\"loginHost\": \"${host}\"}")
+set(large_file_error "large_file.json:1: the settings file is larger than 64 KiB")
+string(REPEAT "a" 4097 id)
+set(long_member_text "{\"loginPort\": 6001,\n\"rewardAdAppId\": \"${id}\"}")
+set(long_member_error "long_member.json:2: rewardAdAppId must be at most 4096 bytes")
 foreach(name ${names})
   set(file ${WORK}/${name}.json)
   file(WRITE ${file} "${${name}_text}")

@@ -35,6 +35,11 @@ TEST_F(PackageCache, KeepsVersionsByNameAndHash) {
   ASSERT_TRUE(AssetBundleCache::Store("a_p", h1, v1));
   ASSERT_TRUE(AssetBundleCache::Store("a_p", h2, v2));
   EXPECT_EQ(AssetBundleCache::Read("a_p", h1), v1);
+  for (const auto& path : {AssetBundleCache::FileOf("a_p", h1), AssetBundleCache::FileOf("a_p", h1).parent_path()})
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::mask,
+              std::filesystem::is_directory(path) ? std::filesystem::perms::owner_all
+                                                  : std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << path << " is the owner's alone";
   EXPECT_EQ(AssetBundleCache::GetCachedVersions("a_p").size(), 2u);
   EXPECT_FALSE(AssetBundleCache::Store("a_p", h1, v2)) << "bytes must match their hash";
   EXPECT_EQ(AssetBundleCache::Read("a_p", h1), v1);

@@ -174,6 +174,25 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"built_in_empty", false, Scripts::Empty, "holds no logic module", 0, false}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.what); });
 
+// A kept scripts package found damaged is removed, and the failure names the cache's file.
+TEST_F(Loader, ADamagedCachedScriptsPackageIsNamedByItsFileAndTheBuiltInOneRuns) {
+  BuiltInManifest(3);
+  BuiltInPackage("scripts_p", ScriptsPackage(1));
+  BuiltInPackage("prefab_p", TemplatePackage("builtin"));
+  const std::string cached = ScriptsPackage(2);
+  Cached("scripts_p", cached);
+  Cached("prefab_p", TemplatePackage("cached"));
+  Stored(StoredVersion(3));
+  const std::filesystem::path file = engine::AssetBundleCache::FileOf("scripts_p", engine::Hash128::Of(cached));
+  WriteFile(file, "damaged");
+  StartUp();
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "Load scripts_p Failed " + file.string() + ": "))
+      << testing::PrintToString(h.LogTexts(engine::LogLevel::Error));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(Variant(), 1);
+  EXPECT_EQ(Screen(), "builtin");
+}
+
 TEST_F(Loader, ACachedTemplatePackageThatIsGoneIsTakenFromTheBuiltInPackages) {
   BuiltInManifest(3);
   BuiltInPackage("scripts_p", ScriptsPackage(1));

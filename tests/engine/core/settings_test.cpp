@@ -46,7 +46,7 @@ TEST(Settings, FileOverridesOnlyTheMembersItNames) {
 
 TEST(Settings, MalformedFilesNameTheFileAndTheLine) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* error;
   } cases[] = {
       {"{\n  \"loginHost\": \"a\",\n  \"loginPort\": ,\n}", "s.json:3: "},
@@ -70,6 +70,13 @@ TEST(Settings, MalformedFilesNameTheFileAndTheLine) {
       {"{\"loginHost\": 5}", "s.json:1: loginHost must be a text"},
       {"{\"dataFolder\": \"\"}", "s.json:1: dataFolder must not be empty"},
       {"{\"loginPort\": 1,\n\"cipherKey\": \"short", "s.json:2: "},
+      // Texts and files of any length are bounded.
+      {"{\"loginHost\": \"" + std::string(Settings::kMaxTextBytes + 1, 'h') + "\"}",
+       "s.json:1: loginHost must be at most 4096 bytes"},
+      {"{\n\"videoAdAppId\": \"" + std::string(Settings::kMaxTextBytes + 1, 'h') + "\"}",
+       "s.json:2: videoAdAppId must be at most 4096 bytes"},
+      {"{\"loginHost\": \"h\"" + std::string(Settings::kMaxFileBytes, ' ') + "}",
+       "s.json:1: the settings file is larger than 64 KiB"},
   };
   for (auto& c : cases) {
     Settings s;
@@ -78,6 +85,22 @@ TEST(Settings, MalformedFilesNameTheFileAndTheLine) {
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave " << error;
     EXPECT_EQ(error.find("short"), std::string::npos) << "a secret is never repeated";
   }
+}
+
+TEST(Settings, TextsAndFilesUpToTheirLimitsAreTaken) {
+  harness::Harness h;
+  const std::string host(Settings::kMaxTextBytes, 'h');
+  const std::string text = "{\"loginHost\": \"" + host + "\"}";
+  auto file = h.dataFolder() / "settings.json";
+  std::ofstream(file) << text << std::string(Settings::kMaxFileBytes - text.size(), '\n');
+  Settings s;
+  std::string error;
+  ASSERT_TRUE(Settings::Load(file, s, error)) << error.substr(0, 200);
+  EXPECT_EQ(s.loginHost, host);
+  // One byte more, and the file is refused without being read whole.
+  std::ofstream(file, std::ios::app) << std::string(1 << 20, ' ');
+  EXPECT_FALSE(Settings::Load(file, s, error));
+  EXPECT_EQ(error, file.string() + ":1: the settings file is larger than 64 KiB");
 }
 
 TEST(Settings, PathComesFromTheArgumentsThenTheEnvironment) {

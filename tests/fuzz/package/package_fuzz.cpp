@@ -1,8 +1,9 @@
 // The package reader and the readers of the assets in it: the index, object templates, sprites,
-// atlases, audio clips, tile maps and the package manifest. A package either loads whole, and
-// then every asset it lists is there under its name and of its kind, its templates build (or
-// fail with an error that leaves nothing behind) and its tile maps and manifest can be used; or
-// it is refused with a reason.
+// atlases, audio clips, tile maps and the package manifest. A package either loads, and then
+// every asset it lists is there under its name, and when it is read it is of its kind, its
+// templates build (or fail with an error that leaves nothing behind) and its tile maps and
+// manifest can be used, or it fails with a logged error; or the package is refused with a
+// reason.
 //
 // Input: a mode byte, then either (bit 0 clear) the bytes of a package file, or (bit 0 set)
 // the parts of a package that the target zips itself, so that mutations reach the asset
@@ -18,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/ui_components.h"
 #include "engine/world/tile_map_asset.h"
@@ -65,13 +67,25 @@ std::string Zip(const std::vector<std::pair<std::string, std::string>>& entries,
   return out;
 }
 
+// Errors logged so far.
+int& LoggedErrors() {
+  static int errors = 0;
+  return errors;
+}
+
 // Uses every asset of a package that loaded.
 void Use(const engine::AssetBundle& bundle) {
   const std::vector<std::string> names = bundle.GetAllAssetNames();
+  size_t read = 0;
   for (const std::string& name : names) {
-    engine::AssetPtr asset = bundle.LoadAsset(name);
-    Fuzz::Check(asset != nullptr, "a listed asset cannot be loaded: " + name);
     Fuzz::Check(bundle.Contains(name), "a listed asset is not contained: " + name);
+    const int errors = LoggedErrors();
+    engine::AssetPtr asset = bundle.LoadAsset(name);
+    if (!asset) {
+      Fuzz::Check(LoggedErrors() > errors, "an asset failed without a logged error: " + name);
+      continue;
+    }
+    ++read;
     if (auto t = std::dynamic_pointer_cast<engine::TemplateAsset>(asset)) {
       Fuzz::Check(t->objectTemplate != nullptr, "a template asset without its template");
       std::string error;
@@ -96,7 +110,7 @@ void Use(const engine::AssetBundle& bundle) {
       Fuzz::Check(static_cast<size_t>(atlas->spriteCount()) == atlas->GetSprites().size(), "atlas sprite count");
     }
   }
-  Fuzz::Check(bundle.LoadAllAssets().size() >= names.size(), "fewer assets than names");
+  Fuzz::Check(bundle.LoadAllAssets().size() >= read, "fewer assets than were read");
 }
 
 void Load(const std::string& bytes) {
@@ -132,6 +146,9 @@ void One(const uint8_t* data, size_t size) {
 
 void Init() {
   static engine::Engine engine;
+  engine::EngineLog::AddSink([](engine::LogLevel level, std::string_view) {
+    if (level == engine::LogLevel::Error) ++LoggedErrors();
+  });
   engine::UiComponents::Register();
   engine::WorldComponents::Register();
 }

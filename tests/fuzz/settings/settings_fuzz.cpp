@@ -1,6 +1,7 @@
 // The settings file: any text given as the settings is either taken, giving settings that keep
 // every rule the reader states and that read back the same when written out again, or refused
 // with "<file>:<line>: <reason>" made of the reader's own phrases (none of the text's values).
+// The members, their rules and the phrases about them come from the settings' own table.
 #include <nettle/des.h>
 
 #include <cctype>
@@ -16,11 +17,14 @@ namespace {
 
 using engine::Settings;
 
+// Every member of the settings' own table, so that a member added there is written out too.
 nlohmann::json ToJson(const Settings& s) {
-  return {{"loginHost", s.loginHost},   {"loginPort", s.loginPort},
-          {"updateServerBase", s.updateServerBase}, {"cipherKey", s.cipherKey},
-          {"cipherIV", s.cipherIV},     {"moduleSigningKey", s.moduleSigningKey},
-          {"dataFolder", s.dataFolder}, {"assetFolder", s.assetFolder}};
+  nlohmann::json j = nlohmann::json::object();
+  for (const Settings::Member& m : Settings::Members()) {
+    if (m.number) j[m.name] = s.*m.number;
+    else j[m.name] = s.*m.text;
+  }
+  return j;
 }
 
 bool Same(const Settings& a, const Settings& b) { return ToJson(a) == ToJson(b); }
@@ -32,20 +36,32 @@ void CheckRules(const Settings& s) {
   Fuzz::Check(des_set_key(&ctx, reinterpret_cast<const uint8_t*>(s.cipherKey.data())) == 1, "a weak DES key was taken");
   Fuzz::Check(s.moduleSigningKey.empty() || s.moduleSigningKey.size() == 64, "a signing key of another size was taken");
   for (char c : s.moduleSigningKey) Fuzz::Check(std::isxdigit(static_cast<unsigned char>(c)), "a signing key not in hex was taken");
-  Fuzz::Check(!s.loginHost.empty() && !s.dataFolder.empty() && !s.assetFolder.empty(), "an empty member was taken");
+  for (const Settings::Member& m : Settings::Members()) {
+    if (m.number) {
+      Fuzz::Check(s.*m.number >= m.least && s.*m.number <= m.most, std::string(m.name) + " out of its range was taken");
+      continue;
+    }
+    Fuzz::Check(m.mayBeEmpty || !(s.*m.text).empty(), std::string("an empty ") + m.name + " was taken");
+    Fuzz::Check((s.*m.text).size() <= Settings::kMaxTextBytes, std::string("a too long ") + m.name + " was taken");
+  }
 }
 
 // The reasons the settings give of themselves: member names and fixed phrases, never a value.
 bool IsSettingsReason(std::string_view reason) {
   static const std::set<std::string_view> reasons = {
-      "the settings must be a JSON object", "loginPort must be an integer from 1 to 65535", "cipherKey must be 8 bytes",
+      "the settings must be a JSON object", "the settings file is larger than 64 KiB", "cipherKey must be 8 bytes",
       "cipherIV must be 8 bytes", "cipherKey is a weak DES key, which the cipher refuses",
       "moduleSigningKey must be 64 hex digits"};
   if (reasons.count(reason)) return true;
-  for (std::string_view member : {"loginHost", "updateServerBase", "cipherKey", "cipherIV", "moduleSigningKey",
-                                  "dataFolder", "assetFolder"})
-    for (std::string_view what : {" must be a text", " must not be empty"})
-      if (reason == std::string(member) + std::string(what)) return true;
+  const std::string longest = " must be at most " + std::to_string(Settings::kMaxTextBytes) + " bytes";
+  for (const Settings::Member& m : Settings::Members()) {
+    const std::string name = m.name;
+    if (m.number && reason == name + " must be an integer from " + std::to_string(m.least) + " to " + std::to_string(m.most))
+      return true;
+    if (m.text && (reason == name + " must be a text" || reason == name + longest ||
+                   (!m.mayBeEmpty && reason == name + " must not be empty")))
+      return true;
+  }
   return Fuzz::IsJsonReason(reason);
 }
 
@@ -79,6 +95,7 @@ std::vector<Fuzz::Input> Seeds() {
   other.cipherKey = "abcdefgh";
   other.moduleSigningKey = std::string(64, 'a');
   other.dataFolder = "/tmp/q";
+  other.rewardAdAppId = "";
   seeds.push_back(Fuzz::Bytes(ToJson(other).dump()));
   seeds.push_back(Fuzz::Bytes("{}"));
   seeds.push_back(Fuzz::Bytes(R"({"loginPort": 6001, "cipherKey": "\u0001\u0001\u0001\u0001\u0001\u0001\u0001\u0001"})"));
@@ -87,9 +104,11 @@ std::vector<Fuzz::Input> Seeds() {
 }
 
 std::vector<std::string> Tokens() {
-  return {"1e400", "-1e99999", "65535", "65536", "0", "-1", "18446744073709551616", "\"", "\\u0000", "\\u0001",
-          "\\ud800", "{", "}", "[", "]", ",", ":", "\n", "\"cipherKey\"", "\"cipherIV\"", "\"loginPort\"",
-          "\"moduleSigningKey\"", "\"dataFolder\"", "\"\"", "null", "true", "\xc3\xa9", "\xff"};
+  std::vector<std::string> tokens = {"1e400", "-1e99999", "65535", "65536", "0", "-1", "18446744073709551616",
+                                     "\"", "\\u0000", "\\u0001", "\\ud800", "{", "}", "[", "]", ",", ":", "\n",
+                                     "\"\"", "null", "true", "\xc3\xa9", "\xff"};
+  for (const Settings::Member& m : Settings::Members()) tokens.push_back("\"" + std::string(m.name) + "\"");
+  return tokens;
 }
 
 }  // namespace
