@@ -74,11 +74,6 @@ T* Child(engine::Transform* root, std::string_view path) {
   else return t->gameObject()->GetComponent<T>();
 }
 
-SocketTcp* GameNet() {
-  LogicService* service = LogicService::GetInstance();
-  return service ? service->net.get() : nullptr;
-}
-
 const PlanTable::Instance* StoredMapRow() {
   const int32_t id = ServerData::CurMap();
   const auto* row = extendOfConfig::GetConfigById<PlanTable::Instance>(id);
@@ -210,7 +205,7 @@ void BattleInstance::FirstStart() {
 }
 
 void BattleInstance::RegisterPushes() {
-  SocketTcp* net = GameNet();
+  SocketTcp* net = LogicService::GameNetIfAny();
   if (!net) {
     engine::EngineLog::LogWarning("BattleInstance: no game connection yet; the battle pushes wait for it");
     return;
@@ -464,11 +459,8 @@ void BattleInstance::SelfRoleDead() {
 void BattleInstance::ReturnToStoredMap(bool viaDeath) {
   const PlanTable::Instance* row = StoredMapRow();
   if (!row) return;  // logged; the current map stays
-  SocketTcp* net = GameNet();
-  if (!net) {
-    engine::EngineLog::LogError("BattleInstance: no game connection to return to the stored map on");
-    return;
-  }
+  SocketTcp* net = LogicService::GameNet("BattleInstance: the return to the stored map");
+  if (!net) return;
   const int32_t id = row->Id;
   net->SendAndListen<LogicSer::ReqGameInstanceEnterMap, LogicSer::ResGameInstanceEnterMap>(
       MsgId::GameInstanceEnterMap, [id](LogicSer::ReqGameInstanceEnterMap& r) { r.CnfMapId = id; },
@@ -542,7 +534,7 @@ void BattleInstance::FlashDrugBar() {
 }
 
 void BattleInstance::OnDrugClick(int32_t itemId) {
-  SocketTcp* net = GameNet();
+  SocketTcp* net = LogicService::GameNet("BattleInstance: the potion");
   if (!net) return;
   engine::Ref<BattleInstance> me(this);
   net->SendAndListen<LogicSer::ReqBattleQuickDrug, LogicSer::ResBattleQuickDrug>(

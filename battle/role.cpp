@@ -355,14 +355,11 @@ void Role::OnTapped() {
 
 void Role::SelectAsTarget() {
   if (!roleNetBean) return;
-  LogicService* service = LogicService::GetInstance();
-  if (!service || !service->net) {
-    engine::EngineLog::LogError("Role: no game connection to choose a target on");
-    return;
-  }
+  SocketTcp* net = LogicService::GameNet("Role: the target choice");
+  if (!net) return;
   const int64_t uid = roleNetBean->Uid;
   engine::Ref<Role> self(this);
-  service->net->SendAndListen<LogicSer::ReqSelectTarget, LogicSer::ResSelectTarget>(
+  net->SendAndListen<LogicSer::ReqSelectTarget, LogicSer::ResSelectTarget>(
       LogicSer::MsgId::SelectTarget, [uid](LogicSer::ReqSelectTarget& r) { r.TargetUid = uid; },
       [self, uid](std::shared_ptr<LogicSer::ResSelectTarget>) {
         // The view may have died or been reused for another role while the request was out.

@@ -31,7 +31,6 @@ namespace {
 
 constexpr float kBarSeconds = 0.5f;
 
-SocketTcp* GameNet(std::string_view what) { return LogicService::GameNet("XiangLuPage: " + std::string(what)); }
 
 void FlashBattleBar() {
   if (BattlePage* page = UIManager::GetUI<BattlePage>(UIManager::UIType::BattlePage)) page->FlashDanLuExp();
@@ -111,7 +110,7 @@ void XiangLuPage::Release(int32_t heroId) {
     ExtentOfTips::Fly(std::string(kNotFull));
     return;
   }
-  SocketTcp* net = GameNet("the release of the ball");
+  SocketTcp* net = LogicService::GameNet("XiangLuPage: the release of the ball");
   if (!net) return;
   engine::Ref<XiangLuPage> self(this);
   net->SendAndListen<LogicSer::ReqReleaseYuShenExpBall, LogicSer::ResReleaseYuShenExpBall>(
@@ -150,7 +149,7 @@ void XiangLuPage::Upgrade() {
   TipsManager::GetInstance().ItemShowWindows(
       items, std::string(kUpgradeLine),
       [self] {
-        SocketTcp* net = GameNet("the censer upgrade");
+        SocketTcp* net = LogicService::GameNet("XiangLuPage: the censer upgrade");
         if (!net) return;
         net->SendAndListen<LogicSer::ReqLevelUpYuanShenExpBall, LogicSer::ResLevelUpYuanShenExpBall>(
             LogicSer::MsgId::LevelUpYuanShenExpBall,

@@ -157,12 +157,8 @@ bool TopUI::ConfirmRename(const std::string& name) {
     ExtentOfTips::Fly(kNoIngots);
     return false;
   }
-  LogicService* service = LogicService::GetInstance();
-  const std::shared_ptr<SocketTcp> net = service ? service->net : nullptr;
-  if (!net) {
-    engine::EngineLog::LogError("TopUI: no game connection to send the rename on");
-    return false;
-  }
+  SocketTcp* net = LogicService::GameNet("TopUI: the rename");
+  if (!net) return false;
   engine::Ref<TopUI> self(this);
   net->SendAndListen<LogicSer::ReqAlterName, LogicSer::ResAlterName>(
       LogicSer::MsgId::AlterName, [name](LogicSer::ReqAlterName& req) { req.Name = name; },

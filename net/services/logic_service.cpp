@@ -326,10 +326,14 @@ void LogicService::ReenterMap() {
 // ---- shared requests ----
 
 SocketTcp* LogicService::GameNet(std::string_view who) {
-  LogicService* service = GetInstance();
-  if (service && service->net) return service->net.get();
+  if (SocketTcp* net = GameNetIfAny()) return net;
   engine::EngineLog::LogError(std::string(who) + ": no game connection; nothing is sent");
   return nullptr;
+}
+
+SocketTcp* LogicService::GameNetIfAny() {
+  LogicService* service = GetInstance();
+  return service ? service->net.get() : nullptr;
 }
 
 bool LogicService::HasNet(const char* what) const {

@@ -74,6 +74,8 @@ class LogicService : public engine::BehaviourComponent {
   static LogicService* GetInstance() { return instance.get(); }
   // The game connection; null, logged with who wanted it, while there is none (nothing is sent).
   static SocketTcp* GameNet(std::string_view who);
+  // The same without a word, where having none yet is normal (a view made before the game login).
+  static SocketTcp* GameNetIfAny();
 
   // The game connection: absent until the first StartNet, then kept for the process.
   std::shared_ptr<SocketTcp> net;

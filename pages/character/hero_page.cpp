@@ -24,7 +24,7 @@
 #include "foundation/host/utils_extend_ui.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
-#include "pages/character/character_net.h"
+#include "net/services/logic_service.h"
 #include "pages/character/role_package.h"
 #include "protocol/logic/msg_id.h"
 #include "protocol/logic/skills.h"
@@ -435,7 +435,7 @@ void HeroPage::LoadWearingEquip(std::shared_ptr<LogicSer::HeroData> hero) {
       if (!card) return;
       card->setWearing(true);
       card->AddBtnEvent([self, hero, slot] {
-        SocketTcp* net = CharacterNet::Game("HeroPage", "the take-off request");
+        SocketTcp* net = LogicService::GameNet("HeroPage: the take-off request");
         if (!net) return;
         const int32_t num = heroId;
         net->SendAndListen<LogicSer::ReqHeroWearingEquip, LogicSer::ResHeroWearingEquip>(
@@ -547,7 +547,7 @@ void HeroPage::EquipFunc(ItemPtr p, ItemSlot* slot) {
     if (!card) return;
     if (!hero) return;
     auto wear = [self, p](EquipIndex index) {
-      SocketTcp* net = CharacterNet::Game("HeroPage", "the wear request");
+      SocketTcp* net = LogicService::GameNet("HeroPage: the wear request");
       if (!net) return;
       const int32_t num = heroId;
       net->SendAndListen<LogicSer::ReqHeroWearingEquip, LogicSer::ResHeroWearingEquip>(
@@ -592,7 +592,7 @@ void HeroPage::LevelUpFunc(ItemPtr p, ItemSlot* slot) {
   BindHeroCard(slot, p, "experience item", "投入", [self, p](const std::shared_ptr<LogicSer::HeroData>&) {
     const int64_t most = std::min(p->Count, kMaxFeedCount);
     CountPage::OpenCountPage([self, p](int64_t count) {
-      SocketTcp* net = CharacterNet::Game("HeroPage", "the hero level request");
+      SocketTcp* net = LogicService::GameNet("HeroPage: the hero level request");
       if (!net) return;
       const int32_t num = heroId;
       net->SendAndListen<LogicSer::ReqHeroLevelUp, LogicSer::ResHeroLevelUp>(
@@ -622,7 +622,7 @@ void HeroPage::LevelUpFunc(ItemPtr p, ItemSlot* slot) {
 void HeroPage::WashFunc(ItemPtr p, ItemSlot* slot) {
   engine::Ref<HeroPage> self(this);
   BindHeroCard(slot, p, "wash item", "洗练", [self, p](const std::shared_ptr<LogicSer::HeroData>& hero) {
-    SocketTcp* net = CharacterNet::Game("HeroPage", "the reroll request");
+    SocketTcp* net = LogicService::GameNet("HeroPage: the reroll request");
     if (!net) return;
     const int32_t num = heroId;
     net->SendAndListen<LogicSer::ReqHeroRandomResetRate, LogicSer::ResHeroRandomResetRate>(
@@ -662,7 +662,7 @@ void HeroPage::ShowRerollOffer(std::shared_ptr<LogicSer::HeroData> hero, RateMap
 }
 
 void HeroPage::ConfirmReroll(bool keep, RateMap offer) {
-  SocketTcp* net = CharacterNet::Game("HeroPage", "the reroll answer");
+  SocketTcp* net = LogicService::GameNet("HeroPage: the reroll answer");
   if (!net) return;
   engine::Ref<HeroPage> self(this);
   net->SendAndListen<LogicSer::ReqHeroRandomResetRateConfirm, LogicSer::ResHeroRandomResetRateConfirm>(
@@ -724,7 +724,7 @@ void HeroPage::LoadHeroSkillNode() {
       if (self) SetShown(self->tipsPage.get(), false);
     });
     UtilsExtend::OnEvent(icon, engine::PointerKind::Tap, [self](engine::PointerEvent&) {
-      SocketTcp* net = CharacterNet::Game("HeroPage", "the big-skill request");
+      SocketTcp* net = LogicService::GameNet("HeroPage: the big-skill request");
       if (!net) return;
       const int32_t num = heroId;
       net->SendAndListen<LogicSer::ReqSetOnHeroBigSkill, LogicSer::ResSetOnHeroBigSkill>(
@@ -789,7 +789,7 @@ void HeroPage::OpenGemChooser(int32_t socket) {
         if (!picked) return;
         std::shared_ptr<LogicSer::Item> copy = Serializer::Proto::CloneObject(*picked);
         copy->Count = 1;
-        SocketTcp* net = CharacterNet::Game("HeroPage", "the gem request");
+        SocketTcp* net = LogicService::GameNet("HeroPage: the gem request");
         if (!net) return;
         const int32_t num = heroId;
         net->SendAndListen<LogicSer::ReqPutOnHeroSkillRune, LogicSer::ResPutOnHeroSkillRune>(

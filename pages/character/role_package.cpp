@@ -37,8 +37,11 @@ constexpr const char* kSellQuestion = "确定出售吗？";
 constexpr const char* kCannotWear = "无法穿戴该物品";
 constexpr int64_t kDaySec = UtilsExtend::OneDaySec;
 
+// The connection an entry was drawn with, else the game connection now; null (logged) when
+// there is none.
 std::shared_ptr<SocketTcp> NetOr(std::shared_ptr<SocketTcp> kept) {
-  return kept ? std::move(kept) : CharacterPages::GameNet("RolePackage");
+  if (kept || !LogicService::GameNet("RolePackage")) return kept;
+  return LogicService::GetInstance()->net;
 }
 
 // One bag entry named in a request: its instance id and a count.

@@ -17,6 +17,7 @@
 #include "engine/ui/text.h"
 #include "foundation/host/process_state.h"
 #include "foundation/host/utils_extend.h"
+#include "net/services/logic_service.h"
 #include "pages/social/social_common.h"
 #include "protocol/logic/activities.h"
 #include "protocol/logic/battle.h"
@@ -51,7 +52,7 @@ void Replay(const engine::Ref<BattleRoundInstance>& panel, Rounds rounds, int32_
 template <class Req, class Res, class Id>
 void Start(const engine::Ref<BattleRoundInstance>& panel, Id msgId, std::function<void(Req&)> fill,
            int32_t maxMills, std::function<void(const Res&)> end, std::string_view who) {
-  SocketTcp* net = SocialPages::GameNet(who);
+  SocketTcp* net = LogicService::GameNet(who);
   if (!net) return;
   net->SendAndListen<Req, Res>(
       msgId, std::move(fill),

@@ -233,12 +233,9 @@ void GamePlay::WorldVoice() {
           ExtentOfTips::Fly(kVoiceTooLong);
           return false;
         }
-        LogicService* service = LogicService::GetInstance();
-        if (!service || !service->net) {
-          engine::EngineLog::LogError("GamePlay: no game connection for the world voice");
-          return false;
-        }
-        service->net->SendAndListen<LogicSer::ReqSendGameLineNotice, LogicSer::ResSendGameLineNotice>(
+        SocketTcp* net = LogicService::GameNet("GamePlay: the world voice");
+        if (!net) return false;
+        net->SendAndListen<LogicSer::ReqSendGameLineNotice, LogicSer::ResSendGameLineNotice>(
             LogicSer::MsgId::SendGameLineNotice, [line](LogicSer::ReqSendGameLineNotice& req) { req.Line = line; },
             [](std::shared_ptr<LogicSer::ResSendGameLineNotice>) { ExtentOfTips::Fly(kVoiceSent); }, false);
         return true;

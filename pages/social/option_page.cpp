@@ -20,8 +20,7 @@ namespace {
 // One pass of the check over the four slots: every slot whose potion is in the bag and
 // restores what is low (Ac for hit points, Ac2 for mana) asks to drink it.
 void DrinkPass(bool mana) {
-  LogicService* service = LogicService::GetInstance();
-  SocketTcp* net = service ? service->net.get() : nullptr;
+  SocketTcp* net = LogicService::GameNetIfAny();
   for (int slot = 0; slot < BattleInstance::kDrugSlots; ++slot) {
     const std::string key = OptionPage::DrugSlotKey(slot);
     if (!PlayerCache::HasKey(key)) continue;

@@ -45,6 +45,11 @@ class ItemSlot : public engine::BehaviourComponent {
   // the logic module's entry (and by tests).
   static void Register();
 
+  // Row `index` of a list whose rows are item slots: at index 0 every child of content is hidden
+  // first; the child at index is reused and shown, otherwise a new slot from the template is made
+  // under content. Null (logged) when the template cannot be made or the row holds no slot.
+  static ItemSlot* ListRow(engine::Transform* content, int index);
+
   ItemSlot() = default;
   // A copy (a slot instantiated from a live one) keeps nothing: it binds its own children.
   ItemSlot(const ItemSlot& other) : engine::BehaviourComponent(other) {}
