@@ -109,9 +109,17 @@ std::string EscapedText(std::string_view text, bool keepLines = false) {
 
 constexpr double kDefaultWaitSeconds = 30;
 
-// A time in seconds (or a count) written as a plain decimal number; the fallback for no text,
-// -1 for text that is no such number.
+// The text without the blanks (spaces and tabs) at its end: a line typed or written by hand may
+// end in one after its last word.
+std::string_view TrimEnd(std::string_view text) {
+  const size_t end = text.find_last_not_of(" \t");
+  return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+}
+
+// A time in seconds (or a count) written as a plain decimal number, blanks after it aside; the
+// fallback for no text, -1 for text that is no such number.
 double ParseSeconds(std::string_view text, double fallback) {
+  text = TrimEnd(text);
   if (text.empty()) return fallback;
   double value = 0;
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -193,6 +201,7 @@ void ConsolePresenter::AddScriptCommands() {
   AddCommand("wait", "wait <path|name>[|<path|name>...] [seconds]: hold the next commands until one of the objects is up (30 s at most)",
              [this](std::string_view args, std::ostream& o) {
                auto [what, limit] = SplitWord(args);
+               limit = TrimEnd(limit);
                const double seconds = ParseSeconds(limit, kDefaultWaitSeconds);
                if (what.empty() || seconds < 0) {
                  o << "wait: give a path and a time in seconds\n";
@@ -220,6 +229,7 @@ void ConsolePresenter::AddScriptCommands() {
   AddCommand("waitfor", "waitfor <kind> [seconds]: hold the next commands until a notice of the kind (30 s at most)",
              [this](std::string_view args, std::ostream& o) {
                auto [kind, limit] = SplitWord(args);
+               limit = TrimEnd(limit);
                const double seconds = ParseSeconds(limit, kDefaultWaitSeconds);
                if (kind.empty() || seconds < 0) {
                  o << "waitfor: give a notice kind and a time in seconds\n";

@@ -1,7 +1,13 @@
 // The battle of the start map and the canned world's rules, without sockets: the same seed gives
 // the same steps, kills give experience and loot, fighters walk round walls, a dead role is
-// revived, item changes move the bag as the client's model moves it, and the texts a client
-// sends are checked.
+// revived, item changes move the bag as the client's model moves it, a new role starts as asked,
+// and the texts a client sends are checked.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
 #include "config/config_manager.h"
 #include "config/rows/instance.h"
 #include "config/rows/lv_cnf.h"
@@ -29,7 +35,7 @@ class CannedWorldTest : public ::testing::Test {
     ASSERT_TRUE(world.Build(error)) << error;
   }
   std::shared_ptr<LogicSer::AccountInfo> Role() {
-    return world.NewRole(10000012, "勇士", "龙城二区", "", 1700000000, [this] { return ++uid; });
+    return world.NewRole(10000012, "勇士", "龙城二区", "", 1700000000, {}, [this] { return ++uid; });
   }
   static CannedWorld world;
   int64_t uid = 0;
@@ -46,6 +52,48 @@ TEST_F(CannedWorldTest, TheStartMapAndItsMonstersComeFromTheTables) {
     const auto* row = extendOfConfig::GetConfigById<PlanTable::Item>(id);
     ASSERT_TRUE(row);
     EXPECT_LE(row->NeedLevel, world.startMap().EnterMinLv);
+  }
+}
+
+TEST_F(CannedWorldTest, ANewRoleStartsWithTheGivenLevelCurrenciesAndItems) {
+  devserver::NewRoleStart start;
+  start.level = 60;
+  start.gold = 5'000'000;
+  start.ingots = 0;
+  const auto canned = Role();
+  const int32_t cloth = [&] {
+    for (const auto& i : canned->Package->Items)
+      if (i->ItemType < LogicSer::EquipType::ItemTypeDRUG) return i->ItemId;
+    return 0;
+  }();
+  ASSERT_NE(cloth, 0);
+  start.items = {{31, 5, -1}, {923, 3, -1}, {cloth, 2, 4}};
+  auto role = world.NewRole(10000012, "勇士", "龙城二区", "", 1700000000, start, [this] { return ++uid; });
+  EXPECT_EQ(role->Level, 60);
+  EXPECT_EQ(role->RoleAttribute->Hpmax, world.Attributes(*role)->Hpmax);
+  std::map<int32_t, int64_t> counts;
+  std::vector<int32_t> clothStars;
+  for (const auto& i : role->Package->Items) {
+    counts[i->ItemId] += i->Count;
+    if (i->ItemId == cloth) clothStars.push_back(i->Star);
+  }
+  EXPECT_EQ(counts[1], 5'000'000);
+  EXPECT_EQ(counts.count(2), 0u) << "no ingots: no entry";
+  EXPECT_EQ(counts[31], 15) << "joins the canned stack of potions";
+  EXPECT_EQ(counts[923], 3);
+  EXPECT_EQ(clothStars, (std::vector<int32_t>{1, 4, 4})) << "the canned piece, then two of the quality asked";
+
+  std::string error;
+  EXPECT_TRUE(world.Check(start, error)) << error;
+  for (const auto& [bad, why] : std::vector<std::pair<devserver::NewRoleStart, std::string>>{
+           {{.level = 100000}, "a level the table lacks"},
+           {{.gold = -1}, "negative gold"},
+           {{.items = {{999999, 1, -1}}}, "an item the table lacks"},
+           {{.items = {{1, 1, -1}}}, "gold as an item"},
+           {{.items = {{31, 0, -1}}}, "no count"},
+           {{.items = {{31, 1, 2}}}, "a quality for potions"},
+           {{.items = {{cloth, 1000, -1}}}, "too many pieces"}}) {
+    EXPECT_FALSE(world.Check(bad, error)) << why;
   }
 }
 
@@ -257,6 +305,14 @@ TEST(TextRules, AccountsPasswordsNamesAndIdentityNumbers) {
 TEST(CommandLine, ReadsEveryOptionAndRefusesBadOnes) {
   devserver::CommandLine line;
   std::string error;
+  const auto folder = std::filesystem::temp_directory_path() / ("devserver-line-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  auto file = [&](const std::string& name, const std::string& text) {
+    std::ofstream(folder / name) << text;
+    return (folder / name).string();
+  };
+  const std::filesystem::path newRole =
+      file("role.json", R"({"level": 40, "gold": 7, "ingots": 8, "items": [{"id": 923, "count": 2}, {"id": 5, "star": 3}]})");
   ASSERT_TRUE(devserver::ParseCommandLine({"--data",
                                            "/d",
                                            "--assets=/a",
@@ -283,6 +339,8 @@ TEST(CommandLine, ReadsEveryOptionAndRefusesBadOnes) {
                                            "250",
                                            "--guild",
                                            "龙腾",
+                                           "--new-role",
+                                           newRole.string(),
                                            "--stop-on-eof"},
                                           line, error))
       << error;
@@ -302,6 +360,15 @@ TEST(CommandLine, ReadsEveryOptionAndRefusesBadOnes) {
   EXPECT_EQ(o.stepMs, 250);
   EXPECT_EQ(o.guildName, "龙腾");
   EXPECT_TRUE(line.stopOnEof);
+  EXPECT_EQ(o.newRole.level, 40);
+  EXPECT_EQ(o.newRole.gold, 7);
+  EXPECT_EQ(o.newRole.ingots, 8);
+  ASSERT_EQ(o.newRole.items.size(), 2u);
+  EXPECT_EQ(o.newRole.items[0].id, 923);
+  EXPECT_EQ(o.newRole.items[0].count, 2);
+  EXPECT_EQ(o.newRole.items[0].star, -1);
+  EXPECT_EQ(o.newRole.items[1].count, 1);
+  EXPECT_EQ(o.newRole.items[1].star, 3);
 
   for (const auto& bad :
        std::vector<std::vector<std::string>>{{"--assets", "/a"},
@@ -310,10 +377,19 @@ TEST(CommandLine, ReadsEveryOptionAndRefusesBadOnes) {
                                              {"--data", "/d", "--assets", "/a", "--key", "short"},
                                              {"--data", "/d", "--assets", "/a", "--frobnicate"},
                                              {"--data", "/d", "--assets", "/a", "--step-ms", "4"},
-                                             {"--data", "/d", "--assets"}}) {
+                                             {"--data", "/d", "--assets"},
+                                             {"--data", "/d", "--assets", "/a", "--new-role", (folder / "none").string()},
+                                             {"--data", "/d", "--assets", "/a", "--new-role", file("a.json", "[1]")},
+                                             {"--data", "/d", "--assets", "/a", "--new-role", file("b.json", R"({"lvl": 3})")},
+                                             {"--data", "/d", "--assets", "/a", "--new-role", file("c.json", R"({"level": 0})")},
+                                             {"--data", "/d", "--assets", "/a", "--new-role",
+                                              file("d.json", R"({"items": [{"count": 2}]})")},
+                                             {"--data", "/d", "--assets", "/a", "--new-role",
+                                              file("e.json", R"({"items": [{"id": 5, "star": 6}]})")}}) {
     devserver::CommandLine l;
     EXPECT_FALSE(devserver::ParseCommandLine(bad, l, error)) << bad.back();
   }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The data folder: a second start remembers accounts and roles; no file and no log line holds a
 // password or an identity number; damaged files are kept, not overwritten.
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "tests/devserver/devserver_fixture.h"
 #include "tools/devserver/data_files.h"
@@ -138,6 +141,117 @@ TEST_F(PersistenceTest, ADamagedRoleFileIsMovedAsideNotOverwritten) {
   auto logged = GameLogin(game, TokenFor("hero01", "secret-pw-1", "2", false));
   ASSERT_TRUE(logged.reply);
   EXPECT_TRUE(logged.reply->IsNewHuman);
+}
+
+// A gate that holds every write while it is shut, and counts the writes it holds.
+struct WriteGate {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool shut = false;
+  int held = 0;
+  std::vector<std::pair<std::string, std::string>> written;
+
+  bool Write(const std::filesystem::path& file, std::string_view content, std::string* error) {
+    {
+      std::unique_lock lock(mutex);
+      if (shut) {
+        ++held;
+        changed.notify_all();
+        changed.wait(lock, [this] { return !shut; });
+      }
+      written.emplace_back(file.string(), std::string(content));
+    }
+    if (file.filename() == "unwritable") {
+      if (error) *error = file.string() + ": cannot be written";
+      return false;
+    }
+    return file.filename().string().starts_with("plain") || devserver::WriteFileAtomic(file, content, error);
+  }
+  void Shut(bool on) {
+    std::lock_guard lock(mutex);
+    shut = on;
+    changed.notify_all();
+  }
+  // Waits until n writes are held.
+  bool Holds(int n) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, 5s, [&] { return held >= n; });
+  }
+};
+
+// The background writer: queueing never waits for a write under way; a file queued again before
+// its write began is written once, with the newest content; a write at once leaves the file with
+// its content; Flush waits for what was queued; a failed write is logged.
+TEST(FileWriterTest, QueuesWithoutWaitingAndEndsEachFileWithItsNewestContent) {
+  harness::Harness h;
+  WriteGate gate;
+  devserver::FileWriter writer([&](const auto& file, auto content, auto* error) { return gate.Write(file, content, error); });
+  gate.Shut(true);
+  writer.Queue("plainA", "a1");
+  ASSERT_TRUE(gate.Holds(1));
+  // The writer is held inside a1: these return all the same.
+  writer.Queue("plainA", "a2");
+  writer.Queue("plainB", "b1");
+  writer.Queue("plainA", "a3");
+  std::thread now([&] {
+    std::string error;
+    EXPECT_TRUE(writer.WriteNow("plainB", "b2", &error)) << error;
+  });
+  gate.Shut(false);
+  now.join();
+  writer.Flush();
+  std::map<std::string, std::vector<std::string>> byFile;
+  for (const auto& [file, content] : gate.written) byFile[file].push_back(content);
+  EXPECT_EQ(byFile["plainA"], (std::vector<std::string>{"a1", "a3"})) << "a2 was replaced before its write";
+  ASSERT_FALSE(byFile["plainB"].empty());
+  EXPECT_EQ(byFile["plainB"].back(), "b2") << "the write at once comes last";
+
+  writer.Queue("unwritable", "x");
+  writer.Flush();
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "unwritable: cannot be written"));
+}
+
+// No reply waits for the disk: while role files cannot be written, a request that changes the
+// role is answered, its item push too; once the servers stop, the role's last state is on disk.
+TEST_F(PersistenceTest, RepliesDoNotWaitForTheRoleFileAndStopWritesItsLastState) {
+  WriteGate gate;
+  options.roleFileWrite = [&](const auto& file, auto content, auto* error) { return gate.Write(file, content, error); };
+  StartServer();
+  int64_t gold = 0;
+  {
+    // Opened again however the block ends, so that the servers can stop.
+    struct Reopen {
+      WriteGate& gate;
+      ~Reopen() { gate.Shut(false); }
+    } reopen{gate};
+    FrameClient game;
+    auto role = NewRole(game, "hero02", "勇士");
+    ASSERT_TRUE(role);
+    for (const auto& i : role->Package->Items) gold += i->ItemId == 1 ? i->Count : 0;
+    gate.Shut(true);
+    LogicSer::ReqCdKeyReward code;
+    code.Key = "QUORIN";
+    ASSERT_TRUE(Call<LogicSer::ResCdKeyReward>(game, Id(MsgId::CdKeyReward), code).reply);
+    ASSERT_TRUE(gate.Holds(1)) << "the gift's save is held";
+    auto mails = Call<LogicSer::ResMailList>(game, Id(MsgId::MailList), LogicSer::ReqMailList{});
+    ASSERT_TRUE(mails.reply);
+    ASSERT_EQ(mails.reply->MailList.size(), 1u);
+    LogicSer::ReqTakeRewardMail take;
+    take.MailUidList.Set(mails.reply->MailList[0]->MailId.str(), false);
+    EXPECT_TRUE(Call<LogicSer::ResTakeRewardMail>(game, Id(MsgId::TakeRewardMail), take, 2s).reply)
+        << "answered while the role file waits";
+    EXPECT_TRUE(WaitPush<LogicSer::ItemChangeNotify>(game, Id(MsgId::ItemChangeNotify), 2s));
+  }
+  StopServer();
+
+  options.roleFileWrite = nullptr;
+  StartServer();
+  FrameClient game;
+  auto logged = GameLogin(game, TokenFor("hero02", "secret-pw-1", "2", false));
+  ASSERT_TRUE(logged.reply && logged.reply->Info);
+  int64_t goldNow = 0;
+  for (const auto& i : logged.reply->Info->Package->Items) goldNow += i->ItemId == 1 ? i->Count : 0;
+  EXPECT_EQ(goldNow, gold + 100000 + 10000) << "the gift code's and the mail's gold are kept";
 }
 
 }  // namespace

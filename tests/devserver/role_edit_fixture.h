@@ -37,7 +37,7 @@ class RoleEditTest : public DevServerTest {
       auto all = store.RolesOf("2");
       ASSERT_EQ(all.size(), 1u);
       edit(*all[0]);
-      ASSERT_TRUE(store.Save(*all[0]));
+      ASSERT_TRUE(store.SaveNow(*all[0]));
     }
     StartServer();
     auto logged = GameLogin(g(), TokenFor(kAccount, "secret-pw-1", "2", false));

@@ -47,10 +47,11 @@ EquipIndex SlotOf(EquipType kind) {
 constexpr CannedWorld::LootRule kLootCandidates[] = {{103, 30, 1}, {31, 10, 1}, {32, 10, 1}};
 // The bag of a new role besides gold and ingots: small potions and skill pages.
 constexpr std::pair<int32_t, int64_t> kStartBag[] = {{31, 10}, {32, 10}, {430, 5}};
-constexpr int64_t kStartGold = 1000;
-constexpr int64_t kStartIngots = 100;
 // The welcome mail's attachments.
 constexpr std::pair<int32_t, int64_t> kWelcomeGift[] = {{1, 10000}, {2, 500}, {31, 20}};
+// Bounds of the items of a new role's start: a stack, and the pieces of one equipment row.
+constexpr int64_t kMaxStartStack = 1'000'000'000;
+constexpr int64_t kMaxStartPieces = 100;
 constexpr int64_t kOfflineCapSeconds = 12LL * 3600;
 
 // The monsters of a level: the codex entries of the highest codex level band at or below it, each
@@ -174,10 +175,10 @@ std::shared_ptr<Item> CannedWorld::MakeItem(int32_t itemId, int64_t count, int64
 
 std::shared_ptr<LogicSer::AccountInfo> CannedWorld::NewRole(
     int64_t uuid, const std::string& name, const std::string& serverName, const std::string& guildName,
-    int64_t now, const std::function<int64_t()>& nextItemUid) const {
+    int64_t now, const NewRoleStart& start, const std::function<int64_t()>& nextItemUid) const {
   auto role = std::make_shared<LogicSer::AccountInfo>();
   role->UUID = uuid;
-  role->Level = 1;
+  role->Level = start.level;
   role->Name = name;
   role->MapId = kStartMapId;
   role->ServerTime = now;
@@ -188,8 +189,8 @@ std::shared_ptr<LogicSer::AccountInfo> CannedWorld::NewRole(
   }
   role->Package = std::make_shared<LogicSer::Package>();
   auto& bag = role->Package->Items;
-  bag.push_back(MakeItem(kGold, kStartGold, nextItemUid()));
-  bag.push_back(MakeItem(kIngots, kStartIngots, nextItemUid()));
+  if (start.gold > 0) bag.push_back(MakeItem(kGold, start.gold, nextItemUid()));
+  if (start.ingots > 0) bag.push_back(MakeItem(kIngots, start.ingots, nextItemUid()));
   for (const auto& [id, count] : kStartBag) {
     if (extendOfConfig::GetConfigById<PlanTable::Item>(id)) bag.push_back(MakeItem(id, count, nextItemUid()));
   }
@@ -203,6 +204,20 @@ std::shared_ptr<LogicSer::AccountInfo> CannedWorld::NewRole(
     } else if (slot == EquipIndex::Cloth && !cloth) {
       bag.push_back(MakeItem(id, 1, nextItemUid()));
       cloth = true;
+    }
+  }
+  // The items of start: a stackable kind joins its stack, equipment comes piece by piece.
+  for (const NewRoleStart::Item& wanted : start.items) {
+    if (IsStackable(ItemShow::GetItemType(wanted.id))) {
+      auto stack = std::find_if(bag.begin(), bag.end(), [&](const auto& i) { return i->ItemId == wanted.id; });
+      if (stack != bag.end()) (*stack)->Count += wanted.count;
+      else bag.push_back(MakeItem(wanted.id, wanted.count, nextItemUid()));
+      continue;
+    }
+    for (int64_t n = 0; n < wanted.count; ++n) {
+      auto piece = MakeItem(wanted.id, 1, nextItemUid());
+      if (wanted.star >= 0) piece->Star = wanted.star;
+      bag.push_back(std::move(piece));
     }
   }
   // "基础剑法" and the first level of "攻杀剑术", both on the first loadout.
@@ -235,6 +250,34 @@ std::shared_ptr<LogicSer::AccountInfo> CannedWorld::NewRole(
   role->AutoSell = std::make_shared<LogicSer::AutoSell>();
   role->RoleAttribute = Attributes(*role);
   return role;
+}
+
+bool CannedWorld::Check(const NewRoleStart& start, std::string& error) const {
+  if (!Level(start.level)) {
+    error = "new role: the level table has no level " + std::to_string(start.level);
+    return false;
+  }
+  if (start.gold < 0 || start.ingots < 0) {
+    error = "new role: gold and ingots cannot be negative";
+    return false;
+  }
+  for (const NewRoleStart::Item& wanted : start.items) {
+    const std::string which = "new role: item " + std::to_string(wanted.id);
+    if (wanted.id <= kExperience || !extendOfConfig::GetConfigById<PlanTable::Item>(wanted.id)) {
+      error = which + " is no item of the item table (gold and ingots have their own members)";
+      return false;
+    }
+    const bool stackable = IsStackable(ItemShow::GetItemType(wanted.id));
+    if (wanted.count < 1 || wanted.count > (stackable ? kMaxStartStack : kMaxStartPieces)) {
+      error = which + ": the count must be from 1 to " + std::to_string(stackable ? kMaxStartStack : kMaxStartPieces);
+      return false;
+    }
+    if (wanted.star > 5 || (wanted.star >= 0 && stackable)) {
+      error = which + ": a quality from 0 to 5 is for equipment only";
+      return false;
+    }
+  }
+  return true;
 }
 
 std::shared_ptr<LogicSer::Mail> CannedWorld::NewMail(const std::string& mailId, const std::string& title,

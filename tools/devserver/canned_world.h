@@ -32,6 +32,20 @@ namespace devserver {
 
 struct RoleExtra;
 
+// What a new role starts with: by default the canned start (level 1, 1000 gold, 100 ingots);
+// a walk through every page asks for a role that no feature locks (--new-role).
+struct NewRoleStart {
+  struct Item {
+    int32_t id = 0;
+    int64_t count = 1;  // equipment: that many pieces
+    int32_t star = -1;  // the quality of equipment, 0 to 5; -1: the canned quality
+  };
+  int32_t level = 1;
+  int64_t gold = 1000;
+  int64_t ingots = 100;
+  std::vector<Item> items;  // added to the canned bag, in this order
+};
+
 class CannedWorld {
  public:
   static constexpr int32_t kStartMapId = 1;
@@ -67,12 +81,15 @@ class CannedWorld {
   // Equipment a kill may drop.
   const std::vector<int32_t>& equipmentLoot() const { return equipment_; }
 
-  // A new role of level 1 on the start map, with its bag, worn weapon, skills and hero. Item
-  // uids come from nextItemUid.
+  // A new role on the start map, with its bag, worn weapon, skills and hero, of the level and
+  // with the currencies and further items of start. Item uids come from nextItemUid.
   std::shared_ptr<LogicSer::AccountInfo> NewRole(int64_t uuid, const std::string& name,
                                                  const std::string& serverName, const std::string& guildName,
-                                                 int64_t now,
+                                                 int64_t now, const NewRoleStart& start,
                                                  const std::function<int64_t()>& nextItemUid) const;
+  // False with the reason when start names a level or an item the tables do not hold, or a
+  // count or quality out of range.
+  bool Check(const NewRoleStart& start, std::string& error) const;
   // The worn slots an item of this kind may go to, in order of preference; empty when the kind
   // cannot be worn.
   static std::vector<LogicSer::EquipIndex> SlotsFor(LogicSer::EquipType kind);

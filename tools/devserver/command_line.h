@@ -3,7 +3,7 @@
 //   quorin_devserver --data DIR --assets DIR [--host 127.0.0.1] [--login-port N] [--game-port N]
 //                    [--chat-port N] [--http-port N] [--key 12345678 --iv 87654321]
 //                    [--settings-out FILE] [--client-data DIR] [--seed N] [--step-ms N]
-//                    [--chat-every-ms N] [--guild NAME] [--stop-on-eof]
+//                    [--chat-every-ms N] [--guild NAME] [--new-role FILE] [--stop-on-eof]
 //
 // Ports 0 pick free ports. Both "--name value" and "--name=value" are read.
 #pragma once

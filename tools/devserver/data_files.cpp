@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/engine_log.h"
+
 namespace devserver {
 namespace {
 
@@ -74,6 +76,76 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std:
     return std::nullopt;
   }
   return buffer.str();
+}
+
+FileWriter::FileWriter(Write write)
+    : write_(write ? std::move(write) : Write([](const std::filesystem::path& file, std::string_view content,
+                                                  std::string* error) { return WriteFileAtomic(file, content, error); })),
+      thread_([this] { Run(); }) {}
+
+FileWriter::~FileWriter() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void FileWriter::Queue(const std::filesystem::path& file, std::string content) {
+  {
+    std::lock_guard lock(mutex_);
+    auto [it, fresh] = pending_.try_emplace(file);
+    it->second = std::move(content);
+    if (fresh) order_.push_back(file);
+  }
+  wake_.notify_one();
+}
+
+bool FileWriter::WriteNow(const std::filesystem::path& file, std::string_view content, std::string* error) {
+  std::lock_guard write(writing_);
+  {
+    std::lock_guard lock(mutex_);
+    if (pending_.erase(file) > 0) std::erase(order_, file);
+  }
+  const bool ok = write_(file, content, error);
+  idle_.notify_all();  // a Flush may have waited for the content just replaced
+  return ok;
+}
+
+void FileWriter::Flush() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return order_.empty() && !busy_; });
+}
+
+void FileWriter::Run() {
+  while (true) {
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stop_ || !order_.empty(); });
+      if (order_.empty()) return;  // stopping, with nothing left to write
+    }
+    std::lock_guard write(writing_);
+    std::filesystem::path file;
+    std::string content;
+    {
+      std::lock_guard lock(mutex_);
+      if (order_.empty()) continue;  // written at once meanwhile
+      file = std::move(order_.front());
+      order_.pop_front();
+      auto it = pending_.find(file);
+      content = std::move(it->second);
+      pending_.erase(it);
+      busy_ = true;
+    }
+    std::string error;
+    if (!write_(file, content, &error)) engine::EngineLog::LogError("devserver: " + error);
+    {
+      std::lock_guard lock(mutex_);
+      busy_ = false;
+    }
+    idle_.notify_all();
+  }
 }
 
 }  // namespace devserver

@@ -47,10 +47,7 @@ const GameServerEntry* DevServer::Core::FindServer(const std::string& uid) const
   return nullptr;
 }
 
-void DevServer::Core::SaveRole(StoredRole& role) {
-  if (!roles->Save(role))
-    Log("the role of account " + std::to_string(role.AccountId) + " could not be saved");
-}
+void DevServer::Core::SaveRole(StoredRole& role) { roles->Save(role); }
 
 void DevServer::Core::Error(Desk& desk, int connection, int32_t msgId, int32_t level, std::string_view info) {
   CommonProtocol::ErrorCode e;
@@ -120,9 +117,9 @@ bool DevServer::Core::Start(std::string& error) {
   if (!accounts.Load(error)) return false;
   std::vector<std::string> uids;
   for (const auto& s : servers) uids.push_back(s.uid);
-  roles = std::make_unique<RoleStore>(options.dataFolder / "roles", uids);
+  roles = std::make_unique<RoleStore>(options.dataFolder / "roles", uids, options.roleFileWrite);
   if (!roles->Load(error)) return false;
-  if (!world.Build(error)) return false;
+  if (!world.Build(error) || !world.Check(options.newRole, error)) return false;
   startGrid = FindGrid(options.assetFolder, world.startMap().Tmap);
   if (!startGrid) startGrid = FieldGrid::Open(24, 18);
 
@@ -180,6 +177,7 @@ void DevServer::Core::Stop() {
     gameSessions.clear();
   });
   loop.Stop();
+  if (roles) roles->Flush();  // the roles saved last are on disk when Stop returns
   if (http) http->Stop();
   for (Desk* d : {&login, &game, &chat}) {
     d->records.reset();

@@ -20,8 +20,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
+
+#include "tools/devserver/canned_world.h"
 
 namespace devserver {
 
@@ -46,9 +49,13 @@ struct DevServerOptions {
   int stepMs = 1000;       // between two battle steps; at least kMinStepMs
   int chatLineMs = 20000;  // between two canned world chat lines (and guild lines)
   std::string guildName;   // new roles join this guild when not empty
+  NewRoleStart newRole;    // the level, currencies and further items of a new role
   // Seconds since 1970 (UTC) as the servers see them: days, tokens, offline time, cooldowns;
   // the system clock when empty (tests give a fixed one so that no run crosses a midnight).
   std::function<int64_t()> clock;
+  // How a role file is written (in the background, apart from a new role's): the atomic write of
+  // data_files.h when empty; tests hold it up to see that no reply waits for the disk.
+  std::function<bool(const std::filesystem::path& file, std::string_view content, std::string* error)> roleFileWrite;
   std::string bulletin = "欢迎来到本地开发服务器。这里的账号、角色和战斗都只在本机。";
 };
 

@@ -286,7 +286,7 @@ void DevServer::Core::WireGame() {
     const int64_t now = Now();
     StoredRole* raw = stored.get();
     stored->Info = world.NewRole(stored->Info->UUID, name, server ? server->name : "", options.guildName, now,
-                                 [raw] { return raw->NextItemUid(); });
+                                 options.newRole, [raw] { return raw->NextItemUid(); });
     stored->Mails.push_back(world.WelcomeMail(stored->NextMailId(), now));
     CompleteRole(*stored, now);
     NoteLogin(*stored->Extra, now);

@@ -30,8 +30,8 @@ std::string StoredRole::NextMailId() {
   return std::to_string(uuid) + "-" + std::to_string(++NextMailSerial);
 }
 
-RoleStore::RoleStore(std::filesystem::path folder, std::vector<std::string> servers)
-    : folder_(std::move(folder)), servers_(std::move(servers)) {}
+RoleStore::RoleStore(std::filesystem::path folder, std::vector<std::string> servers, FileWriter::Write write)
+    : folder_(std::move(folder)), servers_(std::move(servers)), writer_(std::move(write)) {}
 
 std::filesystem::path RoleStore::FileOf(const std::string& server, int64_t accountId) const {
   return folder_ / server / (std::to_string(accountId) + ".role");
@@ -105,25 +105,36 @@ std::vector<StoredRole*> RoleStore::RolesOf(const std::string& server) {
   return out;
 }
 
+namespace {
+
+std::string FileContent(const StoredRole& role) {
+  const auto body = Serializer::Proto::Marshal(role);
+  std::string content(kHeader);
+  content.append(reinterpret_cast<const char*>(body.data()), body.size());
+  return content;
+}
+
+}  // namespace
+
 StoredRole* RoleStore::Add(std::unique_ptr<StoredRole> role) {
-  if (!role || !role->Info) return nullptr;
-  if (!Save(*role)) return nullptr;
+  if (!role || !role->Info || !SaveNow(*role)) return nullptr;
   auto key = std::make_pair(role->ServerUid.str(), role->AccountId);
   StoredRole* raw = role.get();
   roles_[key] = std::move(role);
   return raw;
 }
 
-bool RoleStore::Save(const StoredRole& role) {
-  const auto body = Serializer::Proto::Marshal(role);
-  std::string content(kHeader);
-  content.append(reinterpret_cast<const char*>(body.data()), body.size());
+bool RoleStore::SaveNow(const StoredRole& role) {
   std::string error;
-  if (!WriteFileAtomic(FileOf(role.ServerUid.str(), role.AccountId), content, &error)) {
+  if (!writer_.WriteNow(FileOf(role.ServerUid.str(), role.AccountId), FileContent(role), &error)) {
     engine::EngineLog::LogError("devserver: " + error);
     return false;
   }
   return true;
+}
+
+void RoleStore::Save(const StoredRole& role) {
+  writer_.Queue(FileOf(role.ServerUid.str(), role.AccountId), FileContent(role));
 }
 
 }  // namespace devserver

@@ -1,6 +1,8 @@
 // The roles of the game servers, one file per account and server under the data folder
 // ("roles/<server uid>/<account id>.role"), so that a later run remembers them. A file holds one
-// StoredRole in the protocol's own body format after a short header line. Loop thread only.
+// StoredRole in the protocol's own body format after a short header line. The roles live in
+// memory; their files are only read at Load and written by a FileWriter, a new role's at once,
+// every later change in the background (so that no reply waits for the disk). Loop thread only.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include "protocol/logic/logic_ser.h"
 #include "protocol/serializer/record.h"
+#include "tools/devserver/data_files.h"
 
 namespace devserver {
 
@@ -101,8 +104,9 @@ struct StoredRole : Serializer::ISerializable {
 
 class RoleStore {
  public:
-  // folder: "<data>/roles"; servers: the uids of the game servers (digits only).
-  RoleStore(std::filesystem::path folder, std::vector<std::string> servers);
+  // folder: "<data>/roles"; servers: the uids of the game servers (digits only); write: how a
+  // role file is written (FileWriter's default when not given).
+  RoleStore(std::filesystem::path folder, std::vector<std::string> servers, FileWriter::Write write = nullptr);
 
   // Reads every role file of the known servers. A file that does not read as a role of its
   // account and server is logged and moved aside (to "<name>.bad") so that it is kept but not
@@ -114,10 +118,15 @@ class RoleStore {
   bool NameTaken(const std::string& server, const std::string& name) const;
   // Every role of the server, in account order.
   std::vector<StoredRole*> RolesOf(const std::string& server);
-  // Keeps a new role and writes it; null when the file cannot be written (the role is not kept).
+  // Keeps a new role and writes it at once; null when the file cannot be written (the role is
+  // not kept).
   StoredRole* Add(std::unique_ptr<StoredRole> role);
-  // Writes the role's file; false (logged) when it cannot.
-  bool Save(const StoredRole& role);
+  // Queues the role as it stands now for its file; a write that fails is logged.
+  void Save(const StoredRole& role);
+  // Writes the role's file now; false (logged) when it cannot.
+  bool SaveNow(const StoredRole& role);
+  // Returns once every role saved before is on disk.
+  void Flush() { writer_.Flush(); }
   size_t size() const { return roles_.size(); }
 
   std::filesystem::path FileOf(const std::string& server, int64_t accountId) const;
@@ -126,6 +135,7 @@ class RoleStore {
   std::filesystem::path folder_;
   std::vector<std::string> servers_;
   std::map<std::pair<std::string, int64_t>, std::unique_ptr<StoredRole>> roles_;
+  FileWriter writer_;  // last: it writes what is queued before the roles go
 };
 
 }  // namespace devserver

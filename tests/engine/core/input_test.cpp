@@ -444,3 +444,34 @@ TEST_F(Ui, PresenterRunsFedLinesThroughTheirWaits) {
   EXPECT_EQ(out.str(), "wait: give a path and a time in seconds\nsleep: give a time in seconds\nnot picked\n");
   EXPECT_TRUE(presenter.Idle());
 }
+
+// A time or a count followed by blanks, as a line typed by hand may end: each command still
+// takes it, and a wait that runs out names its limit without them.
+TEST_F(Ui, PresenterTakesATimeOrACountFollowedByBlanks) {
+  std::ostringstream out, log;
+  engine::ConsolePresenter presenter(out, log);
+  struct Case {
+    const char* line;
+    int64_t stepMills;     // engine time run after the line
+    const char* printed;   // everything the line and its wait print
+  };
+  const Case cases[] = {
+      {"waitfor items 1 ", 1100, "waitfor: no items notice within 1 s\n"},
+      {"wait ROOT/Missing 1\t ", 1100, "wait: ROOT/Missing did not come up within 1 s\n"},
+      {"sleep 0.5  ", 600, ""},
+      {"pick ROOT 1 ", 0, "picked Button\n"},
+  };
+  for (const Case& c : cases) {
+    out.str("");
+    presenter.Feed(c.line);
+    presenter.Pump();
+    if (c.stepMills > 0) {
+      EXPECT_FALSE(presenter.Idle()) << c.line << " holds the next lines";
+      h.Step(c.stepMills);
+      presenter.Pump();
+    }
+    EXPECT_TRUE(presenter.Idle()) << c.line;
+    EXPECT_EQ(out.str(), c.printed) << c.line;
+  }
+  EXPECT_EQ(tap->events, "DUC") << "the picked row";
+}
