@@ -146,6 +146,7 @@ struct DevServer::Core {
   void WireItems();       // item_desk.cpp: bag, equipment, warehouse, skills, leaderboards
   void WireActivities();  // activity_desk.cpp: tasks, codex, sign-in, seven-day and holiday gifts
   void WireGuild();       // guild_desk.cpp: guild list, member page, applications
+  class GuildDesk;        // guild_desk.cpp: what the guild requests share, a method a request
   void WireHeroes();      // hero_desk.cpp: hero equipment, levels, rates, big skill, gems
   void WireCrafts();      // craft_desk.cpp: town shop, strengthening, refining, dismantling, combining
   void WireMarket();      // market_desk.cpp: the trade market
