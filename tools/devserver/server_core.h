@@ -144,6 +144,7 @@ struct DevServer::Core {
   void WireGame();
   void WireAccount();     // account_desk.cpp
   void WireItems();       // item_desk.cpp: bag, equipment, warehouse, skills, leaderboards
+  class ItemDesk;         // item_desk.cpp: a method a request of these
   void WireActivities();  // activity_desk.cpp: tasks, codex, sign-in, seven-day and holiday gifts
   void WireGuild();       // guild_desk.cpp: guild list, member page, applications
   class GuildDesk;        // guild_desk.cpp: what the guild requests share, a method a request
