@@ -56,6 +56,12 @@ int main(int argc, char** argv) {
   engine::EngineOptions options;
   options.clock = std::make_shared<engine::RealClock>();
   options.wallClock = std::make_shared<engine::SystemWallClock>();
+  // Thirty frames a second, what a phone gives by default. The client draws nothing; its clocks
+  // run on the 20 ms fixed step, which every frame catches up (received messages are handed out
+  // at each fixed step, so a flood of pushes drains as fast as at 60 frames), and on timers tried
+  // once a frame (the battle tick, at most once a frame and 20 ms after its last run, plays 30
+  // steps a second here as at 60 frames). Each frame's wake-up is what an idle client spends.
+  options.targetFrameRate = 30;
   engine::Engine engine(options);
   engine::ConsolePresenter presenter(std::cout, std::cerr);
   // Rich-text colours on a terminal; plain text into a file or a pipe.

@@ -33,7 +33,7 @@ engine::Quaternion Towards(engine::Vector3 from, engine::Vector3 to) {
   return UtilsExtend::AngleByVector({from.x, from.y}, {to.x, to.y});
 }
 
-std::vector<engine::Ref<Game::Role>> Snapshot(const Serializer::OrderedMap<int64_t, engine::Ref<Game::Role>>& map) {
+std::vector<engine::Ref<Game::Role>> Snapshot(const RoleViewMap& map) {
   std::vector<engine::Ref<Game::Role>> views;
   views.reserve(map.size());
   for (const auto& [uid, role] : map) views.push_back(role);

@@ -14,11 +14,11 @@
 
 #include "battle/battle_interface.h"
 #include "battle/role.h"
+#include "battle/role_view_map.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "protocol/logic/battle.h"
-#include "protocol/serializer/ordered_map.h"
 
 namespace Battle {
 
@@ -38,7 +38,7 @@ class PlaybackView : public engine::BehaviourComponent, public BattleInterface {
   static constexpr float kStepMoveMills = 300;
 
   // The role views by server uid, in the order they joined.
-  Serializer::OrderedMap<int64_t, engine::Ref<Game::Role>> RoleMap;
+  RoleViewMap RoleMap;
   // The role marked as the selected target, or null.
   engine::Ref<Game::Role> lastSelectRole;
   // True until the first roles after an emptying have joined: those show no arrival effect.

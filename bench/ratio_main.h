@@ -19,14 +19,16 @@
 namespace bench {
 
 // What one ratio compares: the bytes per second of `figure` over those of `baseline`
-// (kThroughput), the time per iteration of `figure` over that of `baseline` (kTime), or a ratio
-// that benchmark `figure` measured itself, its counter named `baseline` (kCounter).
+// (kThroughput), the time per iteration of `figure` over that of `baseline` (kTime), a ratio
+// that benchmark `figure` measured itself, its counter named `baseline` (kCounter), or the
+// counter named `counter` of `figure` over the same counter of `baseline` (kCounterRatio).
 struct Ratio {
-  enum Kind { kThroughput, kTime, kCounter };
+  enum Kind { kThroughput, kTime, kCounter, kCounterRatio };
   const char* name;
   const char* figure;    // benchmark name as reported, e.g. "BM_RoundTrip/64/real_time"
   const char* baseline;
   Kind kind = kThroughput;
+  const char* counter = nullptr;
 };
 
 // Keeps the per-iteration time and the rate of every run while the console reporter prints it.
@@ -69,6 +71,14 @@ class CollectingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, Figure> figures_;
 };
 
+// Four decimals; a ratio too small for them keeps three significant digits instead of showing 0.
+inline std::string Shown(double value) {
+  char text[32];
+  const double size = value < 0 ? -value : value;
+  std::snprintf(text, sizeof text, size > 0 && size < 0.001 ? "%.3g" : "%.4f", value);
+  return text;
+}
+
 inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -82,18 +92,27 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
       if (figure == nullptr) continue;
       auto it = figure->counters.find(r.baseline);
       if (it == figure->counters.end()) continue;
-      std::printf("ratio %s: %.4f  (%s, measured in turn)\n", r.name, it->second, r.figure);
+      std::printf("ratio %s: %s  (%s, measured in turn)\n", r.name, Shown(it->second).c_str(), r.figure);
       continue;
     }
     const CollectingReporter::Figure* base = reporter.Find(r.baseline);
     if (figure == nullptr || base == nullptr) continue;  // filtered out or skipped
+    if (r.kind == Ratio::kCounterRatio) {
+      auto top = figure->counters.find(r.counter);
+      auto bottom = base->counters.find(r.counter);
+      if (top == figure->counters.end() || bottom == base->counters.end()) continue;
+      std::printf("ratio %s: %s  (%s / %s, %s)\n", r.name,
+                  Shown(bottom->second > 0 ? top->second / bottom->second : 0.0).c_str(), r.figure, r.baseline,
+                  r.counter);
+      continue;
+    }
     double value = 0;
     if (r.kind == Ratio::kThroughput) {
       if (base->bytesPerSecond > 0) value = figure->bytesPerSecond / base->bytesPerSecond;
     } else if (base->secondsPerIteration > 0) {
       value = figure->secondsPerIteration / base->secondsPerIteration;
     }
-    std::printf("ratio %s: %.4f  (%s / %s, %s)\n", r.name, value, r.figure, r.baseline,
+    std::printf("ratio %s: %s  (%s / %s, %s)\n", r.name, Shown(value).c_str(), r.figure, r.baseline,
                 r.kind == Ratio::kThroughput ? "bytes per second" : "time per iteration");
   }
   return 0;

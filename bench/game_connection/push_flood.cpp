@@ -1,6 +1,6 @@
 // A flood of game-server pushes: once the client has entered the game against a scripted game
-// server on loopback, the server pushes 10,000 messages a second for 10 s (the first argument
-// changes the seconds): PK points, summed statistics, item changes that add and take away a
+// server on loopback, the server pushes 10,000 messages a second for 10 s (the arguments change
+// the seconds and the rate, which is rounded down to whole hundreds): PK points, summed statistics, item changes that add and take away a
 // potion and the worn set, in turn. (Broadcast lines are left out: each one is kept by the
 // marquee until it has scrolled past, so a flood of them is memory by design.) The client runs its frame loop in real time,
 // 20 ms a frame. Reported: the pushes handled, the work of one frame (the longest, the 99th
@@ -8,7 +8,7 @@
 // second and at the end. The frame work must stay under one frame and memory flat (exit code 1
 // otherwise; memory may move by the allocator's slack, 2 MiB).
 //
-//   bench_push_flood [seconds]
+//   bench_push_flood [seconds [pushes per second]]
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -35,13 +35,15 @@ using harness::ProcessProbe;
 using LogicSer::MsgId;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kPerSecond = 10000;
-constexpr int kBatchesPerSecond = 100;  // one write of 100 frames every 10 ms
+constexpr int kDefaultPerSecond = 10000;
+constexpr int kMaxPerSecond = 1000000;
+constexpr int kBatchesPerSecond = 100;  // one write every 10 ms
 constexpr int64_t kFrameMicros = 20000;
 constexpr int64_t kMemorySlackKiB = 2048;
 
-// One batch of pushes: ten frames in turn, two of them item changes.
-peer::Bytes Batch(const peer::ScriptedPeer& server) {
+// One batch of `count` pushes: ten frames in turn, two of them item changes; *itemChanges is
+// set to the item changes among them.
+peer::Bytes Batch(const peer::ScriptedPeer& server, int count, int* itemChanges) {
   LogicSer::PkPointNotify pk;
   pk.Point = 7;
   LogicSer::AttributeNotify attributes;
@@ -64,10 +66,13 @@ peer::Bytes Batch(const peer::ScriptedPeer& server) {
       server.Frame(Id(MsgId::EquipListFlashNotify), Serializer::Proto::Marshal(worn)),
       server.Frame(Id(MsgId::AttributeNotify), Serializer::Proto::Marshal(attributes)),
   };
+  const std::vector<bool> isItemChange = {false, false, true, true, false, false, false, false, false, false};
   peer::Bytes batch;
-  for (int i = 0; i < kPerSecond / kBatchesPerSecond; ++i) {
-    const peer::Bytes& f = frames[static_cast<size_t>(i) % frames.size()];
-    batch.insert(batch.end(), f.begin(), f.end());
+  *itemChanges = 0;
+  for (int i = 0; i < count; ++i) {
+    const size_t k = static_cast<size_t>(i) % frames.size();
+    batch.insert(batch.end(), frames[k].begin(), frames[k].end());
+    if (isItemChange[k]) ++*itemChanges;
   }
   return batch;
 }
@@ -76,10 +81,13 @@ peer::Bytes Batch(const peer::ScriptedPeer& server) {
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
-  if (seconds < 2) {
-    std::fprintf(stderr, "usage: bench_push_flood [seconds >= 2]\n");
+  const int perSecond = argc > 2 ? std::atoi(argv[2]) : kDefaultPerSecond;
+  if (argc > 3 || seconds < 2 || perSecond < kBatchesPerSecond || perSecond > kMaxPerSecond) {
+    std::fprintf(stderr, "usage: bench_push_flood [seconds >= 2 [pushes per second, %d to %d]]\n",
+                 kBatchesPerSecond, kMaxPerSecond);
     return 2;
   }
+  const int perBatch = perSecond / kBatchesPerSecond;
   TcpNet::heartBeatInterval = 3600000;
   const int quiet = engine::EngineLog::AddSink([](engine::LogLevel, std::string_view) {});
   PageHarness h{PageHarnessOptions{PageHarnessOptions::Links::Sockets}};
@@ -105,14 +113,18 @@ int main(int argc, char** argv) {
   h.ClearNotices();
 
   // The server: a batch every 10 ms, on its own thread, for the whole run.
-  const peer::Bytes batch = Batch(servers.gameRaw);
+  int itemChangesPerBatch = 0;
+  const peer::Bytes batch = Batch(servers.gameRaw, perBatch, &itemChangesPerBatch);
   std::atomic<bool> flooding{true};
-  std::atomic<int64_t> sent{0};
+  std::atomic<int64_t> sent{0}, batches{0};
   std::thread server([&] {
     auto next = Clock::now();
     const auto end = next + std::chrono::seconds(seconds);
     while (next < end) {
-      if (servers.gameRaw.SendRaw(batch)) sent += kPerSecond / kBatchesPerSecond;
+      if (servers.gameRaw.SendRaw(batch)) {
+        sent += perBatch;
+        ++batches;
+      }
       next += std::chrono::milliseconds(1000 / kBatchesPerSecond);
       std::this_thread::sleep_until(next);
     }
@@ -147,8 +159,10 @@ int main(int argc, char** argv) {
   const int64_t longest = sorted.back();
   const int64_t p99 = sorted[sorted.size() * 99 / 100];
   const auto over = std::count_if(work.begin(), work.end(), [](int64_t w) { return w > kFrameMicros; });
-  std::printf("pushes sent %lld in %d s; item changes handled %lld of %lld\n", static_cast<long long>(sent.load()),
-              seconds, static_cast<long long>(handled.load()), static_cast<long long>(sent.load() / 5));
+  const int64_t itemChanges = batches.load() * itemChangesPerBatch;
+  std::printf("pushes sent %lld in %d s (%d a second); item changes handled %lld of %lld\n",
+              static_cast<long long>(sent.load()), seconds, perBatch * kBatchesPerSecond,
+              static_cast<long long>(handled.load()), static_cast<long long>(itemChanges));
   std::printf("frames %zu: work longest %.2f ms, 99th percentile %.2f ms, over one frame %ld\n", work.size(),
               longest / 1000.0, p99 / 1000.0, static_cast<long>(over));
   std::printf("resident memory KiB: after the first second %lld, at the end %lld\n",
@@ -157,7 +171,7 @@ int main(int argc, char** argv) {
   std::printf("ratio memory end / first second: %.3f\n",
               static_cast<double>(atEnd) / static_cast<double>(afterFirstSecond));
   const bool ok = longest <= kFrameMicros && atEnd - afterFirstSecond <= kMemorySlackKiB &&
-                  handled.load() == sent.load() / 5;
+                  handled.load() == itemChanges;
   std::printf("%s\n", ok ? "within one frame, memory flat" : "NOT WITHIN BOUNDS");
   return ok ? 0 : 1;
 }

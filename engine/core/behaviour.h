@@ -6,8 +6,16 @@
 // OnFixedStep/Update, then per frame the due OnFixedStep calls, Update, AfterUpdate; OnDeactivate when it
 // stops being enabled and active; OnTeardown when destroyed (only if it had woken). An exception
 // thrown by a callback is logged with the object and component, and the loop goes on.
+//
+// The per-frame callbacks (OnFixedStep, Update, AfterUpdate) reach only the components whose
+// type overrides them: a type that keeps the empty callback of LifecycleComponent is not
+// walked in that phase at all. Within a phase, components are called in the order they became
+// enabled and active.
 #pragma once
 
+#include <array>
+#include <concepts>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -17,11 +25,48 @@
 
 namespace engine {
 
+// The per-frame callbacks, in the order a frame runs them.
+enum class FramePhase : uint8_t { FixedStep, Update, AfterUpdate };
+inline constexpr int kFramePhaseCount = 3;
+// A set of frame phases, one bit each.
+using FramePhaseSet = uint8_t;
+constexpr FramePhaseSet PhaseBit(FramePhase phase) { return static_cast<FramePhaseSet>(1u << static_cast<int>(phase)); }
+inline constexpr FramePhaseSet kEveryFramePhase = (1u << kFramePhaseCount) - 1;
+
+namespace detail {
+// T still has the callback of LifecycleComponent itself (its type's member pointer names
+// LifecycleComponent). A callback T hides from view (private, overloaded) counts as its own.
+template <class T>
+concept KeepsBaseFixedStep = requires {
+  { &T::OnFixedStep } -> std::same_as<void (LifecycleComponent::*)()>;
+};
+template <class T>
+concept KeepsBaseUpdate = requires {
+  { &T::Update } -> std::same_as<void (LifecycleComponent::*)()>;
+};
+template <class T>
+concept KeepsBaseAfterUpdate = requires {
+  { &T::AfterUpdate } -> std::same_as<void (LifecycleComponent::*)()>;
+};
+}  // namespace detail
+
+// The frame phases whose callback T overrides.
+template <class T>
+constexpr FramePhaseSet FramePhasesOf() {
+  FramePhaseSet phases = 0;
+  if (!detail::KeepsBaseFixedStep<T>) phases |= PhaseBit(FramePhase::FixedStep);
+  if (!detail::KeepsBaseUpdate<T>) phases |= PhaseBit(FramePhase::Update);
+  if (!detail::KeepsBaseAfterUpdate<T>) phases |= PhaseBit(FramePhase::AfterUpdate);
+  return phases;
+}
+
 class LifecycleComponent : public Component {
  public:
   LifecycleComponent() = default;
-  // A copy keeps the enabled flag and starts its life afresh.
-  LifecycleComponent(const LifecycleComponent& other) : Component(other), enabled_(other.enabled_) {}
+  // A copy keeps the enabled flag and starts its life afresh; it is of the same type, so it
+  // takes part in the same frame phases.
+  LifecycleComponent(const LifecycleComponent& other)
+      : Component(other), enabled_(other.enabled_), framePhases_(other.framePhases_) {}
   LifecycleComponent& operator=(const LifecycleComponent&) { return *this; }
   ~LifecycleComponent() override;
 
@@ -44,15 +89,29 @@ class LifecycleComponent : public Component {
   virtual void OnInView() {}
   virtual void OnOutOfView() {}
 
+  // The frame phases the engine calls this component in (while it is live and started).
+  FramePhaseSet framePhases() const { return framePhases_; }
+
  private:
   friend class Engine;
+  template <class T>
+  friend void detail::MarkFramePhases(T& component);
   bool enabled_ = true;
   bool awoken_ = false;
   bool enabledState_ = false;
   bool started_ = false;
   bool destroyCalled_ = false;
+  // Every phase for a component attached without its type (nothing is known of its callbacks).
+  FramePhaseSet framePhases_ = kEveryFramePhase;
   int listIndex_ = -1;
+  // Its place in the engine's list of each frame phase, or -1.
+  std::array<int, kFramePhaseCount> phaseSlots_{-1, -1, -1};
 };
+
+template <class T>
+void detail::MarkFramePhases(T& component) {
+  component.framePhases_ = FramePhasesOf<T>();
+}
 
 namespace detail {
 struct Routine;

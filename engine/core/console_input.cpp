@@ -1,5 +1,6 @@
 #include "engine/core/console_input.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -17,11 +18,21 @@ void LogDropped() {
 }
 }  // namespace
 
-ConsoleInput::ConsoleInput(int fd) : fd_(fd), thread_([this] { Read(); }) {}
+ConsoleInput::ConsoleInput(int fd) : fd_(fd) {
+  if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) wake_[0] = wake_[1] = -1;
+  thread_ = std::thread([this] { Read(); });
+}
 
 ConsoleInput::~ConsoleInput() {
   stop_ = true;
+  if (wake_[1] >= 0) {
+    const char byte = 0;
+    while (::write(wake_[1], &byte, 1) < 0 && errno == EINTR) {
+    }
+  }
   if (thread_.joinable()) thread_.join();
+  for (int end : wake_)
+    if (end >= 0) ::close(end);
 }
 
 void ConsoleInput::Read() {
@@ -29,11 +40,12 @@ void ConsoleInput::Read() {
   bool dropping = false;  // the line being read is too long: its bytes up to its end are skipped
   char buf[4096];
   while (!stop_) {
-    pollfd p{fd_, POLLIN, 0};
-    int r = ::poll(&p, 1, 50);
+    pollfd p[2] = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    const bool wakeable = wake_[0] >= 0;
+    int r = ::poll(p, wakeable ? 2 : 1, wakeable ? -1 : 50);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) break;
-    if (r == 0) continue;
+    if (r == 0 || p[0].revents == 0) continue;  // the time limit, or the wake-up: stop_ is looked at
     ssize_t n = ::read(fd_, buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) break;

@@ -19,7 +19,8 @@ class ConsoleInput {
   static constexpr size_t kMaxLineBytes = 64 * 1024;
 
   explicit ConsoleInput(int fd = 0);
-  // Stops the reader thread (within about 50 ms).
+  // Stops the reader thread: it waits on the descriptor and on a wake-up pipe of its own, so it
+  // costs nothing while no line comes and stops at once.
   ~ConsoleInput();
   ConsoleInput(const ConsoleInput&) = delete;
   ConsoleInput& operator=(const ConsoleInput&) = delete;
@@ -32,6 +33,9 @@ class ConsoleInput {
  private:
   void Read();
   int fd_;
+  // The wake-up pipe (read end, write end); -1 when it could not be made, and the reader then
+  // looks at stop_ every 50 ms.
+  int wake_[2] = {-1, -1};
   std::atomic<bool> stop_{false};
   std::atomic<bool> eof_{false};
   std::mutex mutex_;

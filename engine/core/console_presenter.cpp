@@ -207,19 +207,20 @@ void ConsolePresenter::AddScriptCommands() {
                  o << "wait: give a path and a time in seconds\n";
                  return;
                }
-               // "a|b": whichever comes up first.
-               std::vector<std::string> paths;
+               // "a|b": whichever comes up first. A name is looked up at each check: a notice
+               // that comes while the wait holds may give it the control waited for.
+               std::vector<std::string> names;
                std::string_view rest = what;
                while (true) {
                  const size_t bar = rest.find('|');
-                 paths.push_back(Resolve(rest.substr(0, bar)));
+                 names.emplace_back(rest.substr(0, bar));
                  if (bar == std::string_view::npos) break;
                  rest = rest.substr(bar + 1);
                }
                const std::string path = std::string(what);
-               hold_ = Hold{[paths] {
-                              for (const std::string& p : paths)
-                                if (GameObject::FindByPath(p)) return true;
+               hold_ = Hold{[this, names] {
+                              for (const std::string& n : names)
+                                if (GameObject::FindByPath(Resolve(n))) return true;
                               return false;
                             },
                             NowMicros() + static_cast<int64_t>(seconds * 1e6),

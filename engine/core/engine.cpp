@@ -134,6 +134,7 @@ void Engine::WakeComponent(LifecycleComponent* b) {
 void Engine::ActivateComponent(LifecycleComponent* b) {
   if (b->enabledState_ || b->destroyCalled_) return;
   b->enabledState_ = true;
+  JoinPhases(b);
   if (!b->started_) pendingStarts_.push_back(b);
   Guarded(b, "OnActivate", [&] { b->OnActivate(); });
 }
@@ -141,7 +142,44 @@ void Engine::ActivateComponent(LifecycleComponent* b) {
 void Engine::DeactivateComponent(LifecycleComponent* b) {
   if (!b->enabledState_) return;
   b->enabledState_ = false;
+  LeavePhases(b);
   Guarded(b, "OnDeactivate", [&] { b->OnDeactivate(); });
+}
+
+void Engine::JoinPhases(LifecycleComponent* b) {
+  for (int p = 0; p < kFramePhaseCount; ++p) {
+    if (!(b->framePhases_ & PhaseBit(static_cast<FramePhase>(p)))) continue;
+    PhaseList& list = phaseLists_[p];
+    int& slot = b->phaseSlots_[p];
+    if (slot >= 0) {
+      // Its entry from before is still there. Taken again only between walks: during one, the
+      // component joins at the end like any other, so it waits for the next walk wherever its
+      // old entry stood.
+      if (iterating_ == 0) {
+        --list.gaps;
+        continue;
+      }
+      list.members[slot] = nullptr;  // still a gap
+    }
+    slot = static_cast<int>(list.members.size());
+    list.members.push_back(b);
+  }
+}
+
+void Engine::LeavePhases(LifecycleComponent* b) {
+  for (int p = 0; p < kFramePhaseCount; ++p)
+    if (b->phaseSlots_[p] >= 0) ++phaseLists_[p].gaps;
+}
+
+void Engine::DropFromPhases(LifecycleComponent* b) {
+  for (int p = 0; p < kFramePhaseCount; ++p) {
+    int& slot = b->phaseSlots_[p];
+    if (slot < 0) continue;
+    PhaseList& list = phaseLists_[p];
+    list.members[slot] = nullptr;
+    if (b->enabledState_) ++list.gaps;  // a component that is not live counts as a gap already
+    slot = -1;
+  }
 }
 
 void Engine::RefreshActive(GameObject* go) {
@@ -207,6 +245,7 @@ void Engine::ForgetComponent(Component* c) {
     behaviours_[b->listIndex_] = nullptr;
     b->listIndex_ = -1;
     ++deadComponentSlots_;
+    DropFromPhases(b);
   }
   c->Kill();
 }
@@ -290,10 +329,33 @@ void Engine::ProcessDestroys() {
     for (auto& o : objects)
       if (o) DestroyObjectNow(o.get());
   }
-  if (deadComponentSlots_ > 0 && iterating_ == 0) {
+  CompactLists();
+}
+
+void Engine::CompactLists() {
+  if (iterating_ > 0) return;
+  // A list is compacted once a quarter of it is gaps: the cost of closing them is then paid
+  // for by the walks they made longer, and a list never grows beyond a third over its size.
+  if (deadComponentSlots_ > 0 && deadComponentSlots_ * 4 >= behaviours_.size()) {
     std::erase(behaviours_, nullptr);
     for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->listIndex_ = static_cast<int>(i);
     deadComponentSlots_ = 0;
+  }
+  for (int p = 0; p < kFramePhaseCount; ++p) {
+    PhaseList& list = phaseLists_[p];
+    if (list.gaps == 0 || list.gaps * 4 < list.members.size()) continue;
+    size_t kept = 0;
+    for (LifecycleComponent* b : list.members) {
+      if (!b) continue;
+      if (!b->enabledState_) {
+        b->phaseSlots_[p] = -1;
+        continue;
+      }
+      b->phaseSlots_[p] = static_cast<int>(kept);
+      list.members[kept++] = b;
+    }
+    list.members.resize(kept);
+    list.gaps = 0;
   }
 }
 
@@ -347,17 +409,25 @@ void Engine::RunPendingStarts() {
 }
 
 template <class F>
-void Engine::ForEach(const char* what, bool startedOnly, F&& call) {
+void Engine::Walk(std::vector<LifecycleComponent*>& list, const char* what, bool startedOnly, F&& call) {
   ++iterating_;
   struct Done {
     int& n;
     ~Done() { --n; }
   } done{iterating_};
-  size_t n = behaviours_.size();  // behaviours added meanwhile wait for the next pass
+  // No counted handle per call: entries are only nulled (a destroyed component's) or appended
+  // while a walk runs, so the entry tells whether the component still lives. Components that
+  // join meanwhile wait for the next walk.
+  const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    LifecycleComponent* b = behaviours_[i];
+    LifecycleComponent* b = list[i];
     if (!b || !b->enabledState_ || (startedOnly && !b->started_)) continue;
-    Guarded(b, what, [&] { call(b); });
+    try {
+      call(b);
+    } catch (...) {
+      // The callback may have destroyed its own component before it threw.
+      LogCallbackError(list[i] == b ? b : nullptr, what, std::current_exception());
+    }
   }
 }
 
@@ -399,24 +469,28 @@ void Engine::RunFrame() {
     fixedTimeMicros_ += Time::kFixedStepMicros;
     inFixedStep_ = true;
     RunPendingStarts();
-    ForEach("OnFixedStep", true, [](LifecycleComponent* b) { b->OnFixedStep(); });
+    Walk(phaseLists_[static_cast<int>(FramePhase::FixedStep)].members, "OnFixedStep", true,
+         [](LifecycleComponent* b) { b->OnFixedStep(); });
     inFixedStep_ = false;
   }
   RunPendingStarts();
-  ForEach("Update", true, [](LifecycleComponent* b) { b->Update(); });
+  Walk(phaseLists_[static_cast<int>(FramePhase::Update)].members, "Update", true,
+       [](LifecycleComponent* b) { b->Update(); });
   RunRoutines();
-  ForEach("AfterUpdate", true, [](LifecycleComponent* b) { b->AfterUpdate(); });
-  size_t hookCount = hooks_.size();
-  for (size_t i = 0; i < hookCount && i < hooks_.size(); ++i) {
-    auto fn = hooks_[i].fn;
-    if (!fn) continue;
+  Walk(phaseLists_[static_cast<int>(FramePhase::AfterUpdate)].members, "AfterUpdate", true,
+       [](LifecycleComponent* b) { b->AfterUpdate(); });
+  // Hooks added meanwhile wait for the next frame.
+  const size_t hookCount = hooks_.size();
+  for (size_t i = 0; i < hookCount; ++i) {
+    Hook& hook = *hooks_[i];
+    if (hook.removed || !hook.fn) continue;
     try {
-      fn();
+      hook.fn();
     } catch (...) {
       EngineLog::LogException("end-of-frame work", std::current_exception());
     }
   }
-  std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
+  std::erase_if(hooks_, [](const std::unique_ptr<Hook>& h) { return h->removed || !h->fn; });
   ProcessDestroys();
   ProcessSceneLoads();
   inFrame_ = false;
@@ -470,27 +544,27 @@ void Engine::Quit(int exitCode) {
 }
 
 void Engine::DeliverQuit() {
-  ForEach("OnQuit", false, [](LifecycleComponent* b) { b->OnQuit(); });
+  Walk(behaviours_, "OnQuit", false, [](LifecycleComponent* b) { b->OnQuit(); });
 }
 
 void Engine::SetApplicationFocus(bool hasFocus) {
   focus_ = hasFocus;
-  ForEach("OnFocusChange", false, [hasFocus](LifecycleComponent* b) { b->OnFocusChange(hasFocus); });
+  Walk(behaviours_, "OnFocusChange", false, [hasFocus](LifecycleComponent* b) { b->OnFocusChange(hasFocus); });
 }
 
 void Engine::SetApplicationPause(bool paused) {
-  ForEach("OnPauseChange", false, [paused](LifecycleComponent* b) { b->OnPauseChange(paused); });
+  Walk(behaviours_, "OnPauseChange", false, [paused](LifecycleComponent* b) { b->OnPauseChange(paused); });
 }
 
 int Engine::AddEndOfFrameHook(std::function<void()> hook) {
-  hooks_.push_back({++lastHookId_, std::move(hook)});
+  hooks_.push_back(std::make_unique<Hook>(Hook{++lastHookId_, std::move(hook)}));
   return lastHookId_;
 }
 
 void Engine::RemoveEndOfFrameHook(int id) {
   for (auto& h : hooks_)
-    if (h.id == id) h.fn = nullptr;
-  if (!inFrame_) std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
+    if (h->id == id) h->removed = true;
+  if (!inFrame_) std::erase_if(hooks_, [](const std::unique_ptr<Hook>& h) { return h->removed; });
 }
 
 std::vector<Scene*> Engine::LoadedScenes() const { return {activeScene_, survivorScene_.get()}; }

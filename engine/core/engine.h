@@ -6,8 +6,14 @@
 // OnFixedStep), pending Starts, Update, the routines whose wait is over, AfterUpdate, the
 // end-of-frame hooks in the order they were added, the destroys asked for during the frame,
 // then a scene load asked for during the frame.
+//
+// Each of the three per-frame callbacks walks a list of its own that holds only the live
+// components whose type overrides it, so a frame costs what the components that have work
+// in it cost, however many others there are. A component that becomes live during a walk is
+// called from the next one; one that stops being live, or is destroyed, is passed over.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -140,9 +146,17 @@ class Engine {
   void ForgetComponent(Component* c);
   void ProcessDestroys();
   void RunPendingStarts();
-  // Calls call on every enabled, active behaviour (started ones only when startedOnly).
+  // Calls call on every enabled, active component of the list (started ones only when
+  // startedOnly), as far as the list reached when the walk began.
   template <class F>
-  void ForEach(const char* what, bool startedOnly, F&& call);
+  void Walk(std::vector<LifecycleComponent*>& list, const char* what, bool startedOnly, F&& call);
+  // Adds the component to the lists of the frame phases of its type (it has become live),
+  // takes it out again (it has stopped being live), or forgets it (it is destroyed).
+  void JoinPhases(LifecycleComponent* b);
+  void LeavePhases(LifecycleComponent* b);
+  void DropFromPhases(LifecycleComponent* b);
+  // Between walks: closes the gaps of the lists once enough of a list is gaps.
+  void CompactLists();
   void RunRoutines();
   GameObject* CloneTree(const GameObject* original, Transform* parent,
                         std::unordered_set<const GameObject*>& made);
@@ -181,20 +195,34 @@ class Engine {
   int suspendWake_ = 0;
 
   std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
+  // Every lifecycle component in the order it was attached (null: destroyed), for the rare
+  // callbacks that reach all of them (focus, pause, quit).
   std::vector<LifecycleComponent*> behaviours_;
   size_t deadComponentSlots_ = 0;
-  int iterating_ = 0;  // behaviour passes running; the list is compacted only between them
+  // Per frame phase: the live components whose type takes part in it, in the order they became
+  // live. An entry whose component was destroyed is null and one whose component stopped
+  // being live stays (it is skipped, and taken again should the component become live before
+  // the list is compacted); `gaps` counts both.
+  struct PhaseList {
+    std::vector<LifecycleComponent*> members;
+    size_t gaps = 0;
+  };
+  std::array<PhaseList, kFramePhaseCount> phaseLists_;
+  int iterating_ = 0;  // walks running; the lists are compacted only between them
   std::vector<Ref<LifecycleComponent>> pendingStarts_;
   std::vector<Ref<GameObject>> activatedWhileSuspended_;
   std::vector<Ref<BehaviourComponent>> routineOwners_;
   std::vector<Ref<GameObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
 
+  // Each hook stays where it is while the hooks run, so that one can run in place however the
+  // list changes meanwhile: one removed during the frame is only marked, and goes after it.
   struct Hook {
     int id;
     std::function<void()> fn;
+    bool removed = false;
   };
-  std::vector<Hook> hooks_;
+  std::vector<std::unique_ptr<Hook>> hooks_;
   int lastHookId_ = 0;
 
   std::unordered_map<std::string, SceneDirector::Builder> sceneBuilders_;

@@ -18,7 +18,14 @@
 namespace engine {
 
 class Engine;
+class LifecycleComponent;
 class Scene;
+
+namespace detail {
+// Notes on a new lifecycle component the frame phases its type takes part in (behaviour.h).
+template <class T>
+void MarkFramePhases(T& component);
+}  // namespace detail
 
 class GameObject : public Object {
  public:
@@ -54,7 +61,8 @@ class GameObject : public Object {
   template <class T>
   T* AddComponent();
   // Attaches a component made elsewhere (the component registry); cloner copies it for
-  // Instantiate (null: the component cannot be copied).
+  // Instantiate (null: the component cannot be copied). A lifecycle component attached this
+  // way takes part in every frame phase, unless it is a copy of one added as its type.
   Component* AddComponent(std::unique_ptr<Component> component, ComponentCloner cloner);
 
   template <class T>
@@ -117,7 +125,9 @@ T* GameObject::AddComponent() {
   } else if constexpr (std::is_base_of_v<Transform, T>) {
     return dynamic_cast<T*>(transform());
   } else {
-    return static_cast<T*>(AddComponent(std::make_unique<T>(), detail::ClonerFor<T>()));
+    auto made = std::make_unique<T>();
+    if constexpr (std::is_base_of_v<LifecycleComponent, T>) detail::MarkFramePhases(*made);
+    return static_cast<T*>(AddComponent(std::move(made), detail::ClonerFor<T>()));
   }
 }
 

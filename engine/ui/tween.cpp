@@ -32,13 +32,20 @@ class TweenRunner {
   }
 
   void Remove(const Tween* t) {
-    std::erase_if(tweens_, [t](const TweenPtr& p) { return p.get() == t; });
+    if (updating_ == 0) {
+      std::erase_if(tweens_, [t](const TweenPtr& p) { return p.get() == t; });
+      return;
+    }
+    // During the pass the entry only empties (the pass walks the list in place); the tween is
+    // kept until the pass ends, as it may be the one running.
+    for (TweenPtr& p : tweens_)
+      if (p.get() == t) removedInPass_.push_back(std::move(p));
   }
 
   template <class Fn>
   int ForTarget(const Object* target, Fn fn) {
     int n = 0;
-    for (auto& t : std::vector<TweenPtr>(tweens_))
+    for (auto& t : Snapshot())
       if (t->hasTarget_ && t->targetKey_ == target && !t->killed_) {
         fn(*t);
         ++n;
@@ -46,15 +53,37 @@ class TweenRunner {
     return n;
   }
 
-  std::vector<TweenPtr> Snapshot() const { return tweens_; }
+  std::vector<TweenPtr> Snapshot() const {
+    std::vector<TweenPtr> out;
+    out.reserve(tweens_.size());
+    for (const TweenPtr& t : tweens_)
+      if (t) out.push_back(t);
+    return out;
+  }
   int Count() const {
-    return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), [](const TweenPtr& t) { return t->IsActive(); }));
+    return static_cast<int>(
+        std::count_if(tweens_.begin(), tweens_.end(), [](const TweenPtr& t) { return t && t->IsActive(); }));
   }
 
+  // Steps the tweens in place, without a counted handle per tween: while the pass runs the list
+  // only grows (tweens added meanwhile start with the next pass) and entries only empty (Remove),
+  // so every entry up to the size at the start is the tween it was or empty. A pass started from
+  // a tween's callback leaves the closing of the gaps to the outermost one.
   void Update() {
     const int64_t now = Time::timeMicros();
-    for (auto& t : std::vector<TweenPtr>(tweens_)) {
-      if (t->killed_ || t->completed_) continue;
+    ++updating_;
+    struct Done {
+      TweenRunner& r;
+      ~Done() {
+        if (--r.updating_ > 0) return;
+        std::erase_if(r.tweens_, [](const TweenPtr& t) { return !t || t->killed_ || t->completed_; });
+        r.removedInPass_.clear();
+      }
+    } done{*this};
+    const size_t n = tweens_.size();
+    for (size_t i = 0; i < n && i < tweens_.size(); ++i) {
+      Tween* t = tweens_[i].get();
+      if (!t || t->killed_ || t->completed_) continue;
       if (!t->paused_) t->elapsed_ += now - t->lastTime_;
       t->lastTime_ = now;
       if (t->paused_) continue;
@@ -66,7 +95,6 @@ class TweenRunner {
         EngineLog::LogException("tween update", std::current_exception());
       }
     }
-    std::erase_if(tweens_, [](const TweenPtr& t) { return t->killed_ || t->completed_; });
   }
 
  private:
@@ -76,6 +104,11 @@ class TweenRunner {
     Engine* engine = Engine::Current();
     if (!engine) return;
     if (engine == engine_ && !alive_.expired()) return;
+    if (updating_ > 0) {
+      // The tweens of the old engine go, but the one running may be among them.
+      for (TweenPtr& t : tweens_)
+        if (t) removedInPass_.push_back(std::move(t));
+    }
     tweens_.clear();
     engine_ = engine;
     auto token = std::make_shared<int>(0);
@@ -84,6 +117,8 @@ class TweenRunner {
   }
 
   std::vector<TweenPtr> tweens_;
+  int updating_ = 0;  // passes running
+  std::vector<TweenPtr> removedInPass_;  // kept alive until the pass ends
   Engine* engine_ = nullptr;
   std::weak_ptr<int> alive_;
 };

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/world/screen.h"
@@ -25,7 +26,35 @@ void ForEachActive(Fn fn) {
         if (c->isLive() && !fn(c)) return;
 }
 
+// Every camera that exists, in no particular order. Main thread only.
+std::vector<Camera*>& AllCameras() {
+  static std::vector<Camera*> cameras;
+  return cameras;
+}
+
+// The camera is live in a scene of the current engine.
+bool LiveHere(const Camera* c, const Engine& engine) {
+  if (!c->gameObject() || !c->isLive()) return false;
+  const Scene* scene = c->gameObject()->scene();
+  return scene && (scene == engine.activeScene() || scene == engine.survivorScene());
+}
+
 }  // namespace
+
+Camera::Camera() { AllCameras().push_back(this); }
+
+Camera::Camera(const Camera& other)
+    : LifecycleComponent(other),
+      orthographic(other.orthographic),
+      orthographicSize(other.orthographicSize),
+      nearPlane(other.nearPlane),
+      farPlane(other.farPlane),
+      depth(other.depth),
+      backgroundColor(other.backgroundColor) {
+  AllCameras().push_back(this);
+}
+
+Camera::~Camera() { std::erase(AllCameras(), this); }
 
 int Screen::width() { return screenWidth.load(); }
 int Screen::height() { return screenHeight.load(); }
@@ -35,6 +64,25 @@ void Screen::SetResolution(int width, int height) {
 }
 
 Camera* Camera::main() {
+  // Which camera comes first in the scenes matters only when more than one could be the answer;
+  // with one (the usual case) the list of cameras tells without walking the scenes.
+  if (const Engine* engine = Engine::Current()) {
+    Camera* oneTagged = nullptr;
+    Camera* oneLive = nullptr;
+    int tagged = 0, live = 0;
+    for (Camera* c : AllCameras()) {
+      if (!LiveHere(c, *engine)) continue;
+      ++live;
+      oneLive = c;
+      if (c->HasTag("main")) {
+        ++tagged;
+        oneTagged = c;
+      }
+    }
+    if (live == 0) return nullptr;
+    if (tagged == 1) return oneTagged;
+    if (tagged == 0 && live == 1) return oneLive;
+  }
   Camera* tagged = nullptr;
   Camera* first = nullptr;
   ForEachActive<Camera>([&](Camera* c) {

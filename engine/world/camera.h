@@ -37,6 +37,13 @@ class Camera : public LifecycleComponent {
   float depth = 0;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
 
+  // Every camera that exists is on a list of its own, so that main() looks at the cameras only
+  // instead of at every object of the scenes.
+  Camera();
+  Camera(const Camera& other);
+  Camera& operator=(const Camera&) = default;
+  ~Camera() override;
+
   static Camera* main();
 
   float aspect() const;

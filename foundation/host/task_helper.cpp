@@ -110,27 +110,37 @@ void TaskHelper::FramePass() {
       engine::EngineLog::LogException("TaskHelper: queued action", std::current_exception());
     }
   }
-  // 2. Timed tasks, over a snapshot: tasks added meanwhile wait for the next pass.
-  std::vector<Cell> snapshot;
-  {
-    std::lock_guard lock(s.taskMutex);
-    snapshot.reserve(s.roundTask.size());
-    for (auto& [uid, cell] : s.roundTask) snapshot.push_back(cell);
-  }
-  for (auto& cell : snapshot) {
-    if (cell->end) {
-      RemoveCell(cell->uid);
-      continue;
+  // 2. Timed tasks in creation order. Ids are handed out in order, so those above the last id
+  // at the start were made during the pass and wait for the next one. Only a task that ends or
+  // runs is taken out of the table; no lock is held while one runs, and the clock is read again
+  // after each run.
+  const int64_t lastId = s.key;
+  int64_t nextId = 0;
+  int64_t now = NowMills();
+  for (;;) {
+    Cell cell;
+    {
+      std::lock_guard lock(s.taskMutex);
+      auto it = s.roundTask.lower_bound(nextId);
+      while (it != s.roundTask.end() && it->first <= lastId && !it->second->end && now < it->second->lastInvokeMills)
+        ++it;
+      if (it == s.roundTask.end() || it->first > lastId) break;
+      nextId = it->first + 1;
+      if (it->second->end) {
+        s.roundTask.erase(it);
+        continue;
+      }
+      cell = it->second;
     }
-    if (NowMills() < cell->lastInvokeMills) continue;
     try {
       if (cell->call) cell->call(*cell);
     } catch (...) {
       engine::EngineLog::LogException("TaskHelper: task " + std::to_string(cell->uid),
                                   std::current_exception());
     }
+    now = NowMills();
     if (cell->roundTask)
-      cell->lastInvokeMills = DueAt(NowMills(), static_cast<double>(cell->invokeGap) * 1000.0);
+      cell->lastInvokeMills = DueAt(now, static_cast<double>(cell->invokeGap) * 1000.0);
     else
       RemoveCell(cell->uid);
   }

@@ -1,6 +1,7 @@
 // A first-in first-out queue that any number of threads may push to and pop from.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -11,6 +12,7 @@ class ConcurrentQueue {
   void Enqueue(T item) {
     std::lock_guard lock(mutex_);
     items_.push_back(std::move(item));
+    size_.store(items_.size(), std::memory_order_relaxed);
   }
 
   // Appends all items at once: a reader never sees only some of them.
@@ -18,6 +20,7 @@ class ConcurrentQueue {
   void EnqueueAll(Range&& items) {
     std::lock_guard lock(mutex_);
     for (auto& item : items) items_.push_back(std::move(item));
+    size_.store(items_.size(), std::memory_order_relaxed);
   }
 
   // The oldest item, or nothing when the queue is empty.
@@ -26,6 +29,7 @@ class ConcurrentQueue {
     if (items_.empty()) return std::nullopt;
     std::optional<T> item(std::move(items_.front()));
     items_.pop_front();
+    size_.store(items_.size(), std::memory_order_relaxed);
     return item;
   }
 
@@ -38,16 +42,16 @@ class ConcurrentQueue {
       out.push_back(std::move(items_.front()));
       items_.pop_front();
     }
+    size_.store(items_.size(), std::memory_order_relaxed);
     return taken;
   }
 
-  // A snapshot: other threads may change the count right after.
-  size_t Count() const {
-    std::lock_guard lock(mutex_);
-    return items_.size();
-  }
+  // A snapshot: other threads may change the count right after. Read without the lock, so
+  // that a reader polling an empty queue costs nothing to the writers.
+  size_t Count() const { return size_.load(std::memory_order_relaxed); }
 
  private:
   mutable std::mutex mutex_;
   std::deque<T> items_;
+  std::atomic<size_t> size_{0};  // items_.size(), written under the lock
 };

@@ -77,6 +77,7 @@ void TcpNet::Updater::SetTcp(const std::shared_ptr<TcpNet>& net) {
 void TcpNet::Updater::SetOnConnected(Action action) {
   std::lock_guard lock(state->mutex);
   state->connected = std::move(action);
+  state->connectedWaits = state->connected != nullptr;
 }
 
 void TcpNet::Updater::OnFixedStep() {
@@ -94,10 +95,11 @@ void TcpNet::Updater::OnFixedStep() {
   if (!up) return;  // still connecting
   init = true;
   Action onConnected;
-  {
+  if (state->connectedWaits.load()) {
     std::lock_guard lock(state->mutex);
     onConnected = std::move(state->connected);
     state->connected = nullptr;
+    state->connectedWaits = false;
   }
   if (onConnected) onConnected();
   net->StartToReadMsg();
@@ -211,6 +213,7 @@ void TcpNet::ConnectToServer(Action onConnected) {
           if (state_) {
             std::lock_guard slock(state_->mutex);
             state_->connected = std::move(action);
+            state_->connectedWaits = state_->connected != nullptr;
           }
         }
         connected_ = true;

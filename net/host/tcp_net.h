@@ -79,6 +79,9 @@ class TcpNet : public std::enable_shared_from_this<TcpNet> {
       std::atomic<bool> connectError{false};
       std::mutex mutex;
       Action connected;  // guarded by mutex
+      // Set with `connected` (under the mutex): the fixed step takes the lock only when an
+      // action waits.
+      std::atomic<bool> connectedWaits{false};
     };
 
     std::weak_ptr<TcpNet> tcp;

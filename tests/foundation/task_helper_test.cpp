@@ -114,6 +114,22 @@ TEST_F(TaskHelperTest, CancelledBeforeItsTurnNeverRunsAndIdsAreNotReused) {
   EXPECT_EQ(TaskHelper::liveTaskCount(), 0);
 }
 
+// Tasks due in one pass run in creation order; once one of them drops every task, the others
+// of that pass do not run any more.
+TEST_F(TaskHelperTest, TasksDroppedDuringThePassDoNotRunInIt) {
+  std::vector<std::string> order;
+  TaskHelper::NewTask(0, [&] { order.push_back("first"); });
+  TaskHelper::NewTask(0, [&] {
+    order.push_back("clears");
+    TaskHelper::ClearAll();
+    TaskHelper::NewTask(0, [&] { order.push_back("made after"); });
+  });
+  TaskHelper::NewRoundTask(0, [&](TaskHelper::GameTaskCell&) { order.push_back("dropped"); });
+  h.Frames(2);
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "clears", "made after"}));
+  EXPECT_EQ(TaskHelper::liveTaskCount(), 0);
+}
+
 TEST_F(TaskHelperTest, FailuresAreLoggedAndThePassGoesOn) {
   std::vector<std::string> order;
   TaskHelper::NewTask([] { throw std::runtime_error("action broke"); });

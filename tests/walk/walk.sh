@@ -7,7 +7,8 @@
 #
 # A walk file is a list of steps. "== NAME" begins a step; then its console commands, one a
 # line (click, type, pick, wait, waitfor, sleep, if, tree, back; "settle" waits half a second and
-# then while a pooled window or a request's waiting mask stands), and what the step must show:
+# then while a pooled window or a request's waiting mask stands; "gone PATH SECONDS" waits while
+# the object stands, at most SECONDS), and what the step must show:
 # "? TEXT" a text that stands in the step's output ("? A || B": one of them, for what the server
 # draws by chance), "! TEXT" one that must not. "#" begins a comment line.
 #
@@ -56,6 +57,15 @@ awk -v dir="$work" '
           line = "if Canvas/tipPage" w " sleep 0.25"
           print line > (dir "/commands.txt"); print n "\t" line > (dir "/steps.tsv")
         }
+      next
+    }
+    if ($1 == "gone") {
+      # "gone PATH SECONDS": on while the object stands, at most SECONDS.
+      for (k = 0; k < $3 * 4; k++) {
+        line = "if " $2 " sleep 0.25"
+        print line > (dir "/commands.txt"); print n "\t" line > (dir "/steps.tsv")
+      }
+      first = 0
       next
     }
     if (first && /^if /) { print "walk: step " n " begins with an if: " $0 > "/dev/stderr"; exit 2 }

@@ -389,6 +389,22 @@ TEST(ConsoleInput, DropsALineOverTheLimitAndKeepsTheOthers) {
   }
 }
 
+// The reader waits on its input without a time limit; ending it must not wait for the input to
+// end (the application quits while standard input stays open).
+TEST(ConsoleInput, StopsWhileItsInputStaysOpen) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  for (int i = 0; i < 3; ++i) {
+    auto input = std::make_unique<engine::ConsoleInput>(fds[0]);
+    std::string line;
+    EXPECT_FALSE(input->Poll(line));
+    input.reset();
+  }
+  EXPECT_EQ(write(fds[1], "kept\n", 5), 5) << "the input itself is left open and unread";
+  close(fds[1]);
+  close(fds[0]);
+}
+
 }  // namespace
 
 // Fed lines run in order up to the first that waits; each wait ends when its object comes up
@@ -474,4 +490,28 @@ TEST_F(Ui, PresenterTakesATimeOrACountFollowedByBlanks) {
     EXPECT_EQ(out.str(), c.printed) << c.line;
   }
   EXPECT_EQ(tap->events, "DUC") << "the picked row";
+}
+
+// A wait for a name looks the name up while it waits: a notice that gives the name a new
+// control (a question in a second pooled window) ends the wait, though the name stood for
+// another control, now gone, when the wait began.
+TEST_F(Ui, PresenterWaitsForTheControlANameStandsForNow) {
+  std::ostringstream out, log;
+  engine::ConsolePresenter presenter(out, log);
+  GameObject* first = GameObject::Create("First");
+  first->transform()->SetParent(root->transform(), false);
+  engine::Notices::Post(engine::Notices::kQuestion, "确认购买" + engine::Notices::Control("yes", "ROOT/First"));
+  presenter.Pump();
+  first->SetActive(false);
+
+  presenter.Feed("wait yes 2");
+  presenter.Feed("click yes");
+  presenter.Pump();
+  EXPECT_FALSE(presenter.Idle()) << "the control of the name is gone";
+  engine::Notices::Post(engine::Notices::kQuestion, "确定前往地图" + engine::Notices::Control("yes", "ROOT/Button"));
+  out.str("");
+  presenter.Pump();
+  EXPECT_TRUE(presenter.Idle());
+  EXPECT_EQ(out.str(), "clicked\n");
+  EXPECT_EQ(tap->events, "DUC");
 }

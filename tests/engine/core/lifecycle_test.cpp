@@ -253,4 +253,24 @@ TEST(Lifecycle, EndOfFrameHooksRunLastInOrder) {
   EXPECT_EQ(log.Count("hook3"), 1);
 }
 
+// A hook that removes itself and adds another while it runs: it finishes its run (its captures
+// still intact), is gone from the next frame on, and the new hook starts with the next frame.
+TEST(Lifecycle, AHookThatRemovesItselfAndAddsAnotherWhileRunning) {
+  harness::Harness h;
+  CallLog log;
+  int self = 0;
+  const std::string name = "first";
+  self = h.engine().AddEndOfFrameHook([&, name] {
+    h.engine().RemoveEndOfFrameHook(self);
+    for (int i = 0; i < 8; ++i) h.engine().AddEndOfFrameHook([&log, i] { log.calls.push_back("added" + std::to_string(i)); });
+    log.calls.push_back(name);
+  });
+  h.Frames(1);
+  EXPECT_EQ(log.calls, std::vector<std::string>{"first"});
+  log.calls.clear();
+  h.Frames(1);
+  EXPECT_EQ(log.calls.size(), 8u);
+  EXPECT_EQ(log.Count("first"), 0);
+}
+
 }  // namespace

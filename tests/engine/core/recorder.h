@@ -32,7 +32,8 @@ class Recorder : public engine::BehaviourComponent {
   void OnFixedStep() override { Note("OnFixedStep"); }
   void Update() override {
     Note("Update");
-    if (onUpdate) onUpdate(*this);
+    // A copy: the action may destroy this recorder, and its own action with it.
+    if (auto action = onUpdate) action(*this);
   }
   void AfterUpdate() override { Note("AfterUpdate"); }
   void OnDeactivate() override { Note("OnDeactivate"); }

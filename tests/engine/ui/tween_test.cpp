@@ -149,6 +149,44 @@ TEST_F(TweenTest, ATweenWhoseSetterThrowsIsKilledAndTheOthersRunOn) {
   EXPECT_TRUE(h_.Logged(engine::LogLevel::Exception, "setter broke"));
 }
 
+// What one tween's setter does to the tweens after it in the middle of a pass: one it kills gets
+// no further step, one it moves into a new sequence is stepped by that sequence only, one it
+// adds starts with the next pass, and the queries in between see no emptied entry.
+TEST_F(TweenTest, TweensKilledMovedAndAddedDuringAPass) {
+  auto* target = engine::GameObject::CreateUI("target");
+  int first = 0, killed = 0, moved = 0, added = 0;
+  engine::TweenPtr second, third, made;
+  engine::SequencePtr sequence;
+  auto counter = [](int& n) { return [&n](float) { ++n; }; };
+  auto zero = [] { return 0.0f; };
+  Tweens::To<float>(zero, [&](float) {
+    if (++first > 1) return;
+    second->Kill();
+    sequence = Tweens::NewSequence();
+    sequence->Append(third);
+    third = nullptr;  // the sequence holds it now
+    made = Tweens::To<float>(zero, counter(added), 1.0f, 0.1f);
+    EXPECT_FALSE(Tweens::HasTweens(target));
+    EXPECT_EQ(Tweens::Count(), 3);  // this one, the sequence and the one just made
+  }, 1.0f, 0.1f);
+  second = Tweens::To<float>(zero, counter(killed), 1.0f, 0.1f);
+  third = Tweens::To<float>(zero, counter(moved), 1.0f, 0.1f);
+  h_.Frames(1);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(killed, 0);
+  EXPECT_EQ(moved, 0);
+  EXPECT_EQ(added, 0);
+  h_.Frames(1);
+  EXPECT_EQ(killed, 0);
+  EXPECT_EQ(moved, 1);
+  EXPECT_EQ(added, 1);
+  h_.Frames(10);
+  EXPECT_EQ(killed, 0);
+  EXPECT_TRUE(sequence->IsComplete());
+  EXPECT_TRUE(made->IsComplete());
+  EXPECT_EQ(Tweens::Count(), 0);
+}
+
 TEST(EaseTest, EveryEaseRunsFromZeroToOne) {
   for (int e = 0; e <= static_cast<int>(Ease::InOutBounce); ++e) {
     SCOPED_TRACE(e);

@@ -110,6 +110,41 @@ TEST_F(WorldTest, TheCameraConvertsAndCastsRaysByTag) {
   EXPECT_NEAR(hit.point.x, 11, 1e-4f);
 }
 
+// The main camera as cameras come, go, copy and switch off: the tagged live one, else the
+// first live one in the scenes; where two could be, the first in the scenes.
+TEST_F(WorldTest, TheMainCameraFollowsTheCamerasThatAreLive) {
+  EXPECT_EQ(engine::Camera::main(), nullptr);
+  auto* plainObject = engine::GameObject::Create("plain");
+  auto* plain = plainObject->AddComponent<engine::Camera>();
+  EXPECT_EQ(engine::Camera::main(), plain);
+  auto* taggedObject = engine::GameObject::Create("tagged");
+  taggedObject->tag = "main";
+  auto* tagged = taggedObject->AddComponent<engine::Camera>();
+  tagged->orthographicSize = 7;
+  EXPECT_EQ(engine::Camera::main(), tagged);
+  tagged->SetEnabled(false);
+  EXPECT_EQ(engine::Camera::main(), plain);
+  tagged->SetEnabled(true);
+
+  // A copy of the tagged camera: two tagged, the first in the scenes wins.
+  engine::GameObject* copyObject = engine::Instantiate(taggedObject);
+  auto* copy = copyObject->GetComponent<engine::Camera>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FLOAT_EQ(copy->orthographicSize, 7);
+  EXPECT_EQ(engine::Camera::main(), tagged);
+  engine::DestroyAtOnce(taggedObject);
+  EXPECT_EQ(engine::Camera::main(), copy);
+  copyObject->SetActive(false);
+  EXPECT_EQ(engine::Camera::main(), plain);
+
+  // Two untagged: the first in the scenes.
+  auto* laterObject = engine::GameObject::Create("later");
+  laterObject->AddComponent<engine::Camera>();
+  EXPECT_EQ(engine::Camera::main(), plain);
+  engine::DestroyAtOnce(plainObject);
+  EXPECT_EQ(engine::Camera::main(), laterObject->GetComponent<engine::Camera>());
+}
+
 TEST_F(WorldTest, AudioSourcesPlayForTheirClipsLength) {
   auto* carrier = engine::GameObject::Create("BtnClickSoundObj");
   auto* pool = carrier->AddComponent<engine::AudioSourcePool>();

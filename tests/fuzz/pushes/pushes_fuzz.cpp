@@ -89,7 +89,12 @@ std::vector<const Protocol::MessageEntry*> Candidates() {
 }
 
 void Init() {
-  static PageHarness h;
+  // The drivers end without destructors: the harness's data folder goes with the scratch folder.
+  static PageHarness h{[] {
+    harness::PageHarnessOptions options;
+    options.dataParent = Fuzz::Scratch();
+    return options;
+  }()};
   g_h = &h;
   EnterTheGame(h);
   // Each candidate once with an empty body: those that reach no handler are left out.

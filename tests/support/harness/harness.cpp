@@ -37,7 +37,9 @@ Harness::Harness(HarnessOptions options) {
   eo.frameLengthMicros = options.frameLengthMs * 1000;
   eo.wallClock = std::make_shared<engine::ManualWallClock>(options.unixMillis);
   engine_ = std::make_unique<engine::Engine>(std::move(eo));
-  std::string pattern = (std::filesystem::temp_directory_path() / "quorin-test-XXXXXX").string();
+  const std::filesystem::path parent =
+      options.dataParent.empty() ? std::filesystem::temp_directory_path() : options.dataParent;
+  std::string pattern = (parent / "quorin-test-XXXXXX").string();
   if (mkdtemp(pattern.data())) dataFolder_ = pattern;
   savedSettings_ = engine::Settings::Current();
   engine::Settings settings = savedSettings_;

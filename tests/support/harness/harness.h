@@ -24,6 +24,9 @@ struct LogLine {
 struct HarnessOptions {
   int64_t frameLengthMs = 20;
   int64_t unixMillis = 1700000000000;
+  // Where the data folder is made; empty: the system's temporary folder. A program that ends
+  // without running destructors (the fuzz drivers) puts it in a folder it removes itself.
+  std::filesystem::path dataParent;
 };
 
 // A loopback TCP port that nothing listens on (bound and closed again), for refused connections;
@@ -45,7 +48,8 @@ class Harness {
   void Step(int64_t ms) { engine_->Step(ms); }
   void Frames(int n) { engine_->StepFrames(n); }
 
-  // A fresh folder under the system's temporary folder, removed with the harness. The current
+  // A fresh folder under the system's temporary folder (or the options' parent), removed with
+  // the harness. The current
   // settings name it as the data folder while the harness lives.
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
 

@@ -57,7 +57,7 @@ bool IsMessageWindow(const TipsNode* n) {
 }  // namespace
 
 PageHarness::PageHarness(PageHarnessOptions options)
-    : Harness(HarnessOptions{20, options.unixMillis}), options_(options) {
+    : Harness(HarnessOptions{20, options.unixMillis, options.dataParent}), options_(options) {
   engine::UiComponents::Register();
   engine::WorldComponents::Register();
   RegisterHostWidgetComponents();  // the host's compiled widgets, as the application registers them

@@ -68,6 +68,8 @@ struct PageHarnessOptions {
   // itself). Left out by default, so that a page test sees only its own page.
   bool loginPage = false;
   int64_t unixMillis = 1700000000000;
+  // Where the data folder is made (HarnessOptions::dataParent).
+  std::filesystem::path dataParent;
 };
 
 struct Toast {
