@@ -95,23 +95,20 @@ class DevServer::Core::GuildDesk {
 
 void DevServer::Core::GuildDesk::Wire(Core& core) {
   auto desk = std::make_shared<GuildDesk>(core);
-  auto on = [&core, desk]<class Req>(MsgId id, void (GuildDesk::*handle)(const Call&, const Req&)) {
-    core.OnRole<Req>(id, [desk, handle](Call& call, const Req& req) { (desk.get()->*handle)(call, req); });
-  };
-  on(MsgId::GuildList, &GuildDesk::List);
-  on(MsgId::GuildPage, &GuildDesk::Page);
-  on(MsgId::GuildRequest, &GuildDesk::Apply);
-  on(MsgId::GuildCreateGuild, &GuildDesk::Found);
-  on(MsgId::GuildLeaveGuild, &GuildDesk::Leave);
-  on(MsgId::AlterGuildBulletin, &GuildDesk::AlterBulletin);
-  on(MsgId::GuildRequestOption, &GuildDesk::AnswerApplications);
-  on(MsgId::GuildDelPerson, &GuildDesk::Expel);
-  on(MsgId::GuildSetOfficer, &GuildDesk::SetRank);
-  on(MsgId::GuildSetEnterMinLevel, &GuildDesk::SetMinLevel);
-  on(MsgId::GuildReward, &GuildDesk::Reward);
-  on(MsgId::GuildJoinGongCheng, &GuildDesk::SignUpSiege);
-  on(MsgId::GuildLookGongCheng, &GuildDesk::SiegeList);
-  on(MsgId::GuildTouxiShaBaKe, &GuildDesk::Raid);
+  core.OnRole(MsgId::GuildList, desk, &GuildDesk::List);
+  core.OnRole(MsgId::GuildPage, desk, &GuildDesk::Page);
+  core.OnRole(MsgId::GuildRequest, desk, &GuildDesk::Apply);
+  core.OnRole(MsgId::GuildCreateGuild, desk, &GuildDesk::Found);
+  core.OnRole(MsgId::GuildLeaveGuild, desk, &GuildDesk::Leave);
+  core.OnRole(MsgId::AlterGuildBulletin, desk, &GuildDesk::AlterBulletin);
+  core.OnRole(MsgId::GuildRequestOption, desk, &GuildDesk::AnswerApplications);
+  core.OnRole(MsgId::GuildDelPerson, desk, &GuildDesk::Expel);
+  core.OnRole(MsgId::GuildSetOfficer, desk, &GuildDesk::SetRank);
+  core.OnRole(MsgId::GuildSetEnterMinLevel, desk, &GuildDesk::SetMinLevel);
+  core.OnRole(MsgId::GuildReward, desk, &GuildDesk::Reward);
+  core.OnRole(MsgId::GuildJoinGongCheng, desk, &GuildDesk::SignUpSiege);
+  core.OnRole(MsgId::GuildLookGongCheng, desk, &GuildDesk::SiegeList);
+  core.OnRole(MsgId::GuildTouxiShaBaKe, desk, &GuildDesk::Raid);
 }
 
 void DevServer::Core::WireGuild() { GuildDesk::Wire(*this); }

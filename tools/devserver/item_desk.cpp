@@ -94,21 +94,18 @@ class DevServer::Core::ItemDesk {
 
 void DevServer::Core::ItemDesk::Wire(Core& core) {
   auto desk = std::make_shared<ItemDesk>(core);
-  auto on = [&core, desk]<class Req>(MsgId id, void (ItemDesk::*handle)(const Call&, const Req&)) {
-    core.OnRole<Req>(id, [desk, handle](Call& call, const Req& req) { (desk.get()->*handle)(call, req); });
-  };
-  on(MsgId::EquipItem, &ItemDesk::EquipItem);
-  on(MsgId::UsedItem, &ItemDesk::UsedItem);
-  on(MsgId::PutEquipOn, &ItemDesk::PutEquipOn);
-  on(MsgId::ChangeFashionWearing, &ItemDesk::ChangeFashionWearing);
-  on(MsgId::InsertItemToStorage, &ItemDesk::InsertItemToStorage);
-  on(MsgId::TakeItemFormStorage, &ItemDesk::TakeItemFormStorage);
-  on(MsgId::OpenSkillPanel, &ItemDesk::OpenSkillPanel);
-  on(MsgId::SetSkillOnPos, &ItemDesk::SetSkillOnPos);
-  on(MsgId::LevelUpSkill, &ItemDesk::LevelUpSkill);
-  on(MsgId::DelSkill, &ItemDesk::DelSkill);
-  on(MsgId::SwitchSkillPosIndex, &ItemDesk::SwitchSkillPosIndex);
-  on(MsgId::RankList, &ItemDesk::RankList);
+  core.OnRole(MsgId::EquipItem, desk, &ItemDesk::EquipItem);
+  core.OnRole(MsgId::UsedItem, desk, &ItemDesk::UsedItem);
+  core.OnRole(MsgId::PutEquipOn, desk, &ItemDesk::PutEquipOn);
+  core.OnRole(MsgId::ChangeFashionWearing, desk, &ItemDesk::ChangeFashionWearing);
+  core.OnRole(MsgId::InsertItemToStorage, desk, &ItemDesk::InsertItemToStorage);
+  core.OnRole(MsgId::TakeItemFormStorage, desk, &ItemDesk::TakeItemFormStorage);
+  core.OnRole(MsgId::OpenSkillPanel, desk, &ItemDesk::OpenSkillPanel);
+  core.OnRole(MsgId::SetSkillOnPos, desk, &ItemDesk::SetSkillOnPos);
+  core.OnRole(MsgId::LevelUpSkill, desk, &ItemDesk::LevelUpSkill);
+  core.OnRole(MsgId::DelSkill, desk, &ItemDesk::DelSkill);
+  core.OnRole(MsgId::SwitchSkillPosIndex, desk, &ItemDesk::SwitchSkillPosIndex);
+  core.OnRole(MsgId::RankList, desk, &ItemDesk::RankList);
 }
 
 void DevServer::Core::WireItems() { ItemDesk::Wire(*this); }

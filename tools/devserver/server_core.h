@@ -168,6 +168,11 @@ struct DevServer::Core {
       fn(call, *As<Req>(r));
     };
   }
+  // The same for a method of a desk (a class of handlers); every handler keeps the desk.
+  template <class Desk, class Req>
+  void OnRole(LogicSer::MsgId id, const std::shared_ptr<Desk>& desk, void (Desk::*handle)(const Call&, const Req&)) {
+    OnRole<Req>(id, [desk, handle](Call& call, const Req& req) { (desk.get()->*handle)(call, req); });
+  }
   // The session of a logged-in connection with a role; otherwise the refusal goes out and the
   // result is null. Runs the daily reset of the role when the day changed.
   GameSession* RoleSession(int connection, int32_t msgId);
