@@ -16,8 +16,8 @@
 
 namespace {
 
-// The chat window's announcement of a new system line.
-constexpr const char* kSystemLineEvent = ChatPage::kSystemMsgEvent;
+// The chat state's announcement of a new system line.
+constexpr const char* kSystemLineEvent = ChatState::kSystemMsgEvent;
 
 // A chat line as the strip writes it: server, time, sender and level, then the message.
 std::string LineText(const Chat::ResChat& line) {
@@ -37,21 +37,21 @@ void BattleChatPage::OnWake() {
   engine::Ref<BattleChatPage> self(this);
   struct TabNode {
     const char* path;
-    ChatPage::ChatKind kind;
+    ChatState::ChatKind kind;
   };
-  for (const TabNode& tab : {TabNode{"chatKind/system", ChatPage::ChatKind::system},
-                             TabNode{"chatKind/worldBtn", ChatPage::ChatKind::world},
-                             TabNode{"chatKind/guildBtn", ChatPage::ChatKind::guild}}) {
+  for (const TabNode& tab : {TabNode{"chatKind/system", ChatState::ChatKind::system},
+                             TabNode{"chatKind/worldBtn", ChatState::ChatKind::world},
+                             TabNode{"chatKind/guildBtn", ChatState::ChatKind::guild}}) {
     auto* toggle = Utils::Find<engine::Toggle>(transform(), tab.path);
     if (!toggle) continue;
-    const ChatPage::ChatKind kind = tab.kind;
+    const ChatState::ChatKind kind = tab.kind;
     toggle->onValueChanged.AddListener([self, kind](bool on) {
       if (BattleChatPage* strip = self.get()) strip->OnTab(kind, on);
     });
-    if (kind == ChatPage::ChatKind::world) worldToggle = toggle;
+    if (kind == ChatState::ChatKind::world) worldToggle = toggle;
   }
   EventManager::Add(EventManager::EType::NewChat, EventListener(this, &BattleChatPage::OnNewChat));
-  Show(ChatService::hisChat_world, ChatPage::ChatKind::world);
+  Show(ChatService::hisChat_world, ChatState::ChatKind::world);
   rect = Utils::Find<engine::ScrollView>(transform(), "chatList");
 }
 
@@ -60,26 +60,26 @@ void BattleChatPage::OnTeardown() {
   EventManager::Remove(EventManager::EType::NewChat, EventListener(this, &BattleChatPage::OnNewChat));
 }
 
-void BattleChatPage::OnSystemLine() { Show(ChatPage::systemMsg); }
+void BattleChatPage::OnSystemLine() { Show(ChatState::systemMsg); }
 
 void BattleChatPage::OnNewChat() {
   if (engine::Toggle* world = worldToggle.get(); world && !world->isOn()) Extend::SetOnRedDot(world->transform());
   // Only the world channel follows new lines; the guild channel is redrawn when its tab is turned on.
-  Show(ChatService::hisChat_world, ChatPage::ChatKind::world);
+  Show(ChatService::hisChat_world, ChatState::ChatKind::world);
 }
 
-void BattleChatPage::OnTab(ChatPage::ChatKind kind, bool on) {
+void BattleChatPage::OnTab(ChatState::ChatKind kind, bool on) {
   if (!on) return;
   chatType = kind;
   switch (kind) {
-    case ChatPage::ChatKind::system:
-      Show(ChatPage::systemMsg);
+    case ChatState::ChatKind::system:
+      Show(ChatState::systemMsg);
       break;
-    case ChatPage::ChatKind::world:
+    case ChatState::ChatKind::world:
       if (engine::Toggle* world = worldToggle.get()) Extend::SetRedDotOff(world->transform());
       Show(ChatService::hisChat_world, kind);
       break;
-    case ChatPage::ChatKind::guild:
+    case ChatState::ChatKind::guild:
       Show(GuildHistory(), kind);
       break;
   }
@@ -92,7 +92,7 @@ const BattleChatPage::Lines* BattleChatPage::GuildHistory() {
   return it == ChatService::hisChat_guild.end() ? nullptr : &it->second;
 }
 
-void BattleChatPage::Show(const Lines* chats, ChatPage::ChatKind kind) {
+void BattleChatPage::Show(const Lines* chats, ChatState::ChatKind kind) {
   if (kind != chatType) return;
   engine::Transform* rows = content.get();
   if (!rows) return;
@@ -113,7 +113,7 @@ void BattleChatPage::Show(const Lines* chats, ChatPage::ChatKind kind) {
 }
 
 void BattleChatPage::Show(const std::vector<std::string>& systemMsg) {
-  if (chatType != ChatPage::ChatKind::system) return;
+  if (chatType != ChatState::ChatKind::system) return;
   engine::Transform* rows = content.get();
   if (!rows) return;
   if (systemMsg.empty()) {

@@ -8,8 +8,8 @@
 #include "battle/battle_page.h"
 #include "config/config_manager.h"
 #include "config/rows/instance.h"
-#include "engine/core/engine_log.h"
 #include "engine/core/engine.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "engine/core/notices.h"
 #include "engine/core/scene.h"
@@ -26,7 +26,6 @@
 #include "net/host/player_cache.h"
 #include "net/player/server_data.h"
 #include "net/services/logic_service.h"
-#include "pages/social/option_page.h"
 #include "protocol/logic/movement.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/assets/resources_loader.h"
@@ -35,6 +34,7 @@
 #include "shell/items/item_slot.h"
 #include "shell/ui/tips_manager.h"
 #include "shell/ui/ui_manager.h"
+#include "state/client_settings.h"
 #include "tables/items/item.h"
 
 namespace {
@@ -72,11 +72,6 @@ T* Child(engine::Transform* root, std::string_view path) {
   }
   if constexpr (std::is_same_v<T, engine::Transform>) return t;
   else return t->gameObject()->GetComponent<T>();
-}
-
-SocketTcp* GameNet() {
-  LogicService* service = LogicService::GetInstance();
-  return service ? service->net.get() : nullptr;
 }
 
 const PlanTable::Instance* StoredMapRow() {
@@ -129,6 +124,7 @@ std::string BattleInstance::MapAssetPath(const PlanTable::Instance& cnf) { retur
 
 void BattleInstance::OnWake() {
   instance = engine::Ref<BattleInstance>(this);
+  EventManager::Add(LogicService::kLoggedInAgainEvent, EventListener(this, &BattleInstance::OnLoggedInAgain));
   engine::Transform* self = transform();
   if (engine::Transform* bar = self->Find("progressBar")) {
     roleBarNode = bar->gameObject()->GetComponent<ProgressBar>();
@@ -140,7 +136,7 @@ void BattleInstance::OnWake() {
   mapTypeImg = Child<engine::Image>(self, "mapType");
   mapTypeName = Child<engine::Text>(self, "mapType/Text");
   // The view's camera comes after the settings were loaded: it takes their size.
-  if (auto* camera = GetComponentBelow<engine::Camera>(true)) camera->orthographicSize = OptionPage::cameraSize;
+  if (auto* camera = GetComponentBelow<engine::Camera>(true)) camera->orthographicSize = ClientSettings::cameraSize;
 }
 
 void BattleInstance::Start() { FirstStart(); }
@@ -150,6 +146,7 @@ void BattleInstance::OnActivate() { mute = false; }
 void BattleInstance::OnDeactivate() { mute = true; }
 
 void BattleInstance::OnTeardown() {
+  EventManager::Remove(LogicService::kLoggedInAgainEvent, EventListener(this, &BattleInstance::OnLoggedInAgain));
   EventManager::Remove(EventManager::EType::InstanceMapChange, EventListener(this, &BattleInstance::OnMapSound));
   EventManager::Remove(EventManager::EType::DrugChange, EventListener(this, &BattleInstance::FlashDrugBar));
   if (instance.get() == this) instance = engine::Ref<BattleInstance>();
@@ -208,7 +205,7 @@ void BattleInstance::FirstStart() {
 }
 
 void BattleInstance::RegisterPushes() {
-  SocketTcp* net = GameNet();
+  SocketTcp* net = LogicService::GameNetIfAny();
   if (!net) {
     engine::EngineLog::LogWarning("BattleInstance: no game connection yet; the battle pushes wait for it");
     return;
@@ -462,11 +459,8 @@ void BattleInstance::SelfRoleDead() {
 void BattleInstance::ReturnToStoredMap(bool viaDeath) {
   const PlanTable::Instance* row = StoredMapRow();
   if (!row) return;  // logged; the current map stays
-  SocketTcp* net = GameNet();
-  if (!net) {
-    engine::EngineLog::LogError("BattleInstance: no game connection to return to the stored map on");
-    return;
-  }
+  SocketTcp* net = LogicService::GameNet("BattleInstance: the return to the stored map");
+  if (!net) return;
   const int32_t id = row->Id;
   net->SendAndListen<LogicSer::ReqGameInstanceEnterMap, LogicSer::ResGameInstanceEnterMap>(
       MsgId::GameInstanceEnterMap, [id](LogicSer::ReqGameInstanceEnterMap& r) { r.CnfMapId = id; },
@@ -490,6 +484,18 @@ void BattleInstance::ReturnToStoredMap(bool viaDeath) {
 
 // ---- the potion bar ----
 
+void BattleInstance::OnLoggedInAgain() {
+  ClearAllMon(false);
+  const int32_t mapId = ServerData::CurMap();
+  const auto* row = extendOfConfig::GetConfigById<PlanTable::Instance>(mapId);
+  if (!row) {
+    engine::EngineLog::LogError("BattleInstance: the current map " + std::to_string(mapId) +
+                                " has no row; the map is not entered again");
+    return;
+  }
+  ChangeMap(row);
+}
+
 void BattleInstance::FlashDrugBar() {
   engine::Transform* content = transform()->Find("drugList/Viewport/Content");
   if (!content) {
@@ -499,7 +505,7 @@ void BattleInstance::FlashDrugBar() {
   // The keys once: the bar redraws on every potion that comes or goes.
   static const std::array<std::string, kDrugSlots> keys = [] {
     std::array<std::string, kDrugSlots> made;
-    for (int slot = 0; slot < kDrugSlots; ++slot) made[slot] = OptionPage::DrugSlotKey(slot);
+    for (int slot = 0; slot < kDrugSlots; ++slot) made[slot] = ClientSettings::DrugSlotKey(slot);
     return made;
   }();
   int used = 0;
@@ -528,7 +534,7 @@ void BattleInstance::FlashDrugBar() {
 }
 
 void BattleInstance::OnDrugClick(int32_t itemId) {
-  SocketTcp* net = GameNet();
+  SocketTcp* net = LogicService::GameNet("BattleInstance: the potion");
   if (!net) return;
   engine::Ref<BattleInstance> me(this);
   net->SendAndListen<LogicSer::ReqBattleQuickDrug, LogicSer::ResBattleQuickDrug>(

@@ -21,6 +21,7 @@
 #include "engine/core/object.h"
 #include "engine/ui/tween.h"
 #include "engine/world/grid.h"
+#include "foundation/host/process_state.h"
 #include "foundation/host/task_helper.h"
 #include "foundation/root_mark.h"
 #include "protocol/logic/battle.h"
@@ -191,6 +192,9 @@ class BattleInstance : public Battle::PlaybackView {
   void FlashDrugBar();
   void OnDrugClick(int32_t itemId);
   void ReturnToStoredMap(bool viaDeath);
+  // A relogin took the role over (LogicService::kLoggedInAgainEvent): the view is emptied and
+  // shows the player's stored map again.
+  void OnLoggedInAgain();
   void OnMapTap(engine::PointerEvent& e);
   // The step's hooks: a view is found again while it still shows the uid (in the role map or
   // not), an own spawn hides the revival bar, and joins and hits show their floating texts.
@@ -211,4 +215,7 @@ class BattleInstance : public Battle::PlaybackView {
   // The game connection the pushes were registered on.
   static inline std::weak_ptr<SocketTcp> registeredOn_;
   static inline std::shared_ptr<TaskHelper::GameTaskCell> tick_;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{instance, PositionMark, queueMsg, queueRecoverMsg, RolePool,
+                                               EffectPool, FlyPool, registeredOn_, tick_};
 };

@@ -23,13 +23,13 @@
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
 #include "net/services/logic_service.h"
-#include "pages/social/chat_page.h"
 #include "protocol/logic/movement.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/host/asset.h"
 #include "shell/ui/tips_manager.h"
 #include "shell/ui/ui_manager.h"
+#include "state/chat_state.h"
 #include "tables/skills/magic.h"
 
 namespace {
@@ -41,7 +41,6 @@ constexpr std::string_view kBossOwnerLine = "BOSS归属:";
 constexpr std::string_view kSkillIconPath = "common_p/skillIcon/";
 
 // The game connection, or null (logged) before there is one.
-SocketTcp* GameNet(std::string_view what) { return LogicService::GameNet("BattlePage: " + std::string(what)); }
 
 void SetShown(engine::Transform* node, bool shown) {
   if (node) node->gameObject()->SetActive(shown);
@@ -105,7 +104,7 @@ void BattlePage::BindStopToggle() {
   stopToggle_ = Utils::Find<engine::Toggle>(transform(), "battle/StopBattle");
   if (!stopToggle_) return;
   stopToggle_->onValueChanged.AddListener([](bool stop) {
-    SocketTcp* net = GameNet("the stop request");
+    SocketTcp* net = LogicService::GameNet("BattlePage: the stop request");
     if (!net) return;
     net->SendAndListen<LogicSer::ReqPlayerStopBattleLogic, LogicSer::ResPlayerStopBattleLogic>(
         MsgId::PlayerStopBattleLogic, [stop](LogicSer::ReqPlayerStopBattleLogic& r) { r.Stop = stop; },
@@ -196,7 +195,7 @@ void BattlePage::AutoTarget() {
     break;
   }
   if (!chosen) return;
-  SocketTcp* net = GameNet("the automatic target");
+  SocketTcp* net = LogicService::GameNet("BattlePage: the automatic target");
   if (!net) return;
   const int64_t target = chosen->Uid;
   net->SendAndListen<LogicSer::ReqSelectTarget, LogicSer::ResSelectTarget>(
@@ -217,7 +216,7 @@ void BattlePage::AutoTarget() {
         r->SetSelect(true);
         world->lastSelectRole = engine::Ref<Game::Role>(r);
         const std::string name =
-            ChatPage::ShownAsTyped(r->roleNetBean->BattleKind ? r->roleNetBean->BattleKind->RoleName.str() : "");
+            ChatState::ShownAsTyped(r->roleNetBean->BattleKind ? r->roleNetBean->BattleKind->RoleName.str() : "");
         ExtentOfTips::Fly((mode == kAtkRedName ? "已自动攻击" : "已自动攻击  ") + name);
       },
       false);
@@ -247,7 +246,7 @@ void BattlePage::AutoBigSkill() {
 }
 
 void BattlePage::SendReleaseBigSkill() {
-  SocketTcp* net = GameNet("the big skill");
+  SocketTcp* net = LogicService::GameNet("BattlePage: the big skill");
   if (!net) return;
   const engine::Ref<BattlePage> self_ref(this);
   net->SendAndListen<LogicSer::ReqReleaseBigSkill, LogicSer::ResReleaseBigSkill>(
@@ -325,11 +324,11 @@ void BattlePage::SetBelongTips(bool show) {
 void BattlePage::SetBossBelong(int64_t uid, const std::string& roleName) {
   // The tip's own state: while another page covers this one the owner is still kept current.
   if (!Shown(bossBelongTip_)) return;
-  const std::string line = std::string(kBossOwnerLine) + ChatPage::ShownAsTyped(roleName);
+  const std::string line = std::string(kBossOwnerLine) + ChatState::ShownAsTyped(roleName);
   if (bossBelong_) bossBelong_->text = line;
   if (bossBelongBtn_) {
     Extend::Btn(bossBelongBtn_, [uid] {
-      SocketTcp* net = GameNet("the boss owner target");
+      SocketTcp* net = LogicService::GameNet("BattlePage: the boss owner target");
       if (!net) return;
       net->SendAndListen<LogicSer::ReqSelectTarget, LogicSer::ResSelectTarget>(
           MsgId::SelectTarget, [uid](LogicSer::ReqSelectTarget& r) { r.TargetUid = uid; },

@@ -16,6 +16,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
+#include "foundation/host/process_state.h"
 #include "foundation/host/task_helper.h"
 
 namespace engine {
@@ -96,4 +97,6 @@ class BattlePage : public engine::BehaviourComponent {
   std::string bossOwnerShown_;
   std::string danLuShown_;
   std::string bigSkillShown_;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{instance};
 };

@@ -20,10 +20,10 @@
 #include "foundation/host/utils_extend_names.h"
 #include "foundation/host/utils_extend_ui.h"
 #include "net/player/server_data.h"
-#include "pages/social/chat_page.h"
-#include "pages/social/option_page.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/ui/ui_manager.h"
+#include "state/chat_state.h"
+#include "state/client_settings.h"
 #include "tables/items/item.h"
 #include "tables/skills/magic.h"
 
@@ -131,7 +131,7 @@ void BattleInstance::DropFunc(const std::vector<std::shared_ptr<LogicSer::Item>>
     if (!item) continue;
     if (item->ItemId == ServerData::gameExpId) {
       const std::string line = fmt::format("<color=red>经验增加 {} </color>", item->Count);
-      if (OptionPage::dropTextEffect) ChatPage::AddSystemMsg(line);
+      if (ClientSettings::dropTextEffect) ChatState::AddSystemMsg(line);
       engine::Notices::Post(engine::Notices::kBattle, engine::Text::StripTags(line));
       continue;
     }
@@ -143,9 +143,9 @@ void BattleInstance::DropFunc(const std::vector<std::shared_ptr<LogicSer::Item>>
     std::string line = std::string("<color=") + Extend::StarColorText(item->Star) + ">" + row->Name;
     if (item->Count >= 2) line += fmt::format(" * {}", item->Count);
     line += "  被发现</color>";
-    if (OptionPage::dropTextEffect) ChatPage::AddSystemMsg(line);
+    if (ClientSettings::dropTextEffect) ChatState::AddSystemMsg(line);
     engine::Notices::Post(engine::Notices::kBattle, engine::Text::StripTags(line));
-    if (!shown || !OptionPage::dropEffect) continue;
+    if (!shown || !ClientSettings::dropEffect) continue;
     engine::Transform* icon = getFlyImg();
     if (!icon) continue;
     if (auto* image = icon->gameObject()->GetComponent<engine::Image>()) {

@@ -12,10 +12,10 @@
 #include "engine/ui/text.h"
 #include "foundation/host/utils_extend.h"
 #include "net/host/player_cache.h"
-#include "pages/social/option_page.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/host_widgets/src_animator.h"
 #include "shell/ui/ui_manager.h"
+#include "state/client_settings.h"
 
 namespace {
 
@@ -71,9 +71,9 @@ void BattleRoundInstance::StartRoundBattle(std::vector<std::shared_ptr<LogicSer:
     replay->timeText = time->gameObject()->GetComponent<engine::Text>();
 
   int32_t useGap = gap;
-  if (OptionPage::battleSpeedUpTime > 0) {
-    --OptionPage::battleSpeedUpTime;
-    PlayerCache::StoreInDevice(kSpeedUpKey, OptionPage::battleSpeedUpTime);
+  if (ClientSettings::battleSpeedUpTime > 0) {
+    --ClientSettings::battleSpeedUpTime;
+    PlayerCache::StoreInDevice(kSpeedUpKey, ClientSettings::battleSpeedUpTime);
     useGap = kSpeedUpGapMills;
   }
   replay->gapMills = useGap;

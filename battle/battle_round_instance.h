@@ -24,6 +24,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "foundation/host/process_state.h"
 #include "foundation/host/task_helper.h"
 #include "protocol/logic/battle.h"
 #include "protocol/serializer/ordered_map.h"
@@ -108,4 +109,6 @@ class BattleRoundInstance : public Battle::PlaybackView {
 
   bool mute_ = true;
   std::shared_ptr<Replay> running_;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{RolePool, EffectPool};
 };

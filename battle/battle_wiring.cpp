@@ -1,7 +1,7 @@
 #include "battle/battle_wiring.h"
 
 #include "battle/battle_chat_page.h"
-#include "battle/battle_hooks.h"
+#include "battle/battle_doors.h"
 #include "battle/battle_instance.h"
 #include "battle/battle_page.h"
 #include "battle/battle_round_instance.h"
@@ -11,8 +11,8 @@
 #include "battle/town_page.h"
 #include "battle/xiang_lu_page.h"
 #include "engine/core/object_template.h"
-#include "net/player/server_data_hooks.h"
-#include "shell/hud/top_ui.h"
+#include "net/player/server_data_doors.h"
+#include "hud/top_ui.h"
 
 void WireBattle() {
   // Each page adds its registrations and doors here.
@@ -28,9 +28,9 @@ void WireBattle() {
 
   // The battle page: its component, and the player model's redraw of the hero-spirit ball.
   engine::RegisterComponent<BattlePage>("BattlePage");
-  ServerDataHooks::flashDanLuExp = [] {
+  ServerDataDoors::flashDanLuExp.Set([] {
     if (BattlePage* page = BattlePage::instance.get()) page->FlashDanLuExp();
-  };
+  });
 
   // The world view (template "battle/battleView") and its role views ("battle/role"), each
   // with its floating texts.
@@ -38,7 +38,7 @@ void WireBattle() {
   engine::RegisterComponent<Game::Role>("Role");
   engine::RegisterComponent<FlyText>("FlyText");
   // The own role's hit and magic points as the world view learns them go to the top bar.
-  BattleHooks::setTopHpMp = [](int32_t hp, int32_t maxHp, int32_t mp, int32_t maxMp) {
+  BattleDoors::setTopHpMp.Set([](int32_t hp, int32_t maxHp, int32_t mp, int32_t maxMp) {
     if (TopUI* top = TopUI::instance.get()) top->SetHpMp(hp, maxHp, mp, maxMp);
-  };
+  });
 }

@@ -13,6 +13,7 @@
 #include "engine/core/object.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/text.h"
+#include "foundation/host/process_state.h"
 
 class FlyText : public engine::BehaviourComponent {
  public:
@@ -41,4 +42,6 @@ class FlyText : public engine::BehaviourComponent {
   engine::Text* GetHitText();
   // Deactivates the text and parks it.
   static void PutHitText(engine::Text* text);
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{textPool};
 };

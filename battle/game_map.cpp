@@ -235,14 +235,11 @@ void GameMap::OnBattleRowClick(const PlanTable::Instance& map) {
 }
 
 void GameMap::EnterMap(const PlanTable::Instance& map) {
-  LogicService* service = LogicService::GetInstance();
-  if (!service || !service->net) {
-    LogError("no game connection; the entry to map " + std::to_string(map.Id) + " is not sent");
-    return;
-  }
+  SocketTcp* net = LogicService::GameNet("GameMap: the entry to map " + std::to_string(map.Id));
+  if (!net) return;
   engine::Ref<GameMap> self(this);
   const PlanTable::Instance* chosen = &map;
-  service->net->SendAndListen<LogicSer::ReqGameInstanceEnterMap, LogicSer::ResGameInstanceEnterMap>(
+  net->SendAndListen<LogicSer::ReqGameInstanceEnterMap, LogicSer::ResGameInstanceEnterMap>(
       LogicSer::MsgId::GameInstanceEnterMap, [chosen](LogicSer::ReqGameInstanceEnterMap& r) { r.CnfMapId = chosen->Id; },
       [self, chosen](std::shared_ptr<LogicSer::ResGameInstanceEnterMap> res) {
         if (GameMap* page = self.get()) page->OnEntered(*chosen, res ? res->LeftSec : 0);

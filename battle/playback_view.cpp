@@ -10,9 +10,9 @@
 #include "engine/ui/tween_shortcuts.h"
 #include "foundation/host/utils_extend_ui.h"
 #include "net/player/server_data.h"
-#include "pages/social/option_page.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/host_widgets/src_animator.h"
+#include "state/client_settings.h"
 #include "tables/skills/buff.h"
 #include "tables/skills/magic.h"
 
@@ -240,7 +240,7 @@ void PlaybackView::ParkOnLastFrame(engine::Transform* node, std::function<void()
 void PlaybackView::SkillCastEffect(const PlanTable::Magic* skill, engine::Vector3 castRole, engine::Vector3 endTarget,
                                    std::function<void()> endAction) {
   engine::Transform* node = nullptr;
-  if (skill && OptionPage::skillEffect && !skill->Atfirst.empty() && !Mute() && NearSelf(castRole))
+  if (skill && ClientSettings::skillEffect && !skill->Atfirst.empty() && !Mute() && NearSelf(castRole))
     node = PlayEffect(skill->Atfirst, castRole, Towards(castRole, endTarget), animationSpeed);
   if (!node) {
     if (endAction) endAction();
@@ -252,7 +252,7 @@ void PlaybackView::SkillCastEffect(const PlanTable::Magic* skill, engine::Vector
 void PlaybackView::SkillFlyEffect(const PlanTable::Magic* skill, engine::Vector3 start, engine::Vector3 end,
                                   std::function<void()> endAction) {
   engine::Transform* node = nullptr;
-  if (skill && OptionPage::skillEffect && !skill->FlyEffect.empty() && !Mute() && NearSelf(start))
+  if (skill && ClientSettings::skillEffect && !skill->FlyEffect.empty() && !Mute() && NearSelf(start))
     node = PlayEffect(skill->FlyEffect, start, Towards(start, end), animationSpeed);
   if (!node) {
     if (endAction) endAction();
@@ -273,7 +273,7 @@ void PlaybackView::SkillHitEffect(const PlanTable::Magic* skill, engine::Vector3
 }
 
 void PlaybackView::SkillHitEffect(const std::string& effectPath, engine::Vector3 target) {
-  if (!OptionPage::skillEffect || effectPath.empty() || Mute() || !NearSelf(target)) return;
+  if (!ClientSettings::skillEffect || effectPath.empty() || Mute() || !NearSelf(target)) return;
   if (engine::Transform* node = PlayEffect(effectPath, target, initValue, animationSpeed))
     ParkOnLastFrame(node, nullptr);
 }

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "battle/battle_hooks.h"
+#include "battle/battle_doors.h"
 #include "battle/battle_instance.h"
 #include "battle/battle_interface.h"
 #include "battle/fly_text.h"
@@ -24,13 +24,13 @@
 #include "foundation/host/utils_extend_ui.h"
 #include "net/player/server_data.h"
 #include "net/services/logic_service.h"
-#include "pages/social/option_page.h"
 #include "protocol/logic/movement.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/host_widgets/src_animator.h"
 #include "shell/ui/tips_manager.h"
 #include "shell/ui/ui_manager.h"
+#include "state/client_settings.h"
 #include "tables/items/exterior.h"
 #include "tables/skills/buff.h"
 #include "tables/skills/magic.h"
@@ -261,7 +261,7 @@ void Role::FlashRoleKind(std::shared_ptr<LogicSer::RoleBaseInfo> info) {
   SetSprite(selfRoleImage.get(), "p0");
   SetSprite(bgImage.get(), "玩家自身");
 
-  if (OptionPage::qualitySet) {
+  if (ClientSettings::qualitySet) {
     for (int32_t id : info->FashionArray) {
       const auto* look = extendOfConfig::GetConfigById<PlanTable::Exterior>(id);
       if (!look) continue;
@@ -355,14 +355,11 @@ void Role::OnTapped() {
 
 void Role::SelectAsTarget() {
   if (!roleNetBean) return;
-  LogicService* service = LogicService::GetInstance();
-  if (!service || !service->net) {
-    engine::EngineLog::LogError("Role: no game connection to choose a target on");
-    return;
-  }
+  SocketTcp* net = LogicService::GameNet("Role: the target choice");
+  if (!net) return;
   const int64_t uid = roleNetBean->Uid;
   engine::Ref<Role> self(this);
-  service->net->SendAndListen<LogicSer::ReqSelectTarget, LogicSer::ResSelectTarget>(
+  net->SendAndListen<LogicSer::ReqSelectTarget, LogicSer::ResSelectTarget>(
       LogicSer::MsgId::SelectTarget, [uid](LogicSer::ReqSelectTarget& r) { r.TargetUid = uid; },
       [self, uid](std::shared_ptr<LogicSer::ResSelectTarget>) {
         // The view may have died or been reused for another role while the request was out.
@@ -380,7 +377,7 @@ void Role::FlashRoleStateBar() {
   const PlanTable::Instance* map = manager ? manager->CurMap() : nullptr;
   if (map && map->Kind == 4) ShowState(Percent(r.Hp, r.MaxHp), 100, Percent(r.Mp, r.MaxMp), 100);
   else ShowState(r.Hp, r.MaxHp, r.Mp, r.MaxMp);
-  if (map && IsSelf() && BattleHooks::setTopHpMp) BattleHooks::setTopHpMp(r.Hp, r.MaxHp, r.Mp, r.MaxMp);
+  if (map && IsSelf()) BattleDoors::setTopHpMp(r.Hp, r.MaxHp, r.Mp, r.MaxMp);
 }
 
 void Role::ShowState(int32_t hp, int32_t hpMax, int32_t mp, int32_t mpMax) {
@@ -437,7 +434,7 @@ void Role::CostMp(int32_t, int32_t curmp) {
 }
 
 void Role::TakeDmg(int32_t dmg, int32_t criticl, int32_t curHp) {
-  if (OptionPage::qualitySet) {
+  if (ClientSettings::qualitySet) {
     if (engine::Image* frame = selfRoleImage.get()) {
       Stop(colourTween_);
       engine::Ref<Role> self(this);
@@ -499,7 +496,7 @@ void Role::PlayBuff(const LogicSer::Buff* buff) {
 }
 
 void Role::FlyText(const std::string& line, engine::Color colour) {
-  if (!OptionPage::dmgTextEffect || !manager || manager->Mute() || !manager->CurMap()) return;
+  if (!ClientSettings::dmgTextEffect || !manager || manager->Mute() || !manager->CurMap()) return;
   if (!NearSelf(transform()->localPosition)) return;
   if (::FlyText* fly = flyTextNode.get()) fly->TextFly(line, colour);
 }
@@ -521,7 +518,7 @@ void Role::MakeMoving(std::shared_ptr<LogicSer::Position> position, std::functio
   // A new move replaces the one under way; the earlier one's follow-up never runs.
   Stop(moveTween_);
   engine::Ref<Role> self(this);
-  if (OptionPage::qualitySet) {
+  if (ClientSettings::qualitySet) {
     auto move = engine::TweenLocalMove(node, target, speed / 1000.0f);
     moveTween_ = move;
     move->SetEase(engine::Ease::Linear);
@@ -548,7 +545,7 @@ void Role::MakeMoving(std::shared_ptr<LogicSer::Position> position, std::functio
 
 void Role::MoveToTarget(Role* target, std::function<void()> afterCall) {
   engine::Transform* img = roleImgRootNode.get();
-  if (!OptionPage::qualitySet || !target || !img) {
+  if (!ClientSettings::qualitySet || !target || !img) {
     if (afterCall) afterCall();
     return;
   }

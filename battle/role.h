@@ -17,6 +17,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/tween.h"
 #include "engine/world/audio_source.h"
+#include "foundation/host/process_state.h"
 #include "foundation/host/task_helper.h"
 #include "protocol/logic/battle.h"
 
@@ -205,6 +206,8 @@ class Role : public engine::BehaviourComponent {
   engine::TweenPtr fillTween_;    // the hp bar's fill
   // The camera's follow move (there is one camera).
   static inline engine::TweenPtr cameraTween_;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{cameraTween_};
 };
 
 }  // namespace Game

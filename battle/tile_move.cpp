@@ -27,11 +27,6 @@ double Distance(engine::CellVector a, engine::CellVector b) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-SocketTcp* GameNet() {
-  LogicService* service = LogicService::GetInstance();
-  return service ? service->net.get() : nullptr;
-}
-
 void HideMark() {
   if (RootMark* mark = BattleInstance::PositionMark.get()) mark->gameObject()->SetActive(false);
 }
@@ -69,7 +64,7 @@ std::optional<engine::CellVector> BattleInstance::SelfCell() const {
 }
 
 void BattleInstance::BindTileMove() {
-  if (SocketTcp* net = GameNet()) {
+  if (SocketTcp* net = LogicService::GameNetIfAny()) {
     net->RegistFunc<LogicSer::BattleRoleMovingNotify>(
         MsgId::BattleRoleMovingNotify, [](std::shared_ptr<LogicSer::BattleRoleMovingNotify> push) {
           BattleInstance* view = instance.get();
@@ -171,9 +166,8 @@ void BattleInstance::TryMove(int64_t generation) {
     HideMark();
     return;
   }
-  SocketTcp* net = GameNet();
+  SocketTcp* net = LogicService::GameNet("BattleInstance: the walk");
   if (!net) {
-    engine::EngineLog::LogError("BattleInstance: no game connection to walk on");
     HideMark();
     return;
   }

@@ -16,6 +16,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "foundation/host/process_state.h"
 
 class TownPage : public engine::BehaviourComponent {
  public:
@@ -51,4 +52,6 @@ class TownPage : public engine::BehaviourComponent {
   engine::Ref<engine::Transform> contentView_;  // "contentView"
   int usedRows_ = 0;
   std::set<std::string, std::less<>> missing_;  // service templates looked for in vain
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{instance};
 };

@@ -21,17 +21,16 @@
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
 #include "net/services/logic_service.h"
-#include "pages/character/hero_page.h"
 #include "protocol/logic/movement.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/ui/tips_manager.h"
 #include "shell/ui/ui_manager.h"
+#include "state/hero_records.h"
 
 namespace {
 
 constexpr float kBarSeconds = 0.5f;
 
-SocketTcp* GameNet(std::string_view what) { return LogicService::GameNet("XiangLuPage: " + std::string(what)); }
 
 void FlashBattleBar() {
   if (BattlePage* page = UIManager::GetUI<BattlePage>(UIManager::UIType::BattlePage)) page->FlashDanLuExp();
@@ -71,7 +70,7 @@ void XiangLuPage::Redraw() {
     int index = 0;
     for (int32_t id = kFirstHero; id <= kLastHero; ++id) {
       // The hero lookup makes the record of an unlocked hero the first time it is asked for.
-      if (!HeroPage::GetHeroData(id)) continue;
+      if (!HeroRecords::GetHeroData(id)) continue;
       if (list->childCount() == 0) {
         engine::EngineLog::LogError("XiangLuPage: the hero list has no row template");
         break;
@@ -111,14 +110,14 @@ void XiangLuPage::Release(int32_t heroId) {
     ExtentOfTips::Fly(std::string(kNotFull));
     return;
   }
-  SocketTcp* net = GameNet("the release of the ball");
+  SocketTcp* net = LogicService::GameNet("XiangLuPage: the release of the ball");
   if (!net) return;
   engine::Ref<XiangLuPage> self(this);
   net->SendAndListen<LogicSer::ReqReleaseYuShenExpBall, LogicSer::ResReleaseYuShenExpBall>(
       LogicSer::MsgId::ReleaseYuShenExpBall, [heroId](LogicSer::ReqReleaseYuShenExpBall& r) { r.HeroId = heroId; },
       [self](std::shared_ptr<LogicSer::ResReleaseYuShenExpBall> res) {
         if (!res) return;
-        if (auto hero = HeroPage::GetHeroData(res->HeroId)) {
+        if (auto hero = HeroRecords::GetHeroData(res->HeroId)) {
           hero->Level = res->Level;
           hero->Exp = res->ExpNum;
         } else {
@@ -150,7 +149,7 @@ void XiangLuPage::Upgrade() {
   TipsManager::GetInstance().ItemShowWindows(
       items, std::string(kUpgradeLine),
       [self] {
-        SocketTcp* net = GameNet("the censer upgrade");
+        SocketTcp* net = LogicService::GameNet("XiangLuPage: the censer upgrade");
         if (!net) return;
         net->SendAndListen<LogicSer::ReqLevelUpYuanShenExpBall, LogicSer::ResLevelUpYuanShenExpBall>(
             LogicSer::MsgId::LevelUpYuanShenExpBall,

@@ -8,7 +8,8 @@
 #   second load of the module gets its own statics.
 #
 # quorin_add_test(<name> [GLOB dir...] [SOURCES files...] DEPS targets... [ARGS args...])
-#   One GoogleTest executable test_<name>, registered with CTest (run with the ARGS).
+#   One GoogleTest executable test_<name>, registered with CTest (run with the ARGS). Its main is
+#   the common one (tests/support/main), which resets the process state around each test.
 
 #
 # quorin_add_host_program(<name> SOURCES files...)
@@ -150,13 +151,12 @@ endfunction()
 #   logic module); its objects count for the host's export list like a host program's.
 function(quorin_add_host_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(test_${name}_objects OBJECT ${A_SOURCES})
+  add_library(test_${name}_objects OBJECT ${A_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/main/test_main.cpp)
   target_link_libraries(test_${name}_objects PRIVATE quorin_host_static GTest::gtest GTest::gmock)
   target_include_directories(test_${name}_objects PRIVATE ${PROJECT_SOURCE_DIR})
   set_property(GLOBAL APPEND PROPERTY QUORIN_HOST_PROGRAMS test_${name}_objects)
   add_executable(test_${name} $<TARGET_OBJECTS:test_${name}_objects>)
-  target_link_libraries(test_${name} PRIVATE quorin_host ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
-                        Threads::Threads)
+  target_link_libraries(test_${name} PRIVATE quorin_host ${A_DEPS} GTest::gtest GTest::gmock Threads::Threads)
   add_test(NAME ${name} COMMAND test_${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600
                        ENVIRONMENT "QUORIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
@@ -170,8 +170,7 @@ function(quorin_add_test name)
     list(APPEND srcs ${found})
   endforeach()
   add_executable(test_${name} ${srcs})
-  target_link_libraries(test_${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
-                        Threads::Threads)
+  target_link_libraries(test_${name} PRIVATE ${A_DEPS} q_test_main GTest::gtest GTest::gmock Threads::Threads)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR})
   add_test(NAME ${name} COMMAND test_${name} ${A_ARGS})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600

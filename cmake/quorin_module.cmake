@@ -1,7 +1,7 @@
 # The loadable logic module and test builds of it.
 #
 # quorin_finish_logic_module()
-#   Gives libquorin_logic.so its exported entry function (shell/module/entry), built like the
+#   Gives libquorin_logic.so its exported entry function (module/entry), built like the
 #   rest of the module. Called once the halves are assembled.
 #
 # quorin_add_module(<target> SOURCES files... [DEFINITIONS defs...])
@@ -17,7 +17,7 @@ function(quorin_module_options target)
 endfunction()
 
 function(quorin_finish_logic_module)
-  target_sources(quorin_logic PRIVATE ${PROJECT_SOURCE_DIR}/shell/module/entry/module_entry.cpp)
+  target_sources(quorin_logic PRIVATE ${PROJECT_SOURCE_DIR}/module/entry/module_entry.cpp)
   target_compile_options(quorin_logic PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 endfunction()
 

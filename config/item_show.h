@@ -12,6 +12,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
+#include "foundation/host/process_state.h"
 #include "protocol/shared/item.h"
 #include "protocol/shared/shared_enums.h"
 
@@ -68,4 +69,6 @@ class ItemShow : public engine::BehaviourComponent {
  private:
   engine::Ref<engine::Transform> content_;
   bool noticePending_ = false;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{instance};
 };

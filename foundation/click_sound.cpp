@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/world/audio_source.h"
-#include "foundation/shell_hooks.h"
+#include "foundation/shell_doors.h"
 
 engine::Transform* ClickSound::Carrier(engine::Transform* control) {
   engine::Transform* root = control->root();
@@ -25,7 +25,7 @@ void ClickSound::Play(engine::Transform* control) {
   if (!free) {
     free = carrier->AddComponent<engine::AudioSource>();
     free->playOnWake = false;
-    free->clip = ShellHooks::LoadClip("etc_p/click");
+    free->clip = ShellDoors::loadClip("etc_p/click");
   }
   free->Play();
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/engine_log.h"
+#include "foundation/host/process_state.h"
 
 void EmEvent::AddListener(const EventListener& listener) {
   for (auto& e : _allListener)
@@ -71,6 +72,10 @@ EventManager& EventManager::Singleton() {
     auto* m = new EventManager();
     m->InitManager();
     engine::EngineLog::Log("init event manager");
+    // Between tests every event loses its listeners; the events themselves stay.
+    ProcessState::Register([m] {
+      for (auto& [name, event] : m->_eventDict) event.ClearListener();
+    });
     return m;
   }();
   return *instance;

@@ -9,7 +9,7 @@
 #include "engine/world/screen.h"
 #include "foundation/animation_helper.h"
 #include "foundation/click_sound.h"
-#include "foundation/shell_hooks.h"
+#include "foundation/shell_doors.h"
 
 namespace Extend {
 
@@ -17,7 +17,7 @@ namespace {
 
 // The default marks, loaded once through the asset cache.
 engine::SpritePtr CachedSprite(engine::SpritePtr& slot, const char* path) {
-  if (!slot) slot = ShellHooks::LoadSprite(path);
+  if (!slot) slot = ShellDoors::loadSprite(path);
   return slot;
 }
 engine::SpritePtr& RedSprite() {
@@ -128,7 +128,7 @@ engine::TweenPtr UIAnimation(engine::Transform* transform, float timeLong, bool 
   if (it == cache.end() || !it->second.node)
     it = cache.insert_or_assign(transform, Home{engine::Ref<engine::Transform>(transform), transform->localPosition}).first;
   const engine::Vector3 home = it->second.position;
-  if (ShellHooks::showMask) ShellHooks::showMask(2);
+  ShellDoors::showMask(2);
   const float screen = static_cast<float>(engine::Screen::height());
   engine::TweenPtr move;
   if (back) {
@@ -140,7 +140,7 @@ engine::TweenPtr UIAnimation(engine::Transform* transform, float timeLong, bool 
   engine::Ref<engine::Transform> node(transform);
   move->SetEase(engine::Ease::InOutExpo).OnComplete([node, home, end = std::move(end)] {
     if (node) node->localPosition = home;
-    if (ShellHooks::endMask) ShellHooks::endMask();
+    ShellDoors::endMask();
     if (end) end();
   });
   return move;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/core/engine_log.h"
+#include "foundation/host/process_state.h"
 
 class Log {
  public:
@@ -36,6 +37,8 @@ class Log {
       return out.str();
     }
   }
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{show};
 };
 
 class LoggerHelper {
@@ -56,4 +59,6 @@ class LoggerHelper {
     engine::EngineLog::LogException(e);
     engine::EngineLog::Log(path);
   }
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{show};
 };

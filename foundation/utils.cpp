@@ -2,7 +2,7 @@
 
 #include "engine/ui/button.h"
 #include "foundation/host/utils_extend_lookup.h"
-#include "foundation/shell_hooks.h"
+#include "foundation/shell_doors.h"
 
 namespace Utils {
 
@@ -18,11 +18,7 @@ engine::Transform* Find(engine::GameObject* obj, std::string_view path) { return
 engine::GameObject* GetCanvas() { return UtilsExtend::GetRootObjInScene("Canvas"); }
 
 engine::Component* OnPress(engine::Transform* obj, std::function<void()> call, int gap) {
-  if (!ShellHooks::onPress) {
-    engine::EngineLog::LogError("long press on " + obj->gameObject()->Path() + ": no long-press button available");
-    return nullptr;
-  }
-  return ShellHooks::onPress(obj, std::move(call), gap);
+  return ShellDoors::onPress(obj, std::move(call), gap);
 }
 
 void ButtonUnset(engine::Transform* obj) {
@@ -31,12 +27,6 @@ void ButtonUnset(engine::Transform* obj) {
 
 }  // namespace Utils
 
-engine::SpritePtr ShellHooks::LoadSprite(std::string_view path) {
-  if (loadSprite) return loadSprite(path);
-  return engine::Sprite::Make(std::string(path));
-}
+engine::SpritePtr ShellDoors::PlainSprite(std::string_view path) { return engine::Sprite::Make(std::string(path)); }
 
-engine::AudioClipPtr ShellHooks::LoadClip(std::string_view path) {
-  if (loadClip) return loadClip(path);
-  return engine::AudioClip::Make(std::string(path), 0);
-}
+engine::AudioClipPtr ShellDoors::SilentClip(std::string_view path) { return engine::AudioClip::Make(std::string(path), 0); }

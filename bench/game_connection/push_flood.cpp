@@ -21,7 +21,7 @@
 #include "engine/platform/preference_store.h"
 #include "foundation/event_manager.h"
 #include "net/host/tcp_net.h"
-#include "net/player/server_data_hooks.h"
+#include "net/player/server_data_doors.h"
 #include "tests/game_connection/scripted_servers.h"
 #include "tests/support/harness/process_probe.h"
 
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   const int quiet = engine::EngineLog::AddSink([](engine::LogLevel, std::string_view) {});
   PageHarness h{PageHarnessOptions{PageHarnessOptions::Links::Sockets}};
   game_test::ScriptedServers servers(false);
-  ServerDataHooks::flashTopStateBar = [] {};
+  ServerDataDoors::flashTopStateBar.Set([] {});
 
   LogicService* logic = engine::GameObject::Create("NetServices")->AddComponent<LogicService>();
   logic->StartNet(peer::ScriptedPeer::address(), servers.gameRaw.port(), "token", [&] { h.ui().EnterGame(); });

@@ -17,7 +17,7 @@
 #include "engine/core/engine_log.h"
 #include "engine/platform/preference_store.h"
 #include "net/host/tcp_net.h"
-#include "net/player/server_data_hooks.h"
+#include "net/player/server_data_doors.h"
 #include "net/services/login_service.h"
 #include "tests/game_connection/scripted_servers.h"
 #include "tests/support/harness/process_probe.h"
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
 
   PageHarness h{PageHarnessOptions{PageHarnessOptions::Links::Sockets}};
   game_test::ScriptedServers servers(false);
-  ServerDataHooks::flashTopStateBar = [] {};
+  ServerDataDoors::flashTopStateBar.Set([] {});
   engine::Settings settings = engine::Settings::Current();
   settings.loginHost = peer::ScriptedPeer::address();
   settings.loginPort = servers.loginRaw.port();

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine_log.h"
 #include "engine/core/engine.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/input.h"
 #include "engine/core/time.h"
+#include "foundation/host/process_state.h"
 
 namespace {
 
@@ -66,6 +67,12 @@ bool TakeAction(std::function<void()>& out) {
 }  // namespace
 
 std::function<void()> TaskHelper::escapeAction;
+
+namespace {
+// Between tests the back-key action goes, and so does every timed task and queued action.
+const ProcessState::Kept keptEscape{TaskHelper::escapeAction};
+const bool clearedBetweenTests = (ProcessState::Register([] { TaskHelper::ClearAll(); }), true);
+}  // namespace
 
 int64_t TaskHelper::NowMills() { return engine::Time::realtimeMicros() / 1000; }
 

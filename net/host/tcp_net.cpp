@@ -7,17 +7,21 @@
 #include <future>
 #include <new>
 
-#include "engine/core/engine_log.h"
 #include "engine/core/engine.h"
+#include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "engine/core/settings.h"
 #include "engine/core/thread_check.h"
 #include "engine/core/transform.h"
+#include "foundation/host/process_state.h"
 #include "net/host/frame_splitter.h"
 #include "net/host/utils_extend_net.h"
 
 std::atomic<int> TcpNet::heartBeatInterval{15000};
 std::atomic<int> TcpNet::sendTimeout{10000};
+namespace {
+const ProcessState::Kept keptTimes{TcpNet::heartBeatInterval, TcpNet::sendTimeout};  // put back for every test
+}  // namespace
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include "net/pages/login.h"
 #include "net/pages/server_info.h"
 #include "shell/assets/resources_loader.h"
-#include "shell/ui/ui_seams.h"
+#include "shell/ui/ui_doors.h"
 
 void WireLoginPages() {
   engine::RegisterComponent<Login>("Login");
   engine::RegisterComponent<ServerInfo>("ServerInfo");
   engine::RegisterComponent<CreateRole>("CreateRole");
-  UISeams::createLoginPage = [](engine::Transform* parent) {
+  UIDoors::createLoginPage.Set([](engine::Transform* parent) {
     std::shared_ptr<engine::ObjectTemplate> prefab = ScriptHost::ResourcesLoader::LoadPrefab("login/login");
     engine::GameObject* page = prefab ? prefab->Instantiate(parent) : nullptr;
     if (!page) engine::EngineLog::LogError("the login page \"login/login\" could not be made");
-  };
+  });
 }

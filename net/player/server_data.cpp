@@ -10,7 +10,7 @@
 #include "config/rows/lv_cnf.h"
 #include "engine/core/engine_log.h"
 #include "foundation/event_manager.h"
-#include "net/player/server_data_hooks.h"
+#include "net/player/server_data_doors.h"
 #include "shell/assets/resources_loader.h"
 #include "tables/items/item.h"
 
@@ -58,12 +58,12 @@ void DropNulls(ItemList& list, std::string_view what) {
 
 void ServerData::SetGoldCnt(int64_t value) {
   gold_ = value;
-  ServerDataHooks::FlashGold();
+  ServerDataDoors::flashGold();
 }
 
 void ServerData::SetDiamondCnt(int64_t value) {
   diamond_ = value;
-  ServerDataHooks::FlashDiamond();
+  ServerDataDoors::flashDiamond();
 }
 
 // --- role record ---
@@ -108,7 +108,7 @@ void ServerData::SetRoleData(std::shared_ptr<LogicSer::AccountInfo> info, bool /
   }
   for (auto it = taken.rbegin(); it != taken.rend(); ++it) bag.erase(bag.begin() + static_cast<std::ptrdiff_t>(*it));
   SortBag();
-  ServerDataHooks::FlashTopStateBar();
+  ServerDataDoors::flashTopStateBar();
 }
 
 int64_t ServerData::GetRoleUid() { return roleInfo ? roleInfo->UUID : 0; }
@@ -221,7 +221,7 @@ void ServerData::SortBag() {
 void ServerData::PlaySound(const std::string& name) {
   ScriptHost::ResourcesLoader::GetSound(name, [](engine::AudioClipPtr clip) {
     if (!clip) return;
-    engine::AudioSource* source = ServerDataHooks::AudioSource();
+    engine::AudioSource* source = ServerDataDoors::audioSource();
     if (!source) return;
     source->clip = std::move(clip);
     source->loop = false;
@@ -285,7 +285,7 @@ void ServerData::AddItemToPackage(const ItemList& list) {
     }
   }
   if (appended) SortBag();
-  if (bag->size() >= kBagWarnSize) ServerDataHooks::Fly(kBagFullTip);
+  if (bag->size() >= kBagWarnSize) ServerDataDoors::fly(kBagFullTip);
 }
 
 void ServerData::TakeItemFromPackage(const ItemList& items) {
@@ -340,7 +340,7 @@ void ServerData::AddExp(int64_t amount) {
     PlaySound("lvup");
     EventManager::Invoke(EventManager::EType::LevelUp);
   }
-  ServerDataHooks::FlashExp(levelled);
+  ServerDataDoors::flashExp(levelled);
 }
 
 void ServerData::AddHeroExp(int64_t amount) {
@@ -348,7 +348,7 @@ void ServerData::AddHeroExp(int64_t amount) {
   int64_t ball = static_cast<int64_t>(roleInfo->HeroExpBall) + amount;
   ball = std::min<int64_t>(ball, roleInfo->HeroExpBallMax);
   roleInfo->HeroExpBall = static_cast<int32_t>(std::max<int64_t>(ball, INT32_MIN));
-  ServerDataHooks::FlashDanLuExp();
+  ServerDataDoors::flashDanLuExp();
 }
 
 // --- warehouse ---
@@ -420,7 +420,7 @@ void ServerData::ZeroTime() {
 void ServerData::QuitGame() {
   std::string line = kQuitQuestion;
   if (IsMonthCard()) line += kMonthCardLine;
-  ServerDataHooks::Confirm(line, [] { ServerDataHooks::Quit(); }, {});
+  ServerDataDoors::confirm(line, [] { ServerDataDoors::quit(); }, {});
 }
 
 void ServerData::Clear() {

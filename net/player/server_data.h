@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/host/process_state.h"
 #include "protocol/logic/items.h"
 #include "protocol/logic/mail.h"
 #include "protocol/shared/account_info.h"
@@ -139,4 +140,6 @@ class ServerData {
   static void Complete(LogicSer::AccountInfo& info);
   static void SortBag();
   static void PlaySound(const std::string& name);
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{roleInfo, ResEquipCollectionInfo, mailBox, storage, gold_, diamond_};
 };

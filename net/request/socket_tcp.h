@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "engine/core/transform.h"
+#include "foundation/host/process_state.h"
 #include "net/host/receive_data.h"
 #include "net/host/tcp_net.h"
 #include "protocol/registry/registry.h"
@@ -187,4 +188,6 @@ class SocketTcp : public std::enable_shared_from_this<SocketTcp> {
   std::string Where(int32_t id) const;
 
   Protocol::Connection connection_;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{linkFactory, sendObserver, receiveObserver};
 };

@@ -163,7 +163,7 @@ void ChatService::OnLine(const Line& line) {
 }
 
 void ChatService::ShowOnPage(const History& lines, int kind) {
-  if (showChatPage && UIManager::Page(UIManager::UIType::ChatPage)) showChatPage(lines, kind);
+  if (UIManager::Page(UIManager::UIType::ChatPage)) showChatPage(lines, kind);
 }
 
 // ---- texts ----

@@ -26,6 +26,8 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
+#include "foundation/host/door.h"
+#include "foundation/host/process_state.h"
 #include "net/request/socket_tcp.h"
 #include "protocol/chat/chat.h"
 
@@ -60,8 +62,8 @@ class ChatService : public engine::BehaviourComponent {
 
   // The door to the chat page, which is built with the social pages: ChatPage.Show(lines,
   // kind) of the page registered under UIManager::UIType::ChatPage. Called only while such a
-  // page is registered. Unset: nothing is drawn.
-  static inline std::function<void(const History& lines, int kind)> showChatPage;
+  // page is registered. Unset: nothing is drawn (logged once).
+  static inline Door<void(const History& lines, int kind)> showChatPage{"ChatService.showChatPage"};
 
   // Stores the chat endpoint; opens nothing. An endpoint that is not an IP address and a port
   // (other than the empty "no chat server") is logged here and refused by StartServer.
@@ -108,6 +110,8 @@ class ChatService : public engine::BehaviourComponent {
   void OnAssigned(const std::shared_ptr<Chat::ResAssignToServer>& res);
   void OnLine(const Line& line);
   static void ShowOnPage(const History& lines, int kind);
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{instance, addr, port, hisChat_world, hisChat_guild};
 };
 
 // The chat window's send action, with the window's own memory of the last world line. Only the

@@ -5,7 +5,6 @@
 // Server records are checked before they touch the model: entries that name no known item (or
 // no item at all) are logged and left out, pushes that change the role record do so only while
 // one exists, and a push without the record it carries changes nothing.
-#include "battle/battle_instance.h"
 #include "config/config_manager.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/notices.h"
@@ -15,13 +14,13 @@
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend_lookup.h"
 #include "net/player/server_data.h"
-#include "net/player/server_data_hooks.h"
+#include "net/player/server_data_doors.h"
 #include "net/services/logic_pushes.h"
 #include "net/services/logic_service.h"
-#include "pages/social/chat_page.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/ui/tips_manager.h"
 #include "shell/ui/ui_manager.h"
+#include "state/chat_state.h"
 #include "tables/items/item.h"
 
 namespace LogicPushes {
@@ -124,7 +123,7 @@ void OnBeingKilled(const LogicSer::BeingKilledNotify& push) {
     for (const auto& e : lost) e->ChangeType = LogicSer::ChangeType::Add;
     TipsManager::GetInstance().ItemShowWindows(lost, "您被" + killer + "击杀，慌乱中遗失了以下道具", nullptr, nullptr);
   }
-  ChatPage::AddSystemMsg("<color=magenta>您被" + killer + "击杀了</color>");
+  ChatState::AddSystemMsg("<color=magenta>您被" + killer + "击杀了</color>");
 }
 
 void OnKilledPerson(const LogicSer::KilledPersonNotify& push) {
@@ -174,7 +173,7 @@ void LogicService::RegistNotify() {
       return;
     }
     ServerData::roleInfo->PkPint = push->Point;
-    ServerDataHooks::FlashTopStateBar();
+    ServerDataDoors::flashTopStateBar();
   });
   net->RegistFunc<LogicSer::BeingKilledNotify>(MsgId::BeingKilledNotify, [](auto push) { OnBeingKilled(*push); });
   net->RegistFunc<LogicSer::KilledPersonNotify>(MsgId::KilledPersonNotify, [](auto push) { OnKilledPerson(*push); });

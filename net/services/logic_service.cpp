@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <exception>
 
-#include "battle/battle_instance.h"
 #include "config/config_manager.h"
 #include "config/rows/instance.h"
 #include "engine/core/engine_log.h"
+#include "foundation/event_manager.h"
 #include "net/player/server_data.h"
 #include "net/request/error_policy.h"
 #include "net/services/login_service.h"
@@ -315,28 +315,25 @@ void LogicService::OnReloginReply(uint64_t generation, const std::shared_ptr<Log
 }
 
 void LogicService::ReenterMap() {
-  BattleInstance* battle = BattleInstance::GetBattleInstance();
-  if (!battle) {
-    engine::EngineLog::LogWarning("LogicService: no battle view to enter the map again");
+  EmEvent* event = EventManager::Singleton().Find(kLoggedInAgainEvent);
+  if (!event || event->listenerCount() == 0) {
+    engine::EngineLog::LogWarning("LogicService: no world view hears the relogin; no map is entered again");
     return;
   }
-  battle->ClearAllMon(false);
-  const int32_t mapId = ServerData::CurMap();
-  const auto* row = extendOfConfig::GetConfigById<PlanTable::Instance>(mapId);
-  if (!row) {
-    LogError("the current map " + std::to_string(mapId) + " has no row; the map is not entered again");
-    return;
-  }
-  battle->ChangeMap(row);
+  EventManager::Invoke(kLoggedInAgainEvent);
 }
 
 // ---- shared requests ----
 
 SocketTcp* LogicService::GameNet(std::string_view who) {
-  LogicService* service = GetInstance();
-  if (service && service->net) return service->net.get();
+  if (SocketTcp* net = GameNetIfAny()) return net;
   engine::EngineLog::LogError(std::string(who) + ": no game connection; nothing is sent");
   return nullptr;
+}
+
+SocketTcp* LogicService::GameNetIfAny() {
+  LogicService* service = GetInstance();
+  return service ? service->net.get() : nullptr;
 }
 
 bool LogicService::HasNet(const char* what) const {

@@ -16,8 +16,8 @@
 //   - token login not answered yet: the new login's reply goes to the entry's own handler;
 //   - logged in, pages loading (or the role being created): the role record is taken over and
 //     every entry request whose reply had not come is sent again;
-//   - entering or in the game: the role record is taken over, the battle view clears its
-//     monsters and enters the current map again, EnterGame (whose reply runs the entry's done
+//   - entering or in the game: the role record is taken over, kLoggedInAgainEvent is raised
+//     (the world view clears its monsters and enters the current map again), EnterGame (whose reply runs the entry's done
 //     action again, so the offline reward is asked again) and the mail list are sent.
 // "重连成功" shows once that restore has really happened (in the game: when the EnterGame reply
 // came). A login reply without a role record shows an alert instead; a relogin without a token
@@ -41,6 +41,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
+#include "foundation/host/process_state.h"
 #include "net/request/socket_tcp.h"
 #include "protocol/logic/logic_ser.h"
 
@@ -65,12 +66,16 @@ class LogicService : public engine::BehaviourComponent {
   static constexpr float kReloginRetryMills = 5000;
   static constexpr const char* kReconnected = "重连成功";
   static constexpr const char* kReloginRefused = "重连失败，请重新登录";
+  // The event of a relogin that took the role over while entering or in the game.
+  static constexpr const char* kLoggedInAgainEvent = "Logged_In_Again";
 
   // The component of the game scene; null before it is created.
   static inline engine::Ref<LogicService> instance;
   static LogicService* GetInstance() { return instance.get(); }
   // The game connection; null, logged with who wanted it, while there is none (nothing is sent).
   static SocketTcp* GameNet(std::string_view who);
+  // The same without a word, where having none yet is normal (a view made before the game login).
+  static SocketTcp* GameNetIfAny();
 
   // The game connection: absent until the first StartNet, then kept for the process.
   std::shared_ptr<SocketTcp> net;
@@ -183,7 +188,7 @@ class LogicService : public engine::BehaviourComponent {
   void OnEntered();
   void ReloginWithToken(uint64_t generation, const std::string& fresh);
   void OnReloginReply(uint64_t generation, const std::shared_ptr<LogicSer::ResLogin>& res);
-  // Clears the battle view and enters the current map again.
+  // Raises kLoggedInAgainEvent (the world view clears itself and enters the current map again).
   static void ReenterMap();
   // The role record is in play again: runs the action that waited for it.
   void RoleBack();
@@ -202,5 +207,7 @@ class LogicService : public engine::BehaviourComponent {
   bool reconnectToast_ = false;   // "重连成功" waits for the re-entry's EnterGame reply
   bool roleAway_ = false;         // the connection was lost; no role record came back since
   std::function<void()> afterRoleLogin_;  // waits for the role record (WhenRoleLoggedIn)
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{instance, addr, port, token, lineMsg};
 };
 

@@ -30,6 +30,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
+#include "foundation/host/process_state.h"
 #include "foundation/host/task_helper.h"
 #include "net/request/socket_tcp.h"
 #include "protocol/login/login_ser.h"
@@ -136,4 +137,7 @@ class LoginService : public engine::BehaviourComponent {
   static void EndChain(const std::shared_ptr<Chain>& chain, const std::string& token);
 
   std::shared_ptr<Chain> chain_;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{instace, addrFileName, addr, port, useDefault, version, account, pwd,
+                                               ChooseUid, bulletin, sdkLoginArgs, sdkLogin};
 };

@@ -13,21 +13,11 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "foundation/host/utils_extend_lookup.h"
-#include "net/services/logic_service.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/items/item_slot.h"
 #include "shell/ui/ui_manager.h"
 
 namespace CharacterPages {
-
-std::shared_ptr<SocketTcp> GameNet(std::string_view who) {
-  LogicService* owner = LogicService::GetInstance();
-  if (!owner || !owner->net) {
-    engine::EngineLog::LogError(std::string(who) + ": no game connection");
-    return nullptr;
-  }
-  return owner->net;
-}
 
 void PostShown(std::string_view page) { engine::Notices::Post(engine::Notices::kPage, page); }
 
@@ -125,17 +115,6 @@ ItemSlot* NewSlot(engine::Transform* parent) {
 }
 
 }  // namespace
-
-ItemSlot* SlotRow(engine::Transform* content, int index) {
-  if (!content) return nullptr;
-  const int count = index == 0 ? UtilsExtend::CloseAllChild(content, false) : content->childCount();
-  if (index < count) {
-    engine::Transform* row = content->GetChild(index);
-    row->gameObject()->SetActive(true);
-    return row->GetComponent<ItemSlot>();
-  }
-  return NewSlot(content);
-}
 
 ItemSlot* SlotInCell(engine::Transform* cell, bool make) {
   if (!cell) return nullptr;

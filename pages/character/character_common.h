@@ -25,9 +25,6 @@ class Instance;
 
 namespace CharacterPages {
 
-// The game connection of LogicService; null (logged, naming who asked) when there is none.
-std::shared_ptr<SocketTcp> GameNet(std::string_view who);
-
 // Posts the "page" notice of a page that has just been shown.
 void PostShown(std::string_view page);
 
@@ -55,10 +52,6 @@ engine::Text* RowText(engine::Transform* row);
 // first) with its text set; nothing (logged) when content has no child.
 void SetRowLine(engine::Transform* content, int index, const std::string& line);
 
-// Row `index` of a list whose rows are item slots: at index 0 every child is hidden first; the
-// child at index is reused and shown, otherwise a new slot from the item-slot template is placed
-// under content. Null (logged) when the template cannot be had.
-ItemSlot* SlotRow(engine::Transform* content, int index);
 // The item slot of a cell (the first child carrying one); with make, a new slot from the
 // template named "itemSlot" when the cell has none. Null when there is none.
 ItemSlot* SlotInCell(engine::Transform* cell, bool make);

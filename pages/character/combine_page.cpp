@@ -10,6 +10,7 @@
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
 #include "net/request/socket_tcp.h"
+#include "net/services/logic_service.h"
 #include "pages/character/page_parts.h"
 #include "protocol/logic/items.h"
 #include "protocol/logic/msg_id.h"
@@ -93,7 +94,7 @@ void CombinePage::OpenCombineEquipList(std::function<void(ItemPtr)> itemAction) 
     if (static_cast<int32_t>(item->ItemType) > static_cast<int32_t>(LogicSer::EquipType::ItemTypeRecoverRock))
       return true;
     if (combineList.contains(item)) return true;
-    ItemSlot* slot = PageParts::SlotRow(equipContent.get(), row++);
+    ItemSlot* slot = ItemSlot::ListRow(equipContent.get(), row++);
     if (!slot) return false;
     slot->Show(item);
     Extend::Btn(slot->transform(), [self, item, itemAction] {
@@ -138,7 +139,7 @@ void CombinePage::Combine() {
     ExtentOfTips::Fly(kMixed);
     return;
   }
-  SocketTcp* net = PageParts::GameNet("combine furnace");
+  SocketTcp* net = LogicService::GameNet("combine furnace");
   if (!net) return;
   auto data = std::make_shared<LogicSer::CombineData>();
   for (const auto& [item, placed] : combineList) data->ItemUidMap[item->ItemUUID] = true;

@@ -19,6 +19,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/text.h"
+#include "foundation/host/process_state.h"
 #include "protocol/shared/item.h"
 
 class CombinePage : public engine::BehaviourComponent {
@@ -57,4 +58,6 @@ class CombinePage : public engine::BehaviourComponent {
   std::array<engine::Ref<engine::Transform>, 3> slots_;
   engine::Ref<engine::Text> gold_;
   engine::Ref<engine::Transform> chooser_;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{combineList, slotIndexMap};
 };

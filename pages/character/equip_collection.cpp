@@ -12,6 +12,7 @@
 #include "foundation/host/utils_extend_lookup.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
+#include "net/services/logic_service.h"
 #include "pages/character/character_common.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/items/item_slot.h"
@@ -121,7 +122,7 @@ engine::FrameRoutine EquipCollectionSlot::Flash(engine::Ref<EquipCollectionSlot>
     ItemPtr put;
     if (collection)
       if (const ItemPtr* found = collection->ItemEquipCollection.Find(itemId)) put = *found;
-    ItemSlot* slot = CharacterPages::SlotRow(list, static_cast<int>(m));
+    ItemSlot* slot = ItemSlot::ListRow(list, static_cast<int>(m));
     if (slot) {
       engine::Transform* cell = slot->transform();
       Extend::SetRedDotOff(cell);
@@ -153,7 +154,7 @@ void EquipCollectionSlot::PutIn(const PlanTable::EquipShow* cnf, std::vector<Ite
   if (candidates.empty()) return;
   engine::Ref<EquipCollectionSlot> self(this);
   TipsManager::GetInstance().ItemShowFunctionWin(candidates, kPickTitle, [self, cnf, cell, btnEvent](ItemPtr picked) {
-    std::shared_ptr<SocketTcp> net = CharacterPages::GameNet("EquipCollection");
+    SocketTcp* net = LogicService::GameNet("EquipCollection");
     if (!net || !picked) return;
     net->SendDataToServer<LogicSer::ReqPutEquipOn>(LogicSer::MsgId::PutEquipOn, [cnf, picked](LogicSer::ReqPutEquipOn& req) {
       req.CnfId = cnf->Id;

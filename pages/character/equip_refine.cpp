@@ -11,6 +11,7 @@
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
 #include "net/request/socket_tcp.h"
+#include "net/services/logic_service.h"
 #include "pages/character/page_parts.h"
 #include "protocol/logic/items.h"
 #include "protocol/logic/msg_id.h"
@@ -132,7 +133,7 @@ void EquipRefine::OneStrength() {
 void EquipRefine::sendRefineData(bool oneKey) { Send(curIndex, oneKey); }
 
 void EquipRefine::Send(LogicSer::EquipIndex index, bool oneKey) {
-  SocketTcp* net = PageParts::GameNet("refining");
+  SocketTcp* net = LogicService::GameNet("refining");
   if (!net) return;
   engine::Ref<EquipRefine> self(this);
   net->SendAndListen<LogicSer::ReqEquipRefine, LogicSer::ResEquipRefine>(

@@ -10,6 +10,7 @@
 #include "foundation/host/utils_extend_lookup.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
+#include "net/services/logic_service.h"
 #include "pages/character/character_common.h"
 #include "pages/character/role_package.h"
 #include "protocol/logic/items.h"
@@ -66,7 +67,7 @@ void EquipTakePart::Redraw() {
   if (list && role && role->Package) {
     int index = 0;
     for (const auto& item : Listed(role->Package->Items)) {
-      ItemSlot* slot = CharacterPages::SlotRow(list, index++);
+      ItemSlot* slot = ItemSlot::ListRow(list, index++);
       if (!slot) continue;
       selection->Set(item->ItemUUID, true);
       slot->Show(item);
@@ -97,7 +98,7 @@ void EquipTakePart::Dismantle() {
   for (const auto& [uid, on] : *selection) uids.push_back(uid);
   engine::Ref<EquipTakePart> self(this);
   TipsManager::GetInstance().Confirm(kDismantleQuestion, [self, uids] {
-    std::shared_ptr<SocketTcp> net = CharacterPages::GameNet("EquipTakePart");
+    SocketTcp* net = LogicService::GameNet("EquipTakePart");
     if (!net) return;
     net->SendDataToServer<LogicSer::ReqTakePartEquipRefine>(
         LogicSer::MsgId::TakePartEquipRefine, [uids](LogicSer::ReqTakePartEquipRefine& req) { req.ItemUid = uids; },

@@ -13,6 +13,7 @@
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
 #include "net/request/socket_tcp.h"
+#include "net/services/logic_service.h"
 #include "pages/character/page_parts.h"
 #include "protocol/logic/items.h"
 #include "protocol/logic/msg_id.h"
@@ -132,7 +133,7 @@ void FashionList::WearOrTakeOff(const Kind& kind, const std::shared_ptr<LogicSer
   const std::string question = takeOff ? std::string(kind.takeOffQuestion) : kind.wearQuestion + bonusText;
   engine::Ref<FashionList> self(this);
   ExtentOfTips::Confirm(question, [self, record, row, takeOff] {
-    SocketTcp* net = PageParts::GameNet("appearance");
+    SocketTcp* net = LogicService::GameNet("appearance");
     if (!net) return;
     const int32_t fid = record->FId;
     net->SendAndListen<LogicSer::ReqChangeFashionWearing, LogicSer::ResChangeFashionWearing>(

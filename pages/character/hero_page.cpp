@@ -24,13 +24,13 @@
 #include "foundation/host/utils_extend_ui.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
-#include "pages/character/character_net.h"
+#include "net/services/logic_service.h"
 #include "pages/character/role_package.h"
 #include "protocol/logic/msg_id.h"
 #include "protocol/logic/skills.h"
 #include "protocol/serializer/proto.h"
 #include "shell/assets/resources_loader.h"
-#include "shell/hud/count_page.h"
+#include "shell/widgets/count_page.h"
 #include "shell/items/item_show_cell.h"
 #include "shell/ui/tips_manager.h"
 #include "shell/ui/ui_manager.h"
@@ -199,25 +199,6 @@ void BindToggleList(engine::Transform* list, std::string_view path, std::string_
 }  // namespace
 
 // ---- the shared hero lookup ----
-
-bool HeroPage::Unlocked(int32_t uid) {
-  const std::shared_ptr<LogicSer::AccountInfo> role = ServerData::roleInfo;
-  if (!role) return false;
-  const PlanTable::MeryNumber* rank = extendOfConfig::GetConfigById<PlanTable::MeryNumber>(uid);
-  return rank && role->RebornLevel >= rank->NeedRebirth;
-}
-
-std::shared_ptr<LogicSer::HeroData> HeroPage::GetHeroData(int32_t uid) {
-  if (!Unlocked(uid)) return nullptr;
-  const std::shared_ptr<LogicSer::AccountInfo> role = ServerData::roleInfo;
-  if (std::shared_ptr<LogicSer::HeroData>* held = role->HeroList.Find(uid); held && *held) return *held;
-  const PlanTable::MeryNumber* rank = extendOfConfig::GetConfigById<PlanTable::MeryNumber>(uid);
-  auto hero = std::make_shared<LogicSer::HeroData>();
-  hero->Uid = uid;
-  for (int32_t key = 1; key <= 5; ++key) hero->RateMap.Set(key, rank->Attribute);
-  role->HeroList.Set(uid, hero);
-  return hero;
-}
 
 int32_t HeroPage::RowCount(size_t n) {
   const size_t cells = std::max<size_t>(n, kMinCells);
@@ -454,7 +435,7 @@ void HeroPage::LoadWearingEquip(std::shared_ptr<LogicSer::HeroData> hero) {
       if (!card) return;
       card->setWearing(true);
       card->AddBtnEvent([self, hero, slot] {
-        SocketTcp* net = CharacterNet::Game("HeroPage", "the take-off request");
+        SocketTcp* net = LogicService::GameNet("HeroPage: the take-off request");
         if (!net) return;
         const int32_t num = heroId;
         net->SendAndListen<LogicSer::ReqHeroWearingEquip, LogicSer::ResHeroWearingEquip>(
@@ -566,7 +547,7 @@ void HeroPage::EquipFunc(ItemPtr p, ItemSlot* slot) {
     if (!card) return;
     if (!hero) return;
     auto wear = [self, p](EquipIndex index) {
-      SocketTcp* net = CharacterNet::Game("HeroPage", "the wear request");
+      SocketTcp* net = LogicService::GameNet("HeroPage: the wear request");
       if (!net) return;
       const int32_t num = heroId;
       net->SendAndListen<LogicSer::ReqHeroWearingEquip, LogicSer::ResHeroWearingEquip>(
@@ -611,7 +592,7 @@ void HeroPage::LevelUpFunc(ItemPtr p, ItemSlot* slot) {
   BindHeroCard(slot, p, "experience item", "投入", [self, p](const std::shared_ptr<LogicSer::HeroData>&) {
     const int64_t most = std::min(p->Count, kMaxFeedCount);
     CountPage::OpenCountPage([self, p](int64_t count) {
-      SocketTcp* net = CharacterNet::Game("HeroPage", "the hero level request");
+      SocketTcp* net = LogicService::GameNet("HeroPage: the hero level request");
       if (!net) return;
       const int32_t num = heroId;
       net->SendAndListen<LogicSer::ReqHeroLevelUp, LogicSer::ResHeroLevelUp>(
@@ -641,7 +622,7 @@ void HeroPage::LevelUpFunc(ItemPtr p, ItemSlot* slot) {
 void HeroPage::WashFunc(ItemPtr p, ItemSlot* slot) {
   engine::Ref<HeroPage> self(this);
   BindHeroCard(slot, p, "wash item", "洗练", [self, p](const std::shared_ptr<LogicSer::HeroData>& hero) {
-    SocketTcp* net = CharacterNet::Game("HeroPage", "the reroll request");
+    SocketTcp* net = LogicService::GameNet("HeroPage: the reroll request");
     if (!net) return;
     const int32_t num = heroId;
     net->SendAndListen<LogicSer::ReqHeroRandomResetRate, LogicSer::ResHeroRandomResetRate>(
@@ -681,7 +662,7 @@ void HeroPage::ShowRerollOffer(std::shared_ptr<LogicSer::HeroData> hero, RateMap
 }
 
 void HeroPage::ConfirmReroll(bool keep, RateMap offer) {
-  SocketTcp* net = CharacterNet::Game("HeroPage", "the reroll answer");
+  SocketTcp* net = LogicService::GameNet("HeroPage: the reroll answer");
   if (!net) return;
   engine::Ref<HeroPage> self(this);
   net->SendAndListen<LogicSer::ReqHeroRandomResetRateConfirm, LogicSer::ResHeroRandomResetRateConfirm>(
@@ -743,7 +724,7 @@ void HeroPage::LoadHeroSkillNode() {
       if (self) SetShown(self->tipsPage.get(), false);
     });
     UtilsExtend::OnEvent(icon, engine::PointerKind::Tap, [self](engine::PointerEvent&) {
-      SocketTcp* net = CharacterNet::Game("HeroPage", "the big-skill request");
+      SocketTcp* net = LogicService::GameNet("HeroPage: the big-skill request");
       if (!net) return;
       const int32_t num = heroId;
       net->SendAndListen<LogicSer::ReqSetOnHeroBigSkill, LogicSer::ResSetOnHeroBigSkill>(
@@ -808,7 +789,7 @@ void HeroPage::OpenGemChooser(int32_t socket) {
         if (!picked) return;
         std::shared_ptr<LogicSer::Item> copy = Serializer::Proto::CloneObject(*picked);
         copy->Count = 1;
-        SocketTcp* net = CharacterNet::Game("HeroPage", "the gem request");
+        SocketTcp* net = LogicService::GameNet("HeroPage: the gem request");
         if (!net) return;
         const int32_t num = heroId;
         net->SendAndListen<LogicSer::ReqPutOnHeroSkillRune, LogicSer::ResPutOnHeroSkillRune>(

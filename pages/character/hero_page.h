@@ -1,6 +1,6 @@
 // The hero page (child "heroPage" of the role window): the six heroes with their unlock rule,
 // level, conversion rates, worn equipment, combined big skill and gem sockets, and the shared
-// hero lookup over the player model's hero records. Main thread only.
+// hero lookup over the player model's hero records (HeroRecords). Main thread only.
 //
 // Every action sends one request on the game connection; the reply patches the hero record held
 // in the player model (ServerData::roleInfo->HeroList), then the page redraws. The page binds its
@@ -16,9 +16,11 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/image.h"
+#include "foundation/host/process_state.h"
 #include "protocol/shared/account_info.h"
 #include "protocol/shared/item.h"
 #include "shell/items/item_slot.h"
+#include "state/hero_records.h"
 
 class InfinityScrollView;
 namespace engine {
@@ -55,10 +57,10 @@ class HeroPage : public engine::BehaviourComponent {
   // The bag tab: 0 equipment, 1 levelling, 2 washing, 3 gems.
   int32_t packType = 0;
 
-  // The player model's record of hero uid (created on first use), or null while the hero is locked.
-  static std::shared_ptr<LogicSer::HeroData> GetHeroData(int32_t uid);
-  // Whether hero uid is unlocked for the role's rebirth level (false without a rank row or a role).
-  static bool Unlocked(int32_t uid);
+  // The player model's record of hero uid (created on first use), or null while the hero is
+  // locked; whether hero uid is unlocked (HeroRecords).
+  static std::shared_ptr<LogicSer::HeroData> GetHeroData(int32_t uid) { return HeroRecords::GetHeroData(uid); }
+  static bool Unlocked(int32_t uid) { return HeroRecords::Unlocked(uid); }
   // The number of bag rows for n listed items: at least kMinCells cells, oneCellCount per row.
   static int32_t RowCount(size_t n);
 
@@ -107,4 +109,6 @@ class HeroPage : public engine::BehaviourComponent {
   engine::Ref<engine::Text> tipsText_;               // "tips/Text"
   // The items the bag grid lists now, in bag order.
   std::vector<std::shared_ptr<LogicSer::Item>> listed_;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{heroId, heroSkillNodeMap, equipIndexMap};
 };

@@ -12,6 +12,7 @@
 #include "foundation/utils.h"
 #include "net/host/player_cache.h"
 #include "net/player/server_data.h"
+#include "net/services/logic_service.h"
 #include "pages/character/character_common.h"
 #include "pages/character/role_package.h"
 #include "protocol/logic/account.h"
@@ -151,7 +152,7 @@ void ItemSell::Hide() { gameObject()->SetActive(false); }
 
 void ItemSell::SendOptions() {
   const LogicSer::AutoSell* o = Options();
-  std::shared_ptr<SocketTcp> net = CharacterPages::GameNet("ItemSell");
+  SocketTcp* net = LogicService::GameNet("ItemSell");
   if (!o || !net) return;
   const LogicSer::AutoSell values = *o;
   net->SendAndListen<LogicSer::ReqAutoGameOption, LogicSer::ResAutoGameOption>(
@@ -218,7 +219,7 @@ void ItemSell::ClearMedals() {
 }
 
 void ItemSell::SellAndClose(std::vector<std::shared_ptr<LogicSer::Item>> items) {
-  std::shared_ptr<SocketTcp> net = CharacterPages::GameNet("ItemSell");
+  SocketTcp* net = LogicService::GameNet("ItemSell");
   if (!net) return;
   std::vector<std::shared_ptr<LogicSer::Item>> list;
   list.reserve(items.size());

@@ -1,16 +1,9 @@
 #include "pages/character/item_window_door.h"
 
-#include "engine/core/engine_log.h"
-#include "shell/ui/ui_seams.h"
+#include "shell/ui/ui_doors.h"
 
-void ItemWindowDoors::OpenItemWindow(const std::vector<ItemPtr>& cards, bool firstWorn,
-                                     const std::vector<ItemWindowButton>& buttons) {
-  if (openItemWindow) {
-    openItemWindow(cards, firstWorn, buttons);
-    return;
-  }
-  engine::EngineLog::Log("ItemWindowDoors.openItemWindow is not wired: the item card opens without its buttons");
-  if (!cards.empty() && cards.front() && UISeams::openItemDialog) UISeams::openItemDialog(*cards.front());
+void ItemWindowDoors::DescriptionAlone(const std::vector<ItemPtr>& cards, bool, const std::vector<ItemWindowButton>&) {
+  if (!cards.empty() && cards.front()) UIDoors::openItemDialog(*cards.front());
 }
 
 void ItemWindowDoors::OpenCountPage(std::function<void(int64_t)> pick, int64_t cur, int64_t maxVal) {
@@ -19,14 +12,5 @@ void ItemWindowDoors::OpenCountPage(std::function<void(int64_t)> pick, int64_t c
     pick(maxVal);
     return;
   }
-  if (!openCountPage) {
-    engine::EngineLog::LogError("ItemWindowDoors.openCountPage is not wired: no quantity can be picked");
-    return;
-  }
   openCountPage(std::move(pick), cur, maxVal);
-}
-
-void ItemWindowDoors::Reset() {
-  openItemWindow = nullptr;
-  openCountPage = nullptr;
 }

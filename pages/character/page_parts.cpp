@@ -9,7 +9,6 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "foundation/host/utils_extend_lookup.h"
-#include "net/services/logic_service.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/items/item_slot.h"
 
@@ -34,8 +33,6 @@ ItemSlot* SlotOf(engine::Transform* node) {
 }
 
 }  // namespace
-
-SocketTcp* GameNet(std::string_view what) { return LogicService::GameNet(what); }
 
 bool Drawn(const ItemPtr& item) { return item && item->Count != 0; }
 
@@ -77,17 +74,6 @@ ItemSlot* FirstSlot(engine::Transform* holder) {
   engine::Transform* first = holder->GetChild(0);
   first->gameObject()->SetActive(true);
   return SlotOf(first);
-}
-
-ItemSlot* SlotRow(engine::Transform* content, int index) {
-  if (!content) return nullptr;
-  if (index == 0) HideChildren(content);
-  if (index < content->childCount()) {
-    engine::Transform* row = content->GetChild(index);
-    row->gameObject()->SetActive(true);
-    return SlotOf(row);
-  }
-  return MakeSlot(content);
 }
 
 void BuildTabs(engine::Transform* bar, const std::vector<Tab>& tabs) {

@@ -18,7 +18,6 @@
 #include "protocol/shared/shared_enums.h"
 
 class ItemSlot;
-class SocketTcp;
 
 namespace engine {
 class Text;
@@ -30,9 +29,6 @@ using ItemPtr = std::shared_ptr<LogicSer::Item>;
 
 // The name of the item slot widget a page places into one of its slot objects.
 inline constexpr const char* kSlotChild = "itemSlot";
-
-// The game connection; null (logged with what wanted it) before it exists.
-SocketTcp* GameNet(std::string_view what);
 
 // A chosen item that can be drawn: present with a count. A page's empty record counts as none.
 bool Drawn(const ItemPtr& item);
@@ -52,10 +48,6 @@ ItemSlot* FirstChildSlot(engine::Transform* holder);
 // The widget of holder's first child, made from the item-slot template when holder has none;
 // the other children are left as they are.
 ItemSlot* FirstSlot(engine::Transform* holder);
-// Row `index` of a list whose rows are item slots: at 0 every row is hidden first; an existing
-// row is reused and shown, a missing one made from the item-slot template. Null (logged) when
-// it cannot be made.
-ItemSlot* SlotRow(engine::Transform* content, int index);
 
 // One tab of a tab bar: its label and what its toggle does when it turns on or off.
 struct Tab {

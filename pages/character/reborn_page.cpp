@@ -13,7 +13,8 @@
 #include "foundation/host/utils_extend_lookup.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
-#include "net/player/server_data_hooks.h"
+#include "net/player/server_data_doors.h"
+#include "net/services/logic_service.h"
 #include "pages/character/character_common.h"
 #include "protocol/logic/account.h"
 #include "protocol/logic/movement.h"
@@ -67,7 +68,7 @@ void RebornPage::Show() {
     UtilsExtend::CloseAllChild(needContent.get(), false);
     int index = 0;
     for (const std::string& cell : next->NeedItem)
-      if (ItemSlot* slot = CharacterPages::SlotRow(needContent.get(), index++)) slot->Show(cell);
+      if (ItemSlot* slot = ItemSlot::ListRow(needContent.get(), index++)) slot->Show(cell);
   }
   if (needLevel) {
     const char* colour = role->Level < next->Needlevel ? "red" : "green";
@@ -88,7 +89,7 @@ void RebornPage::Reborn() {
     ExtentOfTips::Fly("无法转生等级不足");
     return;
   }
-  std::shared_ptr<SocketTcp> net = CharacterPages::GameNet("RebornPage");
+  SocketTcp* net = LogicService::GameNet("RebornPage");
   if (!net) return;
   engine::Ref<RebornPage> self(this);
   net->SendAndListen<LogicSer::ReqRoleReborn, LogicSer::ResRoleReborn>(
@@ -99,14 +100,14 @@ void RebornPage::Reborn() {
           now->RebornLevel = res->NowRebornLevel;
         }
         if (self) self->Show();
-        ServerDataHooks::FlashTopStateBar();
+        ServerDataDoors::flashTopStateBar();
         EnterRebornMap();
       },
       true);
 }
 
 void RebornPage::EnterRebornMap() {
-  std::shared_ptr<SocketTcp> net = CharacterPages::GameNet("RebornPage");
+  SocketTcp* net = LogicService::GameNet("RebornPage");
   if (!net) return;
   net->SendAndListen<LogicSer::ReqGameInstanceEnterMap, LogicSer::ResGameInstanceEnterMap>(
       LogicSer::MsgId::GameInstanceEnterMap,

@@ -11,6 +11,7 @@
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
 #include "net/request/socket_tcp.h"
+#include "net/services/logic_service.h"
 #include "pages/character/page_parts.h"
 #include "protocol/logic/items.h"
 #include "protocol/logic/msg_id.h"
@@ -112,7 +113,7 @@ void RingSlotPage::OpenHole() {
 }
 
 void RingSlotPage::SendDig(const ItemPtr& ring) {
-  SocketTcp* net = PageParts::GameNet("ring socketing");
+  SocketTcp* net = LogicService::GameNet("ring socketing");
   if (!net) return;
   const int64_t uid = ring->ItemUUID;
   engine::Ref<RingSlotPage> self(this);

@@ -6,6 +6,7 @@
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
 #include "net/request/socket_tcp.h"
+#include "net/services/logic_service.h"
 #include "pages/character/page_parts.h"
 #include "protocol/logic/items.h"
 #include "protocol/logic/msg_id.h"
@@ -77,7 +78,7 @@ void RingStrength::Strengthen() {
     ExtentOfTips::Fly(kNoRing);
     return;
   }
-  SocketTcp* net = PageParts::GameNet("special-ring strengthening");
+  SocketTcp* net = LogicService::GameNet("special-ring strengthening");
   if (!net) return;
   const int64_t uid = selectRing->ItemUUID;
   engine::Ref<RingStrength> self(this);

@@ -37,8 +37,11 @@ constexpr const char* kSellQuestion = "确定出售吗？";
 constexpr const char* kCannotWear = "无法穿戴该物品";
 constexpr int64_t kDaySec = UtilsExtend::OneDaySec;
 
+// The connection an entry was drawn with, else the game connection now; null (logged) when
+// there is none.
 std::shared_ptr<SocketTcp> NetOr(std::shared_ptr<SocketTcp> kept) {
-  return kept ? std::move(kept) : CharacterPages::GameNet("RolePackage");
+  if (kept || !LogicService::GameNet("RolePackage")) return kept;
+  return LogicService::GetInstance()->net;
 }
 
 // One bag entry named in a request: its instance id and a count.
@@ -208,7 +211,7 @@ void RolePackage::OpenEquipWindow(const ItemPtr& p, engine::Ref<ItemSlot> slot, 
                          self->Wear(p, slots.front(), slot, net);
                        }});
   }
-  ItemWindowDoors::OpenItemWindow(cards, false, buttons);
+  ItemWindowDoors::openItemWindow(cards, false, buttons);
 }
 
 void RolePackage::OpenItemWindow(const ItemPtr& p, engine::Ref<ItemSlot> slot, std::shared_ptr<SocketTcp> net) {
@@ -236,7 +239,7 @@ void RolePackage::OpenItemWindow(const ItemPtr& p, engine::Ref<ItemSlot> slot, s
                          }});
     }
   }
-  ItemWindowDoors::OpenItemWindow({p}, false, buttons);
+  ItemWindowDoors::openItemWindow({p}, false, buttons);
 }
 
 void RolePackage::Sell(const ItemPtr& p, int64_t count, std::shared_ptr<SocketTcp> net) {

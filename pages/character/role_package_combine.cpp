@@ -13,6 +13,7 @@
 #include "foundation/host/utils_extend.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
+#include "net/services/logic_service.h"
 #include "pages/character/character_common.h"
 #include "pages/character/item_sell.h"
 #include "pages/character/role_package.h"
@@ -69,7 +70,7 @@ void RolePackage::onekeyComineFunction(bool showTips) {
     if (showTips) ExtentOfTips::Fly(kNothingToCombine);
     return;
   }
-  std::shared_ptr<SocketTcp> net = CharacterPages::GameNet("RolePackage combine");
+  SocketTcp* net = LogicService::GameNet("RolePackage combine");
   if (!net) return;
   engine::Ref<RolePackage> self(this);
   net->SendAndListen<LogicSer::ReqEquipCombineAll, LogicSer::ResEquipCombineAll>(

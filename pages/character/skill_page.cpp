@@ -21,7 +21,7 @@
 #include "foundation/host/utils_extend_ui.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
-#include "pages/character/character_net.h"
+#include "net/services/logic_service.h"
 #include "pages/character/skill_slot.h"
 #include "protocol/logic/msg_id.h"
 #include "protocol/logic/skills.h"
@@ -100,7 +100,6 @@ void AddRaise(Raises& raises, const std::string& name, int32_t attributeId, int3
 
 std::shared_ptr<LogicSer::AccountInfo> Role() { return ServerData::roleInfo; }
 
-SocketTcp* Net(std::string_view what) { return CharacterNet::Game("SkillPage", what); }
 
 }  // namespace
 
@@ -157,7 +156,7 @@ void SkillPage::OnWake() {
   UIManager::SetUI(gameObject(), UIManager::UIType::SkillPage, false);
   firstShow_ = true;
   engine::Ref<SkillPage> self(this);
-  if (SocketTcp* net = Net("the skill list handler")) {
+  if (SocketTcp* net = LogicService::GameNet("SkillPage: the skill list handler")) {
     net->RegistFunc<LogicSer::ResOpenSkillPanel>(
         LogicSer::MsgId::OpenSkillPanel, [self](std::shared_ptr<LogicSer::ResOpenSkillPanel> res) {
           const std::shared_ptr<LogicSer::AccountInfo> role = Role();
@@ -186,7 +185,7 @@ void SkillPage::OnActivate() {
 }
 
 void SkillPage::AskSkillList() {
-  if (SocketTcp* net = Net("the skill list request"))
+  if (SocketTcp* net = LogicService::GameNet("SkillPage: the skill list request"))
     net->SendDataToServer<LogicSer::ReqOpenSkillPanel>(LogicSer::MsgId::OpenSkillPanel, {}, false);
 }
 
@@ -211,7 +210,7 @@ void SkillPage::BindLoadouts() {
       toggle->onValueChanged.AddListener([self, k](bool on) {
         const std::shared_ptr<LogicSer::AccountInfo> role = Role();
         if (!on || !role || static_cast<int32_t>(role->PosIndexNumber) == k) return;
-        SocketTcp* net = Net("the loadout switch");
+        SocketTcp* net = LogicService::GameNet("SkillPage: the loadout switch");
         if (!net) return;
         const auto tp = static_cast<SkillOnPosIndex>(k);
         net->SendAndListen<LogicSer::ReqSwitchSkillPosIndex, LogicSer::ResSwitchSkillPosIndex>(
@@ -330,7 +329,7 @@ void SkillPage::ClickPosition(int32_t p) {
   if (selected_) {
     const int32_t skillId = selected_->SkillId;
     if (held && *held == skillId) return;
-    SocketTcp* net = Net("the placing request");
+    SocketTcp* net = LogicService::GameNet("SkillPage: the placing request");
     if (!net) return;
     net->SendAndListen<LogicSer::ReqSetSkillOnPos, LogicSer::ResSetSkillOnPos>(
         LogicSer::MsgId::SetSkillOnPos,
@@ -355,7 +354,7 @@ void SkillPage::ClickPosition(int32_t p) {
   }
   if (!held) return;
   ExtentOfTips::Confirm(kClearQuestion, [record, p, tp, redraw] {
-    SocketTcp* net = Net("the clearing request");
+    SocketTcp* net = LogicService::GameNet("SkillPage: the clearing request");
     if (!net) return;
     net->SendAndListen<LogicSer::ReqSetSkillOnPos, LogicSer::ResSetSkillOnPos>(
         LogicSer::MsgId::SetSkillOnPos,

@@ -18,7 +18,7 @@
 #include "foundation/host/utils_extend.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
-#include "pages/character/character_net.h"
+#include "net/services/logic_service.h"
 #include "pages/character/skill_page.h"
 #include "protocol/logic/msg_id.h"
 #include "protocol/logic/skills.h"
@@ -161,7 +161,7 @@ void SkillSlot::LevelUp() {
   TipsManager::GetInstance().ItemShowWindows(
       costs, "升级" + cnf->MagName + "至" + next->MagName + "需要下列道具",
       [self, info, oldId, newId] {
-        SocketTcp* net = CharacterNet::Game("SkillSlot", "the skill level request");
+        SocketTcp* net = LogicService::GameNet("SkillSlot: the skill level request");
         if (!net) return;
         net->SendAndListen<LogicSer::ReqLevelUpSkill, LogicSer::ResLevelUpSkill>(
             LogicSer::MsgId::LevelUpSkill, [oldId](LogicSer::ReqLevelUpSkill& r) { r.SkillId = oldId; },
@@ -200,7 +200,7 @@ void SkillSlot::Delete() {
   const int32_t skillId = cnf->Id;
   engine::Ref<SkillSlot> self(this);
   ExtentOfTips::Confirm(cnf->MagName + kDeleteQuestion, [self, info, skillId] {
-    SocketTcp* net = CharacterNet::Game("SkillSlot", "the skill delete request");
+    SocketTcp* net = LogicService::GameNet("SkillSlot: the skill delete request");
     if (!net) return;
     net->SendAndListen<LogicSer::ReqDelSkill, LogicSer::ResDelSkill>(
         LogicSer::MsgId::DelSkill, [skillId](LogicSer::ReqDelSkill& r) { r.SkillId = skillId; },

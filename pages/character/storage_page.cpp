@@ -11,6 +11,7 @@
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
 #include "net/request/socket_tcp.h"
+#include "net/services/logic_service.h"
 #include "pages/character/page_parts.h"
 #include "protocol/logic/items.h"
 #include "protocol/logic/msg_id.h"
@@ -100,7 +101,7 @@ void StoragePage::loadStorage() {
 }
 
 void StoragePage::MoveIn(const ItemPtr& item) {
-  SocketTcp* net = PageParts::GameNet("storage");
+  SocketTcp* net = LogicService::GameNet("storage");
   if (!net) return;
   // The copy goes into the warehouse list: the bag's record leaves with the item-change push.
   std::shared_ptr<LogicSer::Item> copy = Serializer::Proto::CloneObject(*item);
@@ -116,7 +117,7 @@ void StoragePage::MoveIn(const ItemPtr& item) {
 }
 
 void StoragePage::TakeOut(const ItemPtr& item) {
-  SocketTcp* net = PageParts::GameNet("storage");
+  SocketTcp* net = LogicService::GameNet("storage");
   if (!net) return;
   const int64_t uid = item->ItemUUID;
   engine::Ref<StoragePage> self(this);

@@ -14,6 +14,7 @@
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
 #include "net/request/socket_tcp.h"
+#include "net/services/logic_service.h"
 #include "pages/character/page_parts.h"
 #include "protocol/logic/items.h"
 #include "protocol/logic/msg_id.h"
@@ -145,7 +146,7 @@ void StrengthEquip::Strength() {
     ExtentOfTips::Fly(kNoSlot);
     return;
   }
-  SocketTcp* net = PageParts::GameNet("slot strengthening");
+  SocketTcp* net = LogicService::GameNet("slot strengthening");
   if (!net) return;
   const LogicSer::EquipIndex index = curIndex;
   engine::Ref<StrengthEquip> self(this);

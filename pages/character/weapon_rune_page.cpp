@@ -14,6 +14,7 @@
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
 #include "net/request/socket_tcp.h"
+#include "net/services/logic_service.h"
 #include "pages/character/page_parts.h"
 #include "protocol/logic/msg_id.h"
 #include "protocol/logic/skills.h"
@@ -89,7 +90,7 @@ void WeaponRunePage::Inscribe() {
     ExtentOfTips::Fly(kMissing);
     return;
   }
-  SocketTcp* net = PageParts::GameNet("weapon inscription");
+  SocketTcp* net = LogicService::GameNet("weapon inscription");
   if (!net) return;
   ItemPtr weapon = selectWeapon;
   const int64_t weaponUid = weapon->ItemUUID;

@@ -13,6 +13,7 @@
 #include "foundation/host/utils_extend.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
+#include "net/services/logic_service.h"
 #include "pages/character/character_common.h"
 #include "pages/character/item_window_door.h"
 #include "protocol/logic/items.h"
@@ -110,7 +111,7 @@ void WearingEquip::FlashEquip(const Serializer::OrderedMap<int32_t, std::shared_
 void WearingEquip::OpenTakeOff(int32_t slot, const std::shared_ptr<LogicSer::Item>& item) {
   engine::Ref<WearingEquip> self(this);
   ItemWindowButton takeOff{"卸下", [self, slot] {
-                             std::shared_ptr<SocketTcp> net = CharacterPages::GameNet("WearingEquip");
+                             SocketTcp* net = LogicService::GameNet("WearingEquip");
                              if (!net) return;
                              net->SendAndListen<LogicSer::ReqEquipItem, LogicSer::ResEquipItem>(
                                  LogicSer::MsgId::EquipItem,
@@ -124,7 +125,7 @@ void WearingEquip::OpenTakeOff(int32_t slot, const std::shared_ptr<LogicSer::Ite
                                  },
                                  true);
                            }};
-  ItemWindowDoors::OpenItemWindow({item}, true, {takeOff});
+  ItemWindowDoors::openItemWindow({item}, true, {takeOff});
 }
 
 void WearingEquip::FlashTimeInfo() {

@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "foundation/extend.h"
 #include "foundation/utils.h"
+#include "net/services/logic_service.h"
 #include "pages/social/reward_chains.h"
 #include "pages/social/social_common.h"
 #include "protocol/logic/activities.h"
@@ -80,7 +81,7 @@ void AchieveSlot::Show(const PlanTable::Achieve* cnf, int64_t completeCnt, std::
   take->gameObject()->SetActive(true);
   const int32_t group = cnf->Group;
   Extend::Btn(take, [group, call] {
-    SocketTcp* net = SocialPages::GameNet("AchieveSlot");
+    SocketTcp* net = LogicService::GameNet("AchieveSlot");
     if (!net) return;
     net->SendDataToServer<LogicSer::ReqTakeAchievementReward>(
         LogicSer::MsgId::TakeAchievementReward, [group](LogicSer::ReqTakeAchievementReward& req) { req.GId = group; },
@@ -108,7 +109,7 @@ void AchievementPage::OnWake() {
 void AchievementPage::OnActivate() { Ask(); }
 
 void AchievementPage::Ask() {
-  SocketTcp* net = SocialPages::GameNet("AchievementPage");
+  SocketTcp* net = LogicService::GameNet("AchievementPage");
   if (!net) return;
   net->SendDataToServer<LogicSer::ReqAchievementData>(LogicSer::MsgId::AchievementData, nullptr, false);
   engine::Ref<AchievementPage> self(this);

@@ -13,6 +13,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/text.h"
+#include "foundation/host/process_state.h"
 
 namespace PlanTable {
 class Achieve;
@@ -53,4 +54,6 @@ class AchievementPage : public engine::BehaviourComponent {
 
  private:
   void Ask();
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{achieve};
 };

@@ -1,7 +1,6 @@
 #include "pages/social/chat_page.h"
 
 #include "engine/core/engine_log.h"
-#include "engine/core/notices.h"
 #include "engine/core/transform.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
@@ -20,30 +19,14 @@
 
 namespace {
 
-constexpr std::string_view kZeroWidthSpace = "\xE2\x80\x8B";
-
 const ChatService::History& NoLines() {
   static const ChatService::History none;
   return none;
 }
 
-void PostLine(const std::string& richText) {
-  engine::Notices::Post(ChatPage::kNotice, engine::Text::StripTags(richText));
-}
-
 }  // namespace
 
 // ---- texts ----
-
-std::string ChatPage::ShownAsTyped(std::string_view typed) {
-  std::string out;
-  out.reserve(typed.size());
-  for (char c : typed) {
-    out += c;
-    if (c == '<') out += kZeroWidthSpace;
-  }
-  return out;
-}
 
 std::string ChatPage::TimeText(int64_t unixSec) { return UtilsExtend::ConvertStringToDateTime(unixSec, "MM/dd HH:mm"); }
 
@@ -51,15 +34,6 @@ std::string ChatPage::RowText(const Chat::ResChat& line) {
   return UtilsExtend::ColorText("[" + line.ServerName.str() + "]", "green") + " " + TimeText(line.Time) + " " +
          UtilsExtend::ColorText(ShownAsTyped(line.SelfName.str()) + " Lv." + std::to_string(line.Level), "yellow") +
          ": " + ShownAsTyped(line.Msg.str());
-}
-
-// ---- the system lines ----
-
-void ChatPage::AddSystemMsg(const std::string& line) {
-  systemMsg.push_back(line);
-  if (systemMsg.size() > kSystemLines) systemMsg.erase(systemMsg.begin());
-  PostLine("系统: " + line);
-  if (chatType_ == ChatKind::system) EventManager::Invoke(kSystemMsgEvent);
 }
 
 // ---- creation and showing ----
@@ -117,7 +91,7 @@ void ChatPage::OnLinesArrived(const std::vector<std::shared_ptr<Chat::ResChat>>&
 void ChatPage::PostArrivedLine() {
   if (!arrived_ || arrived_ == posted_) return;
   posted_ = arrived_;
-  PostLine(RowText(*arrived_));
+  ChatState::PostLine(RowText(*arrived_));
 }
 
 void ChatPage::Show(const std::vector<std::shared_ptr<Chat::ResChat>>& chats, ChatKind kind) {

@@ -1,6 +1,7 @@
 // The chat window (page type ChatPage, from the object template "chat/chat") with its system,
-// world and guild channels, and the process-wide store of system lines. The world and guild
-// histories belong to the chat connection, which calls Show when lines arrive. Main thread only.
+// world and guild channels, over the chat state the whole client shares (ChatState: the system
+// lines and the channel the window shows). The world and guild histories belong to the chat
+// connection, which calls Show when lines arrive. Main thread only.
 //
 // The window binds its controls when it wakes (the loading sequence creates it once, hidden):
 // the background closes it, the tabs switch the channel, "send" sends the typed line on the
@@ -20,6 +21,7 @@
 #include "engine/core/behaviour.h"
 #include "net/services/chat_service.h"
 #include "protocol/chat/chat.h"
+#include "state/chat_state.h"
 
 namespace engine {
 class ScrollView;
@@ -30,36 +32,35 @@ class Transform;
 class ChatPage : public engine::BehaviourComponent {
  public:
   // The chat channels.
-  enum class ChatKind : int32_t { system = 0, world = 1, guild = 2 };
+  using ChatKind = ChatState::ChatKind;
 
   // System lines kept.
-  static constexpr size_t kSystemLines = 50;
+  static constexpr size_t kSystemLines = ChatState::kSystemLines;
   // The event raised when a system line is added while the window shows the system channel.
-  static constexpr const char* kSystemMsgEvent = "系统消息";
+  static constexpr const char* kSystemMsgEvent = ChatState::kSystemMsgEvent;
   // The notice kind of chat lines on the console.
-  static constexpr const char* kNotice = "chat";
+  static constexpr const char* kNotice = ChatState::kNotice;
 
   // The system lines (rich text), oldest first, at most 50.
-  static inline std::vector<std::string> systemMsg;
+  static inline std::vector<std::string>& systemMsg = ChatState::systemMsg;
 
   // Adds a system line (dropping the oldest beyond 50) and announces it while the window shows the system channel.
-  static void AddSystemMsg(const std::string& line);
+  static void AddSystemMsg(const std::string& line) { ChatState::AddSystemMsg(line); }
   // Redraws the rows from the chat lines when kind is the channel the window shows; nothing otherwise.
   void Show(const std::vector<std::shared_ptr<Chat::ResChat>>& chats, ChatKind kind);
   // The chat connection's door: lines or a history arrived for the channel (kind as ChatKind).
   void OnLinesArrived(const std::vector<std::shared_ptr<Chat::ResChat>>& chats, int32_t kind);
 
   // The channel the window shows.
-  static ChatKind chatType() { return chatType_; }
+  static ChatKind chatType() { return ChatState::windowChannel; }
 
   // A row of a chat line: "[server]" in green, the local time "MM/dd HH:mm", the sender with
   // " Lv." and the level in yellow, ": " and the message; sender and message neutralised.
   static std::string RowText(const Chat::ResChat& line);
   // The local time of a Unix second as "MM/dd HH:mm" (24-hour clock).
   static std::string TimeText(int64_t unixSec);
-  // Text typed by another player as it is drawn: every "<" is followed by a zero-width space,
-  // so no part of it is read as a rich-text tag; what the player reads is unchanged.
-  static std::string ShownAsTyped(std::string_view typed);
+  // Text typed by another player as it is drawn (ChatState::ShownAsTyped).
+  static std::string ShownAsTyped(std::string_view typed) { return ChatState::ShownAsTyped(typed); }
 
   void OnWake() override;
   void OnActivate() override;
@@ -79,7 +80,7 @@ class ChatPage : public engine::BehaviourComponent {
   void DrawRows(const std::vector<std::string>& texts, const std::vector<std::string>& names);
   void PostArrivedLine();
 
-  static inline ChatKind chatType_ = ChatKind::system;
+  static inline ChatKind& chatType_ = ChatState::windowChannel;
 
   engine::Transform* content_ = nullptr;  // "chatList/Viewport/Content"
   engine::ScrollView* rect_ = nullptr;    // "chatList"

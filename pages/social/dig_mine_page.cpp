@@ -15,6 +15,7 @@
 #include "foundation/host/utils_extend_lookup.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
+#include "net/services/logic_service.h"
 #include "pages/social/social_common.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/ui/tips_manager.h"
@@ -24,7 +25,6 @@ namespace {
 
 using LogicSer::MsgId;
 using SocialPages::Format;
-using SocialPages::GameNet;
 using SocialPages::SetShown;
 using SocialPages::SetText;
 
@@ -132,7 +132,7 @@ void DigMinePage::FlashStatus() {
 // ---- the mine list ----
 
 void DigMinePage::AskDigList() {
-  SocketTcp* net = GameNet("the mine list");
+  SocketTcp* net = LogicService::GameNet("the mine list");
   if (!net) return;
   engine::Ref<DigMinePage> self(this);
   net->SendAndListen<LogicSer::ReqDigMineList, LogicSer::ResDigMineList>(
@@ -200,7 +200,7 @@ void DigMinePage::DigButton(int32_t level) {
 }
 
 void DigMinePage::Collect() {
-  SocketTcp* net = GameNet("collecting the dig");
+  SocketTcp* net = LogicService::GameNet("collecting the dig");
   if (!net) return;
   engine::Ref<DigMinePage> self(this);
   net->SendAndListen<LogicSer::ReqDigMineTakeReward, LogicSer::ResDigMineTakeReward>(
@@ -229,7 +229,7 @@ void DigMinePage::StartDig(int32_t level) {
   ExtentOfTips::Confirm(
       question,
       [self, level] {
-        SocketTcp* net = GameNet("starting a dig");
+        SocketTcp* net = LogicService::GameNet("starting a dig");
         if (!net) return;
         net->SendAndListen<LogicSer::ReqDigMineStart, LogicSer::ResDigMineStart>(
             MsgId::DigMineStart, [level](LogicSer::ReqDigMineStart& req) { req.Level = level; },
@@ -268,7 +268,7 @@ void DigMinePage::WatchAd() {
       [] {
         UIManager::GetAd(
             [] {
-              SocketTcp* net = GameNet("the dig's time cut");
+              SocketTcp* net = LogicService::GameNet("the dig's time cut");
               if (!net) return;
               net->SendAndListen<LogicSer::ReqDigMineAdDecTimeSec, LogicSer::ResDigMineAdDecTimeSec>(
                   MsgId::DigMineAdDecTimeSec,
@@ -294,7 +294,7 @@ void DigMinePage::WatchAdBuy() {
       [] {
         UIManager::GetAd(
             [] {
-              SocketTcp* net = GameNet("the high pick");
+              SocketTcp* net = LogicService::GameNet("the high pick");
               if (!net) return;
               // The pick reaches the bag through the server's item-change push.
               net->SendAndListen<LogicSer::ReqDigMineGetDigTool, LogicSer::ResDigMineGetDigTool>(
@@ -326,7 +326,7 @@ void DigMinePage::ProtectMine() {
   TipsManager::GetInstance().ItemShowWindows(
       {cost}, "保护矿场\n保护期间无法被其他玩家掠夺\n需求如下道具",
       [] {
-        SocketTcp* net = GameNet("protecting the mine");
+        SocketTcp* net = LogicService::GameNet("protecting the mine");
         if (!net) return;
         net->SendAndListen<LogicSer::ReqDigMineProtectMine, LogicSer::ResDigMineProtectMine>(
             MsgId::DigMineProtectMine,
@@ -353,7 +353,7 @@ void DigMinePage::Plunder(int64_t roleId) {
   ExtentOfTips::Confirm(
       Format("确定掠夺该玩家吗?今日还可以掠夺{0}次", std::to_string(left)),
       [self, roleId] {
-        SocketTcp* net = GameNet("a plunder");
+        SocketTcp* net = LogicService::GameNet("a plunder");
         if (!net) return;
         net->SendAndListen<LogicSer::ReqDigMinePk, LogicSer::ResDigMinePk>(
             MsgId::DigMinePk, [roleId](LogicSer::ReqDigMinePk& req) { req.RoleId = roleId; },

@@ -17,6 +17,7 @@
 #include "engine/core/transform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "foundation/host/process_state.h"
 #include "foundation/host/task_helper.h"
 #include "protocol/logic/mining.h"
 
@@ -66,4 +67,6 @@ class DigMinePage : public engine::BehaviourComponent {
   void ShowPanel(bool on);
   void SetLabels(const char* normal, const char* high);
   TaskHelper::Cell statusTask_;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{startReplay};
 };

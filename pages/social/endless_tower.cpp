@@ -6,6 +6,7 @@
 #include "foundation/extend.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
+#include "net/services/logic_service.h"
 #include "protocol/logic/activities.h"
 #include "protocol/logic/msg_id.h"
 #include "tables/endless/endless.h"
@@ -55,7 +56,7 @@ void EndlessTower::StartFight() {
 }
 
 void EndlessTower::OpenRank() {
-  SocketTcp* net = SocialPages::GameNet("EndlessTower");
+  SocketTcp* net = LogicService::GameNet("EndlessTower");
   if (!net) return;
   net->SendAndListen<LogicSer::ReqRanKList, LogicSer::ResRanKList>(
       LogicSer::MsgId::RankList, [](LogicSer::ReqRanKList& req) { req.RankType = LogicSer::RankType::EndlessTower; },

@@ -2,9 +2,9 @@
 
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
+#include "foundation/host/utils_extend_lookup.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
-#include "pages/social/item_slot_rows.h"
 #include "pages/social/rank_content.h"
 #include "pages/social/rank_page.h"
 #include "shell/items/item_show_cell.h"
@@ -27,7 +27,7 @@ void Replay(const engine::Ref<BattleRoundInstance>& panel, Rounds rounds, int32_
     if (BattleRoundInstance* q = keep.get()) q->gameObject()->SetActive(false);
     if (end) end();
   };
-  if (ReplayDoor::start) ReplayDoor::start(p, std::move(rounds), std::move(done), maxMills, kGapMills);
+  if (ReplayOverride::start) ReplayOverride::start(p, std::move(rounds), std::move(done), maxMills, kGapMills);
   else p->StartRoundBattle(std::move(rounds), std::move(done), maxMills, kGapMills);
 }
 
@@ -56,17 +56,16 @@ void FloorView::Draw(int32_t floor, const std::string& name, int32_t hp, const L
 void FloorView::DrawNone() {
   SocialPages::SetText(roleName.get(), "");
   SocialPages::SetText(roleAttributeText.get(), "");
-  SocialRows::HideAll(rewardContent.get());
+  UtilsExtend::CloseAllChild(rewardContent.get(), false);
   SocialPages::SetText(rewardAttribute.get(), "");
 }
 
 void FillCellSlots(engine::Transform* content, const std::vector<std::string>& cells, bool clickOpens) {
   if (!content) return;
-  SocialRows::HideAll(content);
-  size_t index = 0;
+  UtilsExtend::CloseAllChild(content, false);
+  int index = 0;
   for (const std::string& cell : cells) {
-    engine::Transform* row = SocialRows::ItemSlotRow(content, index++);
-    ItemSlot* slot = row ? row->gameObject()->GetComponent<ItemSlot>() : nullptr;
+    ItemSlot* slot = ItemSlot::ListRow(content, index++);
     if (!slot) break;
     slot->Show(cell);
     if (clickOpens) slot->ClickEventOpenDialog();

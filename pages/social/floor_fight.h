@@ -15,7 +15,9 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/text.h"
+#include "foundation/host/process_state.h"
 #include "foundation/host/utils_extend.h"
+#include "net/services/logic_service.h"
 #include "pages/social/social_common.h"
 #include "protocol/logic/activities.h"
 #include "protocol/logic/battle.h"
@@ -30,12 +32,14 @@ inline constexpr int32_t kLimitMills = static_cast<int32_t>(UtilsExtend::OneMinM
 inline constexpr int32_t kWorldBossLimitMills = 3 * kLimitMills;
 inline constexpr const char* kWonTitle = "战斗胜利了，这是您的战利品";
 
-// The door to the replay: unset, the panel's own StartRoundBattle. Tests set it to run the end
-// action when they choose.
-struct ReplayDoor {
+// What a test puts in place of the replay, to run the end action when it chooses; unset (as
+// the client runs), the panel's own StartRoundBattle.
+struct ReplayOverride {
   static inline std::function<void(BattleRoundInstance* panel, Rounds rounds, std::function<void()> end,
                                    int32_t maxMills, int32_t gap)>
       start;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{start};
 };
 
 // Shows the panel and replays the rounds (gap kGapMills, at most maxMills); when the replay is
@@ -48,7 +52,7 @@ void Replay(const engine::Ref<BattleRoundInstance>& panel, Rounds rounds, int32_
 template <class Req, class Res, class Id>
 void Start(const engine::Ref<BattleRoundInstance>& panel, Id msgId, std::function<void(Req&)> fill,
            int32_t maxMills, std::function<void(const Res&)> end, std::string_view who) {
-  SocketTcp* net = SocialPages::GameNet(who);
+  SocketTcp* net = LogicService::GameNet(who);
   if (!net) return;
   net->SendAndListen<Req, Res>(
       msgId, std::move(fill),

@@ -14,6 +14,7 @@
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
 #include "net/services/logic_service.h"
+#include "net/services/login_service.h"
 #include "protocol/logic/account.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/assets/hu_resources.h"
@@ -154,7 +155,7 @@ void GamePlay::BindSystemRow() {
   mailBtn_ = bindOpen("Mail", true, SystemType::MailSys, "MailBoxPage", "邮箱");
   if (engine::Transform* bulletin = Utils::Find<engine::Transform>(row, "Bulletin")) {
     Extend::Btn(
-        bulletin, [] { ExtentOfTips::Alert(bulletinText ? bulletinText() : std::string(), nullptr); }, true);
+        bulletin, [] { ExtentOfTips::Alert(LoginService::bulletin, nullptr); }, true);
   }
   bindOpen("Option", false, SystemType::MailSys, "Option", "游戏设置");
   bindOpen("Fashion", true, SystemType::FashionStyle, "FashionPage", "人物时装");
@@ -232,12 +233,9 @@ void GamePlay::WorldVoice() {
           ExtentOfTips::Fly(kVoiceTooLong);
           return false;
         }
-        LogicService* service = LogicService::GetInstance();
-        if (!service || !service->net) {
-          engine::EngineLog::LogError("GamePlay: no game connection for the world voice");
-          return false;
-        }
-        service->net->SendAndListen<LogicSer::ReqSendGameLineNotice, LogicSer::ResSendGameLineNotice>(
+        SocketTcp* net = LogicService::GameNet("GamePlay: the world voice");
+        if (!net) return false;
+        net->SendAndListen<LogicSer::ReqSendGameLineNotice, LogicSer::ResSendGameLineNotice>(
             LogicSer::MsgId::SendGameLineNotice, [line](LogicSer::ReqSendGameLineNotice& req) { req.Line = line; },
             [](std::shared_ptr<LogicSer::ResSendGameLineNotice>) { ExtentOfTips::Fly(kVoiceSent); }, false);
         return true;

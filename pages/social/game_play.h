@@ -29,10 +29,6 @@ class GamePlay : public engine::BehaviourComponent {
   static constexpr const char* kVoiceTooLong = "写作文呢？兄弟？";
   static constexpr const char* kVoiceSent = "发送成功";
 
-  // The bulletin text the login server sent (LoginService.bulletin); set by the wiring of the
-  // login connection's owner. Unset: an empty bulletin.
-  static inline std::function<std::string()> bulletinText;
-
   // The content frame "pageBg/pageContent" and the sub-page opened last (none at first).
   engine::Ref<engine::Transform> pageNode;
   engine::Ref<engine::Transform> childNode;

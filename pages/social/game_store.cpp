@@ -10,7 +10,6 @@
 #include "foundation/host/utils_extend_lookup.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
-#include "pages/social/item_slot_rows.h"
 #include "pages/social/social_common.h"
 #include "shell/items/item_slot.h"
 #include "shell/ui/ui_manager.h"
@@ -104,11 +103,10 @@ void GameStore::DrawStep(int index, const PlanTable::Kejin& step, int64_t spent)
     const bool reached = spent >= step.Spend;
     engine::Transform* slots = Utils::Find<engine::Transform>(row, "item/Viewport/Content");
     if (!slots) return;
-    SocialRows::HideAll(slots);
-    size_t i = 0;
+    UtilsExtend::CloseAllChild(slots, false);
+    int i = 0;
     for (const std::string& cell : step.Reward) {
-      engine::Transform* slotRow = SocialRows::ItemSlotRow(slots, i++);
-      ItemSlot* slot = slotRow ? slotRow->gameObject()->GetComponent<ItemSlot>() : nullptr;
+      ItemSlot* slot = ItemSlot::ListRow(slots, i++);
       if (!slot) break;
       slot->Show(cell);
       slot->SetTakeMark(reached);

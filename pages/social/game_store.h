@@ -11,6 +11,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/transform.h"
 #include "engine/ui/toggle.h"
+#include "foundation/host/process_state.h"
 
 namespace PlanTable {
 class Kejin;
@@ -42,4 +43,6 @@ class GameStore : public engine::BehaviourComponent {
   engine::RoutineHandle fill_;
   // The page Open made.
   static inline engine::Ref<engine::GameObject> opened_;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{opened_};
 };

@@ -14,6 +14,7 @@
 #include "foundation/host/utils_extend_lookup.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
+#include "net/services/logic_service.h"
 #include "pages/social/social_common.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/ui/tips_manager.h"
@@ -23,7 +24,6 @@ namespace {
 using LogicSer::GuildPersonType;
 using LogicSer::MsgId;
 using SocialPages::Format;
-using SocialPages::GameNet;
 using SocialPages::SetShown;
 using SocialPages::SetText;
 
@@ -131,7 +131,7 @@ void Guild::OnWake() {
   BindMainPage();
 
   // The bulletin push reaches the page whether it is shown or not.
-  if (SocketTcp* net = GameNet("the guild bulletin push"))
+  if (SocketTcp* net = LogicService::GameNet("the guild bulletin push"))
     net->RegistFunc<LogicSer::GuildBulletinNotify>(MsgId::GuildBulletinNotify,
                                                    [](std::shared_ptr<LogicSer::GuildBulletinNotify> push) {
                                                      if (push) OnBulletinNotify(push->Bulletin.str());
@@ -182,7 +182,7 @@ void Guild::BindMainPage() {
     Extend::Btn(
         sign,
         [] {
-          SocketTcp* net = GameNet("the guild reward");
+          SocketTcp* net = LogicService::GameNet("the guild reward");
           if (!net)
             return;
           // The reward reaches the player model through the server's pushes.
@@ -214,7 +214,7 @@ void Guild::GuildChangeBulletin() {
     Extend::Btn(
         send,
         [inputRef] {
-          SocketTcp* net = GameNet("the guild bulletin");
+          SocketTcp* net = LogicService::GameNet("the guild bulletin");
           if (!net) return;
           const std::string msg = inputRef ? inputRef->text() : std::string();
           // The bulletin text changes only through the member-page reply or the push.
@@ -228,7 +228,7 @@ void Guild::GuildChangeBulletin() {
 // ---- the list of joinable guilds ----
 
 void Guild::flashGuildList() {
-  SocketTcp* net = GameNet("the guild list");
+  SocketTcp* net = LogicService::GameNet("the guild list");
   if (engine::Transform* list = guildList.get())
     SocialPages::HideChildren(Utils::Find<engine::Transform>(list, "list/view/Content"));
   if (!net) return;
@@ -272,7 +272,7 @@ void Guild::DrawGuildList(const LogicSer::ResGuildList& res) {
         ExtentOfTips::Confirm(
             kApplyQuestion,
             [name] {
-              SocketTcp* net = GameNet("the guild application");
+              SocketTcp* net = LogicService::GameNet("the guild application");
               if (!net) return;
               net->SendAndListen<LogicSer::ReqGuildRequest, LogicSer::ResGuildRequest>(
                   MsgId::GuildRequest, [name](LogicSer::ReqGuildRequest& req) { req.GuildName = name; },
@@ -297,7 +297,7 @@ void Guild::FoundGuild() {
   ExtentOfTips::Confirm(
       kFoundQuestion,
       [self, name] {
-        SocketTcp* net = GameNet("founding a guild");
+        SocketTcp* net = LogicService::GameNet("founding a guild");
         if (!net) return;
         net->SendAndListen<LogicSer::ReqGuildCreateGuild, LogicSer::ResGuildCreateGuild>(
             MsgId::GuildCreateGuild, [name](LogicSer::ReqGuildCreateGuild& req) { req.GuildName = name; },
@@ -318,7 +318,7 @@ void Guild::FoundGuild() {
 void Guild::loadGuildPage() {
   SetShown(Member("mainPage/alertBtn"), false);
   SetShown(Member("mainPage/setLevel"), false);
-  SocketTcp* net = GameNet("the guild member page");
+  SocketTcp* net = LogicService::GameNet("the guild member page");
   if (!net) return;
   engine::Ref<Guild> self(this);
   net->SendAndListen<LogicSer::ReqGuildPage, LogicSer::ResGuildPage>(
@@ -405,7 +405,7 @@ void Guild::DrawMemberPage(const LogicSer::ResGuildPage& res) {
 }
 
 void Guild::AnswerRequest(engine::Transform* row, int64_t uid, bool reject) {
-  SocketTcp* net = GameNet("a guild application's answer");
+  SocketTcp* net = LogicService::GameNet("a guild application's answer");
   if (!net) return;
   engine::Ref<engine::Transform> rowRef(row);
   net->SendAndListen<LogicSer::ReqGuildRequestOption, LogicSer::ResGuildRequestOption>(
@@ -446,7 +446,7 @@ void Guild::OpenOptionPage(int64_t userId, const std::string& roleName) {
     Extend::Btn(
         del,
         [self, userId] {
-          SocketTcp* net = GameNet("expelling a member");
+          SocketTcp* net = LogicService::GameNet("expelling a member");
           if (!net) return;
           // The member list is not reloaded: the server's answer is all the page shows.
           net->SendAndListen<LogicSer::ReqGuildDelPerson, LogicSer::ResGuildDelPerson>(
@@ -493,7 +493,7 @@ void Guild::OpenOptionPage(int64_t userId, const std::string& roleName) {
 }
 
 void Guild::SetRank(int64_t userId, GuildPersonType type) {
-  SocketTcp* net = GameNet("a guild rank");
+  SocketTcp* net = LogicService::GameNet("a guild rank");
   if (!net) return;
   engine::Ref<Guild> self(this);
   net->SendAndListen<LogicSer::ReqGuildSetOfficer, LogicSer::ResGuildSetOfficer>(
@@ -524,7 +524,7 @@ void Guild::SetEnterLevel() {
           ExtentOfTips::Fly("等级限制不正确");
           return false;
         }
-        SocketTcp* net = GameNet("the guild's lowest level");
+        SocketTcp* net = LogicService::GameNet("the guild's lowest level");
         if (!net) return false;
         net->SendAndListen<LogicSer::ReqGuildSetEnterMinLevel, LogicSer::ResGuildSetEnterMinLevel>(
             MsgId::GuildSetEnterMinLevel, [value = *level](LogicSer::ReqGuildSetEnterMinLevel& req) { req.Level = value; },
@@ -539,7 +539,7 @@ void Guild::LeaveGuild() {
   ExtentOfTips::Confirm(
       kLeaveQuestion,
       [self] {
-        SocketTcp* net = GameNet("leaving the guild");
+        SocketTcp* net = LogicService::GameNet("leaving the guild");
         if (!net) return;
         net->SendAndListen<LogicSer::ReqGuildLeaveGuild, LogicSer::ResGuildLeaveGuild>(
             MsgId::GuildLeaveGuild,

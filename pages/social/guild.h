@@ -1,6 +1,6 @@
 // The guild page (hub child "guild"): joinable guilds and founding for a player without a guild;
-// members, join requests, bulletin, reward and member management for a member. It keeps the
-// player's own rank for the siege and raid panels. Main thread only.
+// members, join requests, bulletin, reward and member management for a member. It sets the
+// player's own rank (GuildRank) for the siege and raid panels. Main thread only.
 //
 // The server decides membership, ranks, costs and limits: the page checks only the text it
 // sends and the player's own rank, and changes the player model only in its reply handlers.
@@ -15,8 +15,10 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/text.h"
+#include "foundation/host/process_state.h"
 #include "protocol/logic/guild.h"
 #include "protocol/shared/shared_enums.h"
+#include "state/guild_rank.h"
 
 // The row of one member or applicant: "roleName", "lv", "state", "title" and, on a join
 // request, the buttons "confirm" and "cancel".
@@ -49,8 +51,9 @@ class GuildPersonInfo : public engine::BehaviourComponent {
 
 class Guild : public engine::BehaviourComponent {
  public:
-  // The player's own rank in the guild, set from each member-page reply (Member until then).
-  static inline LogicSer::GuildPersonType guildPersonSelfType = LogicSer::GuildPersonType::Member;
+  // The player's own rank in the guild (GuildRank), set from each member-page reply (Member
+  // until then).
+  static inline LogicSer::GuildPersonType& guildPersonSelfType = GuildRank::self;
   // The guild page; null until it is first shown.
   static inline engine::Ref<Guild> instance;
 
@@ -94,4 +97,6 @@ class Guild : public engine::BehaviourComponent {
   void SetRank(int64_t userId, LogicSer::GuildPersonType type);
   void HideOptionPage();
   engine::Transform* Member(std::string_view path) const;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{instance};
 };

@@ -16,8 +16,8 @@
 #include "foundation/host/utils_extend_lookup.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
+#include "net/services/logic_service.h"
 #include "pages/social/guild.h"
-#include "pages/social/item_slot_rows.h"
 #include "pages/social/social_common.h"
 #include "protocol/logic/guild.h"
 #include "protocol/logic/msg_id.h"
@@ -28,7 +28,6 @@ namespace {
 
 using LogicSer::GuildPersonType;
 using LogicSer::MsgId;
-using SocialPages::GameNet;
 using SocialPages::SetShown;
 
 bool IsLeader() { return Guild::guildPersonSelfType == GuildPersonType::GuilderPlus; }
@@ -86,9 +85,7 @@ void GuilderPage::Draw() {
     SocialPages::HideChildren(holder);
     return;
   }
-  engine::Transform* widget = SocialRows::ItemSlotRow(holder, 0);
-  if (!widget) return;
-  if (ItemSlot* slot = UtilsExtend::TryFindComponent<ItemSlot>(widget)) slot->Show(first);
+  if (ItemSlot* slot = ItemSlot::ListRow(holder, 0)) slot->Show(first);
 }
 
 void GuilderPage::HandIn() {
@@ -104,7 +101,7 @@ void GuilderPage::HandIn() {
   ExtentOfTips::Confirm(
       "确定参加攻城战吗？",
       [] {
-        SocketTcp* net = GameNet("the guild siege sign-up");
+        SocketTcp* net = LogicService::GameNet("the guild siege sign-up");
         if (!net) return;
         net->SendAndListen<LogicSer::ReqGuildJoinGongCheng, LogicSer::ResGuildJoinGongCheng>(
             MsgId::GuildJoinGongCheng,
@@ -118,7 +115,7 @@ void GuilderPage::HandIn() {
 
 void GuilderPage::LookSignUps() {
   SetShown(transform(), "pageOfView", true);
-  SocketTcp* net = GameNet("the guild siege list");
+  SocketTcp* net = LogicService::GameNet("the guild siege list");
   if (!net) return;
   engine::Ref<GuilderPage> self(this);
   net->SendAndListen<LogicSer::ReqGuildLookGongCheng, LogicSer::ResGuildLookGongCheng>(
@@ -227,7 +224,7 @@ void GuilderTouXi::Raid() {
   ExtentOfTips::Confirm(
       "准备好了就上？",
       [self] {
-        SocketTcp* net = GameNet("the castle raid");
+        SocketTcp* net = LogicService::GameNet("the castle raid");
         if (!net) return;
         net->SendAndListen<LogicSer::ReqGuildTouxiShaBaKe, LogicSer::ResGuildTouxiShaBaKe>(
             MsgId::GuildTouxiShaBaKe,

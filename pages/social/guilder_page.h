@@ -10,11 +10,12 @@
 #include <cstdint>
 #include <functional>
 
+#include "config/rows/instance.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
-#include "config/rows/instance.h"
+#include "foundation/host/process_state.h"
 
 class GuilderPage : public engine::BehaviourComponent {
  public:
@@ -69,6 +70,8 @@ class GuilderTouXi : public engine::BehaviourComponent {
   void Raid();
   // The panel Open made.
   static inline engine::Ref<engine::GameObject> opened_;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{mapShown, opened_};
 };
 
 // The raid button of the battle page: the component sits on the always-shown holder

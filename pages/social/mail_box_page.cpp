@@ -13,7 +13,6 @@
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
 #include "net/services/logic_service.h"
-#include "pages/social/item_slot_rows.h"
 #include "shell/items/item_slot.h"
 #include "shell/ui/tips_manager.h"
 
@@ -136,16 +135,16 @@ void MailPage::Refresh() {
   const bool hasAppend = !mail->ItemList.empty();
   SetShown(Utils::Find<engine::Transform>(transform(), "Mail/Text/AppendList"), hasAppend);
   if (engine::Transform* rows = itemList.get(); rows && hasAppend) {
-    SocialRows::HideAll(rows);
-    size_t index = 0;
+    UtilsExtend::CloseAllChild(rows, false);
+    int index = 0;
     for (const auto& item : mail->ItemList) {
       if (!item) {
         engine::EngineLog::LogError("MailPage: an attachment of mail " + UID + " is missing; left out");
         continue;
       }
-      engine::Transform* row = SocialRows::ItemSlotRow(rows, index++);
-      if (!row) break;
-      if (ItemSlot* slot = row->gameObject()->GetComponent<ItemSlot>()) slot->Show(item->ItemId, item->Count);
+      ItemSlot* slot = ItemSlot::ListRow(rows, index++);
+      if (!slot) break;
+      slot->Show(item->ItemId, item->Count);
     }
   }
 

@@ -17,19 +17,10 @@
 
 namespace {
 
-bool StoredBool(const char* key, bool fallback) {
-  return PlayerCache::HasKey(key) ? PlayerCache::RestoreInDevice<bool>(key) : fallback;
-}
-
-float StoredFraction(const char* key, float fallback) {
-  return PlayerCache::HasKey(key) ? static_cast<float>(PlayerCache::RestoreInDevice<double>(key)) : fallback;
-}
-
 // One pass of the check over the four slots: every slot whose potion is in the bag and
 // restores what is low (Ac for hit points, Ac2 for mana) asks to drink it.
 void DrinkPass(bool mana) {
-  LogicService* service = LogicService::GetInstance();
-  SocketTcp* net = service ? service->net.get() : nullptr;
+  SocketTcp* net = LogicService::GameNetIfAny();
   for (int slot = 0; slot < BattleInstance::kDrugSlots; ++slot) {
     const std::string key = OptionPage::DrugSlotKey(slot);
     if (!PlayerCache::HasKey(key)) continue;
@@ -60,24 +51,12 @@ void DrinkPass(bool mana) {
 
 }  // namespace
 
-std::string OptionPage::DrugSlotKey(int slot) { return "DrugSetting" + std::to_string(slot); }
-
 void OptionPage::InitAllValue() {
-  battleSpeedUpTime = PlayerCache::HasKey(kSpeedUpKey) ? PlayerCache::RestoreInDevice<int32_t>(kSpeedUpKey) : 0;
-  engine::AudioOutput::SetVolume(StoredFraction(kVolumeKey, 1));
-  dropEffect = StoredBool(kDropEffectKey, true);
-  skillEffect = StoredBool(kSkillEffectKey, true);
-  dmgTextEffect = StoredBool(kDmgTextKey, true);
-  dropTextEffect = StoredBool(kDropTextKey, true);
-  qualitySet = StoredBool(kQualityKey, true);
+  ClientSettings::Load();
+  engine::AudioOutput::SetVolume(ClientSettings::StoredVolume());
   engine::DisplayQuality::SetCurrentLevel(1);
   engine::DisplayQuality::SetTargetFrameRate(-1);
-  cameraSize = PlayerCache::HasKey(kCameraSizeKey)
-                   ? static_cast<float>(PlayerCache::RestoreInDevice<double>(kCameraSizeKey)) * 5 + 4
-                   : 5;
   if (engine::Camera* camera = engine::Camera::main()) camera->orthographicSize = cameraSize;
-  hpAutoVal = StoredFraction(kHpAutoKey, 0.9f);
-  mpAutoVal = StoredFraction(kMpAutoKey, 0.9f);
   // Loaded again (a new game scene): the check keeps one schedule, not two.
   if (drugCheckTask) drugCheckTask->Cancel();
   drugCheckTask = UIManager::NewRoundTask(kDrugCheckMills, [](TaskHelper::GameTaskCell&) { AutoDrugCheck(); });

@@ -1,6 +1,6 @@
-// The settings page (hub node "Option") and the process-wide client settings it edits. The
-// settings are static: the battle views read them while they draw and the automatic potion check
-// reads its thresholds; InitAllValue loads them from the device preferences once, when the
+// The settings page (hub node "Option") and the process-wide client settings it edits
+// (ClientSettings: the battle views read them while they draw and the automatic potion check
+// reads its thresholds); InitAllValue loads them from the device preferences once, when the
 // interface manager wakes. Main thread only.
 #pragma once
 
@@ -12,43 +12,37 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "foundation/host/process_state.h"
 #include "foundation/host/task_helper.h"
 #include "protocol/shared/item.h"
+#include "state/client_settings.h"
 
 class OptionPage : public engine::BehaviourComponent {
  public:
-  // Skill cast, hit, flying and area effects on (buff effects are not affected).
-  static inline bool skillEffect = true;
-  // Flying drop icons from a corpse to its owner on.
-  static inline bool dropEffect = true;
-  // Floating damage, heal and mana texts over roles on.
-  static inline bool dmgTextEffect = true;
-  // System chat lines for the player's own drops and experience on.
-  static inline bool dropTextEffect = true;
-  // Appearance decorations, hit flash, tweened moves and lunges of role views on.
-  static inline bool qualitySet = true;
-  // Sped-up round-battle replays left; the replay panel counts it down and stores it back.
-  static inline int32_t battleSpeedUpTime = 0;
-  // Hit-point and mana fractions below which the automatic potion check drinks.
-  static inline float hpAutoVal = 0;
-  static inline float mpAutoVal = 0;
-  // The main camera's orthographic size the settings ask for ("CameraSize" x 5 + 4, else 5); kept
-  // for a camera made after the settings were loaded (the world view's).
-  static inline float cameraSize = 5;
+  // The client settings (ClientSettings), under the names the settings page gives them.
+  static inline bool& skillEffect = ClientSettings::skillEffect;
+  static inline bool& dropEffect = ClientSettings::dropEffect;
+  static inline bool& dmgTextEffect = ClientSettings::dmgTextEffect;
+  static inline bool& dropTextEffect = ClientSettings::dropTextEffect;
+  static inline bool& qualitySet = ClientSettings::qualitySet;
+  static inline int32_t& battleSpeedUpTime = ClientSettings::battleSpeedUpTime;
+  static inline float& hpAutoVal = ClientSettings::hpAutoVal;
+  static inline float& mpAutoVal = ClientSettings::mpAutoVal;
+  static inline float& cameraSize = ClientSettings::cameraSize;
 
   // Device keys of the settings.
-  static constexpr const char* kSkillEffectKey = "skillEffect";
-  static constexpr const char* kDropEffectKey = "物品掉落";
-  static constexpr const char* kDmgTextKey = "dmgTextBtn";
-  static constexpr const char* kDropTextKey = "掉落文字";
-  static constexpr const char* kQualityKey = "gameQualitySetting";
-  static constexpr const char* kSpeedUpKey = "battleSpeedUpTime";
-  static constexpr const char* kHpAutoKey = "hpBarValStore";
-  static constexpr const char* kMpAutoKey = "mpBarValStore";
-  static constexpr const char* kVolumeKey = "gameVolume";
-  static constexpr const char* kCameraSizeKey = "CameraSize";
+  static constexpr const char* kSkillEffectKey = ClientSettings::kSkillEffectKey;
+  static constexpr const char* kDropEffectKey = ClientSettings::kDropEffectKey;
+  static constexpr const char* kDmgTextKey = ClientSettings::kDmgTextKey;
+  static constexpr const char* kDropTextKey = ClientSettings::kDropTextKey;
+  static constexpr const char* kQualityKey = ClientSettings::kQualityKey;
+  static constexpr const char* kSpeedUpKey = ClientSettings::kSpeedUpKey;
+  static constexpr const char* kHpAutoKey = ClientSettings::kHpAutoKey;
+  static constexpr const char* kMpAutoKey = ClientSettings::kMpAutoKey;
+  static constexpr const char* kVolumeKey = ClientSettings::kVolumeKey;
+  static constexpr const char* kCameraSizeKey = ClientSettings::kCameraSizeKey;
   // The key of potion slot i: "DrugSetting" followed by i (0 to 3).
-  static std::string DrugSlotKey(int slot);
+  static std::string DrugSlotKey(int slot) { return ClientSettings::DrugSlotKey(slot); }
   // Milliseconds between two runs of the automatic potion check.
   static constexpr float kDrugCheckMills = 15000;
   // The repeating task of the check; one per process, however often the settings are loaded.
@@ -90,4 +84,6 @@ class OptionPage : public engine::BehaviourComponent {
   // The slot's item widget (a copy of the item-slot template named "itemSlot"), made on first use.
   static engine::Transform* SlotWidget(engine::Transform* slot);
   bool bound_ = false;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{drugCheckTask};
 };

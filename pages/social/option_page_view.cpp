@@ -20,11 +20,11 @@
 #include "engine/world/display_quality.h"
 #include "foundation/event_manager.h"
 #include "foundation/extend.h"
+#include "foundation/host/utils_extend_lookup.h"
 #include "foundation/utils.h"
 #include "net/host/player_cache.h"
 #include "net/player/server_data.h"
 #include "net/services/logic_service.h"
-#include "pages/social/item_slot_rows.h"
 #include "pages/social/option_page.h"
 #include "protocol/logic/account.h"
 #include "protocol/logic/msg_id.h"
@@ -50,7 +50,6 @@ struct Switch {
   bool* setting;
 };
 
-SocketTcp* GameNet(const char* what) { return LogicService::GameNet(std::string("OptionPage: ") + what); }
 
 // Quality level 1 and the platform's frame rate, whatever the quality switch holds.
 void ApplyDisplayQuality() {
@@ -164,7 +163,7 @@ void OptionPage::RedeemCdKey() {
     ExtentOfTips::Fly(kCdKeyInvalid);
     return;
   }
-  SocketTcp* net = GameNet("the gift code");
+  SocketTcp* net = LogicService::GameNet("OptionPage: the gift code");
   if (!net) return;
   net->SendAndListen<LogicSer::ReqCdKeyReward, LogicSer::ResCdKeyReward>(
       LogicSer::MsgId::CdKeyReward, [key](LogicSer::ReqCdKeyReward& req) { req.Key = key; },
@@ -191,7 +190,7 @@ void OptionPage::WatchAd() {
   }
   UIManager::GetAd(
       [] {
-        SocketTcp* net = GameNet("the watched video");
+        SocketTcp* net = LogicService::GameNet("OptionPage: the watched video");
         if (!net) return;
         net->SendAndListen<LogicSer::ReqWatchAd, LogicSer::ResWatchAd>(
             LogicSer::MsgId::WatchAd,
@@ -297,14 +296,15 @@ void OptionPage::OpenDrugLayout(std::function<void(std::shared_ptr<LogicSer::Ite
   if (!DrugContent) DrugContent = Utils::Find<engine::Transform>(transform(), "DrugLayout/List/Viewport/Content");
   engine::Transform* content = DrugContent.get();
   if (!content) return;
-  SocialRows::HideAll(content);
+  UtilsExtend::CloseAllChild(content, false);
   const ServerData::ItemList potions = ServerData::GetItemListByItemType(LogicSer::EquipType::ItemTypeDRUG);
-  size_t index = 0;
+  int index = 0;
   for (const auto& item : potions) {
     if (!item) continue;
-    engine::Transform* row = SocialRows::ItemSlotRow(content, index++);
-    if (!row) return;
-    if (ItemSlot* view = row->gameObject()->GetComponent<ItemSlot>()) view->Show(item);
+    ItemSlot* view = ItemSlot::ListRow(content, index++);
+    if (!view) return;
+    engine::Transform* row = view->transform();
+    view->Show(item);
     Extend::Btn(row, [pick, item, chooserRef] {
       if (pick) pick(item);
       if (engine::Transform* c = chooserRef.get()) c->gameObject()->SetActive(false);

@@ -60,16 +60,13 @@ void Rank::OnActivate() {
 }
 
 void Rank::Ask(const Tab& tab) {
-  LogicService* service = LogicService::GetInstance();
-  if (!service || !service->net) {
-    engine::EngineLog::LogError("Rank: no game connection");
-    return;
-  }
+  SocketTcp* net = LogicService::GameNet("Rank");
+  if (!net) return;
   engine::Ref<Rank> self(this);
   const LogicSer::RankType type = tab.type;
   const std::string prefix = tab.prefix;
   const int32_t div = tab.div;
-  service->net->SendAndListen<LogicSer::ReqRanKList, LogicSer::ResRanKList>(
+  net->SendAndListen<LogicSer::ReqRanKList, LogicSer::ResRanKList>(
       LogicSer::MsgId::RankList, [type](LogicSer::ReqRanKList& req) { req.RankType = type; },
       [self, prefix, div](std::shared_ptr<LogicSer::ResRanKList> res) {
         if (!self || !res) return;

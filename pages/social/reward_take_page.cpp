@@ -15,6 +15,7 @@
 #include "foundation/host/utils_extend_lookup.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
+#include "net/services/logic_service.h"
 #include "pages/social/social_common.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/items/item_slot.h"
@@ -102,7 +103,7 @@ void SignPage::FlashList() {
 }
 
 void SignPage::Sign() {
-  SocketTcp* net = SocialPages::GameNet("SignPage");
+  SocketTcp* net = LogicService::GameNet("SignPage");
   if (!net) return;
   net->SendDataToServer<LogicSer::ReqSignDay>(LogicSer::MsgId::SignDay, nullptr, false);
   engine::Ref<SignPage> self(this);
@@ -161,7 +162,7 @@ std::vector<int32_t>* SevenDayPage::TakenList() const {
 }
 
 void SevenDayPage::Take(int32_t day, std::function<void()> done) {
-  SocketTcp* net = SocialPages::GameNet("SevenDayPage");
+  SocketTcp* net = LogicService::GameNet("SevenDayPage");
   if (!net) return;
   net->SendAndListen<LogicSer::ReqSevenDayRewardTake, LogicSer::ResSevenDayRewardTake>(
       LogicSer::MsgId::SevenDayRewardTake, [day](LogicSer::ReqSevenDayRewardTake& req) { req.Day = day; },
@@ -204,7 +205,7 @@ std::vector<int32_t>* GuoQing::TakenList() const {
 }
 
 void GuoQing::Take(int32_t day, std::function<void()> done) {
-  SocketTcp* net = SocialPages::GameNet("GuoQing");
+  SocketTcp* net = LogicService::GameNet("GuoQing");
   if (!net) return;
   net->SendAndListen<LogicSer::ReqGuoQingRewardTake, LogicSer::ResGuoQingRewardTake>(
       LogicSer::MsgId::GuoQingRewardTake, [day](LogicSer::ReqGuoQingRewardTake& req) { req.Day = day; },

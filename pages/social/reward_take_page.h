@@ -16,6 +16,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "foundation/host/process_state.h"
 #include "protocol/logic/activities.h"
 
 class RewardTakePage : public engine::BehaviourComponent {
@@ -90,4 +91,6 @@ class GuoQing : public DayRewardList {
  private:
   // The page Open made.
   static inline engine::Ref<engine::GameObject> opened_;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{opened_};
 };

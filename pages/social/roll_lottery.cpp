@@ -8,9 +8,10 @@
 #include "engine/ui/text.h"
 #include "engine/world/audio_source.h"
 #include "foundation/extend.h"
-#include "foundation/shell_hooks.h"
+#include "foundation/shell_doors.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
+#include "net/services/logic_service.h"
 #include "pages/social/social_common.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/items/item_slot.h"
@@ -102,7 +103,7 @@ void RollLottery::BtnEvent(LogicSer::PickType tp) {
     ExtentOfTips::Fly(kWait);
     return;
   }
-  SocketTcp* net = SocialPages::GameNet("RollLottery");
+  SocketTcp* net = LogicService::GameNet("RollLottery");
   if (!net) return;
   engine::Ref<RollLottery> self(this);
   net->SendAndListen<LogicSer::ReqLotteryPick, LogicSer::ResLotteryPick>(
@@ -176,7 +177,7 @@ void RollLottery::Run(const std::shared_ptr<LogicSer::ResLotteryPick>& res) {
     page.last = page.slotLightMap[slot];
     page.Light(page.last.get(), true);
     if (engine::AudioSource* source = UIManager::GetAudioSource()) {
-      source->clip = ShellHooks::LoadClip(kStepSound);
+      source->clip = ShellDoors::loadClip(kStepSound);
       source->Play();
     }
     cell.invokeGap = it->second / 1000.0f;
@@ -211,7 +212,7 @@ void RollLottery::AdRefresh() {
   engine::Ref<RollLottery> self(this);
   UIManager::GetAd(
       [self] {
-        SocketTcp* net = SocialPages::GameNet("RollLottery");
+        SocketTcp* net = LogicService::GameNet("RollLottery");
         if (!net) return;
         net->SendAndListen<LogicSer::ReqFlashBoxList, LogicSer::ResFlashBoxList>(
             LogicSer::MsgId::FlashBoxList,

@@ -13,10 +13,11 @@
 #include "foundation/host/utils_extend_lookup.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
+#include "net/services/logic_service.h"
 #include "pages/social/social_common.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/assets/resources_loader.h"
-#include "shell/hud/count_page.h"
+#include "shell/widgets/count_page.h"
 #include "shell/items/item_show_cell.h"
 #include "shell/items/item_slot.h"
 #include "shell/ui/tips_manager.h"
@@ -98,7 +99,7 @@ void ShopItem::Buy(int32_t entryId, const ShopGoods& goods) {
     return;
   }
   auto send = [entryId](int64_t count) {
-    SocketTcp* net = SocialPages::GameNet("ShopItem");
+    SocketTcp* net = LogicService::GameNet("ShopItem");
     if (!net || count <= 0) return;
     net->SendAndListen<LogicSer::ReqBuyShopItem, LogicSer::ResBuyShopItem>(
         LogicSer::MsgId::BuyShopItem,
@@ -127,7 +128,7 @@ void ShopPage::OnActivate() {
     engine::EngineLog::LogError("ShopPage: no town hub, so no town to ask the goods of");
     return;
   }
-  SocketTcp* net = SocialPages::GameNet("ShopPage");
+  SocketTcp* net = LogicService::GameNet("ShopPage");
   if (!net) return;
   const int32_t townId = town->curTown;
   engine::Ref<ShopPage> self(this);

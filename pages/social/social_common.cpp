@@ -8,15 +8,12 @@
 #include "engine/ui/text.h"
 #include "foundation/extend.h"
 #include "foundation/utils.h"
-#include "net/services/logic_service.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/items/item_slot.h"
 #include "shell/ui/ui_manager.h"
 #include "tables/items/item.h"
 
 namespace SocialPages {
-
-SocketTcp* GameNet(std::string_view who) { return LogicService::GameNet(who); }
 
 void PostShown(std::string_view page) { engine::Notices::Post(engine::Notices::kPage, page); }
 

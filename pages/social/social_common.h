@@ -23,9 +23,6 @@ class Text;
 
 namespace SocialPages {
 
-// The game connection of LogicService; null (logged, naming who asked) when there is none.
-SocketTcp* GameNet(std::string_view who);
-
 // Posts the "page" notice of a page that has just been shown.
 void PostShown(std::string_view page);
 

@@ -23,9 +23,9 @@
 #include "pages/social/tu_jian.h"
 #include "pages/social/world_boss_page.h"
 #include "pages/social/zhen_mo_ta.h"
-#include "shell/hud/top_ui.h"
+#include "hud/top_ui.h"
 #include "shell/ui/ui_manager.h"
-#include "shell/ui/ui_seams.h"
+#include "shell/ui/ui_doors.h"
 
 void WireSocialPages() {
   // Each page adds its registrations and doors here.
@@ -55,12 +55,12 @@ void WireSocialPages() {
 
   // The chat window: its component, and the chat connection's redraw when lines arrive.
   engine::RegisterComponent<ChatPage>("ChatPage");
-  ChatService::showChatPage = [](const ChatService::History& lines, int kind) {
+  ChatService::showChatPage.Set([](const ChatService::History& lines, int kind) {
     if (ChatPage* page = UIManager::GetUI<ChatPage>(UIManager::UIType::ChatPage)) page->OnLinesArrived(lines, kind);
-  };
+  });
 
   // Client settings: loaded when the interface manager wakes.
-  UISeams::loadStoredSettings = [] { OptionPage::InitAllValue(); };
+  UIDoors::loadStoredSettings.Set([] { OptionPage::InitAllValue(); });
 
   // The town shop ("town/shopList", the town hub's "shopList"), the charge page ("store/gameStore")
   // and the lucky box; the endless trial, demon tower and world boss with their round-battle
@@ -70,8 +70,8 @@ void WireSocialPages() {
   engine::RegisterComponent<ShopItem>("ShopItem");
   engine::RegisterComponent<GameStore>("GameStore");
   // The top bar's "充值" and "国庆福利" open the charge page and the holiday list over the game.
-  TopUIHooks::openChargePage = [] { GameStore::Open(); };
-  TopUIHooks::openHolidayList = [] { GuoQing::Open(); };
+  TopUIDoors::openChargePage.Set([] { GameStore::Open(); });
+  TopUIDoors::openHolidayList.Set([] { GuoQing::Open(); });
   engine::RegisterComponent<RollLottery>("RollLottery");
   engine::RegisterComponent<LotteryPage>("LotteryPage");
   engine::RegisterComponent<EndlessTower>("EndlessTower");

@@ -6,8 +6,9 @@
 #include "engine/core/game_object.h"
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend.h"
+#include "foundation/host/utils_extend_lookup.h"
 #include "foundation/utils.h"
-#include "pages/social/item_slot_rows.h"
+#include "net/services/logic_service.h"
 #include "pages/social/social_common.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/items/item_slot.h"
@@ -34,11 +35,10 @@ void TaskCell::Show(const std::shared_ptr<LogicSer::DailyTaskData>& data, std::f
   }
   SocialPages::SetText(taskInfo.get(), (row->TaskType == 1 ? "日常任务:\t" : "周常任务:\t") + row->TaskDes);
   if (engine::Transform* rewards = rewardContent.get()) {
-    SocialRows::HideAll(rewards);
-    size_t index = 0;
+    UtilsExtend::CloseAllChild(rewards, false);
+    int index = 0;
     for (const std::string& cell : row->RewardItem) {
-      engine::Transform* slotRow = SocialRows::ItemSlotRow(rewards, index++);
-      ItemSlot* slot = slotRow ? slotRow->gameObject()->GetComponent<ItemSlot>() : nullptr;
+      ItemSlot* slot = ItemSlot::ListRow(rewards, index++);
       if (!slot) break;
       slot->Show(cell);
       slot->SetSize(100, 100);
@@ -61,7 +61,7 @@ void TaskCell::Show(const std::shared_ptr<LogicSer::DailyTaskData>& data, std::f
   const int32_t cnfId = data->CnfId;
   const int32_t type = row->TaskType;
   Extend::Btn(take, [cnfId, type, call] {
-    SocketTcp* net = SocialPages::GameNet("TaskCell");
+    SocketTcp* net = LogicService::GameNet("TaskCell");
     if (!net) return;
     net->SendDataToServer<LogicSer::ReqTakeDailyTaskReward>(
         LogicSer::MsgId::TakeDailyTaskReward,
@@ -86,7 +86,7 @@ void TaskPage::OnWake() {
   timeText_ = Utils::Find<engine::Text>(transform(), "Text");
   content_ = Utils::Find<engine::Transform>(transform(), "list/port/content");
   // The list's handler stays registered: a reply redraws the page whenever it arrives.
-  if (SocketTcp* net = SocialPages::GameNet("TaskPage")) {
+  if (SocketTcp* net = LogicService::GameNet("TaskPage")) {
     engine::Ref<TaskPage> self(this);
     net->RegistFunc<LogicSer::ResDailyTaskList>(LogicSer::MsgId::DailyTaskList,
                                                 [self](std::shared_ptr<LogicSer::ResDailyTaskList> res) {
@@ -98,7 +98,7 @@ void TaskPage::OnWake() {
 void TaskPage::OnActivate() { Ask(); }
 
 void TaskPage::Ask() {
-  if (SocketTcp* net = SocialPages::GameNet("TaskPage"))
+  if (SocketTcp* net = LogicService::GameNet("TaskPage"))
     net->SendDataToServer<LogicSer::ReqDailyTaskList>(LogicSer::MsgId::DailyTaskList, nullptr, false);
 }
 

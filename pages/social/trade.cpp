@@ -14,7 +14,7 @@
 #include "foundation/extend.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
-#include "pages/social/item_slot_rows.h"
+#include "net/services/logic_service.h"
 #include "pages/social/social_common.h"
 #include "protocol/logic/msg_id.h"
 #include "protocol/serializer/proto.h"
@@ -26,7 +26,6 @@ namespace {
 
 using LogicSer::MsgId;
 using SocialPages::Format;
-using SocialPages::GameNet;
 using SocialPages::SetShown;
 using SocialPages::SetText;
 
@@ -241,7 +240,7 @@ void Trade::LoadAllSellingList() {
 }
 
 void Trade::AskMarket() {
-  SocketTcp* net = GameNet("the trade market");
+  SocketTcp* net = LogicService::GameNet("the trade market");
   if (!net) return;
   engine::Ref<Trade> self(this);
   const LogicSer::EquipType kind = tradeType;
@@ -263,7 +262,7 @@ void Trade::LoadMySellList() { RequestOwnList(false); }
 void Trade::LoadHistory() { RequestOwnList(true); }
 
 void Trade::RequestOwnList(bool history) {
-  SocketTcp* net = GameNet(history ? "the trade history" : "the own offers");
+  SocketTcp* net = LogicService::GameNet(history ? "the trade history" : "the own offers");
   if (!net) return;
   engine::Ref<Trade> self(this);
   auto draw = [self](const std::vector<Offer>& list) {
@@ -342,8 +341,7 @@ void Trade::FillCell(engine::Transform* cell, size_t i) {
   const Offer offer = listing_.ofOffers ? listing_.offers[i] : nullptr;
   const BagItem item = listing_.ofOffers ? offer->Good : listing_.items[i];
   if (engine::Transform* holder = Utils::Find<engine::Transform>(cell, "itemSlot"))
-    if (engine::Transform* widget = SocialRows::ItemSlotRow(holder, 0))
-      if (ItemSlot* slot = widget->gameObject()->GetComponent<ItemSlot>()) slot->Show(item)->ClickEventOpenDialog();
+    if (ItemSlot* slot = ItemSlot::ListRow(holder, 0)) slot->Show(item)->ClickEventOpenDialog();
   engine::Transform* price = Utils::Find<engine::Transform>(cell, "price");
   engine::Transform* btn = Utils::Find<engine::Transform>(cell, "btn");
   engine::Ref<engine::Transform> cellRef(cell);
@@ -418,7 +416,7 @@ void Trade::SendPutOn(const BagItem& item, int32_t count, int32_t price) {
     ExtentOfTips::Fly("元宝低于100");
     return;
   }
-  SocketTcp* net = GameNet("putting an item on sale");
+  SocketTcp* net = LogicService::GameNet("putting an item on sale");
   if (!net) return;
   engine::Ref<Trade> self(this);
   // The bag changes through the server's item-change push, not here.
@@ -446,7 +444,7 @@ void Trade::Buy(const Offer& offer, engine::Transform* cell) {
   ExtentOfTips::Confirm(
       "确认购买",
       [id, cellRef] {
-        SocketTcp* net = GameNet("buying an offer");
+        SocketTcp* net = LogicService::GameNet("buying an offer");
         if (!net) return;
         net->RegistFunc<LogicSer::ReqShopBuyItemFromShop>(
             MsgId::ShopBuyItemFromShop, [cellRef](std::shared_ptr<LogicSer::ReqShopBuyItemFromShop> wire) {

@@ -15,6 +15,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "foundation/host/process_state.h"
 #include "protocol/logic/shop.h"
 #include "protocol/shared/item.h"
 #include "protocol/shared/shared_enums.h"
@@ -119,4 +120,6 @@ class Trade : public engine::BehaviourComponent {
   const PlanTable::Item* putOnRow_ = nullptr;
   int32_t askingPrice_ = 0;
   std::function<void(int32_t, int32_t)> putOnDone_;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{tradeType};
 };

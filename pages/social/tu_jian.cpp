@@ -9,6 +9,7 @@
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend.h"
 #include "foundation/utils.h"
+#include "net/services/logic_service.h"
 #include "pages/social/reward_chains.h"
 #include "pages/social/social_common.h"
 #include "protocol/logic/msg_id.h"
@@ -67,7 +68,7 @@ void TujianSlot::Show(int32_t killCnt, int32_t takedCnt, std::string name, std::
       ExtentOfTips::Fly(kTooFew);
       return;
     }
-    SocketTcp* net = SocialPages::GameNet("TujianSlot");
+    SocketTcp* net = LogicService::GameNet("TujianSlot");
     if (!net) return;
     net->SendDataToServer<LogicSer::ReqTujianRewardTake>(
         LogicSer::MsgId::TujianRewardTake, [key](LogicSer::ReqTujianRewardTake& req) { req.MonName = key; }, false);
@@ -117,7 +118,7 @@ void TuJian::OnWake() {
 void TuJian::OnActivate() { Ask(); }
 
 void TuJian::Ask() {
-  SocketTcp* net = SocialPages::GameNet("TuJian");
+  SocketTcp* net = LogicService::GameNet("TuJian");
   if (!net) return;
   engine::Ref<TuJian> self(this);
   net->SendAndListen<LogicSer::ReqTujianData, LogicSer::ResTujianData>(

@@ -14,6 +14,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/text.h"
+#include "foundation/host/process_state.h"
 #include "protocol/logic/activities.h"
 
 namespace PlanTable {
@@ -62,4 +63,6 @@ class TuJian : public engine::BehaviourComponent {
 
  private:
   void Ask();
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{listOfShow};
 };

@@ -10,6 +10,7 @@
 #include "foundation/host/utils_extend.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
+#include "net/services/logic_service.h"
 #include "protocol/logic/activities.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/items/item_show_cell.h"
@@ -112,7 +113,7 @@ void WorldBossPage::Enter() {
 }
 
 void WorldBossPage::OpenRank() {
-  SocketTcp* net = SocialPages::GameNet("WorldBossPage");
+  SocketTcp* net = LogicService::GameNet("WorldBossPage");
   if (!net) return;
   const int32_t id = cnfId;
   net->SendAndListen<LogicSer::ReqWorldBossRank, LogicSer::ResWorldBossRank>(

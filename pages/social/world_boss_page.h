@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/text.h"
+#include "foundation/host/process_state.h"
 #include "pages/social/floor_fight.h"
 
 namespace PlanTable {
@@ -54,4 +55,6 @@ class WorldBossPage : public engine::BehaviourComponent {
   void OpenRank();
   engine::Ref<WorldBossInfo> info_;
   engine::Ref<BattleRoundInstance> panel_;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{cnfId};
 };

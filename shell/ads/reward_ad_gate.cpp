@@ -3,7 +3,7 @@
 #include "engine/core/engine_log.h"
 #include "foundation/host/task_helper.h"
 #include "foundation/host/utils_extend.h"
-#include "shell/ads/ad_tips.h"
+#include "shell/ads/ad_doors.h"
 #include "shell/ads/reward_ad_client.h"
 
 void RewardAdGate::GetAd(RewardAdClient* client, std::function<void()> complete,
@@ -11,10 +11,10 @@ void RewardAdGate::GetAd(RewardAdClient* client, std::function<void()> complete,
   const int64_t now = UtilsExtend::CurTimeOfSeconds();
   const int64_t last = *stamp_;
   if (now - last < kGapSeconds) {
-    AdTips::Fly("请等待60秒");
+    AdDoors::fly("请等待60秒");
     return;
   }
-  auto endMask = AdTips::Loading("加载广告ing", 5);
+  auto endMask = AdDoors::loading("加载广告ing", 5);
   *stamp_ = now;
   auto played = [endMask, complete = std::move(complete)] {
     TaskHelper::NewTask([endMask, complete] {

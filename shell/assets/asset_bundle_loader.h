@@ -19,6 +19,7 @@
 
 #include "engine/core/routine.h"
 #include "engine/platform/http_client.h"
+#include "foundation/host/process_state.h"
 #include "shell/host/asset_bundle.h"
 #include "shell/host/asset_bundle_request.h"
 #include "shell/host/download_limits.h"
@@ -35,6 +36,8 @@ struct DownloadCounters {
   static inline int64_t downloadSize = 0;
   // The manifest size of the package being downloaded.
   static inline int64_t curDataSize = 0;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{downloadSpeed, downloadSize, curDataSize};
 };
 
 class AssetBundleLoader {
@@ -80,6 +83,8 @@ class AssetBundleLoader {
  private:
   static engine::FrameRoutine LoadRequest(std::shared_ptr<engine::AssetBundleRequest> request, BundleCallback callback);
   static engine::FrameRoutine Get(std::string address, uint64_t maxBytes, DataCallback callback);
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{httpOptions};
 };
 
 }  // namespace ScriptHost

@@ -5,7 +5,7 @@
 #include "config/config_manager.h"
 #include "engine/ui/ui_components.h"
 #include "engine/world/world_components.h"
-#include "foundation/shell_hooks.h"
+#include "foundation/shell_doors.h"
 #include "tables/items/item.h"
 
 namespace ScriptHost {
@@ -152,24 +152,24 @@ std::shared_ptr<engine::ObjectTemplate> ResourcesLoader::LoadPrefab(
   return prefab->objectTemplate;
 }
 
-void ResourcesLoader::InstallShellHooks() {
+void ResourcesLoader::InstallShellDoors() {
   // Red dots, lock marks and the click sound of the foundation come from this cache.
-  ShellHooks::loadSprite = [](std::string_view path) -> engine::SpritePtr {
+  ShellDoors::loadSprite.Set([](std::string_view path) -> engine::SpritePtr {
     if (auto asset = Load<engine::SpriteAsset>(std::string(path))) return asset->sprite;
     return engine::Sprite::Make(std::string(path));
-  };
-  ShellHooks::loadClip = [](std::string_view path) -> engine::AudioClipPtr {
+  });
+  ShellDoors::loadClip.Set([](std::string_view path) -> engine::AudioClipPtr {
     if (auto asset = Load<engine::AudioClipAsset>(std::string(path))) return asset->clip;
     return engine::AudioClip::Make(std::string(path), 0);
-  };
+  });
   // Set by the parts of the shell that own them, once they exist:
-  //   ShellHooks::showMask, ShellHooks::endMask - the tips manager's input-blocking mask;
-  //   ShellHooks::onPress                       - the long-press button.
+  //   ShellDoors::showMask, ShellDoors::endMask - the tips manager's input-blocking mask;
+  //   ShellDoors::onPress                       - the long-press button.
   // Until then the foundation shows no mask and refuses long presses with a logged error.
 }
 
 void ResourcesLoader::InstallResolvers() {
-  InstallShellHooks();
+  InstallShellDoors();
   engine::UiComponents::SetSpriteResolver([](std::string_view name) -> engine::SpritePtr {
     if (auto asset = Load<engine::SpriteAsset>(std::string(name))) return asset->sprite;
     return engine::Sprite::Make(std::string(name));

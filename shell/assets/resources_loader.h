@@ -126,11 +126,11 @@ class ResourcesLoader {
 
   // Sets the cache up for the running shell: the "sprite" and "clip" names of object templates
   // resolve through this cache, as full package paths (a name it cannot find keeps a bare sprite
-  // or clip of that name), and so do the foundation's sprites and clips (InstallShellHooks).
+  // or clip of that name), and so do the foundation's sprites and clips (InstallShellDoors).
   static void InstallResolvers();
-  // Points the foundation's asset doors (ShellHooks::loadSprite, ShellHooks::loadClip) at this
+  // Points the foundation's asset doors (ShellDoors::loadSprite, ShellDoors::loadClip) at this
   // cache. The mask and long-press doors are left to their owners.
-  static void InstallShellHooks();
+  static void InstallShellDoors();
 
   // The decimal digits of a name, in order, read as one number (0 without digits; a number
   // beyond the 32-bit range counts as the largest one).

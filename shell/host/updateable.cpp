@@ -1,11 +1,13 @@
 #include "shell/host/updateable.h"
 
 #include "engine/core/game_object.h"
+#include "foundation/host/process_state.h"
 #include "shell/host/script_errors.h"
 
 namespace ScriptHost {
 
 engine::Ref<Updateable> Updateable::mSingleton;
+const ProcessState::Kept<engine::Ref<Updateable>> Updateable::kept_{mSingleton};
 
 Updateable* Updateable::Singleton() { return mSingleton.get(); }
 

@@ -5,6 +5,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/routine.h"
 #include "engine/core/object.h"
+#include "foundation/host/process_state.h"
 #include "shell/host/script_api.h"
 
 namespace ScriptHost {
@@ -29,6 +30,8 @@ class QUORIN_SCRIPT_API Updateable : public engine::BehaviourComponent {
   static Updateable& Require();
   // Defined in the host only: the module must see the host's one singleton.
   static engine::Ref<Updateable> mSingleton;
+  // Put back to its starting value for every test (ProcessState::Reset).
+  static const ProcessState::Kept<engine::Ref<Updateable>> kept_;
 };
 
 }  // namespace ScriptHost

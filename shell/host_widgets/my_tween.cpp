@@ -6,10 +6,14 @@
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "foundation/host/process_state.h"
 
 namespace MyTween {
 
 engine::Ref<Tween> Tween::instance;
+namespace {
+const ProcessState::Kept keptInstance{Tween::instance};  // put back for every test
+}  // namespace
 
 Tween* Tween::Instance() {
   if (Tween* t = instance.get()) return t;

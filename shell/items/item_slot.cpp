@@ -11,6 +11,7 @@
 #include "engine/core/object_template.h"
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend.h"
+#include "foundation/host/utils_extend_lookup.h"
 #include "foundation/log.h"
 #include "shell/assets/resources_loader.h"
 #include "tables/items/item.h"
@@ -76,6 +77,27 @@ void ItemSlot::SetIconColor(engine::Color c) {
 }
 
 void ItemSlot::Hide() { gameObject()->SetActive(false); }
+
+ItemSlot* ItemSlot::ListRow(engine::Transform* content, int index) {
+  if (!content) return nullptr;
+  const int count = index == 0 ? UtilsExtend::CloseAllChild(content, false) : content->childCount();
+  if (index < count) {
+    engine::Transform* row = content->GetChild(index);
+    row->gameObject()->SetActive(true);
+    ItemSlot* slot = row->GetComponent<ItemSlot>();
+    if (!slot) engine::EngineLog::LogError(row->gameObject()->Path() + " holds no item slot");
+    return slot;
+  }
+  std::shared_ptr<engine::ObjectTemplate> slotTemplate = ScriptHost::ResourcesLoader::getItemSlotPrefab();
+  engine::GameObject* made = slotTemplate ? slotTemplate->Instantiate(content) : nullptr;
+  ItemSlot* slot = made ? made->GetComponent<ItemSlot>() : nullptr;
+  if (!slot) {
+    engine::EngineLog::LogError("no item slot could be made under " + content->gameObject()->Path());
+    return nullptr;
+  }
+  made->name = "itemSlot";
+  return slot;
+}
 
 ItemSlot* ItemSlot::Show(std::shared_ptr<LogicSer::Item> item) {
   get();
@@ -164,8 +186,7 @@ ItemSlot* ItemSlot::ClickEventOpenDialog() {
       transform(),
       [self] {
         if (!self) return;
-        if (ItemSlotHooks::openItemDialog) ItemSlotHooks::openItemDialog(self->thisItem_);
-        else engine::EngineLog::Log("ItemSlotHooks.openItemDialog is not wired");
+        ItemSlotDoors::openItemDialog(self->thisItem_);
       },
       true);
   return this;

@@ -20,13 +20,14 @@
 #include "engine/core/object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "foundation/host/door.h"
 #include "protocol/shared/item.h"
 
 // The door to the item description window, which the slot opens on a click but does not own.
-// Unset, a click logs one line and opens nothing.
-struct ItemSlotHooks {
+// Unset, a click logs once and opens nothing.
+struct ItemSlotDoors {
   // Opens the item description window for the item (extendItemShowCell.OpenDialog).
-  static inline std::function<void(const std::shared_ptr<LogicSer::Item>& item)> openItemDialog;
+  static inline Door<void(const std::shared_ptr<LogicSer::Item>& item)> openItemDialog{"ItemSlotDoors.openItemDialog"};
 };
 
 class ItemSlot : public engine::BehaviourComponent {
@@ -43,6 +44,11 @@ class ItemSlot : public engine::BehaviourComponent {
   // Registers the component under the name "ItemSlot" for object templates. Called once from
   // the logic module's entry (and by tests).
   static void Register();
+
+  // Row `index` of a list whose rows are item slots: at index 0 every child of content is hidden
+  // first; the child at index is reused and shown, otherwise a new slot from the template is made
+  // under content. Null (logged) when the template cannot be made or the row holds no slot.
+  static ItemSlot* ListRow(engine::Transform* content, int index);
 
   ItemSlot() = default;
   // A copy (a slot instantiated from a live one) keeps nothing: it binds its own children.

@@ -15,11 +15,11 @@
 #include "engine/ui/tween_shortcuts.h"
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend_lookup.h"
-#include "foundation/shell_hooks.h"
+#include "foundation/shell_doors.h"
 #include "foundation/utils.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/ui/ui_manager.h"
-#include "shell/ui/ui_seams.h"
+#include "shell/ui/ui_doors.h"
 #include "tables/items/item.h"
 
 namespace {
@@ -80,19 +80,6 @@ engine::Transform* PlaceSlot(engine::Transform* content, int index) {
   return made ? made->transform() : nullptr;
 }
 
-void ShowItem(engine::Transform* slot, const LogicSer::Item& item, int width, int height) {
-  if (UISeams::showItem) {
-    UISeams::showItem(slot, item, width, height);
-  } else if (slot->IsRect()) {
-    static_cast<engine::RectNode*>(slot)->rectSize = {static_cast<float>(width), static_cast<float>(height)};
-  }
-}
-
-void SetCheck(engine::Transform* slot, bool on) {
-  if (UISeams::setCheck) UISeams::setCheck(slot, on);
-  else if (engine::Transform* check = slot->Find("check")) check->gameObject()->SetActive(on);
-}
-
 // Fills the item list of one use of a window, three slots per frame; ends with the use.
 engine::FrameRoutine FillItemList(engine::Ref<TipsNode> node, uint64_t use, ItemList items) {
   int placed = 0;
@@ -102,15 +89,15 @@ engine::FrameRoutine FillItemList(engine::Ref<TipsNode> node, uint64_t use, Item
     if (!item || !NotRemoved(*item)) continue;
     engine::Transform* slot = PlaceSlot(window->itemLayOut, placed);
     if (!slot) co_return;
-    ShowItem(slot, *item, 85, 85);
+    UIDoors::showItem(slot, *item, 85, 85);
     Extend::Btn(slot, [item] {
-      if (UISeams::openItemDialog) UISeams::openItemDialog(*item);
+      UIDoors::openItemDialog(*item);
     }, true);
     if (++placed % 3 == 0) co_await engine::NextFrame{};
   }
 }
 
-// The mask of the last panel slide (ShellHooks::showMask), ended by ShellHooks::endMask.
+// The mask of the last panel slide (ShellDoors::showMask), ended by ShellDoors::endMask.
 TipsNode::Handle& SlideMask() {
   static TipsNode::Handle handle;
   return handle;
@@ -207,9 +194,9 @@ TipsManager& TipsManager::GetInstance() {
   return *manager;
 }
 
-void TipsManager::InstallShellHooks() {
-  ShellHooks::showMask = [](float seconds) { SlideMask() = GetInstance().Mask(seconds); };
-  ShellHooks::endMask = [] { SlideMask().EndMask(); };
+void TipsManager::InstallShellDoors() {
+  ShellDoors::showMask.Set([](float seconds) { SlideMask() = GetInstance().Mask(seconds); });
+  ShellDoors::endMask.Set([] { SlideMask().EndMask(); });
 }
 
 TipsNode* TipsManager::getNode() {
@@ -413,15 +400,15 @@ void TipsManager::ItemShowFunctionWin(const ItemList& items, std::string line,
     if (!item || !Added(*item)) continue;
     engine::Transform* slot = PlaceSlot(node->itemLayOut, placed++);
     if (!slot) break;
-    ShowItem(slot, *item, 100, 100);
-    SetCheck(slot, false);
+    UIDoors::showItem(slot, *item, 100, 100);
+    UIDoors::setCheck(slot, false);
     engine::Ref<engine::Transform> slotRef(slot);
     Extend::Btn(slot, [ref, use, item, slotRef] {
       TipsNode* window = Serving(ref, use);
       if (!window || !slotRef) return;
       window->selected_ = item;
-      if (engine::Transform* previous = window->checkedSlot_.get()) SetCheck(previous, false);
-      SetCheck(slotRef.get(), true);
+      if (engine::Transform* previous = window->checkedSlot_.get()) UIDoors::setCheck(previous, false);
+      UIDoors::setCheck(slotRef.get(), true);
       window->checkedSlot_ = slotRef;
     }, true);
   }

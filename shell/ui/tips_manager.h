@@ -28,6 +28,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/object_template.h"
+#include "foundation/host/process_state.h"
 #include "foundation/host/task_helper.h"
 #include "protocol/shared/item.h"
 
@@ -148,8 +149,8 @@ class TipsManager {
   // gone after 1.2 s.
   static void FloatMsg(std::string msg, engine::Color colour);
 
-  // Makes the panel slides of the foundation (ShellHooks::showMask/endMask) use Mask.
-  static void InstallShellHooks();
+  // Makes the panel slides of the foundation (ShellDoors::showMask/endMask) use Mask.
+  static void InstallShellDoors();
 
   // A free window, or a new one under the interface manager's object; null when the template
   // cannot be made.
@@ -179,6 +180,8 @@ class TipsManager {
   TipsNode* TakeWindow(TipsNode::Kind kind, const std::string& text, engine::Vector2 position, engine::Vector2 size);
   static inline std::vector<engine::Ref<TipsNode>> made_;
   int madeCount_ = 0;
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{tipsPrefab, myNode, floatingMsgList, msgShowingList, made_};
 };
 
 namespace ExtentOfTips {

@@ -16,7 +16,7 @@
 #include "foundation/host/utils_extend.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/ui/tips_manager.h"
-#include "shell/ui/ui_seams.h"
+#include "shell/ui/ui_doors.h"
 
 namespace {
 
@@ -31,20 +31,8 @@ uint64_t lastUnlockListener = 0;
 constexpr engine::Color kUnlockYellow{1, 235.0f / 255, 4.0f / 255, 1};
 
 int RoleLevel() {
-  if (!UISeams::roleInfo) return 0;
-  const std::shared_ptr<LogicSer::AccountInfo> role = UISeams::roleInfo();
+  const std::shared_ptr<LogicSer::AccountInfo> role = UIDoors::roleInfo();
   return role ? role->Level : 0;
-}
-
-// The question the player model asks before quitting, as far as this layer knows it.
-void DefaultQuitQuestion() {
-  std::string line = "大侠真的不再玩会儿了嘛?\n";
-  if (UISeams::roleInfo) {
-    if (auto role = UISeams::roleInfo(); role && role->MonthCardUser) line += "您是月卡用户";
-  }
-  ExtentOfTips::Confirm(line, [] {
-    if (engine::Engine* e = engine::Engine::Current()) e->Quit(0);
-  }, nullptr);
 }
 
 const char* ToggleName(UIManager::UIType page) {
@@ -145,12 +133,12 @@ engine::AudioSource* UIManager::GetAudioSource() { return TaskHelper::GetAudioSo
 
 void UIManager::GetAd(std::function<void()> complete, std::function<void(const std::string&)> error) {
   UIManager* manager = instance.get();
-  if (!manager || !UISeams::getAd) {
+  if (!manager) {
     engine::EngineLog::LogError("UIManager::GetAd: no rewarded video");
     if (error) error("no rewarded video");
     return;
   }
-  UISeams::getAd(*manager, std::move(complete), std::move(error));
+  UIDoors::getAd(*manager, std::move(complete), std::move(error));
 }
 
 // ---- feature locks ----
@@ -209,7 +197,7 @@ engine::Toggle* UIManager::BottomToggle(UIType page) const {
 void UIManager::FlashMailRedDot() {
   engine::Toggle* mission = BottomToggle(UIType::GamePlay);
   if (!mission) return;
-  if (UISeams::haveNotTakeMail && UISeams::haveNotTakeMail()) Extend::SetOnRedDot(mission->transform());
+  if (UIDoors::haveNotTakeMail()) Extend::SetOnRedDot(mission->transform());
   else Extend::SetRedDotOff(mission->transform());
 }
 
@@ -277,8 +265,7 @@ void UIManager::QuitAction() {
   const int64_t now = UtilsExtend::CurTimeOfSeconds();
   if (now == openPageSec) return;
   openPageSec = now;
-  if (UISeams::quitGame) UISeams::quitGame();
-  else DefaultQuitQuestion();
+  UIDoors::quitGame();
 }
 
 // ---- lifecycle ----
@@ -289,8 +276,8 @@ void UIManager::OnWake() {
   struct EndWaking {
     ~EndWaking() { waking_ = false; }
   } endWaking;
-  if (UISeams::addAdComponents) UISeams::addAdComponents(*this);
-  if (UISeams::loadStoredSettings) UISeams::loadStoredSettings();
+  UIDoors::addAdComponents(*this);
+  UIDoors::loadStoredSettings();
   taskHelper = gameObject()->AddComponent<TaskHelper>();
   TaskHelper::escapeAction = [self = engine::Ref<UIManager>(this)] {
     if (self) self->QuitAction();
@@ -307,18 +294,14 @@ void UIManager::OnWake() {
     engine::EngineLog::LogError("UIManager: the interface root \"ROOT\" could not be made");
   }
   instance = this;
-  TipsManager::InstallShellHooks();
-  if (UISeams::addConnectionOwners) UISeams::addConnectionOwners(*this);
-  if (UISeams::createLoginPage) UISeams::createLoginPage(transform());
+  TipsManager::InstallShellDoors();
+  UIDoors::addConnectionOwners(*this);
+  UIDoors::createLoginPage(transform());
   if (made) {
     if (engine::Transform* count = made->transform()->Find("countPage")) count->gameObject()->SetActive(true);
   }
   waking_ = false;
   PostSeenPages();
-}
-
-void UIManager::Start() {
-  if (UISeams::initVideoAdSdk) UISeams::initVideoAdSdk(appid);
 }
 
 void UIManager::OnTeardown() {

@@ -29,6 +29,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "foundation/host/process_state.h"
 #include "foundation/host/task_helper.h"
 
 namespace engine {
@@ -36,10 +37,6 @@ class Image;
 class Scene;
 class Toggle;
 }  // namespace engine
-
-namespace LogicSer {
-struct ResLogin;
-}
 
 namespace PlanTable {
 class SystemUnlock;
@@ -163,6 +160,8 @@ class UIManager : public engine::BehaviourComponent {
   engine::Toggle* BottomToggle(UIType page) const;
 
   // ---- game login and the post-login loading sequence ----
+  // The flow itself stands on the module's top floor (GameEntry), which sets the doors
+  // UIDoors::enterGame and UIDoors::loadAllPage that these run.
   // Shows the loading page and logs in to the game server with the server choice's token: a new
   // account gets the role-creation page ("createRole/createRole"); a role is taken over, the
   // loading sequence starts and the chat connection opens. A reply with neither closes the game
@@ -180,6 +179,13 @@ class UIManager : public engine::BehaviourComponent {
   void CompleteOneLoading();
   // The fill image of the loading page's bar, or null.
   engine::Image* LoadingBar() const;
+  // Shows the loading page in front of the interface (the "loading" notice when it was hidden).
+  void ShowLoadingPage();
+  // The template instantiated under the parent, or null (logged) when it cannot be made.
+  static engine::GameObject* MakePage(const std::string& path, engine::Transform* parent);
+  // One frame of the first run: the bottom-bar page from the template under the page group,
+  // registered (hidden or shown), its toggle bound, and the step counted.
+  void MakeMainPage(const char* path, UIType type, bool hidden);
 
   // The quit question, at most once per wall-clock second (the back-key action).
   void QuitAction();
@@ -188,7 +194,6 @@ class UIManager : public engine::BehaviourComponent {
   static std::string_view NameOf(UIType type);
 
   void OnWake() override;
-  void Start() override;
   // Posts the notices of the waiting pages that the player has come to see.
   void AfterUpdate() override;
   void OnTeardown() override;
@@ -204,16 +209,8 @@ class UIManager : public engine::BehaviourComponent {
   // Shown pages whose notice waits for the player to see them.
   static inline std::vector<std::pair<UIType, engine::Ref<engine::GameObject>>> unseenPages_;
   static inline bool waking_ = false;  // the manager is building the interface
-  void ShowLoadingPage();
-  void OnGameLogin(const std::shared_ptr<LogicSer::ResLogin>& res);
-  // The template instantiated under the parent, or null (logged) when it cannot be made.
-  static engine::GameObject* MakePage(const std::string& path, engine::Transform* parent);
-  // One frame of the first run: the bottom-bar page from the template under the page group,
-  // registered (hidden or shown), its toggle bound, and the step counted.
-  void MakeMainPage(const char* path, UIType type, bool hidden);
-  // The completion of the loading sequence, and the offline reward it asks for.
-  void LoadingCompleted();
-  static void RequestOfflineReward();
 
   std::set<UIType> boundTabs_;  // toggles bound so far
+  // Put back to their starting values for every test (ProcessState::Reset).
+  static inline const ProcessState::Kept kept_{instance, root, uiList, taskHelper, appid, unseenPages_, waking_};
 };

@@ -5,10 +5,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object_template.h"
 #include "engine/core/template_field_readers.h"
-#include "foundation/shell_hooks.h"
+#include "foundation/shell_doors.h"
 #include "shell/host_widgets/btn_press.h"
 #include "shell/host_widgets/host_widget_components.h"
 #include "shell/widgets/code_mark.h"
+#include "shell/widgets/count_page.h"
 #include "shell/widgets/fade_show.h"
 #include "shell/widgets/floating.h"
 #include "shell/widgets/infinity_scroll_view.h"
@@ -47,6 +48,7 @@ void RegisterWidgetComponents() {
     Axes(f, c.x, c.y, c.z);
   });
   engine::RegisterComponent<CodeMark>("CodeMark");
+  engine::RegisterComponent<CountPage>("CountPage");
   engine::RegisterComponent<ProgressBar>("ProgressBar");
   engine::RegisterComponent<InfinityScrollView>("InfinityScrollView", [](InfinityScrollView& c, const TemplateFields& f) {
     static const char* const kTypes[] = {"Vertical", "Horizontal"};
@@ -70,11 +72,11 @@ void RegisterWidgetComponents() {
 }
 
 void InstallLongPressDoor() {
-  ShellHooks::onPress = [](engine::Transform* node, std::function<void()> call, int gapMills) -> engine::Component* {
+  ShellDoors::onPress.Set([](engine::Transform* node, std::function<void()> call, int gapMills) -> engine::Component* {
     engine::GameObject* go = node->gameObject();
     BtnPress* press = go->GetComponent<BtnPress>();
     if (!press) press = go->AddComponent<BtnPress>();
     press->OnPressStart(std::move(call), gapMills);
     return press;
-  };
+  });
 }

@@ -5,7 +5,7 @@
 // Fields (JSON names as the members):
 //   Floating: x, y, z, gap, time         FadeShow: path          Shrink: perUpdateAlpha
 //   PunchScale: speed                    Rolling: perAngle, x, y, z
-//   CodeMark: none                       ProgressBar: none
+//   CodeMark: none                       ProgressBar: none       CountPage: none
 //   InfinityScrollView: prefab (a reference path), infinityType (the field type: "type" names the
 //     component), verticalType, horizontalType,
 //     locationType (member names), overrideX, overrideY, extraContentLength, itemGap,

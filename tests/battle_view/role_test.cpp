@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "battle/battle_hooks.h"
+#include "battle/battle_doors.h"
 #include "battle/fly_text.h"
 #include "battle_fixture.h"
 #include "engine/ui/canvas.h"
@@ -65,7 +65,7 @@ TEST_F(RoleTest, TheOwnRoleCarriesItsBarsHigherWithManaAndTheCameraFollowsIt) {
 
 TEST_F(RoleTest, AWorldMapShowsPercentagesWhileTheTopBarKeepsTheValues) {
   std::vector<int32_t> top;
-  BattleHooks::setTopHpMp = [&top](int32_t hp, int32_t maxHp, int32_t mp, int32_t maxMp) { top = {hp, maxHp, mp, maxMp}; };
+  BattleDoors::setTopHpMp.Set([&top](int32_t hp, int32_t maxHp, int32_t mp, int32_t maxMp) { top = {hp, maxHp, mp, maxMp}; });
   MapOfKind(4);
   auto self = Player(kSelf, 5, 5, "勇士");
   self->Hp = 300;
@@ -89,7 +89,7 @@ TEST_F(RoleTest, AWorldMapShowsPercentagesWhileTheTopBarKeepsTheValues) {
   h->Step(520);
   EXPECT_EQ(RoleOf(5)->hpBar->fillAmount(), 0.0f);
   EXPECT_FALSE(std::isnan(RoleOf(5)->hpBar->fillAmount()));
-  BattleHooks::setTopHpMp = nullptr;
+  BattleDoors::setTopHpMp.Unset();
 }
 
 TEST_F(RoleTest, MonstersAreNamedWithoutDigitsAndShowANumberFromTierTwo) {

@@ -11,7 +11,7 @@
 #include "engine/world/audio_source.h"
 #include "engine/world/screen.h"
 #include "foundation/extend.h"
-#include "foundation/shell_hooks.h"
+#include "foundation/shell_doors.h"
 #include "foundation/utils.h"
 #include "tests/support/harness/harness.h"
 
@@ -22,19 +22,19 @@ using engine::GameObject;
 class ExtendTest : public ::testing::Test {
  protected:
   ExtendTest() {
-    ShellHooks::loadClip = [](std::string_view path) { return engine::AudioClip::Make(std::string(path), 1.0f); };
-    ShellHooks::loadSprite = [this](std::string_view path) {
+    ShellDoors::loadClip.Set([](std::string_view path) { return engine::AudioClip::Make(std::string(path), 1.0f); });
+    ShellDoors::loadSprite.Set([this](std::string_view path) {
       loads.push_back(std::string(path));
       return engine::Sprite::Make(std::string(path), {40, 30});
-    };
+    });
     root = GameObject::CreateUI("ROOT");
     button = UiChild(root, "okBtn");
   }
   ~ExtendTest() override {
-    ShellHooks::loadClip = nullptr;
-    ShellHooks::loadSprite = nullptr;
-    ShellHooks::showMask = nullptr;
-    ShellHooks::endMask = nullptr;
+    ShellDoors::loadClip.Unset();
+    ShellDoors::loadSprite.Unset();
+    ShellDoors::showMask.Unset();
+    ShellDoors::endMask.Unset();
   }
   static GameObject* UiChild(GameObject* parent, const char* name) {
     GameObject* go = GameObject::CreateUI(name);
@@ -141,11 +141,11 @@ TEST_F(ExtendTest, LockMarkIsMadeEvenUnderAnInactiveParent) {
 TEST_F(ExtendTest, PanelSlidesReturnToTheirFirstHome) {
   engine::Screen::SetResolution(1080, 1920);
   int masks = 0, ends = 0, done = 0;
-  ShellHooks::showMask = [&](float seconds) {
+  ShellDoors::showMask.Set([&](float seconds) {
     EXPECT_EQ(seconds, 2);
     ++masks;
-  };
-  ShellHooks::endMask = [&] { ++ends; };
+  });
+  ShellDoors::endMask.Set([&] { ++ends; });
   engine::Transform* panel = button->transform();
   panel->localPosition = {10, 20, 0};
 

@@ -97,7 +97,11 @@ TEST_F(PlayerModel, TheQuitQuestion) {
 }
 
 TEST_F(PlayerModel, UnwiredDoorsLogAndDoNothing) {
-  ServerDataHooks::Reset();
+  for (DoorBase* door : std::initializer_list<DoorBase*>{&ServerDataDoors::flashGold, &ServerDataDoors::flashDiamond,
+                         &ServerDataDoors::flashTopStateBar, &ServerDataDoors::flashExp, &ServerDataDoors::flashDanLuExp,
+                         &ServerDataDoors::audioSource, &ServerDataDoors::fly, &ServerDataDoors::confirm,
+                         &ServerDataDoors::quit})
+    door->Unset();
   ItemList bag;
   for (int i = 0; i < 260; ++i) bag.push_back(MakeItem(kWeapon, 1, i + 1));
   ServerData::SetRoleData(MakeRole(bag));
@@ -107,7 +111,7 @@ TEST_F(PlayerModel, UnwiredDoorsLogAndDoNothing) {
   ServerData::QuitGame();
   for (const char* door : {"flashGold", "flashDiamond", "flashTopStateBar", "flashExp", "flashDanLuExp", "audioSource",
                            "fly", "confirm"})
-    EXPECT_TRUE(h.Logged(engine::LogLevel::Log, std::string("ServerDataHooks.") + door + " is not wired")) << door;
+    EXPECT_TRUE(h.Logged(engine::LogLevel::Error, std::string("ServerDataDoors.") + door + " is not wired")) << door;
   EXPECT_EQ(ServerData::goldCnt(), 10);
   EXPECT_EQ(ServerData::GetRoleLv(), 2);
   EXPECT_TRUE(Played().empty());

@@ -17,7 +17,7 @@
 #include "engine/world/audio_source.h"
 #include "foundation/event_manager.h"
 #include "net/player/server_data.h"
-#include "net/player/server_data_hooks.h"
+#include "net/player/server_data_doors.h"
 #include "shell/assets/hu_resources.h"
 #include "shell/host/asset_bundle.h"
 #include "tests/support/harness/harness.h"
@@ -66,21 +66,20 @@ class PlayerModel : public ::testing::Test {
  protected:
   void SetUp() override {
     ServerData::Clear();
-    ServerDataHooks::Reset();
-    ServerDataHooks::flashGold = [this] { ++flashGold; };
-    ServerDataHooks::flashDiamond = [this] { ++flashDiamond; };
-    ServerDataHooks::flashTopStateBar = [this] { ++flashTopStateBar; };
-    ServerDataHooks::flashExp = [this](bool levelUp) { flashExp.push_back(levelUp); };
-    ServerDataHooks::flashDanLuExp = [this] { ++flashDanLuExp; };
-    ServerDataHooks::fly = [this](const std::string& line) { toasts.push_back(line); };
-    ServerDataHooks::confirm = [this](const std::string& line, std::function<void()> yes, std::function<void()> no) {
+    ServerDataDoors::flashGold.Set([this] { ++flashGold; });
+    ServerDataDoors::flashDiamond.Set([this] { ++flashDiamond; });
+    ServerDataDoors::flashTopStateBar.Set([this] { ++flashTopStateBar; });
+    ServerDataDoors::flashExp.Set([this](bool levelUp) { flashExp.push_back(levelUp); });
+    ServerDataDoors::flashDanLuExp.Set([this] { ++flashDanLuExp; });
+    ServerDataDoors::fly.Set([this](const std::string& line) { toasts.push_back(line); });
+    ServerDataDoors::confirm.Set([this](const std::string& line, std::function<void()> yes, std::function<void()> no) {
       questions.push_back({line, std::move(yes), std::move(no)});
-    };
-    ServerDataHooks::quit = [this] { ++quits; };
+    });
+    ServerDataDoors::quit.Set([this] { ++quits; });
     manager = engine::GameObject::Create("UIManager");
     source = manager->AddComponent<engine::AudioSource>();
     source->playOnWake = false;
-    ServerDataHooks::audioSource = [this] { return source; };
+    ServerDataDoors::audioSource.Set([this] { return source; });
     engine::AudioSource::ClearHistory();
 
     ScriptHost::HUResources::RemoveAllAssetBundle(false);
@@ -98,7 +97,6 @@ class PlayerModel : public ::testing::Test {
     EventManager::Remove(EventManager::EType::DrugChange, EventListener(this, "drug", {}));
     EventManager::Remove(EventManager::EType::LevelUp, EventListener(this, "lvup", {}));
     ScriptHost::HUResources::RemoveAllAssetBundle(false);
-    ServerDataHooks::Reset();
     ServerData::Clear();
   }
 

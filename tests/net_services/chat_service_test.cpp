@@ -45,9 +45,9 @@ class ChatOverSockets : public SocketTest {
           res.Succeed = true;
           res.HistoryChat = history;
         });
-    ChatService::showChatPage = [this](const ChatService::History& lines, int kind) {
+    ChatService::showChatPage.Set([this](const ChatService::History& lines, int kind) {
       drawn.push_back({Texts(lines), kind});
-    };
+    });
     service = Owner<ChatService>("ChatOwner");
     ChatService::InitSer(ScriptedPeer::address(), server.port());
   }

@@ -8,7 +8,7 @@
 #include "engine/platform/url_opener.h"
 #include "foundation/event_manager.h"
 #include "foundation/host/task_helper.h"
-#include "shell/wiring/client_wiring.h"
+#include "module/client_wiring.h"
 #include "tests/net_services/services_fixture.h"
 
 namespace services_test {

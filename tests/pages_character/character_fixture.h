@@ -66,16 +66,19 @@ class CharacterTest : public ::testing::Test {
     h.ClearLogs();
     h.Connect(harness::PageHarness::Connection::Game);
     h.Step(20);
-    ItemWindowDoors::openItemWindow = [this](const std::vector<ItemPtr>& cards, bool firstWorn,
+    ItemWindowDoors::openItemWindow.Set([this](const std::vector<ItemPtr>& cards, bool firstWorn,
                                              const std::vector<ItemWindowButton>& buttons) {
       windows.push_back({cards, firstWorn, buttons});
-    };
-    ItemWindowDoors::openCountPage = [this](std::function<void(int64_t)> pick, int64_t cur, int64_t maxVal) {
+    });
+    ItemWindowDoors::openCountPage.Set([this](std::function<void(int64_t)> pick, int64_t cur, int64_t maxVal) {
       countsAsked.emplace_back(cur, maxVal);
       countPick = std::move(pick);
-    };
+    });
   }
-  void TearDown() override { ItemWindowDoors::Reset(); }
+  void TearDown() override {
+    ItemWindowDoors::openItemWindow.Unset();
+    ItemWindowDoors::openCountPage.Unset();
+  }
 
   std::vector<ItemPtr>& Bag() { return h.Role().Package->Items; }
   // The newest toast's text, or "" when none was shown.

@@ -32,7 +32,7 @@ class FightTest : public hubtest::HubTest {
   void SetUp() override {
     HubTest::SetUp();
     PlanTable::ConfigManager::GetInstance();
-    FloorFight::ReplayDoor::start = [this](BattleRoundInstance* panel, FloorFight::Rounds rounds,
+    FloorFight::ReplayOverride::start = [this](BattleRoundInstance* panel, FloorFight::Rounds rounds,
                                           std::function<void()> end, int32_t maxMills, int32_t gap) {
       replays.push_back({maxMills, gap, rounds.size(), panel && panel->gameObject()->activeInTree(), std::move(end)});
     };
@@ -43,7 +43,7 @@ class FightTest : public hubtest::HubTest {
     h.ClearLogs();
   }
   void TearDown() override {
-    FloorFight::ReplayDoor::start = nullptr;
+    FloorFight::ReplayOverride::start = nullptr;
     HubTest::TearDown();
   }
 

@@ -9,7 +9,7 @@
 #include "net/player/server_data.h"
 #include "pages/social/dig_mine_page.h"
 #include "protocol/logic/mining.h"
-#include "shell/ui/ui_seams.h"
+#include "shell/ui/ui_doors.h"
 #include "tests/pages_guild/guild_fixture.h"
 
 namespace {
@@ -38,10 +38,10 @@ class MineTest : public guildtest::SubPageTest {
     ads->LeftSuperDigTimes = 2;
     h.Role().AdTimes = ads;
     if (!h.Role().Package) h.Role().Package = std::make_shared<LogicSer::Package>();
-    UISeams::getAd = [this](UIManager&, std::function<void()> complete, std::function<void(const std::string&)> error) {
+    UIDoors::getAd.Set([this](UIManager&, std::function<void()> complete, std::function<void(const std::string&)> error) {
       if (videoError.empty()) complete();
       else error(videoError);
-    };
+    });
     DigMinePage::startReplay = [this](BattleRoundInstance&, DigMinePage::Rounds rounds, std::function<void()> end,
                                       int32_t maxMills, int32_t gap) {
       replayRounds = rounds.size();

@@ -8,7 +8,7 @@
 #include "battle/battle_page.h"
 #include "protocol/logic/msg_id.h"
 #include "protocol/logic/skills.h"
-#include "shell/hud/count_page.h"
+#include "shell/widgets/count_page.h"
 #include "shell/ui/tips_manager.h"
 #include "tests/pages_heroes/hero_fixture.h"
 

@@ -16,12 +16,13 @@
 #include "engine/ui/text.h"
 #include "foundation/extend.h"
 #include "net/request/error_policy.h"
+#include "net/services/login_service.h"
 #include "pages/social/game_play.h"
 #include "pages/social/option_page.h"
 #include "protocol/logic/msg_id.h"
 #include "net/player/server_data.h"
 #include "shell/assets/resources_loader.h"
-#include "shell/hud/top_ui.h"
+#include "hud/top_ui.h"
 #include "shell/items/item_slot.h"
 #include "shell/ui/ui_manager.h"
 #include "tests/support/page/page_harness.h"
@@ -58,7 +59,7 @@ class HubTest : public ::testing::Test {
   }
   void TearDown() override {
     defaults_.Restore();
-    GamePlay::bulletinText = nullptr;
+    LoginService::bulletin.clear();
   }
 
   // Makes the hub for a role of the level.

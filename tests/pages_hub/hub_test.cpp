@@ -138,7 +138,7 @@ TEST_F(HubTest, TheMailDotFollowsTheMailBox) {
 }
 
 TEST_F(HubTest, TheBulletinShowsTheLoginServersText) {
-  GamePlay::bulletinText = [] { return std::string("服务器维护公告"); };
+  LoginService::bulletin = "服务器维护公告";
   MakeHub(1);
   ASSERT_TRUE(Press(Hub("pageBg/btnGroupSys/Bulletin")));
   EXPECT_EQ(LastAlert(), "服务器维护公告");

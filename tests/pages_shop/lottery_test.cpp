@@ -10,7 +10,7 @@
 #include "protocol/logic/activities.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/items/item_slot.h"
-#include "shell/ui/ui_seams.h"
+#include "shell/ui/ui_doors.h"
 #include "tests/pages_hub/hub_fixture.h"
 
 namespace {
@@ -20,11 +20,11 @@ class LotteryTest : public hubtest::HubTest {
   void SetUp() override {
     HubTest::SetUp();
     PlanTable::ConfigManager::GetInstance();
-    savedAd = UISeams::getAd;
+    savedAd = UIDoors::getAd.function();
     for (int k = 1; k <= RollLottery::maxCnt; ++k) h.Role().LotteryData.Set(k, k);
   }
   void TearDown() override {
-    UISeams::getAd = savedAd;
+    UIDoors::getAd.Set(savedAd);
     HubTest::TearDown();
   }
   void Show() {
@@ -56,7 +56,7 @@ class LotteryTest : public hubtest::HubTest {
     h.Reply(LogicSer::MsgId::LotteryPick, res);
     h.Step(40);
   }
-  decltype(UISeams::getAd) savedAd;
+  decltype(UIDoors::getAd)::Function savedAd;
 };
 
 TEST_F(LotteryTest, TheCostGrowsWithEachPickAndANewBoardStartsAtTheLowestAgain) {
@@ -161,11 +161,11 @@ TEST_F(LotteryTest, TheLightRunsThreeLapsAndAFourthToTheWonSlotAndPicksWaitForIt
 TEST_F(LotteryTest, AdRefreshesGiveANewBoardUpToThreeADay) {
   int videos = 0;
   bool fail = false;
-  UISeams::getAd = [&](UIManager&, std::function<void()> complete, std::function<void(const std::string&)> error) {
+  UIDoors::getAd.Set([&](UIManager&, std::function<void()> complete, std::function<void(const std::string&)> error) {
     ++videos;
     if (fail) error("广告加载失败");
     else complete();
-  };
+  });
   h.Role().LotteryAdFlashTimes = 2;
   h.Role().LotteryPickTimes = 4;
   Show();

@@ -9,7 +9,7 @@
 #include "pages/social/shop_page.h"
 #include "protocol/logic/msg_id.h"
 #include "protocol/logic/shop.h"
-#include "shell/hud/count_page.h"
+#include "shell/widgets/count_page.h"
 #include "tables/items/item.h"
 #include "tests/pages_hub/hub_fixture.h"
 

@@ -10,7 +10,7 @@
 #include "engine/core/settings.h"
 #include "engine/platform/ad_network.h"
 #include "foundation/host/task_helper.h"
-#include "shell/ads/ad_tips.h"
+#include "shell/ads/ad_doors.h"
 #include "shell/ads/reward_ad_client.h"
 #include "shell/ads/reward_ad_gate.h"
 #include "shell/ads/video_ad.h"
@@ -40,21 +40,21 @@ class AdTest : public ::testing::Test {
     TaskHelper::ClearAll();
     engine::GameObject::Create("runner")->AddComponent<TaskHelper>();
     client = engine::GameObject::Create("UIManager")->AddComponent<RewardAdClient>();
-    AdTips::fly = [this](std::string_view line) { toasts.emplace_back(line); };
-    AdTips::loading = [this](std::string_view text, float seconds) {
+    AdDoors::fly.Set([this](std::string_view line) { toasts.emplace_back(line); });
+    AdDoors::loading.Set([this](std::string_view text, float seconds) {
       masks.push_back({std::string(text), seconds, nowMs});
       const size_t id = masks.size() - 1;
       return [this, id] {
         ++masks[id].ends;
         masks[id].endedOnMain = masks[id].endedOnMain && h.engine().IsMainThread();
       };
-    };
+    });
   }
   void TearDown() override {
     EXPECT_TRUE(Net().WaitUntilIdle());
     Net().Reset();
-    AdTips::fly = nullptr;
-    AdTips::loading = nullptr;
+    AdDoors::fly.Unset();
+    AdDoors::loading.Unset();
     TaskHelper::ClearAll();
   }
 

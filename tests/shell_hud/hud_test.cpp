@@ -21,9 +21,9 @@
 #include "net/services/logic_service.h"
 #include "protocol/logic/account.h"
 #include "protocol/logic/msg_id.h"
-#include "shell/hud/broadcast.h"
-#include "shell/hud/count_page.h"
-#include "shell/hud/top_ui.h"
+#include "hud/broadcast.h"
+#include "shell/widgets/count_page.h"
+#include "hud/top_ui.h"
 #include "shell/ui/tips_manager.h"
 #include "tests/support/page/page_harness.h"
 

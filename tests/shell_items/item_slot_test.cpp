@@ -58,7 +58,7 @@ class ItemSlotTest : public ::testing::Test {
     dynamic_cast<engine::RectNode*>(list->transform())->rectSize = {120, 100};
   }
   void TearDown() override {
-    ItemSlotHooks::openItemDialog = nullptr;
+    ItemSlotDoors::openItemDialog.Unset();
     HUResources::RemoveAllAssetBundle(false);
   }
 
@@ -225,7 +225,7 @@ TEST_F(ItemSlotTest, AClickOpensTheDescriptionOfTheItemShownLast) {
   ItemSlot* slot = NewSlot();
   ASSERT_TRUE(slot);
   std::vector<std::shared_ptr<LogicSer::Item>> opened;
-  ItemSlotHooks::openItemDialog = [&](const std::shared_ptr<LogicSer::Item>& item) { opened.push_back(item); };
+  ItemSlotDoors::openItemDialog.Set([&](const std::shared_ptr<LogicSer::Item>& item) { opened.push_back(item); });
   auto first = MakeItem(kPotion, 2), second = MakeItem(kWeapon, 1);
   slot->Show(first)->ClickEventOpenDialog();
   slot->Show(second);
@@ -234,10 +234,10 @@ TEST_F(ItemSlotTest, AClickOpensTheDescriptionOfTheItemShownLast) {
   h.Step(100);
   EXPECT_EQ(opened, (std::vector<std::shared_ptr<LogicSer::Item>>{second}));
 
-  ItemSlotHooks::openItemDialog = nullptr;
+  ItemSlotDoors::openItemDialog.Unset();
   engine::EventRouter::Click(slot->gameObject());
   h.Step(100);
-  EXPECT_TRUE(h.Logged(engine::LogLevel::Log, "ItemSlotHooks.openItemDialog is not wired"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "ItemSlotDoors.openItemDialog is not wired"));
 }
 
 TEST_F(ItemSlotTest, ACopyOfALiveSlotBindsItsOwnChildren) {

@@ -14,7 +14,7 @@
 #include "engine/world/screen.h"
 #include "foundation/host/utils_extend_names.h"
 #include "foundation/host/utils_extend_ui.h"
-#include "foundation/shell_hooks.h"
+#include "foundation/shell_doors.h"
 #include "foundation/utils.h"
 #include "shell/assets/hu_resources.h"
 #include "shell/host/asset_bundle.h"
@@ -81,7 +81,7 @@ TEST_F(WidgetsTest, HoldButtonRepeatsAboutTenTimesASecondUntilReleased) {
   Run(300);
   EXPECT_EQ(presses, hidden);
   EXPECT_EQ(ups, 1) << "letting go that way is no release";
-  ShellHooks::onPress = nullptr;
+  ShellDoors::onPress.Unset();
 }
 
 TEST_F(WidgetsTest, JoystickAnglesAndRim) {

@@ -13,7 +13,7 @@
 #include "foundation/extend.h"
 #include "foundation/utils.h"
 #include "shell/host/start_scenes.h"
-#include "shell/ui/ui_seams.h"
+#include "shell/ui/ui_doors.h"
 #include "tests/support/page/page_harness.h"
 
 namespace {
@@ -293,10 +293,10 @@ TEST(ItemWindows, ItemListPlacesThreeSlotsPerFrameAndLeavesRemovalsOut) {
   EXPECT_EQ(ActiveSlots(window), 7);
   EXPECT_TRUE(h.Noticed("items", "恭喜获得: 幽灵盾x1, 雷电术x1, 火墙x1, 召唤骷髅x1, 魔法盾x1, 瞬息移动x1, 半月弯刀x1"));
   std::vector<int32_t> described;
-  UISeams::openItemDialog = [&](const LogicSer::Item& item) { described.push_back(item.ItemId); };
+  UIDoors::openItemDialog.Set([&](const LogicSer::Item& item) { described.push_back(item.ItemId); });
   EXPECT_TRUE(engine::EventRouter::Click(window->itemLayOut->GetChild(1)->gameObject()));
   h.Step(100);
-  UISeams::openItemDialog = nullptr;
+  UIDoors::openItemDialog.Unset();
   EXPECT_EQ(described, std::vector<int32_t>{12}) << "a slot opens the description of its item";
   EXPECT_TRUE(h.PressMask()) << "without a cancel action the mask closes the list";
   EXPECT_EQ(after, 1);

@@ -14,8 +14,8 @@
 #include "engine/ui/toggle.h"
 #include "foundation/event_manager.h"
 #include "foundation/extend.h"
-#include "shell/hud/count_page.h"
-#include "shell/ui/ui_seams.h"
+#include "shell/widgets/count_page.h"
+#include "shell/ui/ui_doors.h"
 #include "tests/support/page/page_harness.h"
 
 namespace {
@@ -140,7 +140,7 @@ TEST(BottomBar, TogglesSwitchTheMainPagesAndCarryTheirRedDots) {
   PageHarness h;
   UIManager& ui = h.ui();
   bool mail = false;
-  UISeams::haveNotTakeMail = [&] { return mail; };
+  UIDoors::haveNotTakeMail.Set([&] { return mail; });
   std::map<UIType, engine::GameObject*> pages;
   for (UIType type : {UIType::BattlePage, UIType::MapPage, UIType::RolePage, UIType::GamePlay}) {
     pages[type] = NewPage(std::string(UIManager::NameOf(type)));
@@ -176,7 +176,7 @@ TEST(BottomBar, TogglesSwitchTheMainPagesAndCarryTheirRedDots) {
   mail = false;
   ui.FlashMailRedDot();
   EXPECT_FALSE(RedDot(mission));
-  UISeams::haveNotTakeMail = nullptr;
+  UIDoors::haveNotTakeMail.Unset();
 }
 
 TEST(FeatureLock, ALevelUpToTheUnlockLevelOpensTheFeatureOnce) {
@@ -236,7 +236,7 @@ TEST(FeatureLock, OpenFeaturesDestroyedNodesAndANewRoleRecord) {
   guard = h.ui().CheckUnlockSystem(node->transform(), SystemType::DigMine, false);
   auto relogged = std::make_shared<LogicSer::AccountInfo>();
   relogged->Level = 30;
-  UISeams::roleInfo = [relogged] { return relogged; };
+  UIDoors::roleInfo.Set([relogged] { return relogged; });
   EventManager::Invoke(EventManager::EType::LevelUp);
   EXPECT_FALSE(LockShown(node));
   EXPECT_TRUE(guard());

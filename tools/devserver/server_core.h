@@ -144,8 +144,10 @@ struct DevServer::Core {
   void WireGame();
   void WireAccount();     // account_desk.cpp
   void WireItems();       // item_desk.cpp: bag, equipment, warehouse, skills, leaderboards
+  class ItemDesk;         // item_desk.cpp: a method a request of these
   void WireActivities();  // activity_desk.cpp: tasks, codex, sign-in, seven-day and holiday gifts
   void WireGuild();       // guild_desk.cpp: guild list, member page, applications
+  class GuildDesk;        // guild_desk.cpp: what the guild requests share, a method a request
   void WireHeroes();      // hero_desk.cpp: hero equipment, levels, rates, big skill, gems
   void WireCrafts();      // craft_desk.cpp: town shop, strengthening, refining, dismantling, combining
   void WireMarket();      // market_desk.cpp: the trade market
@@ -165,6 +167,11 @@ struct DevServer::Core {
       Call call{*this, c, static_cast<int32_t>(id), *s, *s->role};
       fn(call, *As<Req>(r));
     };
+  }
+  // The same for a method of a desk (a class of handlers); every handler keeps the desk.
+  template <class Desk, class Req>
+  void OnRole(LogicSer::MsgId id, const std::shared_ptr<Desk>& desk, void (Desk::*handle)(const Call&, const Req&)) {
+    OnRole<Req>(id, [desk, handle](Call& call, const Req& req) { (desk.get()->*handle)(call, req); });
   }
   // The session of a logged-in connection with a role; otherwise the refusal goes out and the
   // result is null. Runs the daily reset of the role when the day changed.

@@ -12,7 +12,7 @@
 #include "shell/assets/hu_resources.h"
 #include "shell/host/script_components.h"
 #include "shell/host/start_scenes.h"
-#include "shell/module/module_types.h"
+#include "module/module_types.h"
 
 namespace Probe {
 

@@ -16,7 +16,7 @@
 #include "engine/world/world_components.h"
 #include "foundation/event_manager.h"
 #include "foundation/host/task_helper.h"
-#include "foundation/shell_hooks.h"
+#include "foundation/shell_doors.h"
 #include "protocol/common/common_protocol.h"
 #include "shell/assets/hu_resources.h"
 #include "shell/assets/resources_loader.h"
@@ -24,8 +24,8 @@
 #include "shell/host/script_domain.h"
 #include "shell/host/start_scenes.h"
 #include "shell/host_widgets/host_widget_components.h"
-#include "shell/ui/ui_seams.h"
-#include "shell/wiring/client_wiring.h"
+#include "shell/ui/ui_doors.h"
+#include "module/client_wiring.h"
 #include "net/player/server_data.h"
 #include "net/services/chat_service.h"
 #include "net/services/login_service.h"
@@ -67,8 +67,9 @@ PageHarness::PageHarness(PageHarnessOptions options)
   // The shipped module's types and doors over the linked code, as its entry function registers
   // them in the application.
   ScriptHost::ScriptDomain::UseLinkedModule(ClientWiring::EnterShippedModule);
-  if (!options_.connectionOwners) UISeams::addConnectionOwners = nullptr;
-  if (!options_.loginPage) UISeams::createLoginPage = nullptr;
+  // Left out unless asked for: the game scene then has no connection owners, no login page.
+  if (!options_.connectionOwners) UIDoors::addConnectionOwners.Set([](UIManager&) {});
+  if (!options_.loginPage) UIDoors::createLoginPage.Set([](engine::Transform*) {});
   LoginService::ClearSession();
   ChatService::ClearHistories();
 
@@ -104,11 +105,11 @@ PageHarness::~PageHarness() {
   ServerData::Clear();
   LoginService::ClearSession();
   ChatService::ClearHistories();
-  ChatService::showChatPage = nullptr;
+  ChatService::showChatPage.Unset();
   SocketTcp::linkFactory = nullptr;
   SocketTcp::sendObserver = nullptr;
-  ShellHooks::showMask = nullptr;
-  ShellHooks::endMask = nullptr;
+  ShellDoors::showMask.Unset();
+  ShellDoors::endMask.Unset();
   TaskHelper::ClearAll();
   TaskHelper::escapeAction = nullptr;
   engine::PreferenceStore::Close();

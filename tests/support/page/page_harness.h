@@ -19,7 +19,8 @@
 // module's types over the linked code, and the application's own game scene "Game"
 // (ScriptHost::StartScenes: the root "Canvas" carrying the real interface manager, so ROOT, the
 // pop-up windows and the toasts are there, with the objects, names and order the program has). Everything it installs it takes away again in its
-// destructor (doors of UISeams and SocketTcp, timed tasks, the preference store).
+// destructor (doors, the observers of SocketTcp, timed tasks, the preference store); the test
+// programs' main puts every door and changeable static back around each test as well.
 //
 // Connections. By default every SocketTcp made while the harness lives (by the test, or by a
 // connection owner through SocketTcp::NewInstance) stands on a LocalLink: nothing goes on the

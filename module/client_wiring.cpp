@@ -1,0 +1,207 @@
+#include "module/client_wiring.h"
+
+#include <memory>
+#include <string>
+
+#include "battle/battle_wiring.h"
+#include "config/item_show.h"
+#include "engine/core/engine.h"
+#include "engine/core/engine_log.h"
+#include "hud/hud_components.h"
+#include "hud/top_ui.h"
+#include "module/game_entry.h"
+#include "module/module_types.h"
+#include "net/pages/login_pages_wiring.h"
+#include "net/player/server_data.h"
+#include "net/player/server_data_doors.h"
+#include "net/services/chat_service.h"
+#include "net/services/logic_service.h"
+#include "net/services/login_service.h"
+#include "pages/character/character_wiring.h"
+#include "pages/character/item_window_door.h"
+#include "pages/social/game_play.h"
+#include "pages/social/social_wiring.h"
+#include "shell/ads/ad_doors.h"
+#include "shell/ads/reward_ad_client.h"
+#include "shell/ads/reward_ad_gate.h"
+#include "shell/ads/video_ad.h"
+#include "shell/assets/resources_loader.h"
+#include "shell/items/item_show_cell.h"
+#include "shell/items/item_slot.h"
+#include "shell/ui/tips_manager.h"
+#include "shell/ui/ui_manager.h"
+#include "shell/ui/ui_doors.h"
+#include "shell/update/hot_update.h"
+#include "shell/widgets/count_page.h"
+#include "shell/widgets/widget_components.h"
+
+namespace ClientWiring {
+
+namespace {
+
+void WirePlayerModel() {
+  ServerDataDoors::audioSource.Set([]() -> engine::AudioSource* {
+    UIManager* manager = UIManager::instance.get();
+    if (!manager) return nullptr;
+    return manager->gameObject()->GetComponent<engine::AudioSource>();
+  });
+  ServerDataDoors::fly.Set([](const std::string& line) { ExtentOfTips::Fly(line); });
+  ServerDataDoors::confirm.Set([](const std::string& line, std::function<void()> yes, std::function<void()> no) {
+    ExtentOfTips::Confirm(line, std::move(yes), std::move(no));
+  });
+  ServerDataDoors::quit.Set([] {
+    if (engine::Engine* e = engine::Engine::Current()) e->Quit(0);
+  });
+  UIDoors::roleInfo.Set([] { return ServerData::roleInfo; });
+  UIDoors::quitGame.Set([] { ServerData::QuitGame(); });
+  UIDoors::haveNotTakeMail.Set([] { return ServerData::HaveNotTakeMail(); });
+}
+
+void WireItemSlot() {
+  UIDoors::showItem.Set([](engine::Transform* slot, const LogicSer::Item& item, int width, int height) {
+    if (!slot) return;
+    ItemSlot* view = slot->GetComponent<ItemSlot>();
+    if (!view) return;
+    view->Show(std::make_shared<LogicSer::Item>(item));
+    view->SetSize(width, height);
+  });
+  UIDoors::setCheck.Set([](engine::Transform* slot, bool on) {
+    if (!slot) return;
+    if (ItemSlot* view = slot->GetComponent<ItemSlot>()) view->SetCheck(on);
+  });
+}
+
+// The item slots and the item lists of the pop-up windows open the item description window.
+void WireItemWindow() {
+  ItemSlotDoors::openItemDialog.Set([](const std::shared_ptr<LogicSer::Item>& item) {
+    extendItemShowCell::OpenDialog(item);
+  });
+  UIDoors::openItemDialog.Set([](const LogicSer::Item& item) {
+    extendItemShowCell::OpenDialog(std::make_shared<LogicSer::Item>(item));
+  });
+}
+
+// The player model refreshes the top bar, when there is one.
+void WireTopBar() {
+  auto bar = [] { return UIManager::GetUI<TopUI>(UIManager::UIType::TopUI); };
+  ServerDataDoors::flashGold.Set([bar] {
+    if (TopUI* top = bar()) top->FlashGold();
+  });
+  ServerDataDoors::flashDiamond.Set([bar] {
+    if (TopUI* top = bar()) top->FlashDiamond();
+  });
+  ServerDataDoors::flashTopStateBar.Set([bar] {
+    if (TopUI* top = bar()) top->FlashTopStateBar();
+  });
+  ServerDataDoors::flashExp.Set([bar](bool levelUp) {
+    if (TopUI* top = bar()) top->FlashExp(levelUp);
+  });
+}
+
+// The character pages open the item description window with their action buttons, and the
+// quantity picker.
+void WireItemWindowDoors() {
+  ItemWindowDoors::openItemWindow.Set([](const std::vector<ItemWindowDoors::ItemPtr>& cards, bool firstWorn,
+                                       const std::vector<ItemWindowButton>& buttons) {
+    ItemShow* window = ItemShow::GetInstance();
+    if (!window) {
+      engine::EngineLog::LogError("the item description window does not exist yet");
+      return;
+    }
+    ItemShowCell* first = window->OpenDailog(cards);
+    if (!first) return;
+    if (firstWorn) first->setWearing(true);
+    for (const ItemWindowButton& button : buttons) first->AddBtnEvent(button.action, button.label);
+  });
+  ItemWindowDoors::openCountPage.Set([](std::function<void(int64_t)> pick, int64_t cur, int64_t maxVal) {
+    CountPage::OpenCountPage(std::move(pick), cur, maxVal);
+  });
+}
+
+void WireAds() {
+  AdDoors::fly.Set([](std::string_view line) { ExtentOfTips::Fly(std::string(line)); });
+  AdDoors::loading.Set([](std::string_view text, float seconds) -> std::function<void()> {
+    TipsNode::Handle handle = TipsManager::GetInstance().Loading(std::string(text), seconds);
+    return [handle] { handle.EndMask(); };
+  });
+  // The manager's object carries both networks' components; VideoAd initialises the second
+  // network with its app id setting at its first frame.
+  UIDoors::addAdComponents.Set([](UIManager& manager) {
+    engine::GameObject* go = manager.gameObject();
+    if (!go->GetComponent<RewardAdClient>()) go->AddComponent<RewardAdClient>();
+    if (!go->GetComponent<VideoAd>()) go->AddComponent<VideoAd>();
+  });
+  // The 60 s gate keeps its stamp in the manager (UIManager::lastClickATime): a gate made for
+  // this request starts from it, and the stamp goes back to the manager at once and again after
+  // the result (a failed load gives it back first).
+  UIDoors::getAd.Set([](UIManager& manager, std::function<void()> complete,
+                      std::function<void(const std::string&)> error) {
+    RewardAdGate gate;
+    gate.SetLastClickATime(manager.lastClickATime);
+    engine::Ref<UIManager> ref(&manager);
+    auto played = [ref, gate, complete = std::move(complete)] {
+      if (ref) ref->lastClickATime = gate.lastClickATime();
+      if (complete) complete();
+    };
+    auto failed = [ref, gate, error = std::move(error)](const std::string& text) {
+      if (ref) ref->lastClickATime = gate.lastClickATime();
+      if (error) error(text);
+    };
+    gate.GetAd(manager.gameObject()->GetComponent<RewardAdClient>(), std::move(played), std::move(failed));
+    manager.lastClickATime = gate.lastClickATime();
+  });
+}
+
+// The login, game and chat connections' owners live on a root object of the game scene of
+// their own: a connection's dispatch component makes its object survive scene loads, which the
+// interface root must not. The login connection connects as soon as its component wakes; the
+// game connection opens when the login page chooses a server (LogicService::StartNet).
+void WireConnectionOwners() {
+  UIDoors::addConnectionOwners.Set([](UIManager&) {
+    engine::GameObject* owner = engine::GameObject::Find(kConnectionOwners);
+    if (!owner) owner = engine::GameObject::Create(kConnectionOwners);
+    if (!owner->GetComponent<LoginService>()) owner->AddComponent<LoginService>();
+    if (!owner->GetComponent<LogicService>()) owner->AddComponent<LogicService>();
+    if (!owner->GetComponent<ChatService>()) owner->AddComponent<ChatService>();
+  });
+}
+
+}  // namespace
+
+void WireClient() {
+  // Sprites, clips and the foundation's marks and click sound come from the asset packages.
+  ScriptHost::ResourcesLoader::InstallResolvers();
+  ItemSlot::Register();
+  ItemShowCell::Register();
+  RegisterHudComponents();
+  RegisterWidgetComponents();
+  InstallLongPressDoor();
+  ScriptHost::RegisterUpdateComponents();
+  WirePlayerModel();
+  WireItemSlot();
+  WireItemWindow();
+  WireTopBar();
+  WireAds();
+  WireItemWindowDoors();
+  WireConnectionOwners();
+  GameEntry::Wire();
+  WireLoginPages();
+  WireBattle();
+  WireCharacterPages();
+  WireSocialPages();
+}
+
+void RegisterClientTypes(ScriptHost::ScriptTypes& types) {
+  WireClient();
+  types.Component<ScriptHost::HotUpdate>(ScriptHost::HotUpdate::kTypeName);
+  types.Component<UIManager>("UIManager");
+}
+
+void RegisterShippedModule(ScriptHost::ScriptTypes& types) {
+  ScriptHost::RegisterModuleTypes(types);
+  RegisterClientTypes(types);
+}
+
+int EnterShippedModule(ScriptHost::ScriptTypes* types) { return ScriptHost::EnterModule(types, RegisterShippedModule); }
+
+}  // namespace ClientWiring

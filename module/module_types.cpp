@@ -1,0 +1,19 @@
+#include "module/module_types.h"
+
+#include <vector>
+
+#include "shell/assets/hu_resources.h"
+
+namespace ScriptHost {
+
+void RegisterModuleTypes(ScriptTypes& types) {
+  // The start-up loader calls these four by name; their names and arguments are fixed.
+  types.Class<HUResources>("ScriptHost.HUResources")
+      .Static("AddAssetBundle", &HUResources::AddAssetBundle)
+      .Static("RemoveAllAssetBundle", &HUResources::RemoveAllAssetBundle)
+      .Static("Backup", &HUResources::Backup)
+      .Static("AddRangeAssetBundle",
+              static_cast<void (*)(const std::vector<AssetBundlePtr>&)>(&HUResources::AddRangeAssetBundle));
+}
+
+}  // namespace ScriptHost

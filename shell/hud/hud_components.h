@@ -1,6 +1,0 @@
-// Registers the components of the game screen's bars for object templates: "TopUI" (the top
-// status bar), "CountPage" (the quantity picker) and "Broadcast" (the marquee, with its fields
-// "Alpha" and "Speed"). Called once from the client's wiring (and by tests).
-#pragma once
-
-void RegisterHudComponents();
