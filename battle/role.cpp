@@ -1,6 +1,9 @@
 #include "battle/role.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include <fmt/format.h>
@@ -414,7 +417,10 @@ void Role::LookAtMainRole() {
 
 void Role::SetLayer() {
   if (!roleNetBean || !roleNetBean->Location || !roleCanvas) return;
-  roleCanvas->sortingOrder = roleNetBean->Location->X + roleNetBean->Location->Y;
+  // Summed wide and held to the order's range: a server's coordinates far off the map must not
+  // overflow (the order only has to grow with them).
+  const int64_t order = int64_t{roleNetBean->Location->X} + roleNetBean->Location->Y;
+  roleCanvas->sortingOrder = static_cast<int>(std::clamp<int64_t>(order, INT_MIN, INT_MAX));
 }
 
 void Role::SetSelect(bool set) {

@@ -21,6 +21,15 @@
 # dynamic linker then has a few hundred symbols to bind at start-up instead of thousands. A
 # logic module built later against this host can use no other host symbol.
 
+# Shared libraries resolve every symbol at their link, except in the fuzzing build: clang links
+# the sanitizer and coverage runtimes into the programs alone, and the libraries take those
+# symbols from the program that loads them.
+function(quorin_no_undefined target)
+  if(NOT QUORIN_FUZZ)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()
+
 set_property(GLOBAL PROPERTY QUORIN_HOST_LIBS "")
 set_property(GLOBAL PROPERTY QUORIN_LOGIC_LIBS "")
 set_property(GLOBAL PROPERTY QUORIN_HOST_PROGRAMS "")
@@ -86,7 +95,7 @@ function(quorin_assemble_halves)
   add_library(quorin_host SHARED ${PROJECT_SOURCE_DIR}/cmake/empty.cpp ${host_objs})
   target_link_libraries(quorin_host PUBLIC ${host_ext})
   target_include_directories(quorin_host PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_options(quorin_host PRIVATE -Wl,--no-undefined)
+  quorin_no_undefined(quorin_host)
 
   set(logic_objs "")
   foreach(lib ${logic})
@@ -97,7 +106,8 @@ function(quorin_assemble_halves)
   target_link_libraries(quorin_logic PRIVATE quorin_host ${logic_ext})
   set_target_properties(quorin_logic PROPERTIES CXX_VISIBILITY_PRESET hidden
                                                 VISIBILITY_INLINES_HIDDEN ON)
-  target_link_options(quorin_logic PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+  target_link_options(quorin_logic PRIVATE -Wl,-Bsymbolic)
+  quorin_no_undefined(quorin_logic)
 
   # The export list is made once every folder, app/ included, has declared its targets.
   cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL quorin_host_exports)

@@ -102,7 +102,8 @@ void WearingEquip::FlashEquip(const Serializer::OrderedMap<int32_t, std::shared_
     view->SetSize();
     view->Show(item);
     engine::Ref<WearingEquip> self(this);
-    Extend::Btn(view->transform(), [self, slot, item] {
+    // Captured by name: clang 14 (the fuzzing builds) captures no structured binding plainly.
+    Extend::Btn(view->transform(), [self, slot = slot, item = item] {
       if (self) self->OpenTakeOff(slot, item);
     }, true);
   }

@@ -133,7 +133,8 @@ void GuilderPage::LookSignUps() {
         }
         int index = 0;
         for (const auto& [name, count] : res->GuildList) {
-          index = UtilsExtend::ReloadViewListWithOldChild(content, index, [&](engine::Transform* row) {
+          // Captured by name: clang 14 (the fuzzing builds) captures no structured binding plainly.
+          index = UtilsExtend::ReloadViewListWithOldChild(content, index, [&, &name = name, &count = count](engine::Transform* row) {
             auto* text = row->gameObject()->GetComponent<engine::Text>();
             if (!text) {
               engine::EngineLog::LogError("GuilderPage: a sign-up row has no text");

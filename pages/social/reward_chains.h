@@ -59,7 +59,8 @@ int DrawFirstUntaken(engine::Transform* content, const Map& chains, Taken taken,
   for (const auto& [key, chain] : chains) {
     const auto* item = FirstUntaken(key, chain, taken);
     if (!item) continue;
-    index = UtilsExtend::ReloadViewListWithOldChild(content, index, [&](engine::Transform* row) {
+    // Captured by name: clang 14 (the fuzzing builds) captures no structured binding plainly.
+    index = UtilsExtend::ReloadViewListWithOldChild(content, index, [&, &key = key, &chain = chain](engine::Transform* row) {
       draw(row, key, chain, *item);
     });
   }

@@ -370,7 +370,11 @@ void ItemShowCell::AddBtnEvent(Action action, std::string label) {
   }
   engine::Transform* prefab = btnGroup->GetChild(0);
   int index = 0;
-  for (const auto& [text, call] : actionList) {
+  // Plain references, not structured bindings: clang 14 (the fuzzing builds) cannot
+  // capture those in a lambda.
+  for (const auto& entry : actionList) {
+    const std::string& text = entry.first;
+    const Action& call = entry.second;
     index = UtilsExtend::ReloadViewListWithOldChild(btnGroup.get(), index, prefab, [&](engine::Transform* button) {
       if (engine::Transform* val = button->Find("val")) {
         if (auto* labelText = val->gameObject()->GetComponent<engine::Text>()) labelText->text = text;

@@ -65,6 +65,11 @@ has_libfuzzer() {
   return $ok
 }
 
+# ccache, where there is one, keeps the rebuilds of the instrumented libraries short.
+launcher=()
+command -v ccache >/dev/null &&
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
 mode=standalone
 if [ $standalone -eq 0 ] && has_libfuzzer; then mode=libfuzzer; fi
 
@@ -76,11 +81,11 @@ done
 if [ $mode = libfuzzer ]; then
   build=${FUZZ_BUILD_DIR:-build-fuzz}
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ -DQUORIN_FUZZ=ON -DQUORIN_BENCH=OFF >"$out/cmake.log" 2>&1 ||
+    -DCMAKE_CXX_COMPILER=clang++ -DQUORIN_FUZZ=ON -DQUORIN_BENCH=OFF "${launcher[@]}" >"$out/cmake.log" 2>&1 ||
     { echo "configuring $build failed (see $out/cmake.log)"; exit 2; }
 else
   build=${BUILD_DIR:-build}
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$out/cmake.log" 2>&1 ||
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >"$out/cmake.log" 2>&1 ||
     { echo "configuring $build failed (see $out/cmake.log)"; exit 2; }
 fi
 cmake --build "$build" -j "$jobs" --target "${build_targets[@]}" >"$out/build.log" 2>&1 ||

@@ -112,6 +112,12 @@ void One(const uint8_t* data, size_t size) {
   size_t headerBytes = 0;
   for (const auto& [name, value] : r.headers) headerBytes += name.size() + value.size();
   Fuzz::Check(headerBytes <= HttpOptions::kMaxHeaderBytes, "headers over the limit were kept");
+  // The next input starts with the server idle: an answer that outlasts the client (a stall)
+  // ends first, so that no input's exchanges run on into the next one's (and into the leak
+  // check that the fuzzer makes after an input).
+  const auto idleBy = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (!server->idle() && std::chrono::steady_clock::now() < idleBy)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 std::string Join(const std::vector<std::string>& parts) {

@@ -99,6 +99,11 @@ class RawHttpServer {
     return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
   }
   int requests() const { return requests_; }
+  // Whether every answer has ended and its connection is closed.
+  bool idle() {
+    std::lock_guard lock(mutex_);
+    return open_.empty();
+  }
 
  private:
   void Accept() {
