@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   // at each fixed step, so a flood of pushes drains as fast as at 60 frames), and on timers tried
   // once a frame (the battle tick, at most once a frame and 20 ms after its last run, plays 30
   // steps a second here as at 60 frames). Each frame's wake-up is what an idle client spends.
-  options.targetFrameRate = 30;
+  options.framesPerSecond = 30;
   engine::Engine engine(options);
   engine::ConsolePresenter presenter(std::cout, std::cerr);
   // Rich-text colours on a terminal; plain text into a file or a pipe.

@@ -45,7 +45,7 @@ void BattleChatPage::OnWake() {
     auto* toggle = Utils::Find<engine::Toggle>(transform(), tab.path);
     if (!toggle) continue;
     const ChatState::ChatKind kind = tab.kind;
-    toggle->onValueChanged.AddListener([self, kind](bool on) {
+    toggle->valueChanged.AddListener([self, kind](bool on) {
       if (BattleChatPage* strip = self.get()) strip->OnTab(kind, on);
     });
     if (kind == ChatState::ChatKind::world) worldToggle = toggle;
@@ -63,7 +63,7 @@ void BattleChatPage::OnTeardown() {
 void BattleChatPage::OnSystemLine() { Show(ChatState::systemMsg); }
 
 void BattleChatPage::OnNewChat() {
-  if (engine::Toggle* world = worldToggle.get(); world && !world->isOn()) Extend::SetOnRedDot(world->transform());
+  if (engine::Toggle* world = worldToggle.get(); world && !world->turnedOn()) Extend::SetOnRedDot(world->transform());
   // Only the world channel follows new lines; the guild channel is redrawn when its tab is turned on.
   Show(ChatService::hisChat_world, ChatState::ChatKind::world);
 }
@@ -143,6 +143,6 @@ void BattleChatPage::ScrollToBottom() {
 
 void BattleChatPage::FollowBottom() {
   engine::ScrollView* view = rect.get();
-  if (!view || view->verticalNormalizedPosition() >= 0.1f) return;
+  if (!view || view->verticalScrollPosition() >= 0.1f) return;
   ScrollToBottom();
 }

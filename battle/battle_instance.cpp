@@ -84,7 +84,7 @@ const PlanTable::Instance* StoredMapRow() {
 void SwitchBattleButtonOn() {
   UIManager* ui = UIManager::instance.get();
   if (!ui) return;
-  if (engine::Toggle* t = ui->BottomToggle(UIManager::UIType::BattlePage)) t->SetIsOn(true);
+  if (engine::Toggle* t = ui->BottomToggle(UIManager::UIType::BattlePage)) t->SetTurnedOn(true);
 }
 
 template <class T>
@@ -129,14 +129,14 @@ void BattleInstance::OnWake() {
   if (engine::Transform* bar = self->Find("progressBar")) {
     roleBarNode = bar->gameObject()->GetComponent<ProgressBar>();
     if (!roleBarNode) roleBarNode = bar->gameObject()->AddComponent<ProgressBar>();
-    bar->gameObject()->SetActive(false);
+    bar->gameObject()->SetShown(false);
   } else {
     engine::EngineLog::LogError("BattleInstance: the view has no \"progressBar\"");
   }
   mapTypeImg = Child<engine::Image>(self, "mapType");
   mapTypeName = Child<engine::Text>(self, "mapType/Text");
   // The view's camera comes after the settings were loaded: it takes their size.
-  if (auto* camera = GetComponentBelow<engine::Camera>(true)) camera->orthographicSize = ClientSettings::cameraSize;
+  if (auto* camera = GetComponentBelow<engine::Camera>(true)) camera->viewSize = ClientSettings::cameraSize;
 }
 
 void BattleInstance::Start() { FirstStart(); }
@@ -176,7 +176,7 @@ void BattleInstance::FirstStart() {
   rolePoolCanvas = canvas;
   engine::GameObject* pool = engine::GameObject::Create("recyclePool");
   pool->transform()->SetParent(CanvasOrSelf(), false);
-  pool->SetActive(false);
+  pool->SetShown(false);
   recyclePool = pool->transform();
 
   RegisterPushes();
@@ -187,10 +187,10 @@ void BattleInstance::FirstStart() {
     Extend::Btn(close, [me] {
       if (!me) return;
       if (engine::Transform* port = me->transform()->Find("drugList/Viewport"))
-        port->gameObject()->SetActive(!port->gameObject()->ownActive());
+        port->gameObject()->SetShown(!port->gameObject()->ownShown());
     }, true);
   }
-  if (auto* cd = Child<engine::Transform>(self, "drugList/cd")) cd->gameObject()->SetActive(false);
+  if (auto* cd = Child<engine::Transform>(self, "drugList/cd")) cd->gameObject()->SetShown(false);
   EventManager::Add(EventManager::EType::DrugChange, EventListener(this, &BattleInstance::FlashDrugBar));
   EventManager::Invoke(EventManager::EType::DrugChange);
 
@@ -198,7 +198,7 @@ void BattleInstance::FirstStart() {
     if (engine::GameObject* made = point->Instantiate(CanvasOrSelf())) {
       RootMark* mark = made->GetComponent<RootMark>();
       PositionMark = mark ? mark : made->AddComponent<RootMark>();
-      made->SetActive(false);
+      made->SetShown(false);
     }
   }
   BindTileMove();
@@ -520,7 +520,7 @@ void BattleInstance::FlashDrugBar() {
       row = made->transform();
     }
     ++used;
-    row->gameObject()->SetActive(true);
+    row->gameObject()->SetShown(true);
     if (ItemSlot* view = row->gameObject()->GetComponent<ItemSlot>())
       view->Show(itemId, ServerData::GetItemCountByItemId(itemId));
     engine::Ref<BattleInstance> me(this);
@@ -530,7 +530,7 @@ void BattleInstance::FlashDrugBar() {
   }
   // The rows past the potions shown are hidden; a row that shows a potion again stays up rather
   // than being hidden and shown anew.
-  for (int i = used; i < content->childCount(); ++i) content->GetChild(i)->gameObject()->SetActive(false);
+  for (int i = used; i < content->childCount(); ++i) content->GetChild(i)->gameObject()->SetShown(false);
 }
 
 void BattleInstance::OnDrugClick(int32_t itemId) {
@@ -552,11 +552,11 @@ void BattleInstance::OnDrugClick(int32_t itemId) {
         if (engine::Transform* cd = view->transform()->Find("drugList/cd")) {
           if (auto* image = cd->gameObject()->GetComponent<engine::Image>()) {
             engine::Tweens::Kill(image);
-            cd->gameObject()->SetActive(true);
-            image->SetFillAmount(1);
+            cd->gameObject()->SetShown(true);
+            image->SetFillPart(1);
             engine::Ref<engine::Transform> node(cd);
-            engine::TweenFillAmount(image, 0, cooldown)->SetEase(engine::Ease::Linear).OnComplete([node] {
-              if (node) node->gameObject()->SetActive(false);
+            engine::TweenFillPart(image, 0, cooldown)->WithEase(engine::Ease::Linear).OnComplete([node] {
+              if (node) node->gameObject()->SetShown(false);
             });
           }
         }

@@ -43,11 +43,11 @@ constexpr std::string_view kSkillIconPath = "common_p/skillIcon/";
 // The game connection, or null (logged) before there is one.
 
 void SetShown(engine::Transform* node, bool shown) {
-  if (node) node->gameObject()->SetActive(shown);
+  if (node) node->gameObject()->SetShown(shown);
 }
 
 // The node's own state, whether or not another page covers this one.
-bool Shown(const engine::Transform* node) { return node && node->gameObject()->ownActive(); }
+bool Shown(const engine::Transform* node) { return node && node->gameObject()->ownShown(); }
 
 int64_t SinceLastRelease(const LogicSer::AccountInfo& role) {
   return UtilsExtend::CurTimeOfSeconds() - role.LastBigSkillReleaseTimeSec;
@@ -103,7 +103,7 @@ void BattlePage::OnTeardown() {
 void BattlePage::BindStopToggle() {
   stopToggle_ = Utils::Find<engine::Toggle>(transform(), "battle/StopBattle");
   if (!stopToggle_) return;
-  stopToggle_->onValueChanged.AddListener([](bool stop) {
+  stopToggle_->valueChanged.AddListener([](bool stop) {
     SocketTcp* net = LogicService::GameNet("BattlePage: the stop request");
     if (!net) return;
     net->SendAndListen<LogicSer::ReqPlayerStopBattleLogic, LogicSer::ResPlayerStopBattleLogic>(
@@ -124,7 +124,7 @@ void BattlePage::BindAttackModes() {
       modeToggles_[i] = Utils::Find<engine::Toggle>(listGroup_, kNames[i]);
       if (!modeToggles_[i]) continue;
       const int32_t mode = i + 1;
-      modeToggles_[i]->onValueChanged.AddListener([this, mode](bool on) { OnAttackModeToggle(mode, on); });
+      modeToggles_[i]->valueChanged.AddListener([this, mode](bool on) { OnAttackModeToggle(mode, on); });
     }
   }
   const engine::Ref<BattlePage> self_ref(this);
@@ -139,7 +139,7 @@ void BattlePage::BindBigSkill() {
   Extend::Btn(bg, [this] { OnBigSkillClick(); }, true);
   autoToggle_ = Utils::Find<engine::Toggle>(bg, "Auto");
   if (autoToggle_) {
-    autoToggle_->onValueChanged.AddListener(
+    autoToggle_->valueChanged.AddListener(
         [](bool on) { ExtentOfTips::Fly(on ? "开启自动元神大招" : "关闭自动元神大招"); });
   }
   bigSkillFill_ = Utils::Find<engine::Image>(bg, "bar/val");
@@ -239,7 +239,7 @@ void BattlePage::OnBigSkillClick() {
 }
 
 void BattlePage::AutoBigSkill() {
-  if (!autoToggle_ || !autoToggle_->isOn()) return;
+  if (!autoToggle_ || !autoToggle_->turnedOn()) return;
   const std::shared_ptr<LogicSer::AccountInfo> role = ServerData::roleInfo;
   if (!role || SinceLastRelease(*role) < bigSkillCdSec) return;
   SendReleaseBigSkill();
@@ -266,15 +266,15 @@ void BattlePage::FlashBigSkillCd() {
   const int64_t elapsed = role ? SinceLastRelease(*role) : bigSkillCdSec;
   engine::Tweens::Kill(bigSkillFill_);
   if (elapsed >= bigSkillCdSec) {
-    bigSkillFill_->SetFillAmount(1);
+    bigSkillFill_->SetFillPart(1);
     return;
   }
   // A device clock behind the release time gives a negative elapsed time: the fill starts empty
   // and still runs until the release is allowed again.
-  bigSkillFill_->SetFillAmount(
+  bigSkillFill_->SetFillPart(
       std::clamp(static_cast<float>(elapsed) / static_cast<float>(bigSkillCdSec), 0.0f, 1.0f));
-  engine::TweenFillAmount(bigSkillFill_, 1, static_cast<float>(bigSkillCdSec - elapsed))
-      ->SetEase(engine::Ease::Linear);
+  engine::TweenFillPart(bigSkillFill_, 1, static_cast<float>(bigSkillCdSec - elapsed))
+      ->WithEase(engine::Ease::Linear);
   Post("元神大招冷却" + UtilsExtend::GetDay(bigSkillCdSec - elapsed));
 }
 
@@ -305,7 +305,7 @@ void BattlePage::FlashDanLuExp() {
   const float fill = role && role->HeroExpBallMax > 0
                          ? static_cast<float>(role->HeroExpBall) / static_cast<float>(role->HeroExpBallMax)
                          : 0.0f;
-  if (danluVal_) danluVal_->SetFillAmount(fill);
+  if (danluVal_) danluVal_->SetFillPart(fill);
   // One decimal always, as "0.0" writes it (the shared rounding writes a plain 0 as "0").
   const double percent = static_cast<double>(fill * 100);
   const std::string text = (percent == 0 ? std::string("0.0") : UtilsExtend::DotLeft(percent, 1)) + "%";

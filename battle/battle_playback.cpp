@@ -87,7 +87,7 @@ void BattleInstance::OnHitLanded(const PlanTable::Magic* skill, Game::Role* targ
 
 void BattleInstance::OnRoleJoining(const LogicSer::SpawnRole& record) {
   if (ServerData::roleInfo && record.Uid == ServerData::GetRoleUid())
-    if (ProgressBar* bar = roleBarNode.get()) bar->gameObject()->SetActive(false);
+    if (ProgressBar* bar = roleBarNode.get()) bar->gameObject()->SetShown(false);
 }
 
 void BattleInstance::OnRoleJoined(Game::Role* view) {
@@ -125,7 +125,7 @@ void BattleInstance::BattleRoleDead(const std::vector<std::shared_ptr<LogicSer::
 
 void BattleInstance::DropFunc(const std::vector<std::shared_ptr<LogicSer::Item>>& drops, engine::Vector3 from,
                               engine::Vector3 to) {
-  const bool shown = gameObject()->activeInTree();
+  const bool shown = gameObject()->shownInTree();
   std::uniform_real_distribution<float> offset(0.1f, 0.4f);
   for (const auto& item : drops) {
     if (!item) continue;
@@ -157,7 +157,7 @@ void BattleInstance::DropFunc(const std::vector<std::shared_ptr<LogicSer::Item>>
     icon->SetPosition(from);
     engine::Ref<BattleInstance> me(this);
     engine::Ref<engine::Transform> iconRef(icon);
-    engine::TweenMove(icon, to, kDropFlight)->SetDelay(kDropDelay).OnComplete([me, iconRef] {
+    engine::TweenMove(icon, to, kDropFlight)->WithDelay(kDropDelay).OnComplete([me, iconRef] {
       if (me && iconRef) me->putInFlyPool(iconRef.get());
     });
   }

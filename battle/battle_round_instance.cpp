@@ -58,10 +58,10 @@ void BattleRoundInstance::StartRoundBattle(std::vector<std::shared_ptr<LogicSer:
   if (running_) {
     // One replay at a time: the earlier one ends now with its own end action, and the panel the
     // caller has just shown for this one stays shown.
-    const bool shown = gameObject()->ownActive();
+    const bool shown = gameObject()->ownShown();
     Log("a replay started while another ran; the earlier one ends now");
     FinishReplay(running_);
-    if (shown && !gameObject()->ownActive()) gameObject()->SetActive(true);
+    if (shown && !gameObject()->ownShown()) gameObject()->SetShown(true);
   }
 
   auto replay = std::make_shared<Replay>();
@@ -166,7 +166,7 @@ void BattleRoundInstance::PutInRolePool(Game::Role* role) {
   if (lastSelectRole.get() == role) lastSelectRole = nullptr;
   // A view handed in twice is parked once: two roles must never share it.
   if (std::any_of(RolePool.begin(), RolePool.end(), [role](const auto& r) { return r.get() == role; })) return;
-  role->gameObject()->SetActive(false);
+  role->gameObject()->SetShown(false);
   RolePool.emplace_back(role);
 }
 
@@ -186,7 +186,7 @@ Game::Role* BattleRoundInstance::GetFromRolePool() {
     Game::Role* role = parked.get();
     if (!role) continue;  // went with the page that held it
     role->transform()->SetParent(transform(), false);
-    role->gameObject()->SetActive(true);
+    role->gameObject()->SetShown(true);
     return role;
   }
   auto tpl = ResourcesLoader::LoadPrefab("battle/role");
@@ -208,7 +208,7 @@ engine::Transform* BattleRoundInstance::getEffectImg() {
     engine::Transform* node = parked.get();
     if (!node) continue;
     node->SetParent(transform(), false);
-    node->gameObject()->SetActive(true);
+    node->gameObject()->SetShown(true);
     return node;
   }
   auto tpl = ResourcesLoader::LoadPrefab("battle/fly");
@@ -224,6 +224,6 @@ engine::Transform* BattleRoundInstance::getEffectImg() {
 void BattleRoundInstance::putInEffectPool(engine::Transform* node) {
   if (!node) return;
   if (std::any_of(EffectPool.begin(), EffectPool.end(), [node](const auto& n) { return n.get() == node; })) return;
-  node->gameObject()->SetActive(false);
+  node->gameObject()->SetShown(false);
   EffectPool.emplace_back(node);
 }

@@ -13,7 +13,7 @@ engine::Text* FlyText::GetHitText() {
     engine::Text* text = parked.get();
     if (!text) continue;  // destroyed with its scene
     text->transform()->SetParent(under, false);
-    text->gameObject()->SetActive(true);
+    text->gameObject()->SetShown(true);
     return text;
   }
   if (!textTemplate) return nullptr;
@@ -30,7 +30,7 @@ engine::Text* FlyText::GetHitText() {
 
 void FlyText::PutHitText(engine::Text* text) {
   if (!text) return;
-  text->gameObject()->SetActive(false);
+  text->gameObject()->SetShown(false);
   textPool.push_back(text);
 }
 
@@ -45,7 +45,7 @@ void FlyText::TextFly(const std::string& line, engine::Color colour) {
   node->localPosition = start;
   engine::Ref<engine::Text> shown(text);
   engine::TweenLocalMove(node, start + kRise, kRiseSeconds)
-      ->SetEase(engine::Ease::Linear)
+      ->WithEase(engine::Ease::Linear)
       .OnComplete([shown] {
         if (engine::Text* t = shown.get()) PutHitText(t);
       });

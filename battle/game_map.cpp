@@ -89,7 +89,7 @@ void GameMap::OnWake() {
     if (engine::Transform* back = Utils::Find<engine::Transform>(hub, "back")) {
       engine::Ref<engine::Transform> hubRef(hub);
       Extend::Btn(back, [hubRef] {
-        if (hubRef) hubRef->gameObject()->SetActive(false);
+        if (hubRef) hubRef->gameObject()->SetShown(false);
       }, true);
     }
   }
@@ -117,26 +117,26 @@ void GameMap::BindTabs() {
         return;
       }
       // A new row is a copy of the first one, listeners included.
-      toggle->onValueChanged.RemoveAllListeners();
-      toggle->SetIsOnQuietly(false);
-      toggle->onValueChanged.AddListener([self, tab](bool on) {
+      toggle->valueChanged.ClearListeners();
+      toggle->SetTurnedOnQuietly(false);
+      toggle->valueChanged.AddListener([self, tab](bool on) {
         if (GameMap* page = self.get()) page->OnTab(tab, on);
       });
       if (tab == 0) first = toggle;
     });
   }
   // The first tab on: its view shown, whatever the toggle's state was.
-  if (first) first->SetIsOnQuietly(true);
+  if (first) first->SetTurnedOnQuietly(true);
   OnTab(0, true);
 }
 
 void GameMap::OnTab(int tab, bool on) {
   if (tab == 0) {
-    if (engine::Transform* v = townView_.get()) v->gameObject()->SetActive(on);
+    if (engine::Transform* v = townView_.get()) v->gameObject()->SetShown(on);
     return;
   }
   if (on) LoadBattleArea(tab - 1);
-  if (engine::Transform* v = battleView_.get()) v->gameObject()->SetActive(on);
+  if (engine::Transform* v = battleView_.get()) v->gameObject()->SetShown(on);
 }
 
 // ---- towns ----
@@ -176,7 +176,7 @@ void GameMap::OnTownRowClick(const PlanTable::GameTown& town) {
   if (!hub) return;
   if (auto* page = hub->gameObject()->GetComponent<TownPage>()) page->curTown = town.Id;
   else LogError("the town hub carries no TownPage");
-  hub->gameObject()->SetActive(true);
+  hub->gameObject()->SetShown(true);
 }
 
 // ---- battle maps ----
@@ -206,7 +206,7 @@ void GameMap::FillBattleRow(engine::Transform* row, const PlanTable::Instance& m
   else Extend::SetOnLock(row);
   if (engine::Transform* on = row->Find("on")) {
     const bool chosen = lastSelcectMap && lastSelcectMap->Id == map.Id;
-    on->gameObject()->SetActive(chosen);
+    on->gameObject()->SetShown(chosen);
     if (chosen) lastMapOn = on;
   }
   std::string name = map.Name;
@@ -251,21 +251,21 @@ void GameMap::OnEntered(const PlanTable::Instance& map, int32_t leftSec) {
   // The stored map is the last safe map without a time limit: where a death in the field returns to.
   if (map.Kind == 1 && map.EnterTimeLimit <= 0) ServerData::SetMap(map.Id);
   lastSelcectMap = &map;
-  if (engine::Transform* on = lastMapOn.get()) on->gameObject()->SetActive(false);
+  if (engine::Transform* on = lastMapOn.get()) on->gameObject()->SetShown(false);
   lastMapOn = nullptr;
   // The row that shows the map now (the list may have been rebuilt for another kind meanwhile).
   if (engine::Transform* content = jiaoquContent.get()) {
     for (size_t i = 0; i < rowMaps_.size() && static_cast<int>(i) < content->childCount(); ++i) {
       if (rowMaps_[i] != map.Id) continue;
       if (engine::Transform* on = content->GetChild(static_cast<int>(i))->Find("on")) {
-        on->gameObject()->SetActive(true);
+        on->gameObject()->SetShown(true);
         lastMapOn = on;
       }
       break;
     }
   }
   if (UIManager* ui = UIManager::instance.get())
-    if (engine::Toggle* battleBtn = ui->BottomToggle(UIManager::UIType::BattlePage)) battleBtn->SetIsOn(true);
+    if (engine::Toggle* battleBtn = ui->BottomToggle(UIManager::UIType::BattlePage)) battleBtn->SetTurnedOn(true);
   if (BattleInstance* view = BattleInstance::GetBattleInstance()) {
     view->ChangeMap(&map);
     view->ClearAllMon(false);

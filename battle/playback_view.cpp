@@ -261,7 +261,7 @@ void PlaybackView::SkillFlyEffect(const PlanTable::Magic* skill, engine::Vector3
   engine::Ref<PlaybackView> me(this);
   engine::Ref<engine::Transform> nodeRef(node);
   engine::TweenLocalMove(node, end, kFlySeconds)
-      ->SetEase(engine::Ease::Linear)
+      ->WithEase(engine::Ease::Linear)
       .OnComplete([me, nodeRef, endAction = std::move(endAction)] {
         if (me && nodeRef) me->putInEffectPool(nodeRef.get());
         if (endAction) endAction();

@@ -86,7 +86,7 @@ SrcAnimator* Animator(engine::Transform* root, std::string_view path) {
 }
 
 void SetShown(engine::Component* c, bool on) {
-  if (c) c->gameObject()->SetActive(on);
+  if (c) c->gameObject()->SetShown(on);
 }
 
 void SetSprite(engine::Image* image, std::string_view name) {
@@ -141,7 +141,7 @@ void Role::initAll() {
   if (roleName) fresh_.nameColour = roleName->color;
   if (guildName) fresh_.guildColour = guildName->color;
   if (nameOutLine) fresh_.outline = nameOutLine->enabled();
-  if (hpValText) fresh_.hpNumber = hpValText->gameObject()->ownActive();
+  if (hpValText) fresh_.hpNumber = hpValText->gameObject()->ownShown();
 }
 
 void Role::RestoreFreshLooks() {
@@ -236,7 +236,7 @@ void Role::DrawMonster(const LogicSer::RoleBaseInfo& kind) {
       default: break;
     }
   }
-  if (!row->MoSound.empty()) ResourcesLoader::GetSound("mon/" + row->MoSound, [this](engine::AudioClipPtr c) { PlaySound(c); });
+  if (!row->MoSound.empty()) ResourcesLoader::GetSound("mon/" + row->MoSound, [this](engine::SoundClipPtr c) { PlaySound(c); });
   SetRoleName(UtilsExtend::replaceAllDigt(row->Name));
   if (guildName)
     guildName->text = kind.SummonPersonName.IsNullOrEmpty() ? std::string()
@@ -307,7 +307,7 @@ void Role::ShowDecoration(SrcAnimator* animator, const std::string& atlasPath) {
   if (!animator) return;
   auto sprites = ResourcesLoader::LoadAtlas(atlasPath);
   if (!sprites || sprites->empty()) return;
-  animator->gameObject()->SetActive(true);
+  animator->gameObject()->SetShown(true);
   animator->SetClips(*sprites, kDecorationRate, true);
   animator->setNativeSize(1);
 }
@@ -385,17 +385,17 @@ void Role::FlashRoleStateBar() {
 
 void Role::ShowState(int32_t hp, int32_t hpMax, int32_t mp, int32_t mpMax) {
   initAll();
-  if (engine::Text* t = hpValText.get(); t && t->gameObject()->ownActive()) t->text = std::to_string(hp);
+  if (engine::Text* t = hpValText.get(); t && t->gameObject()->ownShown()) t->text = std::to_string(hp);
   // A maximum of 0 draws an empty bar rather than dividing by it.
   const float fill = hpMax > 0 ? static_cast<float>(hp) / static_cast<float>(hpMax) : 0.0f;
   if (engine::Image* bar = hpBar.get()) {
     Stop(fillTween_);
-    if (fill >= 1) bar->SetFillAmount(fill);
-    else fillTween_ = engine::TweenFillAmount(bar, fill, 0.5f);
+    if (fill >= 1) bar->SetFillPart(fill);
+    else fillTween_ = engine::TweenFillPart(bar, fill, 0.5f);
   }
   if (IsSelf() && mpMax > 0 && mpBar) {
     SetShown(mpBar->transform()->parent(), true);
-    mpBar->SetFillAmount(static_cast<float>(mp) / static_cast<float>(mpMax));
+    mpBar->SetFillPart(static_cast<float>(mp) / static_cast<float>(mpMax));
   }
 }
 
@@ -420,7 +420,7 @@ void Role::SetLayer() {
   // Summed wide and held to the order's range: a server's coordinates far off the map must not
   // overflow (the order only has to grow with them).
   const int64_t order = int64_t{roleNetBean->Location->X} + roleNetBean->Location->Y;
-  roleCanvas->sortingOrder = static_cast<int>(std::clamp<int64_t>(order, INT_MIN, INT_MAX));
+  roleCanvas->drawOrder = static_cast<int>(std::clamp<int64_t>(order, INT_MIN, INT_MAX));
 }
 
 void Role::SetSelect(bool set) {
@@ -454,7 +454,7 @@ void Role::TakeDmg(int32_t dmg, int32_t criticl, int32_t curHp) {
         NearSelf(transform()->localPosition)) {
       const auto* row = extendOfConfig::GetConfigById<PlanTable::Monster>(roleNetBean->BattleKind->MonId);
       if (!row) engine::EngineLog::LogWarning("Role: no Monster row " + std::to_string(roleNetBean->BattleKind->MonId) + ", no hit sound");
-      else ResourcesLoader::GetSound("mon/" + row->DcSound, [this](engine::AudioClipPtr c) { PlaySound(c); });
+      else ResourcesLoader::GetSound("mon/" + row->DcSound, [this](engine::SoundClipPtr c) { PlaySound(c); });
     }
   }
   DmgTextFloat(dmg, criticl);
@@ -527,12 +527,12 @@ void Role::MakeMoving(std::shared_ptr<LogicSer::Position> position, std::functio
   if (ClientSettings::qualitySet) {
     auto move = engine::TweenLocalMove(node, target, speed / 1000.0f);
     moveTween_ = move;
-    move->SetEase(engine::Ease::Linear);
+    move->WithEase(engine::Ease::Linear);
     if (IsSelf() && manager->CurMap()) {
       move->OnUpdate([self] {
         RootMark* mark = BattleInstance::PositionMark.get();
         Role* r = self.get();
-        if (!r || !mark || !mark->gameObject()->activeInTree()) return;
+        if (!r || !mark || !mark->gameObject()->shownInTree()) return;
         const engine::Vector3 at = r->transform()->localPosition;
         mark->SetStartPoint({at.x, at.y});
         mark->FlashPosition();
@@ -561,7 +561,7 @@ void Role::MoveToTarget(Role* target, std::function<void()> afterCall) {
   FinishLunge();
   engine::Ref<engine::Transform> imgRef(img);
   lungeTween_ = engine::TweenLocalMove(img, img->localPosition + dir * 10, 0.1f);
-  lungeTween_->SetEase(engine::Ease::Linear).OnComplete([imgRef, afterCall = std::move(afterCall)] {
+  lungeTween_->WithEase(engine::Ease::Linear).OnComplete([imgRef, afterCall = std::move(afterCall)] {
         if (engine::Transform* t = imgRef.get()) t->localPosition = engine::Vector3::zero();
         if (afterCall) afterCall();
       });
@@ -578,7 +578,7 @@ void Role::FinishLunge() {
 // ---- sounds ----
 
 void Role::PlaySkillSound(int32_t skillId) {
-  if (!gameObject()->activeInTree()) return;
+  if (!gameObject()->shownInTree()) return;
   const auto* skill = extendOfConfig::GetConfigById<PlanTable::Magic>(skillId);
   if (!skill) return;
   std::string path;
@@ -593,10 +593,10 @@ void Role::PlaySkillSound(int32_t skillId) {
     path = "skill/" + skill->Sound;
   }
   if (path.empty()) return;
-  ResourcesLoader::GetSound(path, [this](engine::AudioClipPtr c) { PlaySound(c); });
+  ResourcesLoader::GetSound(path, [this](engine::SoundClipPtr c) { PlaySound(c); });
 }
 
-void Role::PlaySound(engine::AudioClipPtr clip) {
+void Role::PlaySound(engine::SoundClipPtr clip) {
   if (!clip || !manager || manager->Mute()) return;
   if (!NearSelf(transform()->localPosition)) return;
   engine::AudioSource* source = UIManager::GetAudioSource();
@@ -638,10 +638,10 @@ void Role::Dead(bool isDead) {
       transform()->localPosition = outSidePosition;
       parkTask_ = UIManager::NewTask(kDeathParkMills, park);
     }
-    if (player) ResourcesLoader::GetSound("杀别人", [this](engine::AudioClipPtr c) { PlaySound(c); });
+    if (player) ResourcesLoader::GetSound("杀别人", [this](engine::SoundClipPtr c) { PlaySound(c); });
   } else {
     if (player) {
-      ResourcesLoader::GetSound("传送地图", [this](engine::AudioClipPtr c) { PlaySound(c); });
+      ResourcesLoader::GetSound("传送地图", [this](engine::SoundClipPtr c) { PlaySound(c); });
       if (view) view->SkillHitEffect(std::string("瞬息移动"), transform()->localPosition);
     }
     if (view) view->PutInRolePool(this);

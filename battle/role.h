@@ -100,7 +100,7 @@ class Role : public engine::BehaviourComponent {
   // Plays the sound of a skill use by this role.
   void PlaySkillSound(int32_t skillId);
   // Plays the clip near the own role, unless the view is muted.
-  void PlaySound(engine::AudioClipPtr clip);
+  void PlaySound(engine::SoundClipPtr clip);
   // Selected look on or off.
   void SetSelect(bool set);
   // Death (true: played, then parked) or removal (false: parked at once); the view forgets the uid.

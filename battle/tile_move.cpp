@@ -28,7 +28,7 @@ double Distance(engine::CellVector a, engine::CellVector b) {
 }
 
 void HideMark() {
-  if (RootMark* mark = BattleInstance::PositionMark.get()) mark->gameObject()->SetActive(false);
+  if (RootMark* mark = BattleInstance::PositionMark.get()) mark->gameObject()->SetShown(false);
 }
 
 }  // namespace
@@ -113,7 +113,7 @@ void BattleInstance::getTileCenter(engine::Vector3 hit) {
   const std::optional<engine::CellVector> own = SelfCell();
   if (!own || !CanPassPoint(cell) || cell == *own) return;
   if (RootMark* mark = PositionMark.get()) {
-    mark->gameObject()->SetActive(true);
+    mark->gameObject()->SetShown(true);
     const engine::Vector3 end = CanvasPoint(cell), start = CanvasPoint(*own);
     mark->SetEndPoint({end.x, end.y});
     mark->SetStartPoint({start.x, start.y});

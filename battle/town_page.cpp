@@ -64,7 +64,7 @@ engine::Transform* TownPage::ServicePage(std::string_view name, bool mount) {
 }
 
 void TownPage::ShowService(std::string_view name, bool on) {
-  if (engine::Transform* page = ServicePage(name, on)) page->gameObject()->SetActive(on);
+  if (engine::Transform* page = ServicePage(name, on)) page->gameObject()->SetShown(on);
 }
 
 void TownPage::Rebuild() {
@@ -81,7 +81,7 @@ void TownPage::Rebuild() {
   }
   UtilsExtend::CloseAllChild(content, false);
   for (std::string_view page : {kStrength, kStorage, kRefine})
-    if (engine::Transform* node = ServicePage(page, false)) node->gameObject()->SetActive(false);
+    if (engine::Transform* node = ServicePage(page, false)) node->gameObject()->SetShown(false);
 
   std::vector<Tab> tabs{{"商店", kShop, false}};
   if (town->Storage) tabs.push_back({"仓库", kStorage, false});
@@ -100,10 +100,10 @@ void TownPage::Rebuild() {
         LogError(std::string("the tab ") + tab.label + " has no toggle");
         return;
       }
-      toggle->onValueChanged.RemoveAllListeners();
-      toggle->SetIsOnQuietly(false);
+      toggle->valueChanged.ClearListeners();
+      toggle->SetTurnedOnQuietly(false);
       const std::string_view page = tab.page;
-      toggle->onValueChanged.AddListener([self, page](bool on) {
+      toggle->valueChanged.AddListener([self, page](bool on) {
         if (TownPage* hub = self.get()) hub->ShowService(page, on);
       });
       if (!first) first = toggle;
@@ -114,7 +114,7 @@ void TownPage::Rebuild() {
   }
   usedRows_ = index;
   // The shop opens on every showing, whether or not its toggle was on already.
-  if (first) first->SetIsOnQuietly(true);
+  if (first) first->SetTurnedOnQuietly(true);
   ShowService(kShop, true);
 }
 
@@ -125,6 +125,6 @@ void TownPage::OnLevelUp() {
     TownPage* hub = self.get();
     engine::Transform* content = hub ? hub->tabList_.get() : nullptr;
     if (!content) return;
-    for (int i = hub->usedRows_; i < content->childCount(); ++i) content->GetChild(i)->gameObject()->SetActive(false);
+    for (int i = hub->usedRows_; i < content->childCount(); ++i) content->GetChild(i)->gameObject()->SetShown(false);
   });
 }

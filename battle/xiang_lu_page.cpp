@@ -52,7 +52,7 @@ void XiangLuPage::OnWake() {
   if (engine::Transform* bg = Utils::Find<engine::Transform>(self, "bg")) {
     engine::Ref<engine::GameObject> page(gameObject());
     Extend::Btn(bg, [page] {
-      if (page) page->SetActive(false);
+      if (page) page->SetShown(false);
     });
   }
 }
@@ -92,7 +92,7 @@ void XiangLuPage::Redraw() {
                          : 0.0f;
   if (engine::Image* bar = expBarVal.get()) {
     engine::Tweens::Kill(bar);
-    engine::TweenFillAmount(bar, fill, kBarSeconds);
+    engine::TweenFillPart(bar, fill, kBarSeconds);
   }
   if (engine::Text* text = expText.get()) {
     const bool hasRow = extendOfConfig::GetConfigById<PlanTable::Furnace>(role->HeroExpBallLevel) != nullptr;

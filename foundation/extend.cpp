@@ -56,7 +56,7 @@ std::map<const engine::Transform*, Home>& animationPositionCache() {
   return cache;
 }
 
-void OnClick(const engine::Ref<engine::Button>& button, const std::function<void()>& action, bool needAnimation) {
+void RunTapAction(const engine::Ref<engine::Button>& button, const std::function<void()>& action, bool needAnimation) {
   engine::Button* b = button.get();
   if (!b) return;
   ClickSound::Play(b->transform());
@@ -85,15 +85,15 @@ void AddBtnEvent(engine::GameObject* btnTans, std::function<void()> event_, bool
     return;
   }
   button->SetEnabled(true);
-  button->ResetOnClick();
+  button->ResetTapped();
   engine::Ref<engine::Button> ref(button);
-  button->onClick.AddListener([ref, action = std::move(event_), needAnimation] { OnClick(ref, action, needAnimation); });
+  button->tapped.AddListener([ref, action = std::move(event_), needAnimation] { RunTapAction(ref, action, needAnimation); });
 }
 
 void SetOnRedDot(engine::Transform* parent, engine::SpritePtr sp) {
-  if (!parent->gameObject()->ownActive()) return;
+  if (!parent->gameObject()->ownShown()) return;
   if (auto* dot = DirectChild(parent, redDotName)) {
-    dot->gameObject()->SetActive(true);
+    dot->gameObject()->SetShown(true);
     return;
   }
   engine::Image* image = NewImageChild(parent, redDotName);
@@ -104,13 +104,13 @@ void SetOnRedDot(engine::Transform* parent, engine::SpritePtr sp) {
 }
 
 void SetRedDotOff(engine::Transform* parent) {
-  if (auto* dot = DirectChild(parent, redDotName)) dot->gameObject()->SetActive(false);
+  if (auto* dot = DirectChild(parent, redDotName)) dot->gameObject()->SetShown(false);
 }
 
 void SetOnLock(engine::Transform* parent, engine::SpritePtr sp) {
   if (!sp) sp = CachedSprite(LockedSprite(), "etc_p/locked");
   if (auto* mark = DirectChild(parent, lockofParentName)) {
-    mark->gameObject()->SetActive(true);
+    mark->gameObject()->SetShown(true);
     return;
   }
   engine::Image* image = NewImageChild(parent, lockofParentName);
@@ -119,7 +119,7 @@ void SetOnLock(engine::Transform* parent, engine::SpritePtr sp) {
 }
 
 void SetLockOff(engine::Transform* parent) {
-  if (auto* mark = DirectChild(parent, lockofParentName)) mark->gameObject()->SetActive(false);
+  if (auto* mark = DirectChild(parent, lockofParentName)) mark->gameObject()->SetShown(false);
 }
 
 engine::TweenPtr UIAnimation(engine::Transform* transform, float timeLong, bool back, std::function<void()> end) {
@@ -138,7 +138,7 @@ engine::TweenPtr UIAnimation(engine::Transform* transform, float timeLong, bool 
     move = engine::TweenLocalMove(transform, home, timeLong);
   }
   engine::Ref<engine::Transform> node(transform);
-  move->SetEase(engine::Ease::InOutExpo).OnComplete([node, home, end = std::move(end)] {
+  move->WithEase(engine::Ease::InOutExpo).OnComplete([node, home, end = std::move(end)] {
     if (node) node->localPosition = home;
     ShellDoors::endMask();
     if (end) end();

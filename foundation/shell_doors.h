@@ -18,12 +18,12 @@
 struct ShellDoors {
   // A sprite of that name; a silent clip of that name.
   static engine::SpritePtr PlainSprite(std::string_view path);
-  static engine::AudioClipPtr SilentClip(std::string_view path);
+  static engine::SoundClipPtr SilentClip(std::string_view path);
 
   // The asset cache's sprite by path (ResourcesLoader.Load).
   static inline Door<engine::SpritePtr(std::string_view path)> loadSprite{"ShellDoors.loadSprite", &PlainSprite};
   // The asset cache's audio clip by path.
-  static inline Door<engine::AudioClipPtr(std::string_view path)> loadClip{"ShellDoors.loadClip", &SilentClip};
+  static inline Door<engine::SoundClipPtr(std::string_view path)> loadClip{"ShellDoors.loadClip", &SilentClip};
   // Shows an invisible input-blocking mask that ends itself after `seconds` (TipsManager.Mask).
   static inline Door<void(float seconds)> showMask{"ShellDoors.showMask"};
   // Ends that mask (TipsNode.EndMask).

@@ -29,4 +29,4 @@ void ButtonUnset(engine::Transform* obj) {
 
 engine::SpritePtr ShellDoors::PlainSprite(std::string_view path) { return engine::Sprite::Make(std::string(path)); }
 
-engine::AudioClipPtr ShellDoors::SilentClip(std::string_view path) { return engine::AudioClip::Make(std::string(path), 0); }
+engine::SoundClipPtr ShellDoors::SilentClip(std::string_view path) { return engine::SoundClip::Make(std::string(path), 0); }

@@ -58,7 +58,7 @@ void Broadcast::Update() {
     return;
   }
   if (_textOffset > 0) {
-    _textOffset -= engine::Time::deltaTime() * static_cast<float>(Speed);
+    _textOffset -= engine::Time::stepSeconds() * static_cast<float>(Speed);
     if (_textPosotion) _textPosotion->SetAnchorOffset({_textStart + _textOffset, 0});
   } else {
     _playState = PlayState::Stoped;

@@ -102,7 +102,7 @@ void TopUI::SetExp(const PlanTable::LvCnf* row) {
   const auto& role = ServerData::roleInfo;
   if (!role || !row) return;
   // A level that needs nothing more shows a full bar.
-  if (expBar) expBar->SetFillAmount(row->upNeed > 0 ? Fill(static_cast<double>(role->CurExp), static_cast<double>(row->upNeed)) : 1.0f);
+  if (expBar) expBar->SetFillPart(row->upNeed > 0 ? Fill(static_cast<double>(role->CurExp), static_cast<double>(row->upNeed)) : 1.0f);
   if (expVal) expVal->text = fmt::format("{0} / {1}", role->CurExp, row->upNeed);
 }
 
@@ -129,8 +129,8 @@ void TopUI::FlashExp(bool levelUp) {
 }
 
 void TopUI::SetHpMp(int32_t hp, int32_t maxHp, int32_t mp, int32_t maxMp) {
-  if (hpBar) engine::TweenFillAmount(hpBar.get(), Fill(hp, maxHp), kBarSeconds);
-  if (mpBar) engine::TweenFillAmount(mpBar.get(), Fill(mp, maxMp), kBarSeconds);
+  if (hpBar) engine::TweenFillPart(hpBar.get(), Fill(hp, maxHp), kBarSeconds);
+  if (mpBar) engine::TweenFillPart(mpBar.get(), Fill(mp, maxMp), kBarSeconds);
   if (hpVal) hpVal->text = std::to_string(hp);
   if (mpVal) mpVal->text = std::to_string(mp);
   PostIfChanged();

@@ -28,7 +28,7 @@ void LogError(const std::string& line) { engine::EngineLog::LogError("UIManager:
 void OnGameLogin(UIManager& manager, const std::shared_ptr<LogicSer::ResLogin>& res) {
   if (res && res->IsNewHuman) {
     if (engine::GameObject* create = UIManager::MakePage("createRole/createRole", manager.transform()))
-      create->SetActive(true);
+      create->SetShown(true);
     return;
   }
   if (!res || !res->Info) {
@@ -36,7 +36,7 @@ void OnGameLogin(UIManager& manager, const std::shared_ptr<LogicSer::ResLogin>& 
     // server choice opens again.
     LogError("the game server's login reply holds neither a new account nor a role record");
     if (LogicService* logic = LogicService::GetInstance(); logic && logic->net) logic->net->CloseAll();
-    if (engine::GameObject* page = manager.loadingPage.get()) page->SetActive(false);
+    if (engine::GameObject* page = manager.loadingPage.get()) page->SetShown(false);
     ExtentOfTips::Alert(UIManager::kLoginRefused, nullptr, false);
     if (UIManager::Page(UIType::Login)) UIManager::OpenPanel(UIType::Login);
     return;
@@ -64,7 +64,7 @@ void LoadingCompleted(UIManager& manager) {
   if (BattleInstance* battle = BattleInstance::CreateView()) battle->StartBattle();
   else engine::EngineLog::LogError("UIManager: the battle view could not be made");
   if (LogicService* logic = LogicService::GetInstance()) logic->EnterGame(RequestOfflineReward);
-  if (engine::GameObject* page = manager.loadingPage.get()) page->SetActive(false);
+  if (engine::GameObject* page = manager.loadingPage.get()) page->SetShown(false);
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ engine::FrameRoutine LoadAllPage(UIManager& manager) {
   manager.ShowLoadingPage();
   if (engine::Image* bar = manager.LoadingBar()) {
     engine::Tweens::Kill(bar);
-    bar->SetFillAmount(0);
+    bar->SetFillPart(0);
   }
   LogicService* logic = LogicService::GetInstance();
   if (!logic || !logic->net) {

@@ -13,7 +13,7 @@ void RegisterModuleTypes(ScriptTypes& types) {
       .Static("RemoveAllAssetBundle", &HUResources::RemoveAllAssetBundle)
       .Static("Backup", &HUResources::Backup)
       .Static("AddRangeAssetBundle",
-              static_cast<void (*)(const std::vector<AssetBundlePtr>&)>(&HUResources::AddRangeAssetBundle));
+              static_cast<void (*)(const std::vector<AssetPackagePtr>&)>(&HUResources::AddRangeAssetBundle));
 }
 
 }  // namespace ScriptHost

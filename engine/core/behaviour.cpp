@@ -83,7 +83,7 @@ void LifecycleComponent::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
   GameObject* go = gameObject();
-  if (!go || !awoken_ || !go->activeInTree()) return;
+  if (!go || !awoken_ || !go->shownInTree()) return;
   Engine& e = *Engine::Current();
   if (value) e.ActivateComponent(this);
   else e.DeactivateComponent(this);
@@ -99,7 +99,7 @@ BehaviourComponent::~BehaviourComponent() {
 }
 
 RoutineHandle BehaviourComponent::StartRoutine(FrameRoutine routine) {
-  if (!gameObject() || !gameObject()->activeInTree()) {
+  if (!gameObject() || !gameObject()->shownInTree()) {
     EngineLog::LogError("a routine cannot start: the object '" +
                     (gameObject() ? gameObject()->Path() : std::string("?")) + "' is inactive");
     return {};

@@ -30,7 +30,7 @@ ConsolePresenter::CoverFinder& Covers() {
 }
 
 void TreeLines(const GameObject* go, int depth, bool colours, std::string& out) {
-  if (!go->activeInTree()) return;
+  if (!go->shownInTree()) return;
   out.append(static_cast<size_t>(depth) * 2, ' ');
   out += ConsolePresenter::Escaped(go->PathStep());
   for (Component* c : go->GetComponents()) {
@@ -284,7 +284,7 @@ void ConsolePresenter::AddScriptCommands() {
                }
                int left = static_cast<int>(n);
                for (Transform* child : list->transform()->children()) {
-                 if (!child->gameObject()->activeInTree() || --left > 0) continue;
+                 if (!child->gameObject()->shownInTree() || --left > 0) continue;
                  GameObject* row = child->gameObject();
                  if (GameObject* cover = CoverOf(*row)) o << "blocked by " << EscapedText(cover->Path()) << '\n';
                  else o << (EventRouter::Click(row) ? "picked " + EscapedText(row->PathStep()) + "\n" : std::string("not picked\n"));

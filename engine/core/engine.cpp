@@ -96,7 +96,7 @@ GameObject* Engine::NewObject(std::string name, bool rect) {
   go->components_.push_back(std::move(t));
   objects_.emplace(go, std::move(owned));
   AddRoot(go, activeScene_);
-  go->activeInTree_ = true;
+  go->shownInTree_ = true;
   return go;
 }
 
@@ -116,7 +116,7 @@ void Engine::Attach(GameObject* go, Component* c) {
   if (!b) return;
   b->listIndex_ = static_cast<int>(behaviours_.size());
   behaviours_.push_back(b);
-  if (!go->activeInTree_) return;
+  if (!go->shownInTree_) return;
   if (suspendWake_ == 0) WakeComponent(b);
   else activatedWhileSuspended_.push_back(go);
 }
@@ -126,7 +126,7 @@ void Engine::WakeComponent(LifecycleComponent* b) {
   if (!b->awoken_) {
     b->awoken_ = true;
     Guarded(b, "OnWake", [&] { b->OnWake(); });
-    if (!alive || !b->gameObject()->activeInTree_) return;
+    if (!alive || !b->gameObject()->shownInTree_) return;
   }
   if (b->enabled_) ActivateComponent(b);
 }
@@ -184,18 +184,18 @@ void Engine::DropFromPhases(LifecycleComponent* b) {
 
 void Engine::RefreshActive(GameObject* go) {
   Transform* p = go->transform()->parent();
-  PropagateActive(go, p ? p->gameObject()->activeInTree_ : true);
+  PropagateActive(go, p ? p->gameObject()->shownInTree_ : true);
 }
 
 void Engine::PropagateActive(GameObject* go, bool parentActive) {
-  bool now = parentActive && go->ownActive_ && !go->destroying_;
-  if (now == go->activeInTree_) return;
-  go->activeInTree_ = now;
+  bool now = parentActive && go->ownShown_ && !go->destroying_;
+  if (now == go->shownInTree_) return;
+  go->shownInTree_ = now;
   Ref<GameObject> alive(go);
   if (suspendWake_ > 0 && now) activatedWhileSuspended_.push_back(go);
   if (suspendWake_ == 0 || !now) {
     for (const Ref<LifecycleComponent>& keep : LifecycleComponentsOf(go)) {
-      if (!alive || go->activeInTree_ != now) return;  // a callback changed it again
+      if (!alive || go->shownInTree_ != now) return;  // a callback changed it again
       LifecycleComponent* b = keep.get();
       if (!b) continue;
       if (now) {
@@ -206,11 +206,11 @@ void Engine::PropagateActive(GameObject* go, bool parentActive) {
       }
     }
   }
-  if (!alive || go->activeInTree_ != now) return;
+  if (!alive || go->shownInTree_ != now) return;
   std::vector<Ref<GameObject>> children;
   for (Transform* t : go->transform()->children()) children.push_back(t->gameObject());
   for (auto& child : children)
-    if (child) PropagateActive(child.get(), go->activeInTree_);
+    if (child) PropagateActive(child.get(), go->shownInTree_);
 }
 
 void Engine::Wake(GameObject* root) {
@@ -226,9 +226,9 @@ void Engine::Wake(GameObject* root) {
 
 void Engine::WakeTree(GameObject* root) {
   Ref<GameObject> alive(root);
-  if (!root->activeInTree_) return;
+  if (!root->shownInTree_) return;
   for (const Ref<LifecycleComponent>& keep : LifecycleComponentsOf(root)) {
-    if (!alive || !root->activeInTree_) return;
+    if (!alive || !root->shownInTree_) return;
     LifecycleComponent* b = keep.get();
     if (!b) continue;
     if (!b->awoken_ || (b->enabled_ && !b->enabledState_)) WakeComponent(b);
@@ -265,7 +265,7 @@ void Engine::DestroyObjectNow(GameObject* go) {
       if (auto* m = dynamic_cast<BehaviourComponent*>(b)) m->StopAllRoutines();
       if (keep) DeactivateComponent(b);
     }
-    if (o) o->activeInTree_ = false;
+    if (o) o->shownInTree_ = false;
   }
   for (auto& o : refs) {
     if (!o) continue;
@@ -364,7 +364,7 @@ GameObject* Engine::CloneTree(const GameObject* original, Transform* parent,
   GameObject* copy = NewObject(original->name, false);
   copy->tag = original->tag;
   copy->layer = original->layer;
-  copy->ownActive_ = original->ownActive_;
+  copy->ownShown_ = original->ownShown_;
   // The transform: replaced by a copy of the original's.
   {
     const Component* src = original->components_.front().get();
@@ -515,7 +515,7 @@ void Engine::StepFrames(int n) {
 }
 
 int Engine::Run() {
-  int64_t period = 1000000 / std::max(options_.targetFrameRate, 1);
+  int64_t period = 1000000 / std::max(options_.framesPerSecond, 1);
   while (!quit_.load()) {
     int64_t begin = clock_->NowMicros();
     RunFrame();

@@ -42,7 +42,7 @@ struct EngineOptions {
   // Frame length of Step on a manual clock.
   int64_t frameLengthMicros = 20000;
   // Frames per second of Run on a real clock.
-  int targetFrameRate = 60;
+  int framesPerSecond = 60;
 };
 
 class Engine {

@@ -51,7 +51,7 @@ bool Usable(GameObject* target, const char* what) {
     EngineLog::LogWarning(std::string(what) + ": no such object");
     return false;
   }
-  if (!target->activeInTree()) {
+  if (!target->shownInTree()) {
     EngineLog::LogWarning(std::string(what) + ": " + target->Path() + " is not active");
     return false;
   }
@@ -85,7 +85,7 @@ bool Single(GameObject* target, const char* what, const char* callback, F&& call
 
 bool EventRouter::Receives(const Component* c) {
   if (auto* b = dynamic_cast<const LifecycleComponent*>(c)) return b->isLive();
-  return c->gameObject()->activeInTree();
+  return c->gameObject()->shownInTree();
 }
 
 bool EventRouter::TouchDown(GameObject* target) {
@@ -122,9 +122,9 @@ bool EventRouter::ClickOn(GameObject* target, std::optional<Vector2> screenPosit
   }
   e.pressTaker = TargetFor<ITapTarget>(target);
   Deliver<ITouchDownTarget>(target, "OnTouchDown", [&](auto& h) { h.OnTouchDown(e); });
-  if (!alive || !target->activeInTree()) return false;
+  if (!alive || !target->shownInTree()) return false;
   Deliver<ITouchUpTarget>(target, "OnTouchUp", [&](auto& h) { h.OnTouchUp(e); });
-  if (!alive || !target->activeInTree()) return false;
+  if (!alive || !target->shownInTree()) return false;
   bool clicked = Deliver<ITapTarget>(target, "OnTap", [&](auto& h) { h.OnTap(e); });
   if (!clicked) EngineLog::LogWarning("Click: nothing at or above " + (alive ? target->Path() : std::string("?")) + " takes a click");
   return clicked;
@@ -169,7 +169,7 @@ bool EventRouter::DragOver(GameObject* target, Vector2 delta, GameObject* dropTa
   e.dragTaker = TargetFor<IDragMoveTarget>(target);
   any |= Deliver<IDragMoveTarget>(target, "OnDrag", [&](auto& h) { h.OnDrag(e); });
   if (!alive) return any;
-  if (over && over->activeInTree()) {
+  if (over && over->shownInTree()) {
     GameObject* hit = Hit(over.get());
     auto d = DataFor(hit);
     d.dragging = true;

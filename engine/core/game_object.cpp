@@ -25,9 +25,9 @@ GameObject* GameObject::Create(std::string name) { return Engine::Get().NewObjec
 
 GameObject* GameObject::CreateUI(std::string name) { return Engine::Get().NewObject(std::move(name), true); }
 
-void GameObject::SetActive(bool value) {
-  if (ownActive_ == value) return;
-  ownActive_ = value;
+void GameObject::SetShown(bool value) {
+  if (ownShown_ == value) return;
+  ownShown_ = value;
   engine_->RefreshActive(this);
 }
 
@@ -74,7 +74,7 @@ RectNode* GameObject::MakeRect() {
 }
 
 void GameObject::VisitComponents(bool includeInactive, const std::function<bool(Component*)>& visit) const {
-  if (!includeInactive && !activeInTree_) return;
+  if (!includeInactive && !shownInTree_) return;
   for (auto& c : components_)
     if (!visit(c.get())) return;
   bool go_on = true;
@@ -107,7 +107,7 @@ std::string GameObject::Path() const {
 
 namespace {
 GameObject* FindByName(GameObject* go, std::string_view name) {
-  if (!go->activeInTree()) return nullptr;
+  if (!go->shownInTree()) return nullptr;
   if (go->name == name) return go;
   for (Transform* child : go->transform()->children())
     if (GameObject* hit = FindByName(child->gameObject(), name)) return hit;
@@ -169,7 +169,7 @@ GameObject* GameObject::FindByPath(std::string_view path, bool includeInactive) 
     for (GameObject* root : s->RootObjects()) {
       if (root->name != rootName) continue;
       Transform* t = Descend(root->transform(), rest);
-      if (t && (includeInactive || t->gameObject()->activeInTree())) return t->gameObject();
+      if (t && (includeInactive || t->gameObject()->shownInTree())) return t->gameObject();
     }
   }
   return nullptr;

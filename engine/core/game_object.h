@@ -46,11 +46,11 @@ class GameObject : public Object {
   int layer = 0;
 
   Transform* transform() const { return static_cast<Transform*>(components_.front().get()); }
-  bool ownActive() const { return ownActive_; }
-  bool activeInTree() const { return activeInTree_; }
+  bool ownShown() const { return ownShown_; }
+  bool shownInTree() const { return shownInTree_; }
   // Activating runs OnWake (first time) and OnActivate on the components that become active;
   // deactivating runs OnDeactivate and stops their routines.
-  void SetActive(bool value);
+  void SetShown(bool value);
   bool HasTag(std::string_view t) const { return tag == t; }
   // The scene the object's root belongs to.
   Scene* scene() const;
@@ -96,8 +96,8 @@ class GameObject : public Object {
   RectNode* MakeRect();
   void VisitComponents(bool includeInactive, const std::function<bool(Component*)>& visit) const;
 
-  bool ownActive_ = true;
-  bool activeInTree_ = false;
+  bool ownShown_ = true;
+  bool shownInTree_ = false;
   bool pendingDestroy_ = false;
   bool destroying_ = false;
   Engine* engine_ = nullptr;

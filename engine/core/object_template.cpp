@@ -226,7 +226,7 @@ GameObject* ObjectTemplate::Build(const json& node, Transform* parent, const std
   go->transform()->SetParent(parent, false);
   go->tag = node.value("tag", std::string("untagged"));
   go->layer = node.value("layer", 0);
-  go->SetActive(node.value("active", true));
+  go->SetShown(node.value("active", true));
 
   TemplateContext ctx;
   ctx.templateName_ = name_;

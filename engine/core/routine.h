@@ -131,7 +131,7 @@ struct WaitForCondition {
 };
 
 // Waits while the predicate is true.
-struct WaitWhile {
+struct WaitAsLongAs {
   std::function<bool()> predicate;
   bool await_ready() const noexcept { return false; }
   void await_suspend(detail::RoutineFrame h) {

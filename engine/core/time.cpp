@@ -12,7 +12,7 @@ int64_t Time::timeMicros() {
 float Time::time() { return static_cast<float>(timeDouble()); }
 double Time::timeDouble() { return static_cast<double>(timeMicros()) / 1e6; }
 
-float Time::deltaTime() {
+float Time::stepSeconds() {
   Engine* e = Engine::Current();
   if (!e) return 0;
   return e->inFixedStep_ ? fixedStepSeconds() : static_cast<float>(e->deltaMicros_ / 1e6);

@@ -12,7 +12,7 @@ class Time {
   static float time();
   static double timeDouble();
   // Seconds since the previous frame (the fixed step inside OnFixedStep).
-  static float deltaTime();
+  static float stepSeconds();
   static float fixedStepSeconds() { return 0.02f; }
   // Seconds of real time since start-up, read from the clock now.
   static float realSeconds();

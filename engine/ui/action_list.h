@@ -1,4 +1,4 @@
-// A list of actions that a control raises (onClick, onValueChanged, ...). Listeners run in the
+// A list of actions that a control raises (tapped, valueChanged, ...). Listeners run in the
 // order they were added; an exception from one is logged and the others still run, so a broken
 // page handler never stops the control or the frame loop. Main thread only.
 #pragma once
@@ -38,7 +38,7 @@ class ActionList {
     for (auto& e : entries_)
       if (e.id == id) e.listener = nullptr;
   }
-  void RemoveAllListeners() {
+  void ClearListeners() {
     for (auto& e : entries_) e.listener = nullptr;
   }
   int GetListenerCount() const {

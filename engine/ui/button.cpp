@@ -8,11 +8,11 @@
 
 namespace engine {
 
-bool ControlBase::IsInteractable() const {
-  if (!interactable_) return false;
+bool ControlBase::AcceptsInputInTree() const {
+  if (!acceptsInput_) return false;
   for (Transform* t = transform(); t; t = t->parent())
     for (auto* g : t->gameObject()->GetComponents<InteractionGroup>())
-      if (g->enabled() && !g->interactable) return false;
+      if (g->enabled() && !g->acceptsInput) return false;
   return true;
 }
 
@@ -27,44 +27,44 @@ GameObject* ControlBase::selectedObject() { return Selected().get(); }
 void ControlBase::SetSelectedObject(GameObject* object) { Selected() = object; }
 
 bool ControlBase::Reacts() const {
-  return IsActive() && IsInteractable() && !InputBlocker::IsBlocked(gameObject());
+  return IsActive() && AcceptsInputInTree() && !InputBlocker::IsBlocked(gameObject());
 }
 
 void Button::OnTap(PointerEvent&) {
-  if (Reacts()) onClick.Invoke();
+  if (Reacts()) tapped.Invoke();
 }
 
 void Toggle::OnTap(PointerEvent&) {
-  if (Reacts()) SetIsOn(!isOn_);
+  if (Reacts()) SetTurnedOn(!turnedOn_);
 }
 
 void Toggle::Set(bool value, bool notify) {
-  const bool before = isOn_;
-  isOn_ = value;
-  ToggleGroup* g = group_.get();
+  const bool before = turnedOn_;
+  turnedOn_ = value;
+  TabGroup* g = group_.get();
   if (g && g->isLive() && IsActive()) {
     // A group that may not be all off keeps its last toggle on.
-    if (isOn_ || (!g->AnyOn() && !g->allowAllOff)) {
-      isOn_ = true;
+    if (turnedOn_ || (!g->AnyOn() && !g->allowAllOff)) {
+      turnedOn_ = true;
       Ref<Toggle> self(this);  // a listener of a toggle turned off may destroy this one
       g->TurnOthersOff(this, notify);
       if (!self) return;
     }
   }
   ShowGraphic();
-  if (notify && isOn_ != before) onValueChanged.Invoke(isOn_);
+  if (notify && turnedOn_ != before) valueChanged.Invoke(turnedOn_);
 }
 
 void Toggle::ShowGraphic() {
-  if (auto* g = graphic.get()) g->SetEnabled(isOn_);
+  if (auto* g = graphic.get()) g->SetEnabled(turnedOn_);
 }
 
-void Toggle::SetGroup(ToggleGroup* group) {
+void Toggle::SetGroup(TabGroup* group) {
   if (auto* old = group_.get()) old->RemoveToggle(this);
   group_ = group;
   if (group && IsActive()) group->AddToggle(this);
   // Joining a group while on turns the group's other toggles off.
-  if (group && isOn_ && IsActive()) group->TurnOthersOff(this);
+  if (group && turnedOn_ && IsActive()) group->TurnOthersOff(this);
 }
 
 void Toggle::OnActivate() {
@@ -78,18 +78,18 @@ void Toggle::OnDeactivate() {
 
 void Toggle::OnTeardown() { OnDeactivate(); }
 
-bool ToggleGroup::AnyOn() const {
-  return std::any_of(toggles_.begin(), toggles_.end(), [](const Ref<Toggle>& t) { return t && t->isOn(); });
+bool TabGroup::AnyOn() const {
+  return std::any_of(toggles_.begin(), toggles_.end(), [](const Ref<Toggle>& t) { return t && t->turnedOn(); });
 }
 
-std::vector<Toggle*> ToggleGroup::TogglesOn() const {
+std::vector<Toggle*> TabGroup::TogglesOn() const {
   std::vector<Toggle*> out;
   for (auto& t : toggles_)
-    if (t && t->isOn()) out.push_back(t.get());
+    if (t && t->turnedOn()) out.push_back(t.get());
   return out;
 }
 
-void ToggleGroup::TurnAllOff(bool sendCallback) {
+void TabGroup::TurnAllOff(bool sendCallback) {
   const bool keep = allowAllOff;
   allowAllOff = true;
   for (auto& t : std::vector<Ref<Toggle>>(toggles_))
@@ -97,30 +97,30 @@ void ToggleGroup::TurnAllOff(bool sendCallback) {
   allowAllOff = keep;
 }
 
-void ToggleGroup::TurnOthersOff(Toggle* toggle, bool sendCallback) {
+void TabGroup::TurnOthersOff(Toggle* toggle, bool sendCallback) {
   for (auto& t : std::vector<Ref<Toggle>>(toggles_)) {
-    if (!t || t.get() == toggle || !t->isOn()) continue;
-    t->isOn_ = false;
+    if (!t || t.get() == toggle || !t->turnedOn()) continue;
+    t->turnedOn_ = false;
     t->ShowGraphic();
-    if (sendCallback) t->onValueChanged.Invoke(false);
+    if (sendCallback) t->valueChanged.Invoke(false);
   }
 }
 
-void ToggleGroup::KeepOneOn() {
+void TabGroup::KeepOneOn() {
   std::erase_if(toggles_, [](const Ref<Toggle>& t) { return !t; });
-  if (!allowAllOff && !AnyOn() && !toggles_.empty()) toggles_.front()->SetIsOn(true);
+  if (!allowAllOff && !AnyOn() && !toggles_.empty()) toggles_.front()->SetTurnedOn(true);
   // Only one toggle stays on.
   auto on = TogglesOn();
-  for (size_t i = 1; i < on.size(); ++i) on[i]->SetIsOnQuietly(false);
+  for (size_t i = 1; i < on.size(); ++i) on[i]->SetTurnedOnQuietly(false);
 }
 
-void ToggleGroup::AddToggle(Toggle* toggle) {
+void TabGroup::AddToggle(Toggle* toggle) {
   for (auto& t : toggles_)
     if (t.get() == toggle) return;
   toggles_.push_back(toggle);
 }
 
-void ToggleGroup::RemoveToggle(Toggle* toggle) {
+void TabGroup::RemoveToggle(Toggle* toggle) {
   std::erase_if(toggles_, [toggle](const Ref<Toggle>& t) { return !t || t.get() == toggle; });
 }
 

@@ -1,5 +1,5 @@
-// A clickable control. A click runs onClick only while the button reacts (active, enabled,
-// interactable); a click on a disabled button component passes on to the parents.
+// A clickable control. A click runs tapped only while the button reacts (active, enabled,
+// accepting input); a click on a disabled button component passes on to the parents.
 #pragma once
 
 #include "engine/ui/control_base.h"
@@ -9,10 +9,10 @@ namespace engine {
 
 class Button : public ControlBase, public ITapTarget {
  public:
-  ActionList<> onClick;
+  ActionList<> tapped;
 
   // Replaces the click event with a new, empty one (every earlier listener is dropped).
-  void ResetOnClick() { onClick = ActionList<>(); }
+  void ResetTapped() { tapped = ActionList<>(); }
 
   void OnTap(PointerEvent& e) override;
 };

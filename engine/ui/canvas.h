@@ -13,14 +13,14 @@ enum class CanvasSpace { ScreenOverlay, CameraPlane, InWorld };
 class Canvas : public LifecycleComponent {
  public:
   CanvasSpace canvasSpace = CanvasSpace::ScreenOverlay;
-  int sortingOrder = 0;
+  int drawOrder = 0;
   bool overrideSorting = false;
   std::string sortingLayer = "Default";
 
   bool isRootCanvas() const;
   // The sorting order the canvas draws with: its own when it is a root or overrides the
   // sorting, else its parent canvas's.
-  int EffectiveSortingOrder() const;
+  int EffectiveDrawOrder() const;
 };
 
 // Scaling of a screen-space canvas to the device (kept as data).
@@ -32,12 +32,12 @@ class ScreenFit : public LifecycleComponent {
   float widthHeightBlend = 0;
 };
 
-// Groups the alpha and pointer behaviour of a subtree (kept as data; interactable is honoured by
+// Groups the alpha and pointer behaviour of a subtree (kept as data; acceptsInput is honoured by
 // the controls below it).
 class InteractionGroup : public LifecycleComponent {
  public:
   float alpha = 1;
-  bool interactable = true;
+  bool acceptsInput = true;
   bool blocksPointer = true;
 };
 

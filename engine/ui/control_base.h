@@ -1,5 +1,5 @@
-// Base of the controls the player operates: an interactable flag and the graphic that shows the
-// control. A control reacts only while it is active, enabled and interactable, while no
+// Base of the controls the player operates: an acceptsInput flag and the graphic that shows the
+// control. A control reacts only while it is active, enabled and accepting input, while no
 // InteractionGroup above it switches interaction off, and while no input blocker covers it.
 #pragma once
 
@@ -18,12 +18,12 @@ class ControlBase : public BehaviourComponent, public ITouchDownTarget {
 
   Ref<Graphic> shownGraphic;
 
-  bool interactable() const { return interactable_; }
-  void SetInteractable(bool value) { interactable_ = value; }
-  // Interactable here and in every InteractionGroup above.
-  bool IsInteractable() const;
+  bool acceptsInput() const { return acceptsInput_; }
+  void SetAcceptsInput(bool value) { acceptsInput_ = value; }
+  // Accepting input here and in every InteractionGroup above.
+  bool AcceptsInputInTree() const;
   bool IsActive() const { return isLive(); }
-  // Active, interactable and not covered: the control would react to the player now.
+  // Active, accepting input and not covered: the control would react to the player now.
   bool Reacts() const;
 
   // A press selects the control.
@@ -32,7 +32,7 @@ class ControlBase : public BehaviourComponent, public ITouchDownTarget {
   }
 
  private:
-  bool interactable_ = true;
+  bool acceptsInput_ = true;
 };
 
 }  // namespace engine

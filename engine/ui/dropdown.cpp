@@ -9,7 +9,7 @@ void Dropdown::Set(int v, bool notify) {
   if (v == value_) return;
   value_ = v;
   RefreshCaption();
-  if (notify) onValueChanged.Invoke(value_);
+  if (notify) valueChanged.Invoke(value_);
 }
 
 void Dropdown::AddOptions(const std::vector<std::string>& texts) {

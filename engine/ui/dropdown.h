@@ -1,5 +1,5 @@
 // A choice among options. A click opens (or closes) the list; choosing an option sets the value,
-// closes the list and shows the option in the caption. onValueChanged is raised only when the
+// closes the list and shows the option in the caption. valueChanged is raised only when the
 // value really changes.
 #pragma once
 
@@ -20,7 +20,7 @@ class Dropdown : public ControlBase, public ITapTarget {
     SpritePtr image;
   };
 
-  ActionList<int> onValueChanged;
+  ActionList<int> valueChanged;
   Ref<Text> captionText;
   Ref<Image> captionImage;
   std::vector<Choice> options;

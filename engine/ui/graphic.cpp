@@ -11,7 +11,7 @@ namespace engine {
 
 RectNode* Graphic::rectNode() const { return dynamic_cast<RectNode*>(transform()); }
 
-void Image::SetFillAmount(float value) { fillAmount_ = std::clamp(value, 0.0f, 1.0f); }
+void Image::SetFillPart(float value) { fillPart_ = std::clamp(value, 0.0f, 1.0f); }
 
 void Image::SetNaturalSize() {
   if (!sprite) return;
@@ -24,11 +24,11 @@ bool Canvas::isRootCanvas() const {
   return true;
 }
 
-int Canvas::EffectiveSortingOrder() const {
-  if (overrideSorting || isRootCanvas()) return sortingOrder;
+int Canvas::EffectiveDrawOrder() const {
+  if (overrideSorting || isRootCanvas()) return drawOrder;
   for (Transform* t = transform()->parent(); t; t = t->parent())
-    if (auto* c = t->gameObject()->GetComponent<Canvas>()) return c->EffectiveSortingOrder();
-  return sortingOrder;
+    if (auto* c = t->gameObject()->GetComponent<Canvas>()) return c->EffectiveDrawOrder();
+  return drawOrder;
 }
 
 std::string Text::StripTags(std::string_view richText) { return RichText::Plain(richText); }

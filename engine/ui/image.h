@@ -9,18 +9,18 @@ namespace engine {
 class Image : public Graphic {
  public:
   enum class Type { Simple, Sliced, Tiled, Filled };
-  enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
+  enum class FillShape { AlongWidth, AlongHeight, QuarterPie, HalfPie, FullPie };
 
   SpritePtr sprite;
   Type type = Type::Simple;
-  FillMethod fillMethod = FillMethod::Radial360;
+  FillShape fillShape = FillShape::FullPie;
   int fillOrigin = 0;
   bool fillClockwise = true;
-  bool preserveAspect = false;
+  bool keepAspect = false;
 
   // 0 to 1; values outside are clamped.
-  float fillAmount() const { return fillAmount_; }
-  void SetFillAmount(float value);
+  float fillPart() const { return fillPart_; }
+  void SetFillPart(float value);
 
   // The sprite's name, or "" without a sprite.
   std::string spriteName() const { return sprite ? sprite->name : std::string(); }
@@ -28,7 +28,7 @@ class Image : public Graphic {
   void SetNaturalSize();
 
  private:
-  float fillAmount_ = 1;
+  float fillPart_ = 1;
 };
 
 }  // namespace engine

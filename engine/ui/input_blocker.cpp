@@ -17,9 +17,9 @@ bool IsAncestorOf(const GameObject* a, const GameObject* b) {
   return false;
 }
 
-int SortingOrderOf(const GameObject* go) {
+int DrawOrderOf(const GameObject* go) {
   for (Transform* t = go->transform(); t; t = t->parent())
-    if (auto* c = t->gameObject()->GetComponent<Canvas>()) return c->EffectiveSortingOrder();
+    if (auto* c = t->gameObject()->GetComponent<Canvas>()) return c->EffectiveDrawOrder();
   return 0;
 }
 
@@ -40,7 +40,7 @@ bool CoversParent(const Graphic* g) {
 template <class Fn>
 void VisitActive(Transform* t, int& index, Fn& fn) {
   GameObject* go = t->gameObject();
-  if (!go->activeInTree()) return;
+  if (!go->shownInTree()) return;
   fn(go, index++);
   for (Transform* child : t->children()) VisitActive(child, index, fn);
 }
@@ -50,8 +50,8 @@ void VisitActive(Transform* t, int& index, Fn& fn) {
 template <class Covers>
 GameObject* TopCoverOf(const GameObject* target, Covers&& covers) {
   Engine* engine = Engine::Current();
-  if (!engine || !target || !target->activeInTree()) return nullptr;
-  std::tuple<int, int> targetKey{SortingOrderOf(target), -1};
+  if (!engine || !target || !target->shownInTree()) return nullptr;
+  std::tuple<int, int> targetKey{DrawOrderOf(target), -1};
   GameObject* cover = nullptr;
   std::tuple<int, int> coverKey{0, 0};
   auto visit = [&](GameObject* go, int index) {
@@ -62,7 +62,7 @@ GameObject* TopCoverOf(const GameObject* target, Covers&& covers) {
     auto* g = go->GetComponent<Graphic>();
     if (!g || !CoversParent(g) || !covers(go, *g)) return;
     if (IsAncestorOf(go, target) || IsAncestorOf(target, go)) return;
-    std::tuple<int, int> key{SortingOrderOf(go), index};
+    std::tuple<int, int> key{DrawOrderOf(go), index};
     if (!cover || key > coverKey) {
       cover = go;
       coverKey = key;

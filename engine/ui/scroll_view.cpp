@@ -40,7 +40,7 @@ void ScrollView::SetNormalized(int axis, float value) {
   Move(axis == 0 ? Vector2{offset, 0} : Vector2{0, offset});
 }
 
-void ScrollView::SetNormalizedPosition(Vector2 p) {
+void ScrollView::SetScrollPosition(Vector2 p) {
   SetNormalized(0, p.x);
   SetNormalized(1, p.y);
 }
@@ -49,7 +49,7 @@ void ScrollView::Move(Vector2 delta) {
   if (auto* c = content.get()) {
     c->localPosition.x += delta.x;
     c->localPosition.y += delta.y;
-    if (movementType == MovementType::Clamped) ClampIntoView();
+    if (edgeRule == EdgeRule::Hold) ClampIntoView();
   }
 }
 
@@ -66,7 +66,7 @@ void ScrollView::ClampIntoView() {
 }
 
 void ScrollView::OnDragEnd(PointerEvent&) {
-  if (movementType == MovementType::Elastic) ClampIntoView();
+  if (edgeRule == EdgeRule::SpringBack) ClampIntoView();
 }
 
 void ScrollView::OnDrag(PointerEvent& data) {
@@ -82,7 +82,7 @@ void ScrollView::OnScroll(Vector2 scrollDelta) {
 
 void ScrollView::OnActivate() {
   prevContent_ = nullptr;
-  UpdateScrollbars();
+  UpdateScrollTracks();
 }
 
 void ScrollView::AfterUpdate() {
@@ -93,20 +93,20 @@ void ScrollView::AfterUpdate() {
     prevContent_ = c;
     prevPosition_ = c->localPosition;
     prevSize_ = c->rectSize;
-    UpdateScrollbars();
+    UpdateScrollTracks();
     return;
   }
   if (c->localPosition == prevPosition_ && c->rectSize == prevSize_) return;
   prevPosition_ = c->localPosition;
   prevSize_ = c->rectSize;
-  UpdateScrollbars();
-  onValueChanged.Invoke(normalizedPosition());
+  UpdateScrollTracks();
+  valueChanged.Invoke(scrollPosition());
 }
 
-void ScrollView::UpdateScrollbars() {
+void ScrollView::UpdateScrollTracks() {
   updatingBars_ = true;
   for (int axis = 0; axis < 2; ++axis) {
-    Scrollbar* bar = axis == 0 ? hbar_.get() : vbar_.get();
+    ScrollTrack* bar = axis == 0 ? hbar_.get() : vbar_.get();
     float cMin, cSize, vMin, vSize;
     if (!bar || !Bounds(axis, &cMin, &cSize, &vMin, &vSize)) continue;
     bar->SetSize(cSize > 0 ? std::min(1.0f, vSize / cSize) : 1.0f);
@@ -115,16 +115,16 @@ void ScrollView::UpdateScrollbars() {
   updatingBars_ = false;
 }
 
-void ScrollView::Link(Ref<Scrollbar>& slot, int& listener, Scrollbar* bar, int axis) {
-  if (auto* old = slot.get()) old->onValueChanged.RemoveListener(listener);
+void ScrollView::Link(Ref<ScrollTrack>& slot, int& listener, ScrollTrack* bar, int axis) {
+  if (auto* old = slot.get()) old->valueChanged.RemoveListener(listener);
   slot = bar;
   listener = 0;
   if (!bar) return;
   Ref<ScrollView> self(this);
-  listener = bar->onValueChanged.AddListener([self, axis](float v) {
+  listener = bar->valueChanged.AddListener([self, axis](float v) {
     if (self && !self->updatingBars_) self->SetNormalized(axis, v);
   });
-  UpdateScrollbars();
+  UpdateScrollTracks();
 }
 
 }  // namespace engine

@@ -1,46 +1,46 @@
 // A scroll view: a content rectangle moved inside a viewport. The normalized position is 0 at
 // the left / bottom end of the content and 1 at the right / top end (a content no larger than
 // the viewport reads 0 or 1 and cannot be moved by it). Moving the content, by a program
-// (normalized position, anchored position) or by a drag, raises onValueChanged with the
+// (normalized position, anchored position) or by a drag, raises valueChanged with the
 // normalized position once, in the AfterUpdate of the frame where the content moved or changed
 // size; linked scrollbars follow it then. A drag on a view covered by an input blocker does
 // nothing (see input_blocker.h).
 #pragma once
 
 #include "engine/core/event_router.h"
-#include "engine/ui/scrollbar.h"
+#include "engine/ui/scroll_track.h"
 #include "engine/ui/action_list.h"
 
 namespace engine {
 
 class ScrollView : public BehaviourComponent, public IDragStartTarget, public IDragMoveTarget, public IDragEndTarget {
  public:
-  enum class MovementType { Unrestricted, Elastic, Clamped };
+  enum class EdgeRule { Free, SpringBack, Hold };
 
-  ActionList<Vector2> onValueChanged;
+  ActionList<Vector2> valueChanged;
   Ref<RectNode> content;
   // Null: the scroll view's own rectangle.
   Ref<RectNode> viewport;
   bool horizontal = true;
   bool vertical = true;
-  MovementType movementType = MovementType::Elastic;
+  EdgeRule edgeRule = EdgeRule::SpringBack;
   bool inertia = true;
   float scrollSensitivity = 1;
   Vector2 velocity;
 
-  Vector2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
-  void SetNormalizedPosition(Vector2 p);
-  float horizontalNormalizedPosition() const { return Normalized(0); }
-  float verticalNormalizedPosition() const { return Normalized(1); }
-  void SetHorizontalNormalizedPosition(float v) { SetNormalized(0, v); }
-  void SetVerticalNormalizedPosition(float v) { SetNormalized(1, v); }
+  Vector2 scrollPosition() const { return {horizontalScrollPosition(), verticalScrollPosition()}; }
+  void SetScrollPosition(Vector2 p);
+  float horizontalScrollPosition() const { return Normalized(0); }
+  float verticalScrollPosition() const { return Normalized(1); }
+  void SetHorizontalScrollPosition(float v) { SetNormalized(0, v); }
+  void SetVerticalScrollPosition(float v) { SetNormalized(1, v); }
   void StopMovement() { velocity = {}; }
 
-  Scrollbar* horizontalScrollbar() const { return hbar_.get(); }
-  Scrollbar* verticalScrollbar() const { return vbar_.get(); }
+  ScrollTrack* horizontalScrollTrack() const { return hbar_.get(); }
+  ScrollTrack* verticalScrollTrack() const { return vbar_.get(); }
   // Links a scrollbar: moving it scrolls the view; scrolling moves it.
-  void SetHorizontalScrollbar(Scrollbar* bar) { Link(hbar_, hbarListener_, bar, 0); }
-  void SetVerticalScrollbar(Scrollbar* bar) { Link(vbar_, vbarListener_, bar, 1); }
+  void SetHorizontalScrollTrack(ScrollTrack* bar) { Link(hbar_, hbarListener_, bar, 0); }
+  void SetVerticalScrollTrack(ScrollTrack* bar) { Link(vbar_, vbarListener_, bar, 1); }
 
   void OnDragStart(PointerEvent&) override { StopMovement(); }
   // The content follows the drag on the axes the view scrolls.
@@ -63,10 +63,10 @@ class ScrollView : public BehaviourComponent, public IDragStartTarget, public ID
   void Move(Vector2 delta);
   // Moves the content back within its ends on the axes where it is larger than the view.
   void ClampIntoView();
-  void Link(Ref<Scrollbar>& slot, int& listener, Scrollbar* bar, int axis);
-  void UpdateScrollbars();
+  void Link(Ref<ScrollTrack>& slot, int& listener, ScrollTrack* bar, int axis);
+  void UpdateScrollTracks();
 
-  Ref<Scrollbar> hbar_, vbar_;
+  Ref<ScrollTrack> hbar_, vbar_;
   int hbarListener_ = 0, vbarListener_ = 0;
   Ref<RectNode> prevContent_;
   Vector3 prevPosition_;

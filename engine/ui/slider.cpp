@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ui/scrollbar.h"
+#include "engine/ui/scroll_track.h"
 
 namespace engine {
 
@@ -34,7 +34,7 @@ void Slider::Set(float v, bool notify) {
   if (whole_) v = std::round(v);
   if (v == value_) return;
   value_ = v;
-  if (notify) onValueChanged.Invoke(value_);
+  if (notify) valueChanged.Invoke(value_);
 }
 
 void Slider::SetMinValue(float v) {
@@ -59,22 +59,22 @@ void Slider::OnDrag(PointerEvent& data) {
   SetNormalizedValue(normalizedValue() + DragPart(*this, data.delta, vertical, reversed));
 }
 
-void Scrollbar::Set(float v, bool notify) {
+void ScrollTrack::Set(float v, bool notify) {
   v = std::clamp(v, 0.0f, 1.0f);
   if (steps_ > 1) v = std::round(v * (steps_ - 1)) / (steps_ - 1);
   if (v == value_) return;
   value_ = v;
-  if (notify) onValueChanged.Invoke(value_);
+  if (notify) valueChanged.Invoke(value_);
 }
 
-void Scrollbar::SetSize(float s) { size_ = std::clamp(s, 0.0f, 1.0f); }
+void ScrollTrack::SetSize(float s) { size_ = std::clamp(s, 0.0f, 1.0f); }
 
-void Scrollbar::SetStepCount(int n) {
+void ScrollTrack::SetStepCount(int n) {
   steps_ = std::max(0, n);
   SetValue(value_);
 }
 
-void Scrollbar::OnDrag(PointerEvent& data) {
+void ScrollTrack::OnDrag(PointerEvent& data) {
   if (!Reacts()) return;
   const bool vertical = direction == Direction::BottomToTop || direction == Direction::TopToBottom;
   const bool reversed = direction == Direction::RightToLeft || direction == Direction::TopToBottom;

@@ -1,5 +1,5 @@
 // A value between minValue and maxValue (whole numbers optionally). Setting the value clamps and
-// rounds it; onValueChanged is raised only when it really changes. A drag along the slider's
+// rounds it; valueChanged is raised only when it really changes. A drag along the slider's
 // width (or height) moves the value in proportion.
 #pragma once
 
@@ -12,7 +12,7 @@ enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom 
 
 class Slider : public ControlBase, public IDragMoveTarget {
  public:
-  ActionList<float> onValueChanged;
+  ActionList<float> valueChanged;
   SliderDirection direction = SliderDirection::LeftToRight;
   Ref<RectNode> fillNode;
   Ref<RectNode> handleNode;

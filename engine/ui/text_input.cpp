@@ -89,7 +89,7 @@ void TextInput::SetTextInternal(std::string_view value, bool notify) {
   if (next == text_) return;
   text_ = std::move(next);
   Refresh();
-  if (notify) onValueChanged.Invoke(text_);
+  if (notify) valueChanged.Invoke(text_);
 }
 
 void TextInput::SetCharacterLimit(int limit) {
@@ -121,7 +121,7 @@ void TextInput::ProcessTyping(std::string_view typed) {
   if (next != text_) {
     text_ = std::move(next);
     Refresh();
-    onValueChanged.Invoke(text_);
+    valueChanged.Invoke(text_);
   }
   if (self && brk != std::string_view::npos) EndEdit();
 }
@@ -132,7 +132,7 @@ void TextInput::Backspace() {
   while (i > 0 && (static_cast<unsigned char>(text_[i]) & 0xC0) == 0x80) --i;
   text_.erase(i);
   Refresh();
-  onValueChanged.Invoke(text_);
+  valueChanged.Invoke(text_);
 }
 
 void TextInput::OnTextInput(std::string_view typed) {

@@ -3,7 +3,7 @@
 // (ProcessTyping and EndEdit do the same from code). The character limit counts
 // UTF-16 code units, as the phone's text engine does: most characters, Chinese included, count
 // one; characters beyond the basic plane count two and are never split. The content type
-// filters what may be typed and set. onValueChanged is raised only when the text really
+// filters what may be typed and set. valueChanged is raised only when the text really
 // changes; onEditEnded when the field loses the focus.
 #pragma once
 
@@ -24,7 +24,7 @@ class TextInput : public ControlBase, public ITapTarget, public ITextTarget {
   };
   enum class LineMode { OneLine, ManyLinesSubmit, ManyLinesNewline };
 
-  ActionList<const std::string&> onValueChanged;
+  ActionList<const std::string&> valueChanged;
   ActionList<const std::string&> onEditEnded;
   // Shows the text (asterisks for Password and Pin).
   Ref<Text> shownText;

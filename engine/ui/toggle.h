@@ -1,5 +1,5 @@
-// An on/off control, optionally one of a ToggleGroup. A click flips it (within its group: a
-// group that may not be all off keeps the clicked toggle on). onValueChanged is raised only
+// An on/off control, optionally one of a TabGroup. A click flips it (within its group: a
+// group that may not be all off keeps the clicked toggle on). valueChanged is raised only
 // when the value really changes.
 #pragma once
 
@@ -10,20 +10,20 @@
 
 namespace engine {
 
-class ToggleGroup;
+class TabGroup;
 
 class Toggle : public ControlBase, public ITapTarget {
  public:
-  ActionList<bool> onValueChanged;
+  ActionList<bool> valueChanged;
   // Shown (enabled) while the toggle is on: the check mark.
   Ref<Graphic> graphic;
 
-  bool isOn() const { return isOn_; }
-  void SetIsOn(bool value) { Set(value, true); }
-  void SetIsOnQuietly(bool value) { Set(value, false); }
+  bool turnedOn() const { return turnedOn_; }
+  void SetTurnedOn(bool value) { Set(value, true); }
+  void SetTurnedOnQuietly(bool value) { Set(value, false); }
 
-  ToggleGroup* group() const { return group_.get(); }
-  void SetGroup(ToggleGroup* group);
+  TabGroup* group() const { return group_.get(); }
+  void SetGroup(TabGroup* group);
 
   void OnTap(PointerEvent& e) override;
 
@@ -32,14 +32,14 @@ class Toggle : public ControlBase, public ITapTarget {
   void OnTeardown() override;
 
  private:
-  friend class ToggleGroup;
+  friend class TabGroup;
   void Set(bool value, bool notify);
   void ShowGraphic();
-  bool isOn_ = true;
-  Ref<ToggleGroup> group_;
+  bool turnedOn_ = true;
+  Ref<TabGroup> group_;
 };
 
-class ToggleGroup : public LifecycleComponent {
+class TabGroup : public LifecycleComponent {
  public:
   bool allowAllOff = false;
 

@@ -125,15 +125,15 @@ class TweenRunner {
 
 Tween::Tween(float durationSeconds) : duration_(Micros(durationSeconds)) {}
 
-Tween& Tween::SetEase(Ease ease) {
+Tween& Tween::WithEase(Ease ease) {
   ease_ = ease;
   return *this;
 }
-Tween& Tween::SetDelay(float seconds) {
+Tween& Tween::WithDelay(float seconds) {
   delay_ = Micros(seconds);
   return *this;
 }
-Tween& Tween::SetLoops(int loops, LoopType type) {
+Tween& Tween::WithLoops(int loops, LoopType type) {
   loops_ = loops < 0 ? -1 : std::max(1, loops);
   loopType_ = type;
   return *this;
@@ -378,7 +378,7 @@ SequencePtr Tweens::NewSequence() {
 
 TweenPtr Tweens::CallAfter(float seconds, std::function<void()> fn) {
   auto t = To<float>([] { return 0.0f; }, [](float) {}, 1.0f, seconds);
-  t->SetEase(Ease::Linear).OnComplete(std::move(fn));
+  t->WithEase(Ease::Linear).OnComplete(std::move(fn));
   return t;
 }
 

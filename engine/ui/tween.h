@@ -10,7 +10,7 @@
 // exception from one is logged and the tween goes on.
 //
 //   auto t = TweenLocalMove(panel, {0, 0, 0}, 0.3f);   // see tween_shortcuts.h
-//   t->SetEase(Ease::InOutExpo).SetDelay(1).OnComplete([] { ... });
+//   t->WithEase(Ease::InOutExpo).WithDelay(1).OnComplete([] { ... });
 //   Tweens::Kill(panel);                            // no callbacks run
 #pragma once
 
@@ -37,10 +37,10 @@ class Tween : public std::enable_shared_from_this<Tween> {
 
   // Configuration; each returns the tween for chaining. Eases default to OutQuad (Linear for
   // sequences).
-  Tween& SetEase(Ease ease);
-  Tween& SetDelay(float seconds);
+  Tween& WithEase(Ease ease);
+  Tween& WithDelay(float seconds);
   // loops: -1 endless; 1 (the default) a single run.
-  Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
+  Tween& WithLoops(int loops, LoopType type = LoopType::Restart);
   Tween& SetId(std::string id);
   // The object the tween belongs to: Kill/Pause/Play by target find it, and its destruction
   // kills the tween.

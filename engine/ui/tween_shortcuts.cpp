@@ -99,9 +99,9 @@ TweenPtr TweenColor(Graphic* g, Color end, float duration) {
   return Make<Color>(g, end, duration, [](Graphic& x) { return x.color; }, [](Graphic& x, Color c) { x.color = c; });
 }
 
-TweenPtr TweenFillAmount(Image* image, float end, float duration) {
-  return Make<float>(image, end, duration, [](Image& x) { return x.fillAmount(); },
-                     [](Image& x, float v) { x.SetFillAmount(v); });
+TweenPtr TweenFillPart(Image* image, float end, float duration) {
+  return Make<float>(image, end, duration, [](Image& x) { return x.fillPart(); },
+                     [](Image& x, float v) { x.SetFillPart(v); });
 }
 
 TweenPtr TweenCount(Text* text, int64_t from, int64_t to, float duration, std::function<std::string(int64_t)> format) {
@@ -110,33 +110,33 @@ TweenPtr TweenCount(Text* text, int64_t from, int64_t to, float duration, std::f
                        [format](Text& x, int64_t v) { x.text = format(v); });
 }
 
-TweenPtr TweenNormalizedPos(ScrollView* s, Vector2 end, float duration) {
-  return Make<Vector2>(s, end, duration, [](ScrollView& x) { return x.normalizedPosition(); },
-                       [](ScrollView& x, Vector2 v) { x.SetNormalizedPosition(v); });
+TweenPtr TweenScrollPosition(ScrollView* s, Vector2 end, float duration) {
+  return Make<Vector2>(s, end, duration, [](ScrollView& x) { return x.scrollPosition(); },
+                       [](ScrollView& x, Vector2 v) { x.SetScrollPosition(v); });
 }
 
-TweenPtr TweenVerticalNormalizedPos(ScrollView* s, float end, float duration) {
-  return Make<float>(s, end, duration, [](ScrollView& x) { return x.verticalNormalizedPosition(); },
-                     [](ScrollView& x, float v) { x.SetVerticalNormalizedPosition(v); });
+TweenPtr TweenVerticalScrollPosition(ScrollView* s, float end, float duration) {
+  return Make<float>(s, end, duration, [](ScrollView& x) { return x.verticalScrollPosition(); },
+                     [](ScrollView& x, float v) { x.SetVerticalScrollPosition(v); });
 }
 
-TweenPtr TweenHorizontalNormalizedPos(ScrollView* s, float end, float duration) {
-  return Make<float>(s, end, duration, [](ScrollView& x) { return x.horizontalNormalizedPosition(); },
-                     [](ScrollView& x, float v) { x.SetHorizontalNormalizedPosition(v); });
+TweenPtr TweenHorizontalScrollPosition(ScrollView* s, float end, float duration) {
+  return Make<float>(s, end, duration, [](ScrollView& x) { return x.horizontalScrollPosition(); },
+                     [](ScrollView& x, float v) { x.SetHorizontalScrollPosition(v); });
 }
 
 TweenPtr TweenValue(Slider* s, float end, float duration) {
   return Make<float>(s, end, duration, [](Slider& x) { return x.value(); }, [](Slider& x, float v) { x.SetValue(v); });
 }
 
-TweenPtr TweenScrollbarValue(Scrollbar* s, float end, float duration) {
-  return Make<float>(s, end, duration, [](Scrollbar& x) { return x.value(); },
-                     [](Scrollbar& x, float v) { x.SetValue(v); });
+TweenPtr TweenScrollTrackValue(ScrollTrack* s, float end, float duration) {
+  return Make<float>(s, end, duration, [](ScrollTrack& x) { return x.value(); },
+                     [](ScrollTrack& x, float v) { x.SetValue(v); });
 }
 
-TweenPtr TweenScrollbarSize(Scrollbar* s, float end, float duration) {
-  return Make<float>(s, end, duration, [](Scrollbar& x) { return x.size(); },
-                     [](Scrollbar& x, float v) { x.SetSize(v); });
+TweenPtr TweenScrollTrackSize(ScrollTrack* s, float end, float duration) {
+  return Make<float>(s, end, duration, [](ScrollTrack& x) { return x.size(); },
+                     [](ScrollTrack& x, float v) { x.SetSize(v); });
 }
 
 }  // namespace engine

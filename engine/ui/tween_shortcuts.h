@@ -15,7 +15,7 @@ class Graphic;
 class Image;
 class Text;
 class ScrollView;
-class Scrollbar;
+class ScrollTrack;
 class Slider;
 
 TweenPtr TweenMove(Transform* t, Vector3 end, float duration);
@@ -34,17 +34,17 @@ TweenPtr TweenRectSize(RectNode* t, Vector2 end, float duration);
 // The graphic's alpha.
 TweenPtr TweenFade(Graphic* g, float endAlpha, float duration);
 TweenPtr TweenColor(Graphic* g, Color end, float duration);
-TweenPtr TweenFillAmount(Image* image, float end, float duration);
+TweenPtr TweenFillPart(Image* image, float end, float duration);
 // Counts from `from` to `to`, writing each whole number into the label with `format`
 // (decimal digits when none).
 TweenPtr TweenCount(Text* text, int64_t from, int64_t to, float duration,
                    std::function<std::string(int64_t)> format = {});
 
-TweenPtr TweenNormalizedPos(ScrollView* s, Vector2 end, float duration);
-TweenPtr TweenVerticalNormalizedPos(ScrollView* s, float end, float duration);
-TweenPtr TweenHorizontalNormalizedPos(ScrollView* s, float end, float duration);
+TweenPtr TweenScrollPosition(ScrollView* s, Vector2 end, float duration);
+TweenPtr TweenVerticalScrollPosition(ScrollView* s, float end, float duration);
+TweenPtr TweenHorizontalScrollPosition(ScrollView* s, float end, float duration);
 TweenPtr TweenValue(Slider* s, float end, float duration);
-TweenPtr TweenScrollbarValue(Scrollbar* s, float end, float duration);
-TweenPtr TweenScrollbarSize(Scrollbar* s, float end, float duration);
+TweenPtr TweenScrollTrackValue(ScrollTrack* s, float end, float duration);
+TweenPtr TweenScrollTrackSize(ScrollTrack* s, float end, float duration);
 
 }  // namespace engine

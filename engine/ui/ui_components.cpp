@@ -54,8 +54,8 @@ void ReadRef(C& owner, const TemplateFields& f, const char* key, Ref<T> M::*memb
   ReadLink<T>(owner, f, key, "nothing of the right kind", [member](C& c, T* t) { static_cast<M&>(c).*member = t; });
 }
 
-void ReadInteractable(ControlBase& s, const TemplateFields& f) {
-  if (f.Has("interactable")) s.SetInteractable(f.Bool("interactable"));
+void ReadAcceptsInput(ControlBase& s, const TemplateFields& f) {
+  if (f.Has("acceptsInput")) s.SetAcceptsInput(f.Bool("acceptsInput"));
 }
 
 void ReadGraphic(Graphic& g, const TemplateFields& f) {
@@ -82,12 +82,12 @@ void RegisterAll() {
   RegisterComponent<Canvas>("Canvas", [](Canvas& c, const TemplateFields& f) {
     static const char* const modes[] = {"ScreenOverlay", "CameraPlane", "InWorld"};
     ReadEnum(f, "canvasSpace", modes, c.canvasSpace);
-    c.sortingOrder = f.Int("sortingOrder", c.sortingOrder);
+    c.drawOrder = f.Int("drawOrder", c.drawOrder);
     c.overrideSorting = f.Bool("overrideSorting", c.overrideSorting);
   });
   RegisterComponent<InteractionGroup>("InteractionGroup", [](InteractionGroup& c, const TemplateFields& f) {
     c.alpha = f.Float("alpha", c.alpha);
-    c.interactable = f.Bool("interactable", c.interactable);
+    c.acceptsInput = f.Bool("acceptsInput", c.acceptsInput);
     c.blocksPointer = f.Bool("blocksPointer", c.blocksPointer);
   });
   RegisterComponent<ScreenFit>("ScreenFit", [](ScreenFit& c, const TemplateFields& f) {
@@ -103,13 +103,13 @@ void RegisterAll() {
       i.sprite = name.empty() ? nullptr : UiComponents::ResolveSprite(name);
     }
     static const char* const types[] = {"Simple", "Sliced", "Tiled", "Filled"};
-    static const char* const methods[] = {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"};
+    static const char* const methods[] = {"AlongWidth", "AlongHeight", "QuarterPie", "HalfPie", "FullPie"};
     ReadEnum(f, "imageType", types, i.type);
-    ReadEnum(f, "fillMethod", methods, i.fillMethod);
-    i.SetFillAmount(f.Float("fillAmount", i.fillAmount()));
+    ReadEnum(f, "fillShape", methods, i.fillShape);
+    i.SetFillPart(f.Float("fillPart", i.fillPart()));
     i.fillOrigin = f.Int("fillOrigin", i.fillOrigin);
     i.fillClockwise = f.Bool("fillClockwise", i.fillClockwise);
-    i.preserveAspect = f.Bool("preserveAspect", i.preserveAspect);
+    i.keepAspect = f.Bool("keepAspect", i.keepAspect);
   });
   RegisterComponent<Text>("Text", [](Text& t, const TemplateFields& f) {
     ReadGraphic(t, f);
@@ -121,20 +121,20 @@ void RegisterAll() {
     t.lineSpacing = f.Float("lineSpacing", t.lineSpacing);
   });
   RegisterComponent<Button>("Button", [](Button& b, const TemplateFields& f) {
-    ReadInteractable(b, f);
+    ReadAcceptsInput(b, f);
     ReadRef(b, f, "shownGraphic", &Button::shownGraphic);
   });
   RegisterComponent<Toggle>("Toggle", [](Toggle& t, const TemplateFields& f) {
-    ReadInteractable(t, f);
-    if (f.Has("isOn")) t.SetIsOnQuietly(f.Bool("isOn"));
+    ReadAcceptsInput(t, f);
+    if (f.Has("turnedOn")) t.SetTurnedOnQuietly(f.Bool("turnedOn"));
     ReadRef(t, f, "graphic", &Toggle::graphic);
-    ReadLink<ToggleGroup>(t, f, "group", "no ToggleGroup", [](Toggle& x, ToggleGroup* g) { x.SetGroup(g); });
+    ReadLink<TabGroup>(t, f, "group", "no TabGroup", [](Toggle& x, TabGroup* g) { x.SetGroup(g); });
   });
-  RegisterComponent<ToggleGroup>("ToggleGroup", [](ToggleGroup& g, const TemplateFields& f) {
+  RegisterComponent<TabGroup>("TabGroup", [](TabGroup& g, const TemplateFields& f) {
     g.allowAllOff = f.Bool("allowAllOff", g.allowAllOff);
   });
   RegisterComponent<TextInput>("TextInput", [](TextInput& i, const TemplateFields& f) {
-    ReadInteractable(i, f);
+    ReadAcceptsInput(i, f);
     static const char* const types[] = {"Standard", "Corrected", "Integer", "Decimal",
                                         "Alphanumeric", "Name", "EmailAddress", "Password", "Pin", "Custom"};
     static const char* const lines[] = {"OneLine", "ManyLinesSubmit", "ManyLinesNewline"};
@@ -149,7 +149,7 @@ void RegisterAll() {
     ReadRef(i, f, "placeholder", &TextInput::placeholder);
   });
   RegisterComponent<Slider>("Slider", [](Slider& s, const TemplateFields& f) {
-    ReadInteractable(s, f);
+    ReadAcceptsInput(s, f);
     ReadEnum(f, "direction", kDirections, s.direction);
     s.SetMinValue(f.Float("minValue", s.minValue()));
     s.SetMaxValue(f.Float("maxValue", s.maxValue()));
@@ -158,30 +158,30 @@ void RegisterAll() {
     ReadRef(s, f, "fillNode", &Slider::fillNode);
     ReadRef(s, f, "handleNode", &Slider::handleNode);
   });
-  RegisterComponent<Scrollbar>("Scrollbar", [](Scrollbar& s, const TemplateFields& f) {
-    ReadInteractable(s, f);
+  RegisterComponent<ScrollTrack>("ScrollTrack", [](ScrollTrack& s, const TemplateFields& f) {
+    ReadAcceptsInput(s, f);
     ReadEnum(f, "direction", kDirections, s.direction);
     s.SetSize(f.Float("size", s.size()));
     s.SetStepCount(f.Int("stepCount", s.stepCount()));
     s.SetValueQuietly(f.Float("value", s.value()));
-    ReadRef(s, f, "handleNode", &Scrollbar::handleNode);
+    ReadRef(s, f, "handleNode", &ScrollTrack::handleNode);
   });
   RegisterComponent<ScrollView>("ScrollView", [](ScrollView& s, const TemplateFields& f) {
-    static const char* const moves[] = {"Unrestricted", "Elastic", "Clamped"};
-    ReadEnum(f, "movementType", moves, s.movementType);
+    static const char* const moves[] = {"Free", "SpringBack", "Hold"};
+    ReadEnum(f, "edgeRule", moves, s.edgeRule);
     s.horizontal = f.Bool("horizontal", s.horizontal);
     s.vertical = f.Bool("vertical", s.vertical);
     s.inertia = f.Bool("inertia", s.inertia);
     s.scrollSensitivity = f.Float("scrollSensitivity", s.scrollSensitivity);
     ReadRef(s, f, "content", &ScrollView::content);
     ReadRef(s, f, "viewport", &ScrollView::viewport);
-    ReadLink<Scrollbar>(s, f, "horizontalScrollbar", "no Scrollbar",
-                        [](ScrollView& x, Scrollbar* b) { x.SetHorizontalScrollbar(b); });
-    ReadLink<Scrollbar>(s, f, "verticalScrollbar", "no Scrollbar",
-                        [](ScrollView& x, Scrollbar* b) { x.SetVerticalScrollbar(b); });
+    ReadLink<ScrollTrack>(s, f, "horizontalScrollTrack", "no ScrollTrack",
+                        [](ScrollView& x, ScrollTrack* b) { x.SetHorizontalScrollTrack(b); });
+    ReadLink<ScrollTrack>(s, f, "verticalScrollTrack", "no ScrollTrack",
+                        [](ScrollView& x, ScrollTrack* b) { x.SetVerticalScrollTrack(b); });
   });
   RegisterComponent<Dropdown>("Dropdown", [](Dropdown& d, const TemplateFields& f) {
-    ReadInteractable(d, f);
+    ReadAcceptsInput(d, f);
     if (f.Has("options")) {
       d.options.clear();
       d.AddOptions(f.Strings("options"));

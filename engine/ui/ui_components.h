@@ -3,17 +3,17 @@
 // tree. Call once at start-up (again after the registry was cleared); calling twice is harmless.
 //
 // Fields, by component (JSON names as the members; every LifecycleComponent also takes "enabled"):
-//   Canvas: canvasSpace, sortingOrder, overrideSorting       InteractionGroup: alpha, interactable, blocksPointer
-//   Image: sprite, color, pointerTarget, imageType, fillMethod, fillAmount, fillOrigin, fillClockwise, preserveAspect
+//   Canvas: canvasSpace, drawOrder, overrideSorting       InteractionGroup: alpha, acceptsInput, blocksPointer
+//   Image: sprite, color, pointerTarget, imageType, fillShape, fillPart, fillOrigin, fillClockwise, keepAspect
 //   Text: text, color, fontSize, font, alignment, pointerTarget, richTextOn, lineSpacing
-//   Button: interactable, shownGraphic      Toggle: isOn, interactable, graphic, group
-//   ToggleGroup: allowAllOff
-//   TextInput: text, characterLimit, inputKind, lineMode, readOnly, interactable, shownText, placeholder
-//   Slider: minValue, maxValue, integersOnly, value, direction, interactable, fillNode, handleNode
-//   Scrollbar: value, size, stepCount, direction, interactable, handleNode
-//   ScrollView: content, viewport, horizontal, vertical, movementType, inertia, scrollSensitivity,
-//               horizontalScrollbar, verticalScrollbar
-//   Dropdown: options (texts), value, interactable, captionText, captionImage
+//   Button: acceptsInput, shownGraphic      Toggle: turnedOn, acceptsInput, graphic, group
+//   TabGroup: allowAllOff
+//   TextInput: text, characterLimit, inputKind, lineMode, readOnly, acceptsInput, shownText, placeholder
+//   Slider: minValue, maxValue, integersOnly, value, direction, acceptsInput, fillNode, handleNode
+//   ScrollTrack: value, size, stepCount, direction, acceptsInput, handleNode
+//   ScrollView: content, viewport, horizontal, vertical, edgeRule, inertia, scrollSensitivity,
+//               horizontalScrollTrack, verticalScrollTrack
+//   Dropdown: options (texts), value, acceptsInput, captionText, captionImage
 //   RowStack / ColumnStack: padding [l, r, t, b], spacing, alignChildren,
 //               stretchWidth/Height, sizeChildWidth/Height, reverseOrder
 //   CellGrid: padding, cellSize, spacing, firstCorner, fillAxis, constraint, fixedCount

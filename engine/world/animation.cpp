@@ -109,11 +109,11 @@ void Animation::Update() {
   AnimationClipPtr c = playing_;  // handlers may stop or switch the animation
   Ref<Animation> self(this);      // or destroy it
   float from = time_;
-  float to = time_ + Time::deltaTime();
+  float to = time_ + Time::stepSeconds();
   bool inclusive = fresh_;
   fresh_ = false;
   const float length = std::max(c->length, 0.0f);
-  if (c->wrapMode == AnimationClip::WrapMode::Loop && length > 0) {
+  if (c->repeat == AnimationClip::Repeat::Loop && length > 0) {
     while (to >= length && playing_ == c) {
       FireBetween(*gameObject(), *c, from, length, inclusive);
       if (!self) return;

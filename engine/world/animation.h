@@ -26,12 +26,12 @@ struct ClipEvent {
 
 class AnimationClip {
  public:
-  enum class WrapMode { Once, Loop };
+  enum class Repeat { Once, Loop };
 
   std::string name;
   float length = 1;
   float frameRate = 60;
-  WrapMode wrapMode = WrapMode::Once;
+  Repeat repeat = Repeat::Once;
 
   // Kept in time order (events at equal times in the order added).
   void AddEvent(ClipEvent e);

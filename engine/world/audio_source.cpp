@@ -23,7 +23,7 @@ void AudioOutput::SetVolume(float v) { listenerVolume = std::clamp(v, 0.0f, 1.0f
 
 void AudioSource::SetVolume(float v) { volume_ = std::clamp(v, 0.0f, 1.0f); }
 
-void AudioSource::Record(const AudioClip& c, float vol, bool isLoop, bool oneShot) {
+void AudioSource::Record(const SoundClip& c, float vol, bool isLoop, bool oneShot) {
   if (history.size() >= kHistoryLimit) history.erase(history.begin());
   history.push_back({c.name, vol, isLoop, oneShot, gameObject() ? gameObject()->Path() : std::string()});
 }
@@ -59,7 +59,7 @@ void AudioSource::Resume() {
   startMicros_ += Time::timeMicros() - pausedAt_;
 }
 
-void AudioSource::PlayOnceOver(AudioClipPtr oneShot, float volumeScale) {
+void AudioSource::PlayOnceOver(SoundClipPtr oneShot, float volumeScale) {
   if (!oneShot) return;
   oneShotEnd_ = std::max(oneShotEnd_, Time::timeMicros() + Micros(oneShot->length));
   Record(*oneShot, volume_ * volumeScale, false, true);

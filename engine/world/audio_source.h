@@ -12,14 +12,14 @@
 
 namespace engine {
 
-struct AudioClip {
+struct SoundClip {
   std::string name;
   float length = 0;  // seconds
-  static std::shared_ptr<const AudioClip> Make(std::string name, float length) {
-    return std::make_shared<const AudioClip>(AudioClip{std::move(name), length});
+  static std::shared_ptr<const SoundClip> Make(std::string name, float length) {
+    return std::make_shared<const SoundClip>(SoundClip{std::move(name), length});
   }
 };
-using AudioClipPtr = std::shared_ptr<const AudioClip>;
+using SoundClipPtr = std::shared_ptr<const SoundClip>;
 
 // The listener: the master volume of everything that plays (0 to 1).
 class AudioOutput {
@@ -38,7 +38,7 @@ class AudioSource : public BehaviourComponent {
     std::string object;  // the path of the source's object
   };
 
-  AudioClipPtr clip;
+  SoundClipPtr clip;
   bool loop = false;
   bool mute = false;
   bool playOnWake = true;
@@ -55,7 +55,7 @@ class AudioSource : public BehaviourComponent {
   void Pause();
   void Resume();
   // Plays clip once over whatever plays, at volume × volumeScale.
-  void PlayOnceOver(AudioClipPtr oneShot, float volumeScale = 1);
+  void PlayOnceOver(SoundClipPtr oneShot, float volumeScale = 1);
   // Playing now (a clip, a pending delayed start or a one-shot that has not ended).
   bool isPlaying() const;
   // Seconds into the clip.
@@ -69,7 +69,7 @@ class AudioSource : public BehaviourComponent {
   void OnDeactivate() override { Stop(); }
 
  private:
-  void Record(const AudioClip& c, float vol, bool isLoop, bool oneShot);
+  void Record(const SoundClip& c, float vol, bool isLoop, bool oneShot);
   float volume_ = 1;
   bool playing_ = false;
   bool paused_ = false;

@@ -46,7 +46,7 @@ Camera::Camera() { AllCameras().push_back(this); }
 Camera::Camera(const Camera& other)
     : LifecycleComponent(other),
       orthographic(other.orthographic),
-      orthographicSize(other.orthographicSize),
+      viewSize(other.viewSize),
       nearPlane(other.nearPlane),
       farPlane(other.farPlane),
       depth(other.depth),
@@ -102,13 +102,13 @@ int Camera::pixelHeight() const { return Screen::height(); }
 
 Vector3 Camera::WorldToViewport(Vector3 world) const {
   const Vector3 p = transform()->position();
-  const float h = 2 * orthographicSize, w = h * aspect();
+  const float h = 2 * viewSize, w = h * aspect();
   return {(world.x - p.x) / w + 0.5f, (world.y - p.y) / h + 0.5f, world.z - p.z};
 }
 
 Vector3 Camera::ViewportToWorld(Vector3 viewport) const {
   const Vector3 p = transform()->position();
-  const float h = 2 * orthographicSize, w = h * aspect();
+  const float h = 2 * viewSize, w = h * aspect();
   return {p.x + (viewport.x - 0.5f) * w, p.y + (viewport.y - 0.5f) * h, p.z + viewport.z};
 }
 
@@ -136,7 +136,7 @@ void Collider::Bounds(Vector3* min, Vector3* max) const {
   *max = c + half;
 }
 
-bool Physics::Raycast(const Ray& ray, RayHit& hit, float maxDistance) {
+bool Physics::FirstHit(const Ray& ray, RayHit& hit, float maxDistance) {
   bool found = false;
   ForEachActive<Collider>([&](Collider* c) {
     Vector3 lo, hi;
@@ -166,8 +166,8 @@ bool Physics::Raycast(const Ray& ray, RayHit& hit, float maxDistance) {
   return found;
 }
 
-bool Physics::RaycastTagged(const Ray& ray, std::string_view tag, RayHit& hit, float maxDistance) {
-  return Raycast(ray, hit, maxDistance) && hit.collider->HasTag(tag);
+bool Physics::FirstHitTagged(const Ray& ray, std::string_view tag, RayHit& hit, float maxDistance) {
+  return FirstHit(ray, hit, maxDistance) && hit.collider->HasTag(tag);
 }
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// An orthographic camera looking along +z: it shows orthographicSize world units above and below
+// An orthographic camera looking along +z: it shows viewSize world units above and below
 // its position, and as many times the aspect (screen width / height) to each side. Conversions
 // between world, viewport (0..1 across the view) and screen points (pixels, origin bottom-left)
 // ignore the camera's rotation. Camera::main() is the first active, enabled camera tagged
@@ -31,7 +31,7 @@ struct RayHit {
 class Camera : public LifecycleComponent {
  public:
   bool orthographic = true;
-  float orthographicSize = 5;
+  float viewSize = 5;
   float nearPlane = 0.3f;
   float farPlane = 1000;
   float depth = 0;
@@ -72,14 +72,12 @@ class Collider : public LifecycleComponent {
   void Bounds(Vector3* min, Vector3* max) const;
 };
 
-class BoxCollider : public Collider {};
-
 class Physics {
  public:
   // The nearest active, enabled collider the ray hits within maxDistance.
-  static bool Raycast(const Ray& ray, RayHit& hit, float maxDistance = 1e30f);
+  static bool FirstHit(const Ray& ray, RayHit& hit, float maxDistance = 1e30f);
   // The same, true only when the nearest collider's object carries `tag`.
-  static bool RaycastTagged(const Ray& ray, std::string_view tag, RayHit& hit, float maxDistance = 1e30f);
+  static bool FirstHitTagged(const Ray& ray, std::string_view tag, RayHit& hit, float maxDistance = 1e30f);
 };
 
 }  // namespace engine

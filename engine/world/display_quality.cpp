@@ -11,7 +11,7 @@ std::atomic<int> frameRate{-1};
 
 int DisplayQuality::CurrentLevel() { return qualityLevel.load(); }
 void DisplayQuality::SetCurrentLevel(int level) { qualityLevel = level < 0 ? 0 : level; }
-int DisplayQuality::targetFrameRate() { return frameRate.load(); }
-void DisplayQuality::SetTargetFrameRate(int fps) { frameRate = fps; }
+int DisplayQuality::framesPerSecond() { return frameRate.load(); }
+void DisplayQuality::SetFramesPerSecond(int fps) { frameRate = fps; }
 
 }  // namespace engine

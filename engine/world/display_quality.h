@@ -9,8 +9,8 @@ class DisplayQuality {
  public:
   static int CurrentLevel();
   static void SetCurrentLevel(int level);
-  static int targetFrameRate();
-  static void SetTargetFrameRate(int fps);
+  static int framesPerSecond();
+  static void SetFramesPerSecond(int fps);
 };
 
 }  // namespace engine

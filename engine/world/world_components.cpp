@@ -8,14 +8,14 @@
 #include "engine/world/camera.h"
 #include "engine/world/grid.h"
 #include "engine/world/particle_system.h"
-#include "engine/world/sprite_renderer.h"
+#include "engine/world/world_sprite.h"
 #include "engine/world/tile_map_asset.h"
 
 namespace engine {
 
 namespace {
-NameResolver<AudioClip>& Clips() {
-  static NameResolver<AudioClip> clips([](std::string_view name) { return AudioClip::Make(std::string(name), 0); });
+NameResolver<SoundClip>& Clips() {
+  static NameResolver<SoundClip> clips([](std::string_view name) { return SoundClip::Make(std::string(name), 0); });
   return clips;
 }
 }  // namespace
@@ -23,13 +23,13 @@ NameResolver<AudioClip>& Clips() {
 void WorldComponents::Register() {
   RegisterComponent<Camera>("Camera", [](Camera& c, const TemplateFields& f) {
     c.orthographic = f.Bool("orthographic", c.orthographic);
-    c.orthographicSize = f.Float("orthographicSize", c.orthographicSize);
+    c.viewSize = f.Float("viewSize", c.viewSize);
     c.nearPlane = f.Float("nearPlane", c.nearPlane);
     c.farPlane = f.Float("farPlane", c.farPlane);
     c.depth = f.Float("depth", c.depth);
     c.backgroundColor = f.Colour("backgroundColor", c.backgroundColor);
   });
-  RegisterComponent<BoxCollider>("BoxCollider", [](BoxCollider& c, const TemplateFields& f) {
+  RegisterComponent<Collider>("Collider", [](Collider& c, const TemplateFields& f) {
     c.center = f.Vec3("center", c.center);
     c.size = f.Vec3("size", c.size);
     c.isTrigger = f.Bool("isTrigger", c.isTrigger);
@@ -67,13 +67,13 @@ void WorldComponents::Register() {
     p.loop = f.Bool("loop", p.loop);
     p.playOnWake = f.Bool("playOnWake", p.playOnWake);
   });
-  RegisterComponent<SpriteRenderer>("SpriteRenderer", [](SpriteRenderer& s, const TemplateFields& f) {
+  RegisterComponent<WorldSprite>("WorldSprite", [](WorldSprite& s, const TemplateFields& f) {
     if (f.Has("sprite")) {
       const std::string name = f.String("sprite");
       s.sprite = name.empty() ? nullptr : UiComponents::ResolveSprite(name);
     }
     s.color = f.Colour("color", s.color);
-    s.sortingOrder = f.Int("sortingOrder", s.sortingOrder);
+    s.drawOrder = f.Int("drawOrder", s.drawOrder);
     s.sortingLayer = f.String("sortingLayer", s.sortingLayer);
     s.flipX = f.Bool("flipX", s.flipX);
     s.flipY = f.Bool("flipY", s.flipY);
@@ -82,6 +82,6 @@ void WorldComponents::Register() {
 
 void WorldComponents::SetClipResolver(ClipResolver resolver) { Clips().Set(std::move(resolver)); }
 
-AudioClipPtr WorldComponents::ResolveClip(std::string_view name) { return Clips().Resolve(name); }
+SoundClipPtr WorldComponents::ResolveClip(std::string_view name) { return Clips().Resolve(name); }
 
 }  // namespace engine

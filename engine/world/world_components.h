@@ -2,12 +2,12 @@
 // calling again is harmless.
 //
 // Fields (JSON names as the members; every LifecycleComponent also takes "enabled"):
-//   Camera: orthographic, orthographicSize, nearPlane, farPlane, depth, backgroundColor
-//   BoxCollider: center, size, isTrigger
+//   Camera: orthographic, viewSize, nearPlane, farPlane, depth, backgroundColor
+//   Collider: center, size, isTrigger
 //   Grid: cellSize, cellGap            TileLayer: color, cells ([[x, y] or [x, y, tile], ...])
 //   AudioSource: clip (a name), volume, loop, mute, playOnWake, pitch      AudioSourcePool: none
 //   Animation: autoPlay       ParticleSystem: duration, startDelay, loop, playOnWake
-//   SpriteRenderer: sprite, color, sortingOrder, sortingLayer, flipX, flipY
+//   WorldSprite: sprite, color, drawOrder, sortingLayer, flipX, flipY
 #pragma once
 
 #include <functional>
@@ -19,13 +19,13 @@ namespace engine {
 
 class WorldComponents {
  public:
-  using ClipResolver = std::function<AudioClipPtr(std::string_view name)>;
+  using ClipResolver = std::function<SoundClipPtr(std::string_view name)>;
 
   static void Register();
   // Turns "clip" names of templates into clips (the asset cache sets it); without one a clip of
   // that name and length 0 is made.
   static void SetClipResolver(ClipResolver resolver);
-  static AudioClipPtr ResolveClip(std::string_view name);
+  static SoundClipPtr ResolveClip(std::string_view name);
 };
 
 }  // namespace engine

@@ -26,7 +26,7 @@ int CloseAllChild(engine::Transform* partent, bool destory) {
   std::vector<engine::Transform*> children = partent->children();
   for (engine::Transform* child : children) {
     if (destory) engine::Destroy(child->gameObject());
-    else child->gameObject()->SetActive(false);
+    else child->gameObject()->SetShown(false);
   }
   return partent->childCount();
 }
@@ -69,7 +69,7 @@ int ReloadViewListWithOldChild(engine::Transform* content, int index, engine::Tr
   engine::Transform* row;
   if (index < count) {
     row = content->GetChild(index);
-    row->gameObject()->SetActive(true);
+    row->gameObject()->SetShown(true);
   } else {
     if (!prefab)
       throw std::invalid_argument("ReloadViewListWithOldChild: no row template for row " + std::to_string(index) +

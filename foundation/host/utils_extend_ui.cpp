@@ -12,7 +12,7 @@
 #include "engine/ui/clipboard.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_view.h"
-#include "engine/ui/scrollbar.h"
+#include "engine/ui/scroll_track.h"
 #include "engine/ui/control_base.h"
 #include "engine/ui/text.h"
 #include "engine/ui/tween_shortcuts.h"
@@ -124,7 +124,7 @@ bool ObjCastRayPosition(engine::Transform* transform, std::string_view tag) {
   engine::Camera* cam = MainCamera();
   if (!cam) return false;
   engine::RayHit hit;
-  if (!engine::Physics::RaycastTagged(cam->RayThroughScreen(engine::Input::pointerPosition()), tag, hit)) return false;
+  if (!engine::Physics::FirstHitTagged(cam->RayThroughScreen(engine::Input::pointerPosition()), tag, hit)) return false;
   transform->SetPosition(hit.point + engine::Vector3{0, 0.1f, 0});
   return true;
 }
@@ -207,7 +207,7 @@ engine::TweenPtr DoParabola(engine::Transform* self, engine::Vector3 endPosition
         if (node) node->SetPosition(Parabola(start, endPosition, 100, v));
       },
       1.0f, duration);
-  tween->SetEase(engine::Ease::Linear).SetTarget(self);
+  tween->WithEase(engine::Ease::Linear).SetTarget(self);
   tween->OnComplete([node, endPosition] {
     if (node) node->SetPosition(endPosition);
   });
@@ -215,22 +215,22 @@ engine::TweenPtr DoParabola(engine::Transform* self, engine::Vector3 endPosition
 }
 
 engine::TweenPtr ScrollToY(engine::ScrollView* rect, float endVal, float duration) {
-  return engine::TweenVerticalNormalizedPos(rect, 1 - endVal, duration);
+  return engine::TweenVerticalScrollPosition(rect, 1 - endVal, duration);
 }
 
 engine::TweenPtr ScrollToX(engine::ScrollView* rect, float endVal, float duration) {
-  return engine::TweenHorizontalNormalizedPos(rect, endVal, duration);
+  return engine::TweenHorizontalScrollPosition(rect, endVal, duration);
 }
 
-engine::TweenPtr SizeTo(engine::Scrollbar* bar, float endVal, float duration) {
+engine::TweenPtr SizeTo(engine::ScrollTrack* bar, float endVal, float duration) {
   engine::Image* handle = bar->handleNode ? bar->handleNode->gameObject()->GetComponent<engine::Image>() : nullptr;
   if (handle && handle->type == engine::Image::Type::Filled) {
     bar->SetSize(1);
-    engine::TweenPtr t = engine::TweenFillAmount(handle, endVal, duration);
+    engine::TweenPtr t = engine::TweenFillPart(handle, endVal, duration);
     t->SetTarget(bar);
     return t;
   }
-  return engine::TweenScrollbarSize(bar, endVal, duration);
+  return engine::TweenScrollTrackSize(bar, endVal, duration);
 }
 
 engine::TweenPtr NumTo(engine::Text* text, int64_t endVal, float duration) {
@@ -249,7 +249,7 @@ void NumTo(engine::Text* text, double endVal, float duration) { DecimalTo<double
 
 engine::TweenPtr WaitForSeconds(engine::Transform* form, float secs) {
   auto t = engine::Tweens::To<float>([] { return 0.0f; }, [](float) {}, secs, secs);
-  t->SetEase(engine::Ease::Linear).SetTarget(form);
+  t->WithEase(engine::Ease::Linear).SetTarget(form);
   return t;
 }
 

@@ -22,7 +22,7 @@
 
 namespace engine {
 class ScrollView;
-class Scrollbar;
+class ScrollTrack;
 class Text;
 class TileLayer;
 }  // namespace engine
@@ -95,7 +95,7 @@ engine::TweenPtr ScrollToY(engine::ScrollView* rect, float endVal, float duratio
 engine::TweenPtr ScrollToX(engine::ScrollView* rect, float endVal, float duration);
 // Fills the handle's filled image (the bar's size set to 1), or else sizes the bar; the tween
 // belongs to the bar.
-engine::TweenPtr SizeTo(engine::Scrollbar* bar, float endVal, float duration);
+engine::TweenPtr SizeTo(engine::ScrollTrack* bar, float endVal, float duration);
 // Counts the label from the number it shows (commas ignored; 0 when it shows none) to endVal,
 // with thousands separators.
 engine::TweenPtr NumTo(engine::Text* text, int64_t endVal, float duration);

@@ -65,7 +65,7 @@ void CreateRole::OnWake() {
 }
 
 void CreateRole::PostPage() const {
-  if (!gameObject()->activeInTree()) return;
+  if (!gameObject()->shownInTree()) return;
   engine::TextInput* field = roleName_.get();
   std::string line = "创建角色 名字 " + (field ? field->text() : std::string());
   line += engine::Notices::Control("name", Path(transform()->Find("roleName")));

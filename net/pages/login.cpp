@@ -59,13 +59,13 @@ void Login::SetText(const char* path, const std::string& text) const {
 }
 
 void Login::Show(const char* path, bool on) const {
-  if (engine::Transform* node = Node(path)) node->gameObject()->SetActive(on);
+  if (engine::Transform* node = Node(path)) node->gameObject()->SetShown(on);
 }
 
 // ---- what the player notices ----
 
 void Login::PostLoginPanel() const {
-  if (!gameObject()->activeInTree()) return;
+  if (!gameObject()->shownInTree()) return;
   engine::TextInput* account = Field("prelogin/account");
   std::string line = "登录";
   if (account && !account->text().empty()) line += " 账号 " + account->text();
@@ -78,7 +78,7 @@ void Login::PostLoginPanel() const {
 }
 
 void Login::PostServerPanel() const {
-  if (!gameObject()->activeInTree()) return;
+  if (!gameObject()->shownInTree()) return;
   std::string line = "选择服务器 " + rowsLine_;
   const std::string chosen = LoginRules::RememberedServerName();
   line += chosen.empty() ? std::string(" 未选择") : " 已选 " + chosen;
@@ -240,7 +240,7 @@ void Login::OnLoginAnswer(const std::string& account, const std::string& pwd,
     PostServerPanel();
     return;
   }
-  for (engine::Transform* row : content->children()) row->gameObject()->SetActive(false);
+  for (engine::Transform* row : content->children()) row->gameObject()->SetShown(false);
   // 5. and 6. The rows by Index, largest first, the last-played server on top.
   const std::string remembered = LoginRules::RememberedServerName();
   const LoginRules::ServerList servers = LoginRules::SortServers(res->ServerList);
@@ -326,7 +326,7 @@ void Login::OnChoice(const std::shared_ptr<LoginSer::ResChooseGameSer>& res) {
   logic->StartNet(res->Addr.str(), res->Port, res->Token.str(), [self, mask] {
     mask.EndMask();
     if (!self) return;
-    self->gameObject()->SetActive(false);
+    self->gameObject()->SetShown(false);
     if (UIManager* manager = UIManager::instance.get()) manager->EnterGame();
     else LogError("no interface manager to enter the game");
   });
@@ -475,7 +475,7 @@ void Login::OnBulletin() {
   if (!lastBulletin_ || *lastBulletin_ != text) {
     if (engine::Transform* btn = Node("bulletinBtn")) Extend::SetOnRedDot(btn);
     PlayerCache::StoreInDevice(kBulletinKey, text);
-    if (gameObject()->activeInTree())
+    if (gameObject()->shownInTree())
       engine::Notices::Post(engine::Notices::kPage, "新公告" + engine::Notices::Control("bulletin", Path(Node("bulletinBtn"))));
   }
 }

@@ -50,7 +50,7 @@ void ServerInfo::init() {
 std::string ServerInfo::Show(const std::string& name, int32_t stateValue, bool lastPlayed) {
   if (!load || boundTo_ != transform()) init();
   if (engine::Text* text = serverName.get()) text->text = name;
-  if (engine::GameObject* marker = last.get()) marker->SetActive(lastPlayed);
+  if (engine::GameObject* marker = last.get()) marker->SetShown(lastPlayed);
   if (stateValue < 0 || stateValue >= static_cast<int32_t>(kStates.size())) return kUnknownState;
   const StateLook& look = kStates[static_cast<size_t>(stateValue)];
   if (engine::Image* badge = state.get()) {

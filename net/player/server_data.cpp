@@ -219,7 +219,7 @@ void ServerData::SortBag() {
 }
 
 void ServerData::PlaySound(const std::string& name) {
-  ScriptHost::ResourcesLoader::GetSound(name, [](engine::AudioClipPtr clip) {
+  ScriptHost::ResourcesLoader::GetSound(name, [](engine::SoundClipPtr clip) {
     if (!clip) return;
     engine::AudioSource* source = ServerDataDoors::audioSource();
     if (!source) return;

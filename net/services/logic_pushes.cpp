@@ -79,7 +79,7 @@ void OnAliveCheck(const LogicSer::MapCheckAliveNotify& push) {
     return;
   }
   question->MoveToLast();
-  question->gameObject()->SetActive(true);
+  question->gameObject()->SetShown(true);
   if (auto* text = msg->gameObject()->GetComponent<engine::Text>())
     text->text = std::string(kAliveWarning) + push.Question.str();
 
@@ -104,7 +104,7 @@ void OnAliveCheck(const LogicSer::MapCheckAliveNotify& push) {
                   [](std::shared_ptr<LogicSer::ResInputCheckLineString>) { ExtentOfTips::Fly(std::string(kAliveAnswered)); },
                   true);
             }
-            if (engine::Transform* p = panel.get()) p->gameObject()->SetActive(false);
+            if (engine::Transform* p = panel.get()) p->gameObject()->SetShown(false);
           },
           true);
     });

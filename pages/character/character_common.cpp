@@ -23,7 +23,7 @@ void PostShown(std::string_view page) { engine::Notices::Post(engine::Notices::k
 
 void ShowMapInBattle(const PlanTable::Instance* row, int32_t sec) {
   if (UIManager* ui = UIManager::instance.get()) {
-    if (engine::Toggle* battle = ui->BottomToggle(UIManager::UIType::BattlePage)) battle->SetIsOn(true);
+    if (engine::Toggle* battle = ui->BottomToggle(UIManager::UIType::BattlePage)) battle->SetTurnedOn(true);
   }
   if (BattleInstance* view = BattleInstance::GetBattleInstance()) {
     view->ChangeMap(row);

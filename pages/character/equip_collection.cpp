@@ -189,7 +189,7 @@ void EquipCollection::OnWake() {
   engine::Transform* t = transform();
   if (auto* bg = Utils::Find<engine::Transform>(t, "attribute/bg")) Extend::Btn(bg, [self] {
     if (!self) return;
-    if (auto* window = Utils::Find<engine::Transform>(self->transform(), "attribute")) window->gameObject()->SetActive(false);
+    if (auto* window = Utils::Find<engine::Transform>(self->transform(), "attribute")) window->gameObject()->SetShown(false);
   });
   if (auto* total = Utils::Find<engine::Transform>(t, "totalBtn")) Extend::Btn(total, [self] {
     if (self) self->ShowTotal();
@@ -211,7 +211,7 @@ void EquipCollection::OnActivate() { CharacterPages::PostShown("EquipCollection"
 void EquipCollection::FillRow(engine::GameObject* row, int32_t index) {
   if (!row || index < 0 || static_cast<size_t>(index) >= rows.size()) return;
   // Rows are copies of a hidden template.
-  row->SetActive(true);
+  row->SetShown(true);
   auto* slot = row->GetComponent<EquipCollectionSlot>();
   if (!slot) {
     engine::EngineLog::LogError("EquipCollection: list row " + row->Path() + " has no EquipCollectionSlot");
@@ -230,7 +230,7 @@ void EquipCollection::FillRow(engine::GameObject* row, int32_t index) {
 void EquipCollection::ShowTotal() {
   auto* window = Utils::Find<engine::Transform>(transform(), "attribute");
   if (!window) return;
-  window->gameObject()->SetActive(true);
+  window->gameObject()->SetShown(true);
   const auto& info = ServerData::ResEquipCollectionInfo;
   const LogicSer::Attribute total = info && info->TotalAttribute ? *info->TotalAttribute : LogicSer::Attribute();
   engine::Transform* content = Utils::Find<engine::Transform>(window, "page/Content");
@@ -243,7 +243,7 @@ void EquipCollection::ShowTotal() {
 void EquipCollection::ShowTiers(const PlanTable::EquipShow* cnf) {
   auto* window = Utils::Find<engine::Transform>(transform(), "attribute");
   if (!window || !cnf) return;
-  window->gameObject()->SetActive(true);
+  window->gameObject()->SetShown(true);
   engine::Transform* content = Utils::Find<engine::Transform>(window, "page/Content");
   if (!content) return;
   UtilsExtend::CloseAllChild(content, false);

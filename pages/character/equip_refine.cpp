@@ -68,7 +68,7 @@ void EquipRefine::FlashPage() {
   for (const auto& [slot, node] : equipIndexMap) {
     if (!node) continue;
     auto* toggle = node->gameObject()->GetComponent<engine::Toggle>();
-    if (toggle) toggle->onValueChanged.RemoveAllListeners();
+    if (toggle) toggle->valueChanged.ClearListeners();
     ItemPtr item = WornIn(slot);
     if (!item) {
       // Nothing worn here: nothing to show, and choosing the slot changes nothing.
@@ -81,7 +81,7 @@ void EquipRefine::FlashPage() {
       continue;
     }
     const LogicSer::EquipIndex index = slot;
-    toggle->onValueChanged.AddListener([self, index, item](bool on) {
+    toggle->valueChanged.AddListener([self, index, item](bool on) {
       if (!self || !on) return;
       self->equip = item;
       self->curIndex = index;

@@ -56,7 +56,7 @@ void EquipTakePart::OnActivate() {
   CharacterPages::PostShown("EquipTakePart");
 }
 
-void EquipTakePart::Hide() { gameObject()->SetActive(false); }
+void EquipTakePart::Hide() { gameObject()->SetShown(false); }
 
 void EquipTakePart::Redraw() {
   auto selection = std::make_shared<Serializer::OrderedMap<int64_t, bool>>();

@@ -98,7 +98,7 @@ void FashionList::LoadList(const Kind& kind) {
       }
       const int64_t left = record->EndTime - now;
       SetChildText(line, "Time", left <= 0 ? std::string(kExpired) : "剩余 " + UtilsExtend::GetDay(left) + " 到期");
-      if (engine::Toggle* toggle = ToggleOf(line)) toggle->SetIsOnQuietly(record->Used);
+      if (engine::Toggle* toggle = ToggleOf(line)) toggle->SetTurnedOnQuietly(record->Used);
       auto bonus = std::make_shared<LogicSer::Attribute>(BonusOf(*row));
       if (record->Used) {
         onInfo = record;
@@ -139,7 +139,7 @@ void FashionList::WearOrTakeOff(const Kind& kind, const std::shared_ptr<LogicSer
     net->SendAndListen<LogicSer::ReqChangeFashionWearing, LogicSer::ResChangeFashionWearing>(
         LogicSer::MsgId::ChangeFashionWearing, [fid](LogicSer::ReqChangeFashionWearing& req) { req.Cnf = fid; },
         [self, record, row, takeOff](std::shared_ptr<LogicSer::ResChangeFashionWearing>) {
-          if (engine::Toggle* toggle = ToggleOf(row.get())) toggle->SetIsOn(!takeOff);
+          if (engine::Toggle* toggle = ToggleOf(row.get())) toggle->SetTurnedOn(!takeOff);
           if (self) {
             if (self->onInfo) self->onInfo->Used = false;
             self->onInfo = takeOff ? nullptr : record;
@@ -203,7 +203,7 @@ void FashionPage::Bind() {
   engine::Ref<engine::Transform> normal = Utils::Find<engine::Transform>(t, "Normal");
   engine::Ref<engine::Transform> titles = Utils::Find<engine::Transform>(t, "ChengHao");
   auto show = [](const engine::Ref<engine::Transform>& node, bool on) {
-    if (node) node->gameObject()->SetActive(on);
+    if (node) node->gameObject()->SetShown(on);
   };
   auto kindTab = [normal, show](const char* label, BianKuang::FashionKind kind) {
     return PageParts::Tab{label, [normal, show, kind](bool on) {

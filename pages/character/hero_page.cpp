@@ -90,7 +90,7 @@ void SetText(engine::Text* text, const std::string& line) {
 }
 
 void SetShown(engine::Transform* node, bool on) {
-  if (node) node->gameObject()->SetActive(on);
+  if (node) node->gameObject()->SetShown(on);
 }
 
 // attribute × rate / 100 as the 32-bit arithmetic of the tables: the product wraps, the division
@@ -187,11 +187,11 @@ void BindToggleList(engine::Transform* list, std::string_view path, std::string_
         engine::EngineLog::LogError(fmt::format("HeroPage: the {} {} has no toggle", entryName, entry->gameObject()->Path()));
         return;
       }
-      toggle->onValueChanged.RemoveAllListeners();
-      toggle->onValueChanged.AddListener([pick, k](bool on) {
+      toggle->valueChanged.ClearListeners();
+      toggle->valueChanged.AddListener([pick, k](bool on) {
         if (on) pick(k);
       });
-      if (chosen(k)) toggle->SetIsOnQuietly(true);
+      if (chosen(k)) toggle->SetTurnedOnQuietly(true);
     });
   }
 }
@@ -265,8 +265,8 @@ void HeroPage::OnWake() {
     auto* toggle = Utils::Find<engine::Toggle>(t, path);
     if (!toggle || !panel) continue;
     engine::Ref<engine::Transform> target(panel);
-    toggle->onValueChanged.AddListener([target](bool on) {
-      if (target) target->gameObject()->SetActive(on);
+    toggle->valueChanged.AddListener([target](bool on) {
+      if (target) target->gameObject()->SetShown(on);
     });
   }
 
@@ -330,7 +330,7 @@ void HeroPage::LoadHeroDataPage() {
         UtilsExtend::CloseAllChild(content, false);
       }
     }
-    if (expBar_) expBar_->SetFillAmount(0);
+    if (expBar_) expBar_->SetFillPart(0);
     SetText(expText_.get(), "");
     SetText(levelText_.get(), "");
     LoadWearingEquip(nullptr);
@@ -339,10 +339,10 @@ void HeroPage::LoadHeroDataPage() {
   const auto* next = extendOfConfig::GetConfigById<PlanTable::Mercenary>(hero->Level + 1);
   if (next) {
     if (expBar_)
-      expBar_->SetFillAmount(next->upNeed > 0 ? static_cast<float>(hero->Exp) / static_cast<float>(next->upNeed) : 1.0f);
+      expBar_->SetFillPart(next->upNeed > 0 ? static_cast<float>(hero->Exp) / static_cast<float>(next->upNeed) : 1.0f);
     SetText(expText_.get(), fmt::format("{}/{}", hero->Exp, next->upNeed));
   } else {
-    if (expBar_) expBar_->SetFillAmount(1);
+    if (expBar_) expBar_->SetFillPart(1);
     SetText(expText_.get(), "-/-");
   }
   SetText(levelText_.get(), fmt::format("Lv.{}", hero->Level));
@@ -388,7 +388,7 @@ ItemSlot* HeroPage::NewSlot(engine::Transform* parent) {
     engine::EngineLog::LogError("HeroPage: no item slot: " + error);
     return nullptr;
   }
-  made->SetActive(true);
+  made->SetShown(true);
   return made->GetComponent<ItemSlot>();
 }
 
@@ -396,7 +396,7 @@ ItemSlot* HeroPage::SlotOf(engine::Transform* node) {
   if (!node) return nullptr;
   if (node->childCount() > 0) {
     engine::Transform* first = node->GetChild(0);
-    first->gameObject()->SetActive(true);
+    first->gameObject()->SetShown(true);
     return first->GetComponent<ItemSlot>();
   }
   return NewSlot(node);
@@ -405,7 +405,7 @@ ItemSlot* HeroPage::SlotOf(engine::Transform* node) {
 void HeroPage::LoadWearingEquip(std::shared_ptr<LogicSer::HeroData> hero) {
   for (const auto& [slot, image] : equipIndexMap)
     if (image)
-      if (engine::Transform* shown = image->transform()->Find("itemSlot")) shown->gameObject()->SetActive(false);
+      if (engine::Transform* shown = image->transform()->Find("itemSlot")) shown->gameObject()->SetShown(false);
   if (!hero || hero->EquipMap.empty()) return;
   engine::Ref<HeroPage> self(this);
   for (const auto& [index, item] : hero->EquipMap) {
@@ -420,7 +420,7 @@ void HeroPage::LoadWearingEquip(std::shared_ptr<LogicSer::HeroData> hero) {
     engine::Transform* image = found->second->transform();
     ItemSlot* view = nullptr;
     if (engine::Transform* old = image->Find("itemSlot")) {
-      old->gameObject()->SetActive(true);
+      old->gameObject()->SetShown(true);
       view = old->GetComponent<ItemSlot>();
     } else if ((view = NewSlot(image))) {
       view->gameObject()->name = "itemSlot";
@@ -496,7 +496,7 @@ void HeroPage::LoadPackage() {
 
 void HeroPage::FillRow(engine::GameObject* row, int32_t r) {
   if (!row) return;
-  row->SetActive(true);
+  row->SetShown(true);
   engine::Transform* cells = row->transform();
   const size_t n = listed_.size();
   if (n == 0) {
@@ -511,7 +511,7 @@ void HeroPage::FillRow(engine::GameObject* row, int32_t r) {
     const size_t k = static_cast<size_t>(r) * oneCellCount + static_cast<size_t>(c);
     UtilsExtend::ReloadViewListWithOldChild(cells, c, [this, k, n](engine::Transform* cell) {
       if (k >= n) {
-        if (cell->childCount() > 0) cell->GetChild(0)->gameObject()->SetActive(false);
+        if (cell->childCount() > 0) cell->GetChild(0)->gameObject()->SetShown(false);
         return;
       }
       ItemSlot* slot = SlotOf(cell);
@@ -645,7 +645,7 @@ void HeroPage::ShowRerollOffer(std::shared_ptr<LogicSer::HeroData> hero, RateMap
     LoadPackage();
     return;
   }
-  panel->gameObject()->SetActive(true);
+  panel->gameObject()->SetShown(true);
   const std::shared_ptr<LogicSer::Attribute> total = GetHeroAttribute(*hero);
   PutAttributeRateInContent(hero->RateMap, *total, Utils::Find<engine::Transform>(panel, "page/attributeOld/Content"));
   PutAttributeRateInContent(offer, *total, Utils::Find<engine::Transform>(panel, "page/attributeNew/Content"));
@@ -712,13 +712,13 @@ void HeroPage::LoadHeroSkillNode() {
             if (target && asset) target->sprite = asset->sprite;
           });
     }
-    icon->gameObject()->SetActive(true);
+    icon->gameObject()->SetShown(true);
     engine::Ref<HeroPage> self(this);
     const std::string tip = skill->MagName + "\n" + skill->Info + "\n" + gemText;
     UtilsExtend::OnEvent(icon, engine::PointerKind::HoverIn, [self, tip](engine::PointerEvent&) {
       if (!self || !self->tipsPage) return;
       SetText(self->tipsText_.get(), tip);
-      self->tipsPage->gameObject()->SetActive(true);
+      self->tipsPage->gameObject()->SetShown(true);
     });
     UtilsExtend::OnEvent(icon, engine::PointerKind::HoverOut, [self](engine::PointerEvent&) {
       if (self) SetShown(self->tipsPage.get(), false);
@@ -752,7 +752,7 @@ void HeroPage::LoadHeroSkillNode() {
     if (view) {
       const std::shared_ptr<LogicSer::Item>* gem = hero->SkillRune.Find(k);
       if (gem && *gem) view->Show(*gem);
-      else view->gameObject()->SetActive(false);
+      else view->gameObject()->SetShown(false);
       // The slot covers its socket: a tap on either opens the chooser.
       Extend::Btn(view->transform(), choose, true);
     }

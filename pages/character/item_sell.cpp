@@ -75,8 +75,8 @@ void ItemSell::OnWake() {
 
   combineToggle_ = Utils::Find<engine::Toggle>(t, "page/autoCombine");
   if (engine::Toggle* toggle = combineToggle_.get()) {
-    toggle->SetIsOnQuietly(autoCombine());
-    toggle->onValueChanged.AddListener([](bool on) { autoCombine(on); });
+    toggle->SetTurnedOnQuietly(autoCombine());
+    toggle->valueChanged.AddListener([](bool on) { autoCombine(on); });
     if (UIManager* ui = UIManager::instance.get())
       ui->CheckUnlockSystem(toggle->transform(), UIManager::SystemType::OnekeyCombine, true);
   }
@@ -89,8 +89,8 @@ void ItemSell::OnWake() {
     field = Utils::Find<engine::Toggle>(t, path);
     engine::Toggle* toggle = field.get();
     if (!toggle) return;
-    if (LogicSer::AutoSell* o = Options()) toggle->SetIsOnQuietly(o->*member);
-    toggle->onValueChanged.AddListener([self, member](bool on) {
+    if (LogicSer::AutoSell* o = Options()) toggle->SetTurnedOnQuietly(o->*member);
+    toggle->valueChanged.AddListener([self, member](bool on) {
       LogicSer::AutoSell* o = Options();
       if (!self || !o) return;
       o->*member = on;
@@ -132,13 +132,13 @@ void ItemSell::OnActivate() {
 }
 
 void ItemSell::ShowValues() {
-  if (engine::Toggle* toggle = combineToggle_.get()) toggle->SetIsOnQuietly(autoCombine());
+  if (engine::Toggle* toggle = combineToggle_.get()) toggle->SetTurnedOnQuietly(autoCombine());
   if (const LogicSer::AutoSell* o = Options()) {
-    if (white_) white_->SetIsOnQuietly(o->White);
-    if (green_) green_->SetIsOnQuietly(o->Green);
-    if (blue_) blue_->SetIsOnQuietly(o->Blue);
-    if (red_) red_->SetIsOnQuietly(o->Red);
-    if (medal_) medal_->SetIsOnQuietly(o->Medal);
+    if (white_) white_->SetTurnedOnQuietly(o->White);
+    if (green_) green_->SetTurnedOnQuietly(o->Green);
+    if (blue_) blue_->SetTurnedOnQuietly(o->Blue);
+    if (red_) red_->SetTurnedOnQuietly(o->Red);
+    if (medal_) medal_->SetTurnedOnQuietly(o->Medal);
   }
   ShowLevel();
 }
@@ -148,7 +148,7 @@ void ItemSell::ShowLevel() {
   if (levelText_ && o) levelText_->text = std::to_string(o->MinLevel) + "        级以下";
 }
 
-void ItemSell::Hide() { gameObject()->SetActive(false); }
+void ItemSell::Hide() { gameObject()->SetShown(false); }
 
 void ItemSell::SendOptions() {
   const LogicSer::AutoSell* o = Options();

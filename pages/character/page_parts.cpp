@@ -50,12 +50,12 @@ ItemSlot* NamedSlot(engine::Transform* parent) {
 
 void HideNamedSlot(engine::Transform* parent) {
   if (!parent) return;
-  if (engine::Transform* child = parent->Find(kSlotChild)) child->gameObject()->SetActive(false);
+  if (engine::Transform* child = parent->Find(kSlotChild)) child->gameObject()->SetShown(false);
 }
 
 void HideChildren(engine::Transform* holder) {
   if (!holder) return;
-  for (engine::Transform* child : holder->children()) child->gameObject()->SetActive(false);
+  for (engine::Transform* child : holder->children()) child->gameObject()->SetShown(false);
 }
 
 ItemSlot* FirstChildSlot(engine::Transform* holder) {
@@ -72,7 +72,7 @@ ItemSlot* FirstSlot(engine::Transform* holder) {
     return slot;
   }
   engine::Transform* first = holder->GetChild(0);
-  first->gameObject()->SetActive(true);
+  first->gameObject()->SetShown(true);
   return SlotOf(first);
 }
 
@@ -93,8 +93,8 @@ void BuildTabs(engine::Transform* bar, const std::vector<Tab>& tabs) {
         engine::EngineLog::LogError(row->gameObject()->Path() + ": a tab row without a toggle");
         return;
       }
-      toggle->onValueChanged.RemoveAllListeners();
-      toggle->onValueChanged.AddListener(tab.changed);
+      toggle->valueChanged.ClearListeners();
+      toggle->valueChanged.AddListener(tab.changed);
       toggles.push_back(toggle);
     });
   }
@@ -102,11 +102,11 @@ void BuildTabs(engine::Transform* bar, const std::vector<Tab>& tabs) {
   // Switched on afresh, so that the first tab's action runs even where the row starts on (a live
   // group that may not be all off keeps it on: then the action is run directly).
   engine::Toggle* first = toggles.front();
-  first->SetIsOnQuietly(false);
-  if (first->isOn()) {
+  first->SetTurnedOnQuietly(false);
+  if (first->turnedOn()) {
     if (tabs.front().changed) tabs.front().changed(true);
   } else {
-    first->SetIsOn(true);
+    first->SetTurnedOn(true);
   }
 }
 

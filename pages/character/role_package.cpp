@@ -82,7 +82,7 @@ void RolePackage::OnWake() {
     Extend::Btn(sell, [self] {
       if (!self) return;
       if (engine::Transform* page = Utils::Find<engine::Transform>(self->transform(), "itemSellPage"))
-        page->gameObject()->SetActive(true);
+        page->gameObject()->SetShown(true);
     }, true);
   }
   if (auto* takePart = Utils::Find<engine::Transform>(t, "btnGroup/takePartBtn")) {
@@ -92,7 +92,7 @@ void RolePackage::OnWake() {
     Extend::Btn(takePart, [self, gate] {
       if (!self || !gate()) return;
       if (engine::Transform* page = Utils::Find<engine::Transform>(self->transform(), "equipTakePartPage"))
-        page->gameObject()->SetActive(true);
+        page->gameObject()->SetShown(true);
     }, true);
   }
   endless = Utils::Find<InfinityScrollView>(t, "Package");
@@ -128,7 +128,7 @@ void RolePackage::Show() {
 void RolePackage::FillRow(engine::GameObject* row, int32_t r) {
   if (!row) return;
   // Rows are copies of a hidden template.
-  row->SetActive(true);
+  row->SetShown(true);
   engine::Transform* cells = row->transform();
   const std::shared_ptr<LogicSer::AccountInfo> role = ServerData::roleInfo;
   const std::vector<ItemPtr>* items = role && role->Package ? &role->Package->Items : nullptr;
@@ -147,7 +147,7 @@ void RolePackage::FillRow(engine::GameObject* row, int32_t r) {
           loadPackContent((*items)[k], slot);
           slot->SetSize(90, 90);
         } else if (ItemSlot* slot = CharacterPages::SlotInCell(cell, false)) {
-          slot->gameObject()->SetActive(false);
+          slot->gameObject()->SetShown(false);
         }
       });
     } catch (const std::exception& e) {

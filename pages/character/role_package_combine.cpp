@@ -93,7 +93,7 @@ void RolePackage::PlayCombineSound() {
     source->loop = false;
   }
   engine::Ref<engine::AudioSource> ref(source);
-  ScriptHost::ResourcesLoader::GetSound(kCombineSound, [ref](engine::AudioClipPtr clip) {
+  ScriptHost::ResourcesLoader::GetSound(kCombineSound, [ref](engine::SoundClipPtr clip) {
     if (!ref || !clip) return;
     ref->clip = clip;
     ref->loop = false;

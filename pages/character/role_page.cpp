@@ -42,8 +42,8 @@ void RolePage::OnWake() {
     engine::GameObject* shown = ObjectAt(page, tab.page);
     if (!toggle || !shown) continue;
     engine::Ref<engine::GameObject> target(shown);
-    toggle->onValueChanged.AddListener([target](bool on) {
-      if (target) target->SetActive(on);
+    toggle->valueChanged.AddListener([target](bool on) {
+      if (target) target->SetShown(on);
     });
   }
 }

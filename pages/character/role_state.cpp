@@ -25,11 +25,11 @@ void RoleState::OnWake() {
   pageOfReborn = Utils::Find<engine::Transform>(t, "pageOfReborn");
   engine::Ref<RoleState> self(this);
   if (auto* reborn = Utils::Find<engine::Transform>(t, "rebornBtn")) Extend::Btn(reborn, [self] {
-    if (self && self->pageOfReborn) self->pageOfReborn->gameObject()->SetActive(true);
+    if (self && self->pageOfReborn) self->pageOfReborn->gameObject()->SetShown(true);
   }, true);
   if (pageOfReborn) {
     if (auto* bg = Utils::Find<engine::Transform>(pageOfReborn.get(), "bg")) Extend::Btn(bg, [self] {
-      if (self && self->pageOfReborn) self->pageOfReborn->gameObject()->SetActive(false);
+      if (self && self->pageOfReborn) self->pageOfReborn->gameObject()->SetShown(false);
     });
   }
   EventManager::Add(EventManager::EType::AttributeChange, EventListener(this, &RoleState::OnAttributeChange));
@@ -45,7 +45,7 @@ void RoleState::OnActivate() {
 }
 
 void RoleState::OnAttributeChange() {
-  if (gameObject()->activeInTree()) Show();
+  if (gameObject()->shownInTree()) Show();
 }
 
 void RoleState::Show() {

@@ -206,8 +206,8 @@ void SkillPage::BindLoadouts() {
         return;
       }
       toggles.push_back(toggle);
-      toggle->onValueChanged.RemoveAllListeners();
-      toggle->onValueChanged.AddListener([self, k](bool on) {
+      toggle->valueChanged.ClearListeners();
+      toggle->valueChanged.AddListener([self, k](bool on) {
         const std::shared_ptr<LogicSer::AccountInfo> role = Role();
         if (!on || !role || static_cast<int32_t>(role->PosIndexNumber) == k) return;
         SocketTcp* net = LogicService::GameNet("SkillPage: the loadout switch");
@@ -227,7 +227,7 @@ void SkillPage::BindLoadouts() {
   }
   const std::shared_ptr<LogicSer::AccountInfo> role = Role();
   const auto inUse = static_cast<size_t>(role ? static_cast<int32_t>(role->PosIndexNumber) : 0);
-  if (inUse < toggles.size()) toggles[inUse]->SetIsOn(true);
+  if (inUse < toggles.size()) toggles[inUse]->SetTurnedOn(true);
 }
 
 // ---- skill list ----
@@ -256,11 +256,11 @@ void SkillPage::flashSkillList() {
       if (auto* slot = rowNode->gameObject()->GetComponent<SkillSlot>()) slot->Show(skill);
       else engine::EngineLog::LogError("SkillPage: the skill row " + rowNode->gameObject()->Path() + " has no SkillSlot");
       if (auto* toggle = rowNode->gameObject()->GetComponent<engine::Toggle>()) {
-        toggle->onValueChanged.RemoveAllListeners();
-        toggle->onValueChanged.AddListener([self, skill](bool on) {
+        toggle->valueChanged.ClearListeners();
+        toggle->valueChanged.AddListener([self, skill](bool on) {
           if (on && self) self->selected_ = skill;
         });
-        toggle->SetIsOnQuietly(selected_ == skill);
+        toggle->SetTurnedOnQuietly(selected_ == skill);
       }
       engine::Transform* nameSlot = Utils::Find<engine::Transform>(rowNode, "nameSlot");
       if (!nameSlot) return;
@@ -272,10 +272,10 @@ void SkillPage::flashSkillList() {
       UtilsExtend::OnEvent(nameSlot, engine::PointerKind::HoverIn, [self, note](engine::PointerEvent&) {
         if (!self || !self->tipsPage_) return;
         if (self->tipsText_) self->tipsText_->text = note;
-        self->tipsPage_->gameObject()->SetActive(true);
+        self->tipsPage_->gameObject()->SetShown(true);
       });
       UtilsExtend::OnEvent(nameSlot, engine::PointerKind::HoverOut, [self](engine::PointerEvent&) {
-        if (self && self->tipsPage_) self->tipsPage_->gameObject()->SetActive(false);
+        if (self && self->tipsPage_) self->tipsPage_->gameObject()->SetShown(false);
       });
     });
   }
@@ -306,7 +306,7 @@ void SkillPage::loadPosList() {
           if (target && asset) target->sprite = asset->sprite;
         });
       }
-      if (entry->childCount() > 0) entry->GetChild(0)->gameObject()->SetActive(row == nullptr);
+      if (entry->childCount() > 0) entry->GetChild(0)->gameObject()->SetShown(row == nullptr);
       Extend::Btn(entry, [self, p] {
         if (self) self->ClickPosition(p);
       }, true);

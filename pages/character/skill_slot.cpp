@@ -99,12 +99,12 @@ void SkillSlot::Show(std::shared_ptr<LogicSer::SkillInfo> info) {
   if (!cnf) {
     engine::EngineLog::LogError(fmt::format("SkillSlot: the learnt skill {} has no skill row; the row is left out",
                                             info_ ? info_->SkillId : 0));
-    gameObject()->SetActive(false);
+    gameObject()->SetShown(false);
     return;
   }
   if (skillProgress) {
     const bool trained = cnf->MagLevel <= kLastTrainedLevel;
-    skillProgress->gameObject()->SetActive(trained);
+    skillProgress->gameObject()->SetShown(trained);
     if (trained) skillProgress->text = fmt::format("{}/{}", info_->CurExp, cnf->LvTrain);
   }
   if (skillIcon) {
@@ -124,13 +124,13 @@ void SkillSlot::Show(std::shared_ptr<LogicSer::SkillInfo> info) {
   }, true);
   if (lvBtn) {
     const bool more = MagicRow(cnf->LvMagic) != nullptr;
-    lvBtn->gameObject()->SetActive(more);
+    lvBtn->gameObject()->SetShown(more);
     if (more) Extend::Btn(lvBtn.get(), [self] {
       if (self) self->LevelUp();
     }, true);
   }
   if (skillDesc) skillDesc->text = cnf->Info;
-  if (skillOn) skillOn->SetActive(checkSkillOnPos(info_->SkillId));
+  if (skillOn) skillOn->SetShown(checkSkillOnPos(info_->SkillId));
 }
 
 void SkillSlot::LevelUp() {
@@ -205,7 +205,7 @@ void SkillSlot::Delete() {
     net->SendAndListen<LogicSer::ReqDelSkill, LogicSer::ResDelSkill>(
         LogicSer::MsgId::DelSkill, [skillId](LogicSer::ReqDelSkill& r) { r.SkillId = skillId; },
         [self, info, skillId](std::shared_ptr<LogicSer::ResDelSkill>) {
-          if (self) self->gameObject()->SetActive(false);
+          if (self) self->gameObject()->SetShown(false);
           if (const std::shared_ptr<LogicSer::AccountInfo> role = ServerData::roleInfo) {
             for (const auto& record : role->OnPosSkill) {
               if (!record) continue;

@@ -31,7 +31,7 @@ std::vector<engine::Transform*> PrepareCells(engine::Transform* content) {
   int index = 0;
   for (int i = 0; i < StoragePage::kCells; ++i) {
     index = UtilsExtend::ReloadViewListWithOldChild(content, index, [&](engine::Transform* cell) {
-      if (cell->childCount() > 0) cell->GetChild(0)->gameObject()->SetActive(false);
+      if (cell->childCount() > 0) cell->GetChild(0)->gameObject()->SetShown(false);
       cells.push_back(cell);
     });
   }

@@ -57,7 +57,7 @@ void WearingEquip::closeItemSlot() {
     for (int i = 0; i < node->childCount(); ++i) {
       engine::Transform* child = node->GetChild(i);
       if (child->GetComponent<ItemSlot>()) {
-        child->gameObject()->SetActive(false);
+        child->gameObject()->SetShown(false);
         break;
       }
     }

@@ -44,10 +44,10 @@ void AchieveSlot::Bind() {
 void AchieveSlot::Show(const PlanTable::Achieve* cnf, int64_t completeCnt, std::function<void()> call) {
   Bind();
   if (!cnf) {
-    gameObject()->SetActive(false);
+    gameObject()->SetShown(false);
     return;
   }
-  gameObject()->SetActive(true);
+  gameObject()->SetShown(true);
   SocialPages::SetText(achieveName.get(), cnf->AchieveName);
   std::string line = "奖励内容:";
   for (const std::string& cell : cnf->RewardItem) {
@@ -75,10 +75,10 @@ void AchieveSlot::Show(const PlanTable::Achieve* cnf, int64_t completeCnt, std::
   engine::Transform* take = takeBtn.get();
   if (!take) return;
   if (completeCnt < cnf->Count) {
-    take->gameObject()->SetActive(false);
+    take->gameObject()->SetShown(false);
     return;
   }
-  take->gameObject()->SetActive(true);
+  take->gameObject()->SetShown(true);
   const int32_t group = cnf->Group;
   Extend::Btn(take, [group, call] {
     SocketTcp* net = LogicService::GameNet("AchieveSlot");
@@ -98,7 +98,7 @@ void AchieveSlot::Show(const PlanTable::Achieve* cnf, int64_t completeCnt, std::
 void AchievementPage::OnWake() {
   content = Utils::Find<engine::Transform>(transform(), "page/view/Content");
   if (engine::Transform* c = content.get())
-    for (engine::Transform* row : c->children()) row->gameObject()->SetActive(false);
+    for (engine::Transform* row : c->children()) row->gameObject()->SetShown(false);
   if (achieve.empty()) {
     auto rows = PlanTable::ConfigManager::GetConfigList<PlanTable::Achieve>();
     if (rows)

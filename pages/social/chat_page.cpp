@@ -46,7 +46,7 @@ void ChatPage::OnWake() {
   EventManager::Add(EventManager::EType::NewChat, EventListener(this, "chat notice", [this] { PostArrivedLine(); }));
 
   if (engine::Transform* bg = Utils::Find<engine::Transform>(self, "bg"))
-    Extend::Btn(bg, [this] { gameObject()->SetActive(false); }, true);
+    Extend::Btn(bg, [this] { gameObject()->SetShown(false); }, true);
 
   input_ = Utils::Find<engine::TextInput>(self, "input");
   if (engine::Transform* send = Utils::Find<engine::Transform>(self, "send")) {
@@ -62,7 +62,7 @@ void ChatPage::OnWake() {
       {"chatKind/system", ChatKind::system}, {"chatKind/worldBtn", ChatKind::world}, {"chatKind/guildBtn", ChatKind::guild}};
   for (const auto& [path, kind] : kTabs) {
     if (engine::Toggle* tab = Utils::Find<engine::Toggle>(self, path))
-      tab->onValueChanged.AddListener([this, kind = kind](bool on) { OnTab(kind, on); });
+      tab->valueChanged.AddListener([this, kind = kind](bool on) { OnTab(kind, on); });
   }
 
   Show(ChatService::hisChat_world, ChatKind::world);
@@ -146,7 +146,7 @@ void ChatPage::ScrollToBottom(float seconds) {
 }
 
 void ChatPage::FollowNewRows() {
-  if (rect_ && rect_->verticalNormalizedPosition() < 0.1f) ScrollToBottom(1);
+  if (rect_ && rect_->verticalScrollPosition() < 0.1f) ScrollToBottom(1);
 }
 
 // ---- tabs ----

@@ -110,7 +110,7 @@ void DigMinePage::SetLabels(const char* normal, const char* high) {
 }
 
 void DigMinePage::FlashStatus() {
-  if (!gameObject()->activeInTree()) return;
+  if (!gameObject()->shownInTree()) return;
   const LogicSer::MineRoleData* mine = Mine();
   engine::Text* status = digMineTimesText.get();
   if (!mine || !status) return;
@@ -342,7 +342,7 @@ void DigMinePage::ProtectMine() {
 // ---- plunder ----
 
 void DigMinePage::ShowPanel(bool on) {
-  if (BattleRoundInstance* panel = battlePage.get()) panel->gameObject()->SetActive(on);
+  if (BattleRoundInstance* panel = battlePage.get()) panel->gameObject()->SetShown(on);
 }
 
 void DigMinePage::Plunder(int64_t roleId) {

@@ -21,10 +21,10 @@ void Replay(const engine::Ref<BattleRoundInstance>& panel, Rounds rounds, int32_
     if (end) end();
     return;
   }
-  p->gameObject()->SetActive(true);
+  p->gameObject()->SetShown(true);
   engine::Ref<BattleRoundInstance> keep = panel;
   auto done = [keep, end = std::move(end)] {
-    if (BattleRoundInstance* q = keep.get()) q->gameObject()->SetActive(false);
+    if (BattleRoundInstance* q = keep.get()) q->gameObject()->SetShown(false);
     if (end) end();
   };
   if (ReplayOverride::start) ReplayOverride::start(p, std::move(rounds), std::move(done), maxMills, kGapMills);

@@ -20,7 +20,7 @@
 #include "shell/assets/hu_resources.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/host/asset.h"
-#include "shell/host/asset_bundle.h"
+#include "shell/host/asset_package.h"
 #include "shell/ui/tips_manager.h"
 #include "shell/ui/ui_manager.h"
 
@@ -72,7 +72,7 @@ void GamePlay::OnWake() {
   engine::Transform* frame = Utils::Find<engine::Transform>(transform(), "pageBg/pageContent");
   pageNode = frame;
   if (frame) {
-    frame->gameObject()->SetActive(false);
+    frame->gameObject()->SetShown(false);
     if (engine::Transform* content = Utils::Find<engine::Transform>(frame, "Content")) MakeSubPages(content);
     if (engine::Transform* close = Utils::Find<engine::Transform>(frame, "Close")) {
       engine::Ref<GamePlay> self(this);
@@ -80,8 +80,8 @@ void GamePlay::OnWake() {
           close,
           [self] {
             if (!self) return;
-            if (engine::Transform* f = self->pageNode.get()) f->gameObject()->SetActive(false);
-            if (engine::Transform* c = self->childNode.get()) c->gameObject()->SetActive(false);
+            if (engine::Transform* f = self->pageNode.get()) f->gameObject()->SetShown(false);
+            if (engine::Transform* c = self->childNode.get()) c->gameObject()->SetShown(false);
           },
           true);
     }
@@ -99,11 +99,11 @@ void GamePlay::OnTeardown() {
 void GamePlay::MakeSubPages(engine::Transform* content) {
   // Every child starts hidden; the frame is hidden too, so nothing made here wakes before it is
   // first opened.
-  for (engine::Transform* child : content->children()) child->gameObject()->SetActive(false);
+  for (engine::Transform* child : content->children()) child->gameObject()->SetShown(false);
   const std::string prefix = std::string(ScriptHost::ResourcesLoader::kPrefabRoot) + std::string(kContentFolder);
-  engine::AssetBundlePtr package = ScriptHost::HUResources::ParsePath(prefix);
+  engine::AssetPackagePtr package = ScriptHost::HUResources::ParsePath(prefix);
   if (!package) return;  // logged by the registry
-  for (const std::string& full : package->GetAllAssetNames()) {
+  for (const std::string& full : package->AssetNames()) {
     if (full.rfind(prefix, 0) != 0) continue;
     const std::string name = full.substr(prefix.size());
     // Templates in folders below belong to the sub-pages themselves (their rows and parts).
@@ -114,7 +114,7 @@ void GamePlay::MakeSubPages(engine::Transform* content) {
     engine::GameObject* page = tmpl->objectTemplate->Instantiate(content);
     if (!page) continue;  // logged by the template
     page->name = name;
-    page->SetActive(false);
+    page->SetShown(false);
   }
 }
 
@@ -128,9 +128,9 @@ void GamePlay::OpenPage(const std::string& pageName, const std::string& titleNam
   if (!child) return;  // logged by the lookup
   childNode = child;
   if (auto* title = Utils::Find<engine::Text>(frame, "Page/PageTitle")) title->text = titleName;
-  child->gameObject()->SetActive(true);
-  frame->gameObject()->SetActive(true);
-  if (child->gameObject()->activeInTree()) engine::Notices::Post(engine::Notices::kPage, pageName);
+  child->gameObject()->SetShown(true);
+  frame->gameObject()->SetShown(true);
+  if (child->gameObject()->shownInTree()) engine::Notices::Post(engine::Notices::kPage, pageName);
 }
 
 void GamePlay::BindSystemRow() {
@@ -206,7 +206,7 @@ void GamePlay::BindGrid() {
       engine::GameObject* copy = engine::Instantiate(grid->children()[0]->gameObject(), grid);
       btn = copy->transform();
     }
-    btn->gameObject()->SetActive(true);
+    btn->gameObject()->SetShown(true);
     if (auto* label = Utils::Find<engine::Text>(btn, "Text")) label->text = b.label;
     std::function<bool()> guard;
     if (b.gated) {

@@ -26,7 +26,7 @@ int64_t Spent() {
 void GameStore::OnWake() {
   engine::Ref<GameStore> self(this);
   auto hide = [self] {
-    if (self) self->gameObject()->SetActive(false);
+    if (self) self->gameObject()->SetShown(false);
   };
   if (engine::Transform* bg = Utils::Find<engine::Transform>(transform(), "bg")) Extend::Btn(bg, hide);
   if (engine::Transform* back = Utils::Find<engine::Transform>(transform(), "page/back")) Extend::Btn(back, hide, true);
@@ -39,19 +39,19 @@ void GameStore::OnWake() {
     auto* toggle = Utils::Find<engine::Toggle>(transform(), tab.toggle);
     engine::Ref<engine::Transform> page(Utils::Find<engine::Transform>(transform(), tab.page));
     if (!toggle) continue;
-    toggle->onValueChanged.AddListener([page](bool on) { SocialPages::SetShown(page.get(), on); });
+    toggle->valueChanged.AddListener([page](bool on) { SocialPages::SetShown(page.get(), on); });
     if (!first) first = toggle;
   }
   totalDiamond_ = Utils::Find<engine::Transform>(transform(), "page/totalDiamond");
   list_ = Utils::Find<engine::Transform>(transform(), "page/totalDiamond/view/con");
   if (auto* tips = Utils::Find<engine::Toggle>(transform(), "page/chargeInfo/tips"))
-    tips->onValueChanged.AddListener([self](bool on) {
+    tips->valueChanged.AddListener([self](bool on) {
       if (self) self->ToggleOverlay(on);
     });
   // The page opens on the charge tab.
   if (first) {
-    first->SetIsOnQuietly(false);
-    first->SetIsOn(true);
+    first->SetTurnedOnQuietly(false);
+    first->SetTurnedOn(true);
   }
 }
 

@@ -163,9 +163,9 @@ void Guild::BindTabs() {
     auto* toggle = Utils::Find<engine::Toggle>(group, toggleName);
     engine::Transform* panel = Member(panelName);
     if (!toggle || !panel) continue;
-    SetShown(panel, toggle->isOn());
+    SetShown(panel, toggle->turnedOn());
     engine::Ref<engine::Transform> ref(panel);
-    toggle->onValueChanged.AddListener([ref](bool on) { SetShown(ref.get(), on); });
+    toggle->valueChanged.AddListener([ref](bool on) { SetShown(ref.get(), on); });
   }
 }
 

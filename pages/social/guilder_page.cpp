@@ -62,7 +62,7 @@ void GuilderPage::OnWake() {
         true);
   // An item change while the tab shows redraws the slot (the sign-up item came or went).
   EventManager::Add(EventManager::EType::ItemChangeChange, EventListener(this, "guild siege slot", [self] {
-                      if (self && self->gameObject()->activeInTree()) self->Draw();
+                      if (self && self->gameObject()->shownInTree()) self->Draw();
                     }));
 }
 
@@ -157,7 +157,7 @@ void GuilderTouXi::OnWake() {
     Extend::Btn(
         close,
         [self] {
-          if (self) self->gameObject()->SetActive(false);
+          if (self) self->gameObject()->SetShown(false);
         },
         true);
   if (engine::Transform* confirm = Utils::Find<engine::Transform>(t, "confirmBtn"))
@@ -191,7 +191,7 @@ const PlanTable::Instance* GuilderTouXi::MapShown() {
 GuilderTouXi* GuilderTouXi::Open() { return SocialPages::ShowOverGame<GuilderTouXi>(kPrefab, opened_); }
 
 void GuilderTouXi::Close() {
-  if (engine::GameObject* page = opened_.get()) page->SetActive(false);
+  if (engine::GameObject* page = opened_.get()) page->SetShown(false);
 }
 
 void GuilderTouXi::Count() {
@@ -230,7 +230,7 @@ void GuilderTouXi::Raid() {
         net->SendAndListen<LogicSer::ReqGuildTouxiShaBaKe, LogicSer::ResGuildTouxiShaBaKe>(
             MsgId::GuildTouxiShaBaKe,
             [self](std::shared_ptr<LogicSer::ResGuildTouxiShaBaKe>) {
-              if (self) self->gameObject()->SetActive(false);
+              if (self) self->gameObject()->SetShown(false);
             },
             false);
       },
@@ -242,7 +242,7 @@ void GuilderTouXi::Raid() {
 void GuilderTouXiBtn::OnWake() {
   btn_ = Utils::Find<engine::Transform>(transform(), "btn");
   if (engine::Transform* btn = btn_.get()) {
-    btn->gameObject()->SetActive(false);
+    btn->gameObject()->SetShown(false);
     Extend::Btn(btn, [] { GuilderTouXi::Open(); }, true);
   }
   EventManager::Add(EventManager::EType::InstanceMapChange, EventListener(this, &GuilderTouXiBtn::OnMapChange));
@@ -259,8 +259,8 @@ void GuilderTouXiBtn::OnMapChange() {
   if (!raidMap) GuilderTouXi::Close();
   engine::Transform* btn = btn_.get();
   if (!btn) return;
-  const bool wasShown = btn->gameObject()->ownActive();
-  btn->gameObject()->SetActive(raidMap);
+  const bool wasShown = btn->gameObject()->ownShown();
+  btn->gameObject()->SetShown(raidMap);
   if (raidMap && !wasShown)
     engine::Notices::Post(engine::Notices::kBattle, std::string(kNotice) +
                                                         engine::Notices::Control("raid", btn->gameObject()->Path()));

@@ -29,7 +29,7 @@ LogicService* MailService() {
 }
 
 void SetShown(engine::Transform* node, bool on) {
-  if (node) node->gameObject()->SetActive(on);
+  if (node) node->gameObject()->SetShown(on);
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ void MailItem::InitUI(const std::shared_ptr<LogicSer::Mail>& mail) {
   const bool expired = MailTime::IsExpired(*mail);
   if (time) time->text = MailTime::TimeText(*mail);
   const bool hasAppend = !mail->ItemList.empty();
-  if (append) append->gameObject()->SetActive(hasAppend);
+  if (append) append->gameObject()->SetShown(hasAppend);
   if (expired) {
     if (title) title->text = name + " <color=#C33535>已过期</color>";
     if (append) {
@@ -110,7 +110,7 @@ void MailPage::OnWake() {
         true);
   if (engine::Transform* close = Utils::Find<engine::Transform>(transform(), "Close"))
     Extend::Btn(close, [self] {
-      if (self) self->gameObject()->SetActive(false);
+      if (self) self->gameObject()->SetShown(false);
     });
 }
 
@@ -120,8 +120,8 @@ void MailPage::SetTakeButton(bool on) {
   engine::Transform* take = transform()->Find("GetAppend");
   if (!take) return;
   if (engine::Image* image = _getAppendButton.get()) image->SetEnabled(on);
-  if (auto* button = take->gameObject()->GetComponent<engine::Button>()) button->SetInteractable(on);
-  take->gameObject()->SetActive(on);
+  if (auto* button = take->gameObject()->GetComponent<engine::Button>()) button->SetAcceptsInput(on);
+  take->gameObject()->SetShown(on);
 }
 
 void MailPage::Refresh() {
@@ -239,7 +239,7 @@ void MailBoxPage::OnTeardown() {
 void MailBoxPage::LoadMailList() {
   engine::Transform* content = _mailBox.get();
   if (content) {
-    for (engine::Transform* row : content->children()) row->gameObject()->SetActive(false);
+    for (engine::Transform* row : content->children()) row->gameObject()->SetShown(false);
     if (content->childCount() == 0) {
       engine::EngineLog::LogError("MailBoxPage: the mail list has no row template");
     } else {
@@ -306,8 +306,8 @@ void MailBoxPage::OpenMail(engine::Transform* row, const std::shared_ptr<LogicSe
   MailPage* reader = mailInfoPage.get();
   if (!reader) return;
   reader->UID = id;
-  if (reader->gameObject()->activeInTree()) reader->Refresh();
-  else reader->gameObject()->SetActive(true);  // the reader draws as it shows
+  if (reader->gameObject()->shownInTree()) reader->Refresh();
+  else reader->gameObject()->SetShown(true);  // the reader draws as it shows
 }
 
 void MailBoxPage::DeleteReaded() {

@@ -37,7 +37,7 @@ void DrinkPass(bool mana) {
     net->SendAndListen<LogicSer::ReqBattleQuickDrug, LogicSer::ResBattleQuickDrug>(
         LogicSer::MsgId::BattleQuickDrug, [uid](LogicSer::ReqBattleQuickDrug& r) { r.ItemUid = uid; },
         [](std::shared_ptr<LogicSer::ResBattleQuickDrug>) {
-          ScriptHost::ResourcesLoader::GetSound("喝药", [](engine::AudioClipPtr clip) {
+          ScriptHost::ResourcesLoader::GetSound("喝药", [](engine::SoundClipPtr clip) {
             engine::AudioSource* source = UIManager::GetAudioSource();
             if (!source || !clip) return;
             source->clip = std::move(clip);
@@ -55,8 +55,8 @@ void OptionPage::InitAllValue() {
   ClientSettings::Load();
   engine::AudioOutput::SetVolume(ClientSettings::StoredVolume());
   engine::DisplayQuality::SetCurrentLevel(1);
-  engine::DisplayQuality::SetTargetFrameRate(-1);
-  if (engine::Camera* camera = engine::Camera::main()) camera->orthographicSize = cameraSize;
+  engine::DisplayQuality::SetFramesPerSecond(-1);
+  if (engine::Camera* camera = engine::Camera::main()) camera->viewSize = cameraSize;
   // Loaded again (a new game scene): the check keeps one schedule, not two.
   if (drugCheckTask) drugCheckTask->Cancel();
   drugCheckTask = UIManager::NewRoundTask(kDrugCheckMills, [](TaskHelper::GameTaskCell&) { AutoDrugCheck(); });

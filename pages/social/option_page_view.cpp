@@ -40,7 +40,7 @@ namespace {
 constexpr float kDefaultCameraSize = 5;
 float CameraSize() {
   engine::Camera* camera = engine::Camera::main();
-  return camera ? camera->orthographicSize : kDefaultCameraSize;
+  return camera ? camera->viewSize : kDefaultCameraSize;
 }
 
 // A display switch: the toggle, its device key and its setting.
@@ -54,7 +54,7 @@ struct Switch {
 // Quality level 1 and the platform's frame rate, whatever the quality switch holds.
 void ApplyDisplayQuality() {
   engine::DisplayQuality::SetCurrentLevel(1);
-  engine::DisplayQuality::SetTargetFrameRate(-1);
+  engine::DisplayQuality::SetFramesPerSecond(-1);
 }
 
 // Shows an item id with count 1 in the slot's item widget.
@@ -88,8 +88,8 @@ void OptionPage::BindPage() {
   // 3. View size: the slider value v gives the orthographic size v × 5 + 4.
   if (auto* size = Utils::Find<engine::Slider>(transform(), "viewSize/size")) {
     size->SetValue((CameraSize() - 4) / 5);
-    size->onValueChanged.AddListener([](float v) {
-      if (engine::Camera* camera = engine::Camera::main()) camera->orthographicSize = v * 5 + 4;
+    size->valueChanged.AddListener([](float v) {
+      if (engine::Camera* camera = engine::Camera::main()) camera->viewSize = v * 5 + 4;
       PlayerCache::StoreInDevice("CameraSize", v);
     });
   }
@@ -98,7 +98,7 @@ void OptionPage::BindPage() {
     sound->SetMinValue(0);
     sound->SetMaxValue(1);
     sound->SetValue(engine::AudioOutput::volume());
-    sound->onValueChanged.AddListener([](float v) {
+    sound->valueChanged.AddListener([](float v) {
       engine::AudioOutput::SetVolume(v);
       PlayerCache::StoreInDevice("gameVolume", v);
     });
@@ -129,11 +129,11 @@ void OptionPage::BindSwitches() {
     if (!PlayerCache::HasKey(s.key)) PlayerCache::StoreInDevice(s.key, true);
     auto* toggle = Utils::Find<engine::Toggle>(transform(), s.toggle);
     if (!toggle) continue;
-    toggle->onValueChanged.AddListener([key = std::string(s.key), setting = s.setting](bool on) {
+    toggle->valueChanged.AddListener([key = std::string(s.key), setting = s.setting](bool on) {
       PlayerCache::StoreInDevice(key, on);
       *setting = on;
     });
-    toggle->SetIsOn(*s.setting);
+    toggle->SetTurnedOn(*s.setting);
   }
 }
 
@@ -141,7 +141,7 @@ void OptionPage::BindQuality() {
   auto* high = Utils::Find<engine::Toggle>(transform(), "qualitySetting/switch/high");
   auto* low = Utils::Find<engine::Toggle>(transform(), "qualitySetting/switch/low");
   if (high) {
-    high->onValueChanged.AddListener([](bool on) {
+    high->valueChanged.AddListener([](bool on) {
       qualitySet = on;
       ApplyDisplayQuality();
       if (BattleInstance* battle = BattleInstance::GetBattleInstance())
@@ -151,8 +151,8 @@ void OptionPage::BindQuality() {
       PlayerCache::StoreInDevice("gameQualitySetting", on);
     });
   }
-  if (low) low->SetIsOn(!qualitySet);
-  if (high) high->SetIsOn(qualitySet);
+  if (low) low->SetTurnedOn(!qualitySet);
+  if (high) high->SetTurnedOn(qualitySet);
 }
 
 void OptionPage::RedeemCdKey() {
@@ -232,7 +232,7 @@ void OptionPage::BindDrugSetting() {
     while (layout->childCount() < 4) engine::Instantiate(layout->children()[0]->gameObject(), layout);
     for (int i = 0; i < 4; ++i) {
       engine::Transform* slot = layout->children()[static_cast<size_t>(i)];
-      slot->gameObject()->SetActive(true);
+      slot->gameObject()->SetShown(true);
       const std::string key = DrugSlotKey(i);
       const int32_t itemId = PlayerCache::RestoreInDevice<int32_t>(key);
       if (itemId != 0) ShowInWidget(SlotWidget(slot), itemId);
@@ -270,7 +270,7 @@ void OptionPage::BindDrugSetting() {
     auto draw = [label](float v) {
       if (engine::Text* text = label.get()) text->text = fmt::format("{:.1f}", static_cast<double>(v * 100));
     };
-    bar->onValueChanged.AddListener([draw, key = std::string(t.key), setting = t.setting](float v) {
+    bar->valueChanged.AddListener([draw, key = std::string(t.key), setting = t.setting](float v) {
       *setting = v;
       draw(v);
       PlayerCache::StoreInDevice(key, static_cast<double>(v));
@@ -286,11 +286,11 @@ void OptionPage::BindDrugSetting() {
 void OptionPage::OpenDrugLayout(std::function<void(std::shared_ptr<LogicSer::Item>)> pick) {
   engine::Transform* chooser = Utils::Find<engine::Transform>(transform(), "DrugLayout");
   if (!chooser) return;
-  chooser->gameObject()->SetActive(true);
+  chooser->gameObject()->SetShown(true);
   engine::Ref<engine::Transform> chooserRef(chooser);
   if (engine::Transform* bg = Utils::Find<engine::Transform>(chooser, "bg"))
     Extend::Btn(bg, [chooserRef] {
-      if (engine::Transform* c = chooserRef.get()) c->gameObject()->SetActive(false);
+      if (engine::Transform* c = chooserRef.get()) c->gameObject()->SetShown(false);
     });
 
   if (!DrugContent) DrugContent = Utils::Find<engine::Transform>(transform(), "DrugLayout/List/Viewport/Content");
@@ -307,7 +307,7 @@ void OptionPage::OpenDrugLayout(std::function<void(std::shared_ptr<LogicSer::Ite
     view->Show(item);
     Extend::Btn(row, [pick, item, chooserRef] {
       if (pick) pick(item);
-      if (engine::Transform* c = chooserRef.get()) c->gameObject()->SetActive(false);
+      if (engine::Transform* c = chooserRef.get()) c->gameObject()->SetShown(false);
       EventManager::Invoke(EventManager::EType::DrugChange);
     });
   }

@@ -44,7 +44,7 @@ void Rank::OnWake() {
   for (const Tab& tab : kTabs) {
     auto* toggle = Utils::Find<engine::Toggle>(transform(), std::string("btnGroup/") + tab.toggle);
     if (!toggle) continue;
-    toggle->onValueChanged.AddListener([self, &tab](bool on) {
+    toggle->valueChanged.AddListener([self, &tab](bool on) {
       if (!on || !self) return;
       self->Ask(tab);
       self->call = [self, &tab] {

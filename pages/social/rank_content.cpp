@@ -28,7 +28,7 @@ void RankContent::ShowRankList(const std::vector<std::shared_ptr<LogicSer::RankB
     // The list forgets the old records too, so a later scroll cannot draw them again.
     scroll->Init(0);
     if (rect && rect->content)
-      for (engine::Transform* row : rect->content->transform()->children()) row->gameObject()->SetActive(false);
+      for (engine::Transform* row : rect->content->transform()->children()) row->gameObject()->SetShown(false);
     return;
   }
   engine::Ref<RankContent> self(this);

@@ -12,15 +12,15 @@ RankContent* RankPage::OpenConetent() {
     if (engine::Transform* bg = Utils::Find<engine::Transform>(transform(), "bg")) {
       engine::Ref<RankPage> self(this);
       UtilsExtend::OnEvent(bg, engine::PointerKind::Tap, [self](engine::PointerEvent&) {
-        if (self) self->gameObject()->SetActive(false);
+        if (self) self->gameObject()->SetShown(false);
       });
     }
   }
   if (UIManager::Page(UIManager::UIType::RankPage) == gameObject()) {
     UIManager::OpenPanel(UIManager::UIType::RankPage);
-  } else if (!gameObject()->activeInTree()) {
-    gameObject()->SetActive(true);
-    if (gameObject()->activeInTree()) engine::Notices::Post(engine::Notices::kPage, "RankPage");
+  } else if (!gameObject()->shownInTree()) {
+    gameObject()->SetShown(true);
+    if (gameObject()->shownInTree()) engine::Notices::Post(engine::Notices::kPage, "RankPage");
   }
   return content.get();
 }

@@ -56,7 +56,7 @@ void RewardTakePage::OnWake() {
     engine::EngineLog::LogError("RewardTakePage: the tab group has no tab to copy");
     return;
   }
-  auto* toggleGroup = group->gameObject()->GetComponent<engine::ToggleGroup>();
+  auto* tabGroup = group->gameObject()->GetComponent<engine::TabGroup>();
   struct Tab {
     const char* label;
     const char* page;
@@ -72,14 +72,14 @@ void RewardTakePage::OnWake() {
         engine::EngineLog::LogError("RewardTakePage: the tab " + std::string(tab.label) + " has no toggle");
         return;
       }
-      if (toggleGroup && toggle->group() != toggleGroup) toggle->SetGroup(toggleGroup);
-      toggle->onValueChanged.AddListener([page](bool on) { SocialPages::SetShown(page.get(), on); });
+      if (tabGroup && toggle->group() != tabGroup) toggle->SetGroup(tabGroup);
+      toggle->valueChanged.AddListener([page](bool on) { SocialPages::SetShown(page.get(), on); });
       if (!first) first = toggle;
     });
   }
   if (first) {
-    first->SetIsOnQuietly(false);
-    first->SetIsOn(true);
+    first->SetTurnedOnQuietly(false);
+    first->SetTurnedOn(true);
   }
 }
 

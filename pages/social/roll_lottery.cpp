@@ -127,7 +127,7 @@ void RollLottery::OnPicked(const std::shared_ptr<LogicSer::ResLotteryPick>& res)
   }
   DrawCost();
   engine::Toggle* stop = toggle.get();
-  if (!onBoard || (stop && stop->isOn())) {
+  if (!onBoard || (stop && stop->turnedOn())) {
     Finish(res);
     return;
   }
@@ -145,7 +145,7 @@ std::map<int, float> RollLottery::PathTo(int32_t pickedIndex) const {
 }
 
 void RollLottery::Light(engine::Transform* light, bool on) {
-  if (light) light->gameObject()->SetActive(on);
+  if (light) light->gameObject()->SetShown(on);
 }
 
 void RollLottery::Run(const std::shared_ptr<LogicSer::ResLotteryPick>& res) {

@@ -69,7 +69,7 @@ void ShopItem::Show(const std::shared_ptr<LogicSer::ShopData>& data) {
   if (!goods) {
     engine::EngineLog::LogError("ShopItem: entry " + std::to_string(data->Id) + " has an unreadable ShopInfo \"" +
                                 data->ShopInfo.str() + "\"; left out");
-    gameObject()->SetActive(false);
+    gameObject()->SetShown(false);
     return;
   }
   PlanTable::ConfigManager::GetInstance();
@@ -118,7 +118,7 @@ void ShopItem::Buy(int32_t entryId, const ShopGoods& goods) {
 void ShopPage::OnWake() {
   content = Utils::Find<engine::Transform>(transform(), "view/con");
   if (engine::Transform* c = content.get())
-    for (engine::Transform* row : c->children()) row->gameObject()->SetActive(false);
+    for (engine::Transform* row : c->children()) row->gameObject()->SetShown(false);
 }
 
 void ShopPage::OnActivate() {
@@ -137,7 +137,7 @@ void ShopPage::OnActivate() {
       [self](std::shared_ptr<LogicSer::ResShopData> res) {
         engine::Transform* c = self ? self->content.get() : nullptr;
         if (!res || !c) return;
-        for (engine::Transform* row : c->children()) row->gameObject()->SetActive(false);
+        for (engine::Transform* row : c->children()) row->gameObject()->SetShown(false);
         if (c->childCount() == 0) {
           engine::EngineLog::LogError("ShopPage: the goods list has no row template");
           return;

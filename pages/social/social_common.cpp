@@ -34,7 +34,7 @@ engine::GameObject* ShowOverGame(std::string_view templatePath, engine::Ref<engi
     made = page;
   }
   page->transform()->MoveToLast();
-  page->SetActive(true);
+  page->SetShown(true);
   return page;
 }
 
@@ -51,7 +51,7 @@ void BindHide(engine::Transform* page, std::initializer_list<std::string_view> p
     Extend::Btn(
         button,
         [self] {
-          if (engine::GameObject* go = self.get()) go->SetActive(false);
+          if (engine::GameObject* go = self.get()) go->SetShown(false);
         },
         true);
   }
@@ -86,7 +86,7 @@ std::optional<std::pair<std::string, std::string>> TwoParts(std::string_view tex
 }
 
 void SetShown(engine::Transform* node, bool on) {
-  if (node) node->gameObject()->SetActive(on);
+  if (node) node->gameObject()->SetShown(on);
 }
 
 void SetText(engine::Text* text, std::string value) {
@@ -118,7 +118,7 @@ std::string Format(std::string pattern, const std::string& value) {
 
 void HideChildren(engine::Transform* node) {
   if (!node) return;
-  for (engine::Transform* child : node->children()) child->gameObject()->SetActive(false);
+  for (engine::Transform* child : node->children()) child->gameObject()->SetShown(false);
 }
 
 }  // namespace SocialPages

@@ -30,7 +30,7 @@ void TaskCell::Show(const std::shared_ptr<LogicSer::DailyTaskData>& data, std::f
   const auto* row = data ? extendOfConfig::GetConfigById<PlanTable::Task>(data->CnfId) : nullptr;
   if (!data || data->Take || !row) {
     if (data && !row) engine::EngineLog::LogError("TaskCell: task " + std::to_string(data->CnfId) + " has no row");
-    gameObject()->SetActive(false);
+    gameObject()->SetShown(false);
     return;
   }
   SocialPages::SetText(taskInfo.get(), (row->TaskType == 1 ? "日常任务:\t" : "周常任务:\t") + row->TaskDes);
@@ -46,7 +46,7 @@ void TaskCell::Show(const std::shared_ptr<LogicSer::DailyTaskData>& data, std::f
   }
   if (data->Cnt < row->RequireCount) {
     if (engine::Text* p = progress.get()) {
-      p->gameObject()->SetActive(true);
+      p->gameObject()->SetShown(true);
       p->text = UtilsExtend::ColorText("完成度:" + UtilsExtend::NumShowChinese(data->Cnt) + "/" +
                                            UtilsExtend::NumShowChinese(row->RequireCount),
                                        "red");
@@ -54,10 +54,10 @@ void TaskCell::Show(const std::shared_ptr<LogicSer::DailyTaskData>& data, std::f
     SocialPages::SetShown(btn.get(), false);
     return;
   }
-  if (engine::Text* p = progress.get()) p->gameObject()->SetActive(false);
+  if (engine::Text* p = progress.get()) p->gameObject()->SetShown(false);
   engine::Transform* take = btn.get();
   if (!take) return;
-  take->gameObject()->SetActive(true);
+  take->gameObject()->SetShown(true);
   const int32_t cnfId = data->CnfId;
   const int32_t type = row->TaskType;
   Extend::Btn(take, [cnfId, type, call] {
@@ -119,15 +119,15 @@ void TaskPage::OnList(const std::shared_ptr<LogicSer::ResDailyTaskList>& res) {
   if (!res) return;
   res_ = res;
   cur_ = UtilsExtend::CurTimeOfSeconds();
-  if (engine::Text* t = timeText_.get()) t->gameObject()->SetActive(false);
+  if (engine::Text* t = timeText_.get()) t->gameObject()->SetShown(false);
   daily_ = Group(res->DailyTasks);
   weekly_ = Group(res->WeeklyTasks);
   DrawTab();
   engine::Ref<TaskPage> self(this);
   auto bindTab = [&](engine::Toggle* toggle, int32_t type) {
     if (!toggle) return;
-    toggle->onValueChanged.RemoveAllListeners();
-    toggle->onValueChanged.AddListener([self, type](bool on) {
+    toggle->valueChanged.ClearListeners();
+    toggle->valueChanged.AddListener([self, type](bool on) {
       if (!on || !self) return;
       self->pageType = type;
       self->DrawTab();
@@ -139,7 +139,7 @@ void TaskPage::OnList(const std::shared_ptr<LogicSer::ResDailyTaskList>& res) {
 
 void TaskPage::DrawTab() {
   if (engine::Text* t = timeText_.get()) {
-    t->gameObject()->SetActive(pageType != 0);
+    t->gameObject()->SetShown(pageType != 0);
     if (pageType != 0 && res_)
       t->text = kWeekLeft + UtilsExtend::GetDay(cur_ + res_->WeekLeft - UtilsExtend::CurTimeOfSeconds());
   }

@@ -90,7 +90,7 @@ void Trade::BindTabs() {
   auto bind = [&](const char* name, std::function<void()> act) {
     auto* toggle = Utils::Find<engine::Toggle>(tabs, name);
     if (!toggle) return;
-    toggle->onValueChanged.AddListener([act = std::move(act)](bool on) {
+    toggle->valueChanged.AddListener([act = std::move(act)](bool on) {
       if (on) act();
     });
   };
@@ -146,16 +146,16 @@ void Trade::BindFilters() {
     kind->AddOptions(labels);
     kind->SetValueQuietly(shown);  // the kind chosen last outlives the page
     kind->RefreshCaption();
-    kind->onValueChanged.AddListener([rerun](int i) {
+    kind->valueChanged.AddListener([rerun](int i) {
       if (i < 0 || static_cast<size_t>(i) >= kKinds.size()) return;
       tradeType = kKinds[static_cast<size_t>(i)].kind;
       rerun();
     });
   }
   if (auto* star = Utils::Find<engine::Dropdown>(transform(), "ddnStar"))
-    star->onValueChanged.AddListener([rerun](int) { rerun(); });
+    star->valueChanged.AddListener([rerun](int) { rerun(); });
   if (auto* search = Utils::Find<engine::TextInput>(transform(), "idSearch"))
-    search->onValueChanged.AddListener([self, rerun](const std::string& text) {
+    search->valueChanged.AddListener([self, rerun](const std::string& text) {
       if (!self) return;
       self->searchItemName = text;
       rerun();
@@ -318,7 +318,7 @@ void Trade::Draw(size_t count) {
 void Trade::Fill(engine::GameObject* row, int32_t r) {
   if (!row || r < 0) return;
   // Rows made from the hidden row template start hidden: a filled row shows.
-  row->SetActive(true);
+  row->SetShown(true);
   engine::Transform* t = row->transform();
   const size_t n = listing_.ofOffers ? listing_.offers.size() : listing_.items.size();
   for (int k = 0; k < kCellsPerRow; ++k) {

@@ -45,14 +45,14 @@ void TujianSlot::Bind() {
 void TujianSlot::Show(int32_t killCnt, int32_t takedCnt, std::string name, std::function<void()> ResCall,
                       const std::vector<const PlanTable::TujianShow*>& group) {
   Bind();
-  gameObject()->SetActive(true);
+  gameObject()->SetShown(true);
   name = UtilsExtend::replaceAllDigt(name);
   const Tier* found = group.empty() ? nullptr
                                     : RewardChains::FirstUntaken(takedCnt, group, [](int32_t taken, Tier t) {
                                         return Taken(taken, t);
                                       });
   if (!found) {
-    gameObject()->SetActive(false);
+    gameObject()->SetShown(false);
     return;
   }
   const PlanTable::TujianShow& tier = **found;
@@ -104,7 +104,7 @@ void TujianSlot::Show(int32_t killCnt, int32_t takedCnt, std::string name, std::
 void TuJian::OnWake() {
   content = Utils::Find<engine::Transform>(transform(), "view/port/Content");
   if (engine::Transform* c = content.get())
-    for (engine::Transform* row : c->children()) row->gameObject()->SetActive(false);
+    for (engine::Transform* row : c->children()) row->gameObject()->SetShown(false);
   if (listOfShow.empty()) {
     auto rows = PlanTable::ConfigManager::GetConfigList<PlanTable::TujianShow>();
     if (rows) {

@@ -47,7 +47,7 @@ class PackageSteps {
     return ended || !failure_.empty();
   }
   const std::string& error() const { return failure_.empty() ? request_.error() : failure_; }
-  engine::AssetBundlePtr package() const { return failure_.empty() ? request_.assetBundle() : nullptr; }
+  engine::AssetPackagePtr package() const { return failure_.empty() ? request_.assetBundle() : nullptr; }
 
  private:
   template <class Fn>

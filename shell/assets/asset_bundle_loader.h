@@ -20,7 +20,7 @@
 #include "engine/core/routine.h"
 #include "engine/platform/http_client.h"
 #include "foundation/host/process_state.h"
-#include "shell/host/asset_bundle.h"
+#include "shell/host/asset_package.h"
 #include "shell/host/asset_bundle_request.h"
 #include "shell/host/download_limits.h"
 #include "shell/host/hash128.h"
@@ -43,7 +43,7 @@ struct DownloadCounters {
 class AssetBundleLoader {
  public:
   using Error = std::optional<std::string>;
-  using BundleCallback = std::function<void(const Error&, engine::AssetBundlePtr)>;
+  using BundleCallback = std::function<void(const Error&, engine::AssetPackagePtr)>;
   using SizeCallback = std::function<void(const Error&, int64_t)>;
   using DataCallback = std::function<void(const Error&, std::optional<std::string>)>;
 

@@ -10,8 +10,8 @@ namespace ScriptHost {
 
 using engine::EngineLog;
 
-std::vector<std::pair<std::string, AssetBundlePtr>>& HUResources::mAssetBundles() {
-  static std::vector<std::pair<std::string, AssetBundlePtr>> bundles;
+std::vector<std::pair<std::string, AssetPackagePtr>>& HUResources::mAssetBundles() {
+  static std::vector<std::pair<std::string, AssetPackagePtr>> bundles;
   return bundles;
 }
 
@@ -19,7 +19,7 @@ std::filesystem::path HUResources::AssetBundleFolder() {
   return engine::Folders::AssetFolder() / "AssetBundles";
 }
 
-void HUResources::AddAssetBundle(const AssetBundlePtr& assetBundle) {
+void HUResources::AddAssetBundle(const AssetPackagePtr& assetBundle) {
   if (!assetBundle) throw std::invalid_argument("Value cannot be null. (Parameter 'assetBundle')");
   EngineLog::Log(assetBundle->name());
   if (Contains(assetBundle->name()))
@@ -27,28 +27,28 @@ void HUResources::AddAssetBundle(const AssetBundlePtr& assetBundle) {
   mAssetBundles().emplace_back(assetBundle->name(), assetBundle);
 }
 
-void HUResources::AddRangeAssetBundle(const std::vector<AssetBundlePtr>* assetBundles) {
+void HUResources::AddRangeAssetBundle(const std::vector<AssetPackagePtr>* assetBundles) {
   if (!assetBundles) throw std::invalid_argument("Value cannot be null. (Parameter 'assetBundles')");
   for (const auto& b : *assetBundles) AddAssetBundle(b);
 }
 
-void HUResources::RemoveAssetBundle(std::string_view name, bool unloadAllLoadedObjects) {
+void HUResources::RemoveAssetBundle(std::string_view name, bool dropReadAssets) {
   auto& all = mAssetBundles();
   auto it = std::find_if(all.begin(), all.end(), [&](const auto& e) { return e.first == name; });
   if (it == all.end()) return;
-  AssetBundlePtr bundle = it->second;
+  AssetPackagePtr bundle = it->second;
   all.erase(it);
-  bundle->Unload(unloadAllLoadedObjects);
+  bundle->Unload(dropReadAssets);
 }
 
-void HUResources::RemoveAllAssetBundle(bool unloadAllLoadedObjects) {
+void HUResources::RemoveAllAssetBundle(bool dropReadAssets) {
   auto all = std::move(mAssetBundles());
   mAssetBundles().clear();
-  for (auto& [name, bundle] : all) bundle->Unload(unloadAllLoadedObjects);
+  for (auto& [name, bundle] : all) bundle->Unload(dropReadAssets);
 }
 
-std::vector<AssetBundlePtr> HUResources::Backup() {
-  std::vector<AssetBundlePtr> out;
+std::vector<AssetPackagePtr> HUResources::Backup() {
+  std::vector<AssetPackagePtr> out;
   for (const auto& [name, bundle] : mAssetBundles()) out.push_back(bundle);
   return out;
 }
@@ -68,7 +68,7 @@ std::string HUResources::GetPackageName(std::string_view path) {
   return name;
 }
 
-AssetBundlePtr HUResources::ParsePath(std::string_view path) {
+AssetPackagePtr HUResources::ParsePath(std::string_view path) {
   std::string name = GetPackageName(path);
   if (name.empty()) return nullptr;
   for (const auto& e : mAssetBundles())
@@ -78,7 +78,7 @@ AssetBundlePtr HUResources::ParsePath(std::string_view path) {
 }
 
 AssetPtr HUResources::Load(std::string_view path, engine::AssetKindTest kind) {
-  AssetBundlePtr bundle = ParsePath(path);
+  AssetPackagePtr bundle = ParsePath(path);
   if (!bundle || bundle->isUnloaded()) {
     EngineLog::LogError("Load " + std::string(path) + " Failed");
     return nullptr;
@@ -143,10 +143,10 @@ int HUResources::CompareOrdinal(std::string_view a, std::string_view b) {
 }
 
 std::unique_ptr<std::vector<std::string>> HUResources::NamesAfter(std::string_view path, bool mustContain) {
-  AssetBundlePtr bundle = ParsePath(path);
+  AssetPackagePtr bundle = ParsePath(path);
   if (!bundle) return nullptr;
   auto out = std::make_unique<std::vector<std::string>>();
-  for (auto& name : bundle->GetAllAssetNames()) {
+  for (auto& name : bundle->AssetNames()) {
     if (CompareOrdinal(name, path) <= 0) continue;
     if (mustContain && name.find(path) == std::string::npos) continue;
     out->push_back(std::move(name));
@@ -170,7 +170,7 @@ std::unique_ptr<std::vector<AssetPtr>> HUResources::LoadAllAssets(std::string_vi
 
 std::unique_ptr<std::vector<AssetPtr>> HUResources::LoadAssetWithSubAssets(std::string_view path,
                                                                             engine::AssetKindTest kind) {
-  AssetBundlePtr bundle = ParsePath(path);
+  AssetPackagePtr bundle = ParsePath(path);
   if (!bundle) return nullptr;
   return std::make_unique<std::vector<AssetPtr>>(bundle->LoadAssetWithSubAssets(path, kind));
 }

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "shell/host/asset_bundle.h"
+#include "shell/host/asset_package.h"
 
 namespace ScriptHost {
 
-using engine::AssetBundlePtr;
+using engine::AssetPackagePtr;
 using engine::AssetPtr;
 
 class HUResources {
@@ -28,22 +28,22 @@ class HUResources {
   // Logs the package's name, then registers it under that name. Throws
   // std::invalid_argument naming "assetBundle" for no package, and for a name already
   // registered (the registry then keeps the first).
-  static void AddAssetBundle(const AssetBundlePtr& assetBundle);
+  static void AddAssetBundle(const AssetPackagePtr& assetBundle);
   // AddAssetBundle for each element in order; a failing element stops the loop, the ones
   // before it stay registered. Throws std::invalid_argument naming "assetBundles" for null.
-  static void AddRangeAssetBundle(const std::vector<AssetBundlePtr>* assetBundles);
-  static void AddRangeAssetBundle(const std::vector<AssetBundlePtr>& assetBundles) { AddRangeAssetBundle(&assetBundles); }
+  static void AddRangeAssetBundle(const std::vector<AssetPackagePtr>* assetBundles);
+  static void AddRangeAssetBundle(const std::vector<AssetPackagePtr>& assetBundles) { AddRangeAssetBundle(&assetBundles); }
   // Forgets and unloads the package registered under exactly this name; nothing otherwise.
-  static void RemoveAssetBundle(std::string_view name, bool unloadAllLoadedObjects);
+  static void RemoveAssetBundle(std::string_view name, bool dropReadAssets);
   // Unloads every registered package in registration order, then forgets them all.
-  static void RemoveAllAssetBundle(bool unloadAllLoadedObjects);
+  static void RemoveAllAssetBundle(bool dropReadAssets);
   // All registered packages in registration order.
-  static std::vector<AssetBundlePtr> Backup();
+  static std::vector<AssetPackagePtr> Backup();
   static bool Contains(std::string_view name);
 
   static std::string GetPackageName(std::string_view path);
   // The registered package of the path, or null (logged unless the path names no package).
-  static AssetBundlePtr ParsePath(std::string_view path);
+  static AssetPackagePtr ParsePath(std::string_view path);
 
   static AssetPtr Load(std::string_view path, engine::AssetKindTest kind = engine::IsAssetOfKind<engine::Asset>);
   template <class T>
@@ -93,7 +93,7 @@ class HUResources {
     for (auto& a : *all) out->push_back(std::dynamic_pointer_cast<T>(a));
     return out;
   }
-  static std::vector<std::pair<std::string, AssetBundlePtr>>& mAssetBundles();
+  static std::vector<std::pair<std::string, AssetPackagePtr>>& mAssetBundles();
 };
 
 }  // namespace ScriptHost

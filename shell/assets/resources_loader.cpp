@@ -122,11 +122,11 @@ engine::SpritePtr ResourcesLoader::LoadItemImg(int32_t itemId) {
   return LoadAtlasSprite(std::string(kItemAtlas), row->Looks);
 }
 
-engine::AudioClipPtr ResourcesLoader::GetSound(const std::string& shortPath,
-                                               const std::function<void(engine::AudioClipPtr)>& callback) {
-  std::function<void(Ptr<engine::AudioClipAsset>)> call;
-  if (callback) call = [&callback](Ptr<engine::AudioClipAsset> a) { callback(a ? a->clip : nullptr); };
-  auto asset = Load<engine::AudioClipAsset>(std::string(kSoundRoot) + shortPath, call, true);
+engine::SoundClipPtr ResourcesLoader::GetSound(const std::string& shortPath,
+                                               const std::function<void(engine::SoundClipPtr)>& callback) {
+  std::function<void(Ptr<engine::SoundClipAsset>)> call;
+  if (callback) call = [&callback](Ptr<engine::SoundClipAsset> a) { callback(a ? a->clip : nullptr); };
+  auto asset = Load<engine::SoundClipAsset>(std::string(kSoundRoot) + shortPath, call, true);
   return asset ? asset->clip : nullptr;
 }
 
@@ -158,9 +158,9 @@ void ResourcesLoader::InstallShellDoors() {
     if (auto asset = Load<engine::SpriteAsset>(std::string(path))) return asset->sprite;
     return engine::Sprite::Make(std::string(path));
   });
-  ShellDoors::loadClip.Set([](std::string_view path) -> engine::AudioClipPtr {
-    if (auto asset = Load<engine::AudioClipAsset>(std::string(path))) return asset->clip;
-    return engine::AudioClip::Make(std::string(path), 0);
+  ShellDoors::loadClip.Set([](std::string_view path) -> engine::SoundClipPtr {
+    if (auto asset = Load<engine::SoundClipAsset>(std::string(path))) return asset->clip;
+    return engine::SoundClip::Make(std::string(path), 0);
   });
   // Set by the parts of the shell that own them, once they exist:
   //   ShellDoors::showMask, ShellDoors::endMask - the tips manager's input-blocking mask;
@@ -174,9 +174,9 @@ void ResourcesLoader::InstallResolvers() {
     if (auto asset = Load<engine::SpriteAsset>(std::string(name))) return asset->sprite;
     return engine::Sprite::Make(std::string(name));
   });
-  engine::WorldComponents::SetClipResolver([](std::string_view name) -> engine::AudioClipPtr {
-    if (auto asset = Load<engine::AudioClipAsset>(std::string(name))) return asset->clip;
-    return engine::AudioClip::Make(std::string(name), 0);
+  engine::WorldComponents::SetClipResolver([](std::string_view name) -> engine::SoundClipPtr {
+    if (auto asset = Load<engine::SoundClipAsset>(std::string(name))) return asset->clip;
+    return engine::SoundClip::Make(std::string(name), 0);
   });
 }
 

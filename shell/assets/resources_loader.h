@@ -114,8 +114,8 @@ class ResourcesLoader {
   // The sprite named by the item row's Looks in the item atlas; null without a row.
   static engine::SpritePtr LoadItemImg(int32_t itemId);
   // The clip "sound_p/" + short path; the callback gets it when found.
-  static engine::AudioClipPtr GetSound(const std::string& shortPath,
-                                       const std::function<void(engine::AudioClipPtr)>& callback = {});
+  static engine::SoundClipPtr GetSound(const std::string& shortPath,
+                                       const std::function<void(engine::SoundClipPtr)>& callback = {});
   // The object template "prefab_p/" + short path; null with an error when missing.
   static std::shared_ptr<engine::ObjectTemplate> LoadPrefab(const std::string& shortPath);
   // The same with a callback (given the template, or null when missing, with a warning).

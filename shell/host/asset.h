@@ -67,10 +67,10 @@ class SpriteAtlas : public Asset {
 };
 
 // A sound clip; the engine clip is named by the asset's short name.
-class AudioClipAsset : public Asset {
+class SoundClipAsset : public Asset {
  public:
-  AudioClipAsset(std::string name, AudioClipPtr c) : Asset(std::move(name)), clip(std::move(c)) {}
-  AudioClipPtr clip;
+  SoundClipAsset(std::string name, SoundClipPtr c) : Asset(std::move(name)), clip(std::move(c)) {}
+  SoundClipPtr clip;
 };
 
 // Text or raw bytes.

@@ -76,7 +76,7 @@ void AssetBundleRequest::Send() {
       // Read checks the kept file against its hash (and drops a damaged one).
       if (auto bytes = AssetBundleCache::Read(cacheName_, *hash_, &why)) {
         if (crc_ == 0 || Crc32Of(*bytes) == crc_) {
-          if (auto bundle = AssetBundle::LoadFromBytes(std::move(*bytes), &why)) {
+          if (auto bundle = AssetPackage::LoadFromBytes(std::move(*bytes), &why)) {
             bundle_ = std::move(bundle);
             fromCache_ = true;
             done_ = true;
@@ -117,7 +117,7 @@ void AssetBundleRequest::Complete(const HttpResponse& res) {
     return;
   }
   std::string why;
-  auto bundle = AssetBundle::LoadFromBytes(body, &why);
+  auto bundle = AssetPackage::LoadFromBytes(body, &why);
   if (!bundle) {
     Fail("not a package: " + url_ + ": " + why);
     return;

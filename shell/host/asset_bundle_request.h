@@ -15,7 +15,7 @@
 #include <string>
 
 #include "engine/platform/http_client.h"
-#include "shell/host/asset_bundle.h"
+#include "shell/host/asset_package.h"
 #include "shell/host/hash128.h"
 
 namespace engine {
@@ -39,7 +39,7 @@ class AssetBundleRequest {
   // Empty on success.
   const std::string& error() const { return error_; }
   // The loaded package; null on failure.
-  const AssetBundlePtr& assetBundle() const { return bundle_; }
+  const AssetPackagePtr& assetBundle() const { return bundle_; }
   // The package came from the cache, without a transfer.
   bool servedFromCache() const { return fromCache_; }
   const std::string& url() const { return url_; }
@@ -67,7 +67,7 @@ class AssetBundleRequest {
   bool done_ = false;
   bool fromCache_ = false;
   std::string error_;
-  AssetBundlePtr bundle_;
+  AssetPackagePtr bundle_;
 };
 
 }  // namespace engine

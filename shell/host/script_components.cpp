@@ -7,11 +7,11 @@ namespace ScriptHost::detail {
 ScriptObject* AttachScriptObject(engine::GameObject& go, const ScriptClass& cls) {
   std::shared_ptr<ScriptObject> object = cls.CreateInstance();
   engine::Ref<engine::GameObject> alive(&go);
-  go.SetActive(false);
+  go.SetShown(false);
   if (!alive) return nullptr;
   auto* carrier = go.AddComponent<ScriptBehaviour>();
   carrier->SetScriptInstance(ScriptDomain::Current(), object);
-  go.SetActive(true);
+  go.SetShown(true);
   return object.get();
 }
 

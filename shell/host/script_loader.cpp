@@ -23,7 +23,7 @@
 
 namespace ScriptHost {
 
-using engine::AssetBundlePtr;
+using engine::AssetPackagePtr;
 using engine::FrameRoutine;
 using engine::EngineLog;
 using engine::NextFrame;
@@ -59,7 +59,7 @@ std::string Join(const std::filesystem::path& folder, std::string_view name) { r
 // The module or the signature asset of a scripts package, read without a copy of its bytes (the
 // module is the one large asset); empty bytes when missing.
 struct ScriptBytes {
-  ScriptBytes(const engine::AssetBundle& package, const std::string& asset)
+  ScriptBytes(const engine::AssetPackage& package, const std::string& asset)
       : text(package.LoadAsset<engine::TextAsset>(asset)) {}
   std::string_view bytes() const { return text ? std::string_view(text->bytes) : std::string_view(); }
   std::shared_ptr<engine::TextAsset> text;
@@ -147,13 +147,13 @@ FrameRoutine ScriptLoader::Load() {
   if (fromCache) {
     bool scripts = false;
     {
-      FrameRoutine load = LoadCache(ScriptPackage, [&](const AssetBundlePtr& p) { scripts = LoadScript(p); });
+      FrameRoutine load = LoadCache(ScriptPackage, [&](const AssetPackagePtr& p) { scripts = LoadScript(p); });
       co_await std::move(load);
     }
     if (scripts) {
       bool templates = false;
       {
-        FrameRoutine load = LoadCache(TemplatePackage, [&](const AssetBundlePtr& p) {
+        FrameRoutine load = LoadCache(TemplatePackage, [&](const AssetPackagePtr& p) {
           templates = true;
           LoadTemplatePackage(p);
         });
@@ -161,7 +161,7 @@ FrameRoutine ScriptLoader::Load() {
       }
       if (templates) co_return;
       EngineLog::LogWarning(std::string(TemplatePackage) + " is not in the package cache: taking the built-in one");
-      FrameRoutine load = LoadPackage(TemplatePackage, [this](const AssetBundlePtr& p) { LoadTemplatePackage(p); });
+      FrameRoutine load = LoadPackage(TemplatePackage, [this](const AssetPackagePtr& p) { LoadTemplatePackage(p); });
       co_await std::move(load);
       co_return;
     }
@@ -169,10 +169,10 @@ FrameRoutine ScriptLoader::Load() {
   }
 
   {
-    FrameRoutine load = LoadPackage(ScriptPackage, [this](const AssetBundlePtr& p) { LoadScript(p); });
+    FrameRoutine load = LoadPackage(ScriptPackage, [this](const AssetPackagePtr& p) { LoadScript(p); });
     co_await std::move(load);
   }
-  FrameRoutine load = LoadPackage(TemplatePackage, [this](const AssetBundlePtr& p) { LoadTemplatePackage(p); });
+  FrameRoutine load = LoadPackage(TemplatePackage, [this](const AssetPackagePtr& p) { LoadTemplatePackage(p); });
   co_await std::move(load);
 }
 
@@ -191,9 +191,9 @@ FrameRoutine ScriptLoader::LoadPackage(std::string name, PackageAction onComplet
     LogFailed(name, path, error);
     co_return;
   }
-  AssetBundlePtr package;
+  AssetPackagePtr package;
   try {
-    package = engine::AssetBundle::LoadFromBytes(std::move(*bytes), &error);
+    package = engine::AssetPackage::LoadFromBytes(std::move(*bytes), &error);
   } catch (const std::bad_alloc&) {
     error = "out of memory";
   }
@@ -237,7 +237,7 @@ std::optional<std::string> ScriptLoader::GetPackageHash(std::string_view name) {
   return versions.front().ToString();
 }
 
-bool ScriptLoader::LoadScript(const AssetBundlePtr& package) {
+bool ScriptLoader::LoadScript(const AssetPackagePtr& package) {
   try {
     const ScriptBytes module(*package, ScriptAsset()), signature(*package, SignatureAsset());
     ScriptDomain::LoadAssembly(module.bytes(), signature.bytes());
@@ -253,7 +253,7 @@ bool ScriptLoader::LoadScript(const AssetBundlePtr& package) {
   return ScriptDomain::HasModule();
 }
 
-void ScriptLoader::LoadTemplatePackage(const AssetBundlePtr& package) {
+void ScriptLoader::LoadTemplatePackage(const AssetPackagePtr& package) {
   try {
     ScriptDomain::Call(kRegistryNamespace, kRegistry, "AddAssetBundle", nullptr, {package});
   } catch (const std::exception& e) {
@@ -272,16 +272,16 @@ void ScriptLoader::LoadTemplatePackage(const AssetBundlePtr& package) {
 
 bool ScriptLoader::OnSceneUnloaded(const engine::Scene& scene) {
   if (scene.name() != kFirstScene) return false;
-  std::vector<AssetBundlePtr> kept;
+  std::vector<AssetPackagePtr> kept;
   if (ScriptDomain::HasModule()) {
     try {
-      kept = ScriptDomain::Invoke<std::vector<AssetBundlePtr>>(kRegistryNamespace, kRegistry, "Backup", nullptr);
+      kept = ScriptDomain::Invoke<std::vector<AssetPackagePtr>>(kRegistryNamespace, kRegistry, "Backup", nullptr);
     } catch (const std::exception& e) {
       EngineLog::LogException(e);
     }
   }
   auto scripts = std::find_if(kept.begin(), kept.end(),
-                              [](const AssetBundlePtr& p) { return p && p->name() == ScriptPackage; });
+                              [](const AssetPackagePtr& p) { return p && p->name() == ScriptPackage; });
   if (scripts == kept.end()) {
     EngineLog::LogError(std::string("no scripts package ") + ScriptPackage +
                     " is registered: the logic module is not loaded again");

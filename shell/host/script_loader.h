@@ -34,14 +34,14 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
-#include "shell/host/asset_bundle.h"
+#include "shell/host/asset_package.h"
 #include "shell/host/script_api.h"
 
 namespace ScriptHost {
 
 class QUORIN_SCRIPT_API ScriptLoader : public engine::BehaviourComponent {
  public:
-  using PackageAction = std::function<void(const engine::AssetBundlePtr&)>;
+  using PackageAction = std::function<void(const engine::AssetPackagePtr&)>;
 
   static constexpr const char* kFirstScene = "Update";
   static constexpr const char* PackageSuffix = "_p";
@@ -76,9 +76,9 @@ class QUORIN_SCRIPT_API ScriptLoader : public engine::BehaviourComponent {
   static std::optional<std::string> GetPackageHash(std::string_view name);
   // Loads the module from the package into a fresh domain and registers the package there.
   // True when the domain holds a module afterwards.
-  bool LoadScript(const engine::AssetBundlePtr& package);
+  bool LoadScript(const engine::AssetPackagePtr& package);
   // Registers the package, then creates the update screen from it.
-  void LoadTemplatePackage(const engine::AssetBundlePtr& package);
+  void LoadTemplatePackage(const engine::AssetPackagePtr& package);
   // The reload when the first scene unloads. True once the scene was the first scene (the
   // subscription then ends).
   static bool OnSceneUnloaded(const engine::Scene& scene);

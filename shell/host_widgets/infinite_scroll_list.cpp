@@ -23,7 +23,7 @@ bool InfiniteScrollList::Bind() {
   }
   scroll_ = scroll;
   engine::Ref<InfiniteScrollList> self(this);
-  listener_ = scroll->onValueChanged.AddListener([self](engine::Vector2) {
+  listener_ = scroll->valueChanged.AddListener([self](engine::Vector2) {
     if (self) self->Place(false);
   });
   return true;
@@ -96,7 +96,7 @@ void InfiniteScrollList::Fill(engine::GameObject* row, int index) {
     r->rectSize.y = offsets_[index + 1] - offsets_[index];
     r->localPosition.y = -offsets_[index];
   }
-  row->SetActive(true);
+  row->SetShown(true);
   if (onFill) onFill(row, index);
 }
 
@@ -111,7 +111,7 @@ void InfiniteScrollList::Place(bool refill) {
   for (auto it = shown_.begin(); it != shown_.end();) {
     if (it->first < first || it->first >= last || !it->second) {
       if (auto* row = it->second.get()) {
-        row->SetActive(false);
+        row->SetShown(false);
         spare_.push_back(row);
       }
       it = shown_.erase(it);
@@ -137,7 +137,7 @@ void InfiniteScrollList::Init(int count) {
   count_ = std::max(0, count);
   for (auto& [index, row] : shown_)
     if (row) {
-      row->SetActive(false);
+      row->SetShown(false);
       spare_.push_back(row);
     }
   shown_.clear();

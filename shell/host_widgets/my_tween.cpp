@@ -42,7 +42,7 @@ bool Tween::Step(const TweenStatePtr& state) {
   try {
     if (s.CurTime == 0 && s.OnStartCallBack) s.OnStartCallBack();
     const float old = s.CurTime;
-    s.CurTime = s.IgnoreTimeScale ? engine::Time::realSeconds() - s.StartTime : old + engine::Time::deltaTime();
+    s.CurTime = s.IgnoreTimeScale ? engine::Time::realSeconds() - s.StartTime : old + engine::Time::stepSeconds();
     if (s.LerpFunc) s.LerpFunc(s);
     if (s.OnUpdateCallBack) s.OnUpdateCallBack(s.CurTime - old);
   } catch (...) {

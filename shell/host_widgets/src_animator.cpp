@@ -49,8 +49,8 @@ void SrcAnimator::Bind() {
     engine::Image* img = go->GetComponent<engine::Image>();
     image = img ? img : go->AddComponent<engine::Image>();
   } else {
-    engine::SpriteRenderer* r = go->GetComponent<engine::SpriteRenderer>();
-    render = r ? r : go->AddComponent<engine::SpriteRenderer>();
+    engine::WorldSprite* r = go->GetComponent<engine::WorldSprite>();
+    render = r ? r : go->AddComponent<engine::WorldSprite>();
   }
   inited = true;
 }

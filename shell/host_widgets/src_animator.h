@@ -22,7 +22,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
-#include "engine/world/sprite_renderer.h"
+#include "engine/world/world_sprite.h"
 
 // One key-frame event: an action and whether it goes once it has fired.
 class EventFrame {
@@ -40,7 +40,7 @@ class SrcAnimator : public engine::BehaviourComponent {
  public:
   // The display: the image on an interface node, the sprite renderer on a world object.
   engine::Ref<engine::Image> image;
-  engine::Ref<engine::SpriteRenderer> render;
+  engine::Ref<engine::WorldSprite> render;
   // The frames; empty when stopped.
   std::vector<engine::SpritePtr> clips;
   int32_t clipsCount = 0;

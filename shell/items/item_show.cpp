@@ -27,7 +27,7 @@ void ItemShow::OnWake() {
   } else {
     engine::EngineLog::LogError("ItemShow " + gameObject()->Path() + ": no child \"bgMask\"");
   }
-  gameObject()->SetActive(false);
+  gameObject()->SetShown(false);
   content_ = transform()->Find(kContentPath);
   if (content_) UtilsExtend::CloseAllChild(content_.get(), false);
   else engine::EngineLog::LogError("ItemShow " + gameObject()->Path() + ": no child \"" + kContentPath + "\"");
@@ -39,7 +39,7 @@ void ItemShow::OnTeardown() {
 
 void ItemShow::Close() {
   noticePending_ = false;
-  gameObject()->SetActive(false);
+  gameObject()->SetShown(false);
 }
 
 ItemShowCell* ItemShow::OpenDailog(const std::vector<std::shared_ptr<LogicSer::Item>>& items) {
@@ -64,7 +64,7 @@ ItemShowCell* ItemShow::OpenDailog(const std::vector<std::shared_ptr<LogicSer::I
                                   ? list->GetChild(static_cast<int>(i))
                                   : engine::Instantiate(list->GetChild(0)->gameObject(), list)->transform();
     // The card renders when it becomes visible: its item goes in while it is hidden.
-    card->gameObject()->SetActive(false);
+    card->gameObject()->SetShown(false);
     ItemShowCell* cell = card->gameObject()->GetComponent<ItemShowCell>();
     if (cell) {
       cell->setWearing(i > 0);
@@ -72,12 +72,12 @@ ItemShowCell* ItemShow::OpenDailog(const std::vector<std::shared_ptr<LogicSer::I
     } else {
       engine::EngineLog::LogError("ItemShow: the card " + card->gameObject()->Path() + " has no ItemShowCell");
     }
-    card->gameObject()->SetActive(true);
+    card->gameObject()->SetShown(true);
     if (i == 0) first = cell;
   }
 
   transform()->MoveToLast();
-  gameObject()->SetActive(true);
+  gameObject()->SetShown(true);
   noticePending_ = true;
   return first;
 }
@@ -88,7 +88,7 @@ void ItemShow::AfterUpdate() {
   engine::Transform* list = content_.get();
   if (!list) return;
   for (engine::Transform* card : list->children()) {
-    if (!card->gameObject()->activeInTree()) continue;
+    if (!card->gameObject()->shownInTree()) continue;
     if (auto* cell = card->gameObject()->GetComponent<ItemShowCell>()) engine::Notices::Post(kNoticeKind, cell->Summary());
   }
 }

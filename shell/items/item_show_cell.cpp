@@ -176,7 +176,7 @@ void ItemShowCell::OnDeactivate() {
   curHeigh = normalSize;
   SetHeight(curHeigh);
   for (const auto& block : {baseAttribute, superAttribute, slotAttribute})
-    if (block) block->gameObject()->SetActive(true);
+    if (block) block->gameObject()->SetShown(true);
 }
 
 void ItemShowCell::SetHeight(float height) {
@@ -185,15 +185,15 @@ void ItemShowCell::SetHeight(float height) {
 
 void ItemShowCell::setWearing(bool on) {
   Bind();
-  if (wearing) wearing->SetActive(on);
+  if (wearing) wearing->SetShown(on);
 }
 
 void ItemShowCell::closePage(engine::Transform* block) {
-  if (!block || !block->gameObject()->ownActive()) return;
+  if (!block || !block->gameObject()->ownShown()) return;
   const float height = block->IsRect() ? static_cast<engine::RectNode*>(block)->rect().height : 0;
   curHeigh -= height;
   SetHeight(curHeigh);
-  block->gameObject()->SetActive(false);
+  block->gameObject()->SetShown(false);
 }
 
 std::string ItemShowCell::GetRuneString(int32_t runeId) { return RuneDescription(runeId, "item card", false); }
@@ -414,7 +414,7 @@ std::string ItemShowCell::Summary() const {
   }
   if (buttons) {
     for (engine::Transform* button : buttons->children()) {
-      if (!button->gameObject()->activeInTree()) continue;
+      if (!button->gameObject()->shownInTree()) continue;
       engine::Transform* val = button->Find("val");
       auto* label = val ? val->gameObject()->GetComponent<engine::Text>() : nullptr;
       add(fmt::format("[{}: {}]", label ? label->plainText() : std::string(), button->gameObject()->Path()));

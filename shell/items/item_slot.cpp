@@ -68,7 +68,7 @@ void ItemSlot::get() {
   check_ = Child<engine::GameObject>(t, "check");
   itemName_ = Child<engine::Text>(t, "name");
   takeMark_ = Child<engine::GameObject>(t, "takeMark");
-  if (takeMark_) takeMark_->SetActive(false);
+  if (takeMark_) takeMark_->SetShown(false);
 }
 
 void ItemSlot::SetIconColor(engine::Color c) {
@@ -76,14 +76,14 @@ void ItemSlot::SetIconColor(engine::Color c) {
   if (itemImg_) itemImg_->color = c;
 }
 
-void ItemSlot::Hide() { gameObject()->SetActive(false); }
+void ItemSlot::Hide() { gameObject()->SetShown(false); }
 
 ItemSlot* ItemSlot::ListRow(engine::Transform* content, int index) {
   if (!content) return nullptr;
   const int count = index == 0 ? UtilsExtend::CloseAllChild(content, false) : content->childCount();
   if (index < count) {
     engine::Transform* row = content->GetChild(index);
-    row->gameObject()->SetActive(true);
+    row->gameObject()->SetShown(true);
     ItemSlot* slot = row->GetComponent<ItemSlot>();
     if (!slot) engine::EngineLog::LogError(row->gameObject()->Path() + " holds no item slot");
     return slot;
@@ -102,7 +102,7 @@ ItemSlot* ItemSlot::ListRow(engine::Transform* content, int index) {
 ItemSlot* ItemSlot::Show(std::shared_ptr<LogicSer::Item> item) {
   get();
   SetIconColor(engine::Color::white());
-  if (check_) check_->SetActive(false);
+  if (check_) check_->SetShown(false);
   if (lvUp_) lvUp_->text.clear();
   if (itemName_) itemName_->text.clear();
 
@@ -119,7 +119,7 @@ ItemSlot* ItemSlot::Show(std::shared_ptr<LogicSer::Item> item) {
     return this;
   }
 
-  gameObject()->SetActive(true);
+  gameObject()->SetShown(true);
   if (itemName_) itemName_->text = row->Name;
   if (itemImg_) {
     itemImg_->sprite = ScriptHost::ResourcesLoader::LoadItemImg(row->Id);
@@ -209,7 +209,7 @@ ItemSlot* ItemSlot::SetYellow() {
 
 ItemSlot* ItemSlot::SetCheck(bool on) {
   get();
-  if (check_) check_->SetActive(on);
+  if (check_) check_->SetShown(on);
   return this;
 }
 
@@ -221,7 +221,7 @@ ItemSlot* ItemSlot::ShowBg(bool on) {
 
 void ItemSlot::SetTakeMark(bool on) {
   get();
-  if (takeMark_) takeMark_->SetActive(on);
+  if (takeMark_) takeMark_->SetShown(on);
 }
 
 void ItemSlot::flashBg(int32_t star) {

@@ -45,8 +45,8 @@ void UIManager::ShowLoadingPage() {
     LogError("there is no loading page");
     return;
   }
-  const bool shown = page->ownActive();
-  page->SetActive(true);
+  const bool shown = page->ownShown();
+  page->SetShown(true);
   page->transform()->MoveToLast();
   if (!shown) engine::Notices::Post(engine::Notices::kLoading, kLoadingLine);
 }
@@ -65,7 +65,7 @@ void UIManager::CompleteOneLoading() {
   ++completeCnt;
   if (engine::Image* bar = LoadingBar()) {
     engine::Tweens::Kill(bar);
-    engine::TweenFillAmount(bar, static_cast<float>(completeCnt) / static_cast<float>(loadingCnt), kBarSeconds);
+    engine::TweenFillPart(bar, static_cast<float>(completeCnt) / static_cast<float>(loadingCnt), kBarSeconds);
   }
   if (completeCnt < loadingCnt) return;
   std::function<void()> done = std::move(completLoading);

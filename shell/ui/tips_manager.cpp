@@ -39,7 +39,7 @@ TipsNode* Serving(const engine::Ref<TipsNode>& node, uint64_t use) {
 }
 
 void Show(engine::Transform* t, bool on) {
-  if (t) t->gameObject()->SetActive(on);
+  if (t) t->gameObject()->SetShown(on);
 }
 
 std::string Plain(std::string_view rich) { return engine::Text::StripTags(rich); }
@@ -72,7 +72,7 @@ bool Added(const LogicSer::Item& item) { return item.ChangeType == LogicSer::Cha
 engine::Transform* PlaceSlot(engine::Transform* content, int index) {
   if (index < content->childCount()) {
     engine::Transform* slot = content->GetChild(index);
-    slot->gameObject()->SetActive(true);
+    slot->gameObject()->SetShown(true);
     return slot;
   }
   std::shared_ptr<engine::ObjectTemplate> slotTemplate = ScriptHost::ResourcesLoader::getItemSlotPrefab();
@@ -159,7 +159,7 @@ bool TipsNode::initAllNodeState(bool isLoading) {
   checkedSlot_ = nullptr;
   selected_ = nullptr;
   Show(blackMask, true);
-  gameObject()->SetActive(true);
+  gameObject()->SetShown(true);
   Show(pageNode, !isLoading);
   Show(itemWin, false);
   Show(inputField->transform(), false);
@@ -177,7 +177,7 @@ void TipsNode::CloseTips() {
   if (CloseTipsTask) CloseTipsTask->Cancel();
   openLoadingTask = nullptr;
   CloseTipsTask = nullptr;
-  gameObject()->SetActive(false);
+  gameObject()->SetShown(false);
   if (manager) manager->ReturnNode(this);
 }
 
@@ -236,7 +236,7 @@ std::vector<TipsNode*> TipsManager::AllWindows() {
 std::vector<TipsNode*> TipsManager::OpenWindows() {
   std::vector<TipsNode*> out;
   for (TipsNode* n : AllWindows())
-    if (!n->isFree() && n->gameObject()->activeInTree()) out.push_back(n);
+    if (!n->isFree() && n->gameObject()->shownInTree()) out.push_back(n);
   std::stable_sort(out.begin(), out.end(), [](TipsNode* a, TipsNode* b) {
     return a->transform()->IndexAmongSiblings() < b->transform()->IndexAmongSiblings();
   });
@@ -437,7 +437,7 @@ TipsNode* TipsManager::ResetWindow(bool isLoading) {
   TipsNode* node = getNode();
   if (!node) return nullptr;
   if (!node->initAllNodeState(isLoading)) {
-    node->gameObject()->SetActive(false);
+    node->gameObject()->SetShown(false);
     ReturnNode(node);
     return nullptr;
   }
@@ -486,7 +486,7 @@ void TipsManager::FloatMsg(std::string msg, engine::Color colour) {
   }
   if (label) {
     label->transform()->MoveToLast();
-    label->SetActive(true);
+    label->SetShown(true);
   } else {
     engine::GameObject* canvas = Utils::GetCanvas();
     if (!canvas) {
@@ -509,10 +509,10 @@ void TipsManager::FloatMsg(std::string msg, engine::Color colour) {
   for (const engine::Ref<engine::GameObject>& shown : msgShowingList) shown->transform()->localPosition.y += kToastRise;
   msgShowingList.push_back(label);
   engine::Ref<engine::GameObject> ref(label);
-  engine::TweenFade(text, 0.01f, kToastFadeSeconds)->SetDelay(kToastShowSeconds).OnComplete([ref] {
+  engine::TweenFade(text, 0.01f, kToastFadeSeconds)->WithDelay(kToastShowSeconds).OnComplete([ref] {
     engine::GameObject* done = ref.get();
     if (!done) return;
-    done->SetActive(false);
+    done->SetShown(false);
     floatingMsgList.push_back(ref);
     std::erase_if(msgShowingList, [done](const engine::Ref<engine::GameObject>& r) { return r.get() == done; });
   });

@@ -25,5 +25,5 @@ void UIDoors::SizeSlot(engine::Transform* slot, const LogicSer::Item&, int width
 
 void UIDoors::CheckChild(engine::Transform* slot, bool on) {
   if (!slot) return;
-  if (engine::Transform* check = slot->Find("check")) check->gameObject()->SetActive(on);
+  if (engine::Transform* check = slot->Find("check")) check->gameObject()->SetShown(on);
 }

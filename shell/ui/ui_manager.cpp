@@ -61,8 +61,8 @@ void UIManager::SetUI(engine::GameObject* obj, UIType type, bool fade) {
   }
   uiList[type] = obj;
   if (fade) {
-    obj->SetActive(false);
-  } else if (obj->activeInTree()) {
+    obj->SetShown(false);
+  } else if (obj->shownInTree()) {
     PostPageShown(type, obj);
   }
 }
@@ -86,7 +86,7 @@ void UIManager::PostSeenPages() {
   unseenPages_.clear();
   for (const auto& [type, page] : waiting) {
     engine::GameObject* object = page.get();
-    if (!object || !object->activeInTree()) continue;  // hidden before the player saw it
+    if (!object || !object->shownInTree()) continue;  // hidden before the player saw it
     if (engine::InputBlocker::HiderOf(object)) unseenPages_.emplace_back(type, page);
     else engine::Notices::Post(engine::Notices::kPage, std::string(NameOf(type)));
   }
@@ -105,9 +105,9 @@ void UIManager::OpenPanel(UIType type) {
     engine::EngineLog::LogError("ui not found " + std::string(NameOf(type)));
     return;
   }
-  if (page->activeInTree()) return;
-  page->SetActive(true);
-  if (page->activeInTree()) PostPageShown(type, page);
+  if (page->shownInTree()) return;
+  page->SetShown(true);
+  if (page->shownInTree()) PostPageShown(type, page);
 }
 
 void UIManager::ClosePanel(UIType type) {
@@ -116,7 +116,7 @@ void UIManager::ClosePanel(UIType type) {
     engine::EngineLog::LogError("ui not found " + std::string(NameOf(type)));
     return;
   }
-  page->SetActive(false);
+  page->SetShown(false);
 }
 
 // ---- tasks ----
@@ -155,7 +155,7 @@ std::function<bool()> UIManager::CheckUnlockSystem(engine::Transform* node, Syst
   engine::Ref<engine::Transform> weak(node);
   if (node && RoleLevel() < cnf->OpenCross) {
     Extend::SetOnLock(node);
-    if (lockDisable) node->gameObject()->SetActive(false);
+    if (lockDisable) node->gameObject()->SetShown(false);
     // Every check adds a listener of its own, which lets go once its node is gone.
     const std::string key = "unlock " + std::to_string(++lastUnlockListener);
     auto toasted = std::make_shared<bool>(false);
@@ -167,7 +167,7 @@ std::function<bool()> UIManager::CheckUnlockSystem(engine::Transform* node, Syst
       }
       if (RoleLevel() < cnf->OpenCross) return;
       Extend::SetLockOff(n);
-      if (!n->gameObject()->ownActive()) n->gameObject()->SetActive(true);
+      if (!n->gameObject()->ownShown()) n->gameObject()->SetShown(true);
       if (!*toasted) {
         *toasted = true;
         ExtentOfTips::Fly(cnf->name + "已解锁", kUnlockYellow);
@@ -213,9 +213,9 @@ void UIManager::BindBottomBar(UIType page) {
   switch (page) {
     case UIType::BattlePage:
       EventManager::Add(EventManager::EType::NewChat, EventListener(this, "battleBtn red dot", [ref] {
-                          if (engine::Toggle* t = ref.get(); t && !t->isOn()) Extend::SetOnRedDot(t->transform());
+                          if (engine::Toggle* t = ref.get(); t && !t->turnedOn()) Extend::SetOnRedDot(t->transform());
                         }));
-      toggle->onValueChanged.AddListener([ref](bool on) {
+      toggle->valueChanged.AddListener([ref](bool on) {
         if (on) {
           if (ref) Extend::SetRedDotOff(ref->transform());
           OpenPanel(UIType::BattlePage);
@@ -225,7 +225,7 @@ void UIManager::BindBottomBar(UIType page) {
       });
       break;
     case UIType::MapPage:
-      toggle->onValueChanged.AddListener([ref](bool on) {
+      toggle->valueChanged.AddListener([ref](bool on) {
         if (on) {
           OpenPanel(UIType::MapPage);
           if (ref) Extend::SetRedDotOff(ref->transform());
@@ -235,7 +235,7 @@ void UIManager::BindBottomBar(UIType page) {
       });
       break;
     case UIType::RolePage:
-      toggle->onValueChanged.AddListener([](bool on) {
+      toggle->valueChanged.AddListener([](bool on) {
         if (on) OpenPanel(UIType::RolePage);
         else ClosePanel(UIType::RolePage);
       });
@@ -244,11 +244,11 @@ void UIManager::BindBottomBar(UIType page) {
       EventManager::Add(EventManager::EType::NewMail_Received, EventListener(this, "missionBtn red dot", [ref] {
                           if (ref) Extend::SetOnRedDot(ref->transform());
                         }));
-      toggle->onValueChanged.AddListener([this](bool on) {
+      toggle->valueChanged.AddListener([this](bool on) {
         FlashMailRedDot();
         if (on) {
           OpenPanel(UIType::GamePlay);
-          if (engine::GameObject* p = Page(UIType::GamePlay)) p->SetActive(true);
+          if (engine::GameObject* p = Page(UIType::GamePlay)) p->SetShown(true);
         } else {
           ClosePanel(UIType::GamePlay);
         }
@@ -298,7 +298,7 @@ void UIManager::OnWake() {
   UIDoors::addConnectionOwners(*this);
   UIDoors::createLoginPage(transform());
   if (made) {
-    if (engine::Transform* count = made->transform()->Find("countPage")) count->gameObject()->SetActive(true);
+    if (engine::Transform* count = made->transform()->Find("countPage")) count->gameObject()->SetShown(true);
   }
   waking_ = false;
   PostSeenPages();

@@ -11,7 +11,7 @@
 
 namespace ScriptHost {
 
-using engine::AssetBundlePtr;
+using engine::AssetPackagePtr;
 using engine::FrameRoutine;
 using engine::EngineLog;
 using Manifest = ScriptHost::UpdateManifest;
@@ -89,7 +89,7 @@ FrameRoutine AssetBundleUpdate::WaitToRepeat() {
   }
 }
 
-std::string AssetBundleUpdate::Register(const std::string& name, const AssetBundlePtr& bundle) {
+std::string AssetBundleUpdate::Register(const std::string& name, const AssetPackagePtr& bundle) {
   if (!bundle) return name + ": no package";
   // The registry keys packages by their own name; a file holding another package must not
   // stand in for this one.
@@ -167,9 +167,9 @@ FrameRoutine AssetBundleUpdate::LoadAssetBundleManifest(
   const std::string folder = HUResources::AssetBundleFolder().string();
   for (;;) {
     AssetBundleLoader::Error error;
-    AssetBundlePtr bundle;
+    AssetPackagePtr bundle;
     FrameRoutine request = AssetBundleLoader::LoadAssetBundleManifest(folder, [&](const AssetBundleLoader::Error& e,
-                                                                               AssetBundlePtr b) {
+                                                                               AssetPackagePtr b) {
       error = e;
       bundle = std::move(b);
     });
@@ -197,7 +197,7 @@ FrameRoutine AssetBundleUpdate::RunQueue(std::unique_ptr<Loading> loading) {
 FrameRoutine AssetBundleUpdate::LoadRemotePackage(Manifest manifest, OnUpdate onUpdate, OnComplete onComplete) {
   HUResources::RemoveAllAssetBundle(false);
   return RunQueue(CreateFixedLoading(manifest.Items, std::move(onUpdate), std::move(onComplete),
-                                     [this](UpdateItem item, std::function<void(AssetBundlePtr)> result) {
+                                     [this](UpdateItem item, std::function<void(AssetPackagePtr)> result) {
                                        return Download(std::move(item), std::move(result));
                                      }));
 }
@@ -209,7 +209,7 @@ FrameRoutine AssetBundleUpdate::LoadCachePackage(Manifest manifest, OnUpdate onU
   const std::string cache = GetCache();
   auto items = std::make_shared<const Manifest>(manifest);
   return RunQueue(CreateFixedLoading(manifest.Items, std::move(onUpdate), std::move(onComplete),
-                                     [this, cache, items](UpdateItem item, std::function<void(AssetBundlePtr)> result) {
+                                     [this, cache, items](UpdateItem item, std::function<void(AssetPackagePtr)> result) {
                                        return LoadAssetBundle(cache, item.Name, items, std::move(result));
                                      }));
 }
@@ -224,7 +224,7 @@ FrameRoutine AssetBundleUpdate::LoadLocalPackage(Manifest manifest, OnUpdate onU
   auto items = std::make_shared<const Manifest>(manifest);
   FrameRoutine run = RunQueue(CreateFixedLoading(
       manifest.Items, std::move(onUpdate), std::move(onComplete),
-      [this, packageManifest, items](UpdateItem item, std::function<void(AssetBundlePtr)> result) {
+      [this, packageManifest, items](UpdateItem item, std::function<void(AssetPackagePtr)> result) {
         return LoadDependencies(packageManifest, items, std::move(item), std::move(result));
       }));
   co_await std::move(run);
@@ -232,7 +232,7 @@ FrameRoutine AssetBundleUpdate::LoadLocalPackage(Manifest manifest, OnUpdate onU
 
 FrameRoutine AssetBundleUpdate::LoadDependencies(std::shared_ptr<const engine::AssetBundleManifest> packageManifest,
                                               std::shared_ptr<const Manifest> manifest, UpdateItem item,
-                                              std::function<void(AssetBundlePtr)> result) {
+                                              std::function<void(AssetPackagePtr)> result) {
   const std::string folder = HUResources::AssetBundleFolder().string();
   for (const std::string& dependency : packageManifest->GetAllDependencies(item.Name)) {
     FrameRoutine load = LoadAssetBundle(folder, dependency, manifest, nullptr);
@@ -242,15 +242,15 @@ FrameRoutine AssetBundleUpdate::LoadDependencies(std::shared_ptr<const engine::A
   co_await std::move(load);
 }
 
-FrameRoutine AssetBundleUpdate::Download(UpdateItem item, std::function<void(AssetBundlePtr)> result) {
+FrameRoutine AssetBundleUpdate::Download(UpdateItem item, std::function<void(AssetPackagePtr)> result) {
   HUResources::RemoveAssetBundle(item.Name, false);
   for (;;) {
     curDataSize = item.Size;
     AssetBundleLoader::Error error;
-    AssetBundlePtr bundle;
+    AssetPackagePtr bundle;
     FrameRoutine request = AssetBundleLoader::LoadAssetBundle(
         RemoteAssetBundle, item.Name, item.GetHash(), item.CRC,
-        [&](const AssetBundleLoader::Error& e, AssetBundlePtr b) {
+        [&](const AssetBundleLoader::Error& e, AssetPackagePtr b) {
           error = e;
           bundle = std::move(b);
         },
@@ -268,7 +268,7 @@ FrameRoutine AssetBundleUpdate::Download(UpdateItem item, std::function<void(Ass
 }
 
 FrameRoutine AssetBundleUpdate::LoadAssetBundle(std::string path, std::string name, std::shared_ptr<const Manifest> manifest,
-                                             std::function<void(AssetBundlePtr)> result) {
+                                             std::function<void(AssetPackagePtr)> result) {
   // Nothing is loaded twice: a package an earlier item pulled in as a dependency is skipped.
   if (HUResources::Contains(name)) {
     if (result) result(nullptr);
@@ -277,14 +277,14 @@ FrameRoutine AssetBundleUpdate::LoadAssetBundle(std::string path, std::string na
   const UpdateItem* item = manifest->Find(name);
   for (;;) {
     std::string failure;
-    AssetBundlePtr bundle;
+    AssetPackagePtr bundle;
     if (!item) {
       failure = name + ": not listed in the manifest";
     } else {
       AssetBundleLoader::Error error;
       FrameRoutine request = AssetBundleLoader::LoadAssetBundle(
           path, name, item->GetHash(), item->CRC,
-          [&](const AssetBundleLoader::Error& e, AssetBundlePtr b) {
+          [&](const AssetBundleLoader::Error& e, AssetPackagePtr b) {
             error = e;
             bundle = std::move(b);
           },
@@ -320,7 +320,7 @@ std::unique_ptr<AssetBundleUpdate::Loading> AssetBundleUpdate::CreateFixedLoadin
   auto loading = std::make_unique<Loading>();
   loading->OnComplete = std::move(onComplete);
   if (onUpdate)
-    loading->OnUpdate = [onUpdate = std::move(onUpdate)](const UpdateItem&, const AssetBundlePtr&, LoadingItem& progress) {
+    loading->OnUpdate = [onUpdate = std::move(onUpdate)](const UpdateItem&, const AssetPackagePtr&, LoadingItem& progress) {
       onUpdate(progress);
     };
   loading->OnHandle = std::move(handler);

@@ -40,7 +40,7 @@
 #include "shell/assets/asset_bundle_loader.h"
 #include "shell/assets/custom_loading.h"
 #include "shell/host/asset.h"
-#include "shell/host/asset_bundle.h"
+#include "shell/host/asset_package.h"
 #include "shell/update/update_manifest.h"
 
 namespace ScriptHost {
@@ -68,7 +68,7 @@ class AssetBundleUpdate {
   using OnUpdate = std::function<void(LoadingItem&)>;
   using OnComplete = std::function<void()>;
   using OnException = std::function<void(const std::string&)>;
-  using Loading = FixedLoading<UpdateItem, engine::AssetBundlePtr>;
+  using Loading = FixedLoading<UpdateItem, engine::AssetPackagePtr>;
 
   // remoteAddress: the server's address with the path of the update folder, with or without
   // "http://" or "https://" (none means "http://"); localPath: the application's built-in asset
@@ -109,14 +109,14 @@ class AssetBundleUpdate {
   // The package's dependencies (as the package manifest orders them), then the package.
   engine::FrameRoutine LoadDependencies(std::shared_ptr<const engine::AssetBundleManifest> packageManifest,
                                      std::shared_ptr<const ScriptHost::UpdateManifest> manifest, UpdateItem item,
-                                     std::function<void(engine::AssetBundlePtr)> result);
+                                     std::function<void(engine::AssetPackagePtr)> result);
   // One package from the server, by the item's hash and CRC.
-  engine::FrameRoutine Download(UpdateItem item, std::function<void(engine::AssetBundlePtr)> result);
+  engine::FrameRoutine Download(UpdateItem item, std::function<void(engine::AssetPackagePtr)> result);
   // One package from the folder (the cache's or the application's), unless the registry holds
   // it already (then an absent result); a failure there fetches it from the server.
   engine::FrameRoutine LoadAssetBundle(std::string path, std::string name,
                                     std::shared_ptr<const ScriptHost::UpdateManifest> manifest,
-                                    std::function<void(engine::AssetBundlePtr)> result);
+                                    std::function<void(engine::AssetPackagePtr)> result);
   // The package cache's folder.
   static std::string GetCache();
   // A queue over the items in order, each counted by its Size, handled by handler.
@@ -129,7 +129,7 @@ class AssetBundleUpdate {
   // Waits until the step may be repeated.
   engine::FrameRoutine WaitToRepeat();
   // The registered package, checked to be the one asked for; an error text otherwise.
-  static std::string Register(const std::string& name, const engine::AssetBundlePtr& bundle);
+  static std::string Register(const std::string& name, const engine::AssetPackagePtr& bundle);
   engine::FrameRoutine RunQueue(std::unique_ptr<Loading> loading);
 
   OnException onException_;

@@ -48,21 +48,21 @@ std::string HotUpdate::Convert(int64_t speed) {
 void HotUpdate::Start() {
   engine::Transform* root = transform();
   progressImage = ComponentAt<engine::Image>(root, "pgsDownloader/val");
-  if (progressImage) progressImage->SetFillAmount(0);
+  if (progressImage) progressImage->SetFillPart(0);
   engine::Transform* dialog = root->Find("Dialog");
   if (dialog) dialog_ = dialog->gameObject();
   else EngineLog::LogError("update screen: no Dialog");
   engine::Ref<HotUpdate> self(this);
   if (auto* ok = ComponentAt<engine::Button>(dialog, "btnOk")) {
-    ok->onClick.RemoveAllListeners();
-    ok->onClick.AddListener([self] {
+    ok->tapped.ClearListeners();
+    ok->tapped.AddListener([self] {
       if (!self) return;
       self->tryContinue = true;
-      if (self->dialog_) self->dialog_->SetActive(false);
+      if (self->dialog_) self->dialog_->SetShown(false);
     });
   }
   if (auto* cancel = ComponentAt<engine::Button>(dialog, "btnCancel")) {
-    cancel->onClick.AddListener([] {
+    cancel->tapped.AddListener([] {
       if (engine::Engine* e = engine::Engine::Current()) e->Quit(0);
     });
   }
@@ -81,7 +81,7 @@ FrameRoutine HotUpdate::RunUpdate() {
 void HotUpdate::OnUpdate(const LoadingItem& progress) {
   const int32_t done = progress.Index + 1;
   if (progress.Length > 0 && progressImage)
-    progressImage->SetFillAmount(static_cast<float>(static_cast<double>(done) / progress.Length));
+    progressImage->SetFillPart(static_cast<float>(static_cast<double>(done) / progress.Length));
   const std::string count = fmt::format("{0}/{1}", done, progress.Length);
   if (progressText_) progressText_->text = count;
   engine::Notices::Post(kNoticeKind, count);
@@ -90,7 +90,7 @@ void HotUpdate::OnUpdate(const LoadingItem& progress) {
 void HotUpdate::OnException(const std::string& error) {
   EngineLog::Log(error);
   tryContinue = false;
-  if (dialog_) dialog_->SetActive(true);
+  if (dialog_) dialog_->SetShown(true);
   // The same condition every time: the step that failed waits for the player's retry.
   if (!assetBundleUpdate->TryContinue) {
     engine::Ref<HotUpdate> self(this);
@@ -116,7 +116,7 @@ void HotUpdate::Update() {
     if (engine::Transform* t = transform()->Find("pgsDownloader/txtSpeed")) speedText = t->gameObject()->GetComponent<engine::Text>();
   }
   if (AssetBundleUpdate::downloadSpeed == 0 || !speedText) return;
-  if (!speedText->gameObject()->ownActive()) speedText->gameObject()->SetActive(true);
+  if (!speedText->gameObject()->ownShown()) speedText->gameObject()->SetShown(true);
   speedText->text = Convert(AssetBundleUpdate::downloadSpeed);
   const float now = engine::Time::realSeconds();
   if (speedText->text != lastSpeedNotice_ && (lastSpeedNotice_.empty() || now - lastSpeedNoticeAt_ >= kSpeedNoticeGap)) {

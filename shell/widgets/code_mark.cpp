@@ -43,7 +43,7 @@ void CodeMark::OnWake() {
     self->piece_->localPosition.x = x;
     self->piecePos_ = x;
   };
-  slider_->onValueChanged.AddListener(place);
+  slider_->valueChanged.AddListener(place);
   slider_->SetValue(0);
   place(slider_->value());
   UtilsExtend::OnEvent(slider_->gameObject(), engine::PointerKind::TouchUp, [self](engine::PointerEvent&) {

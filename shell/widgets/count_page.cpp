@@ -59,7 +59,7 @@ void CountPage::OnWake() {
   engine::Ref<CountPage> self(this);
   if (engine::Transform* bg = Utils::Find<engine::Transform>(t, "bg")) {
     Extend::Btn(bg, [self] {
-      if (self) self->gameObject()->SetActive(false);
+      if (self) self->gameObject()->SetShown(false);
     });
   }
   numText = Utils::Find<engine::TextInput>(t, "page/num");
@@ -86,7 +86,7 @@ void CountPage::OnWake() {
       if (self) self->Confirm();
     });
   }
-  gameObject()->SetActive(false);
+  gameObject()->SetShown(false);
 }
 
 void CountPage::OnTeardown() {
@@ -101,7 +101,7 @@ void CountPage::Show(Action action, int64_t cur, int64_t maxVal) {
   step = 1;
   ShowNum();
   transform()->MoveToLast();
-  gameObject()->SetActive(true);
+  gameObject()->SetShown(true);
   engine::Transform* t = transform();
   engine::Notices::Post(kNoticeKind, fmt::format("数量 {} (1-{}) [num: {}] [plus: {}] [less: {}] [btn: {}] [bg: {}]",
                                                  curNum, maxNum, PathOf(t, "page/num"), PathOf(t, "page/plus"),
@@ -127,7 +127,7 @@ void CountPage::Less() {
 }
 
 void CountPage::Confirm() {
-  gameObject()->SetActive(false);
+  gameObject()->SetShown(false);
   if (btnEvent) btnEvent(curNum);
   curNum = 1;
   ShowNum();

@@ -13,7 +13,7 @@ void Floating::Start() {
     const engine::Vector3 p = node->localPosition;
     const float from = i == 0 ? p.x : i == 1 ? p.y : p.z;
     slot = engine::TweenLocalMoveAxis(node, i, from + static_cast<float>(gap + a), time + r);
-    slot->SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::PingPong);
+    slot->WithEase(engine::Ease::InOutSine).WithLoops(-1, engine::LoopType::PingPong);
   };
   axis(x, 0, ax);
   axis(y, 1, ay);

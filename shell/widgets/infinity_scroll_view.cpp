@@ -44,7 +44,7 @@ void InfinityScrollView::Bind() {
   if (s && listened_ != s) {
     // One listener per scroll view, however often the list binds.
     engine::Ref<InfinityScrollView> self(this);
-    listener_ = s->onValueChanged.AddListener([self](engine::Vector2) {
+    listener_ = s->valueChanged.AddListener([self](engine::Vector2) {
       if (self) self->OnScroll();
     });
     listened_ = s;
@@ -126,7 +126,7 @@ void InfinityScrollView::Setup(int32_t count) {
     engine::GameObject* row = nullptr;
     if (isInit) {
       if (i >= static_cast<int32_t>(listItem.size()) || !(row = listItem[i].get())) continue;
-      if (i < totalNumberItem) row->SetActive(true);
+      if (i < totalNumberItem) row->SetShown(true);
     } else {
       row = engine::Instantiate(tmpl, c);
       row->name = RowName(i);
@@ -138,7 +138,7 @@ void InfinityScrollView::Setup(int32_t count) {
       Reload(row, i);
       arrayCurrent[i] = row;
     } else {
-      row->SetActive(false);
+      row->SetShown(false);
     }
   }
   isInit = true;
@@ -152,9 +152,9 @@ void InfinityScrollView::Setup(int32_t count) {
     engine::GameObject* header = list_skip_Object[j].get();
     if (!header) continue;
     const int32_t d = std::min(list_skip_Index[j], totalNumberItem);
-    if (!header->activeInTree()) {
+    if (!header->shownInTree()) {
       header = engine::Instantiate(header, c);
-      header->SetActive(true);
+      header->SetShown(true);
       list_skip_Object[j] = header;
     }
     header->transform()->SetParent(c, false);

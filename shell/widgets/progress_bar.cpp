@@ -30,7 +30,7 @@ void ProgressBar::Show(int sec, std::function<void()> call, const std::string& t
   engine::Transform* node = text->transform();
   // A countdown still running ends now, its completion included, before this one shows.
   engine::Tweens::Kill(node, true);
-  gameObject()->SetActive(true);
+  gameObject()->SetShown(true);
   leftSec = totalSec = sec;
   text->text = CountdownText(leftSec, tail);
   const int64_t start = UtilsExtend::CurTimeOfSeconds();
@@ -53,7 +53,7 @@ void ProgressBar::Show(int sec, std::function<void()> call, const std::string& t
   timer->OnComplete([self, call = std::move(call), done] {
     if (*done) return;
     *done = true;
-    if (self) self->gameObject()->SetActive(false);
+    if (self) self->gameObject()->SetShown(false);
     if (call) call();
   });
 }

@@ -4,7 +4,7 @@
 #include "engine/core/transform.h"
 
 void Rolling::AfterUpdate() {
-  const float d = perAngle * 100 * engine::Time::deltaTime();
+  const float d = perAngle * 100 * engine::Time::stepSeconds();
   engine::Transform* node = transform();
   node->localRotation = node->localRotation * engine::Quaternion::Euler(x ? d : 0, y ? d : 0, z ? d : 0);
 }

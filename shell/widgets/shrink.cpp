@@ -8,6 +8,6 @@ void Shrink::Update() {
   float a = image->alpha();
   if (a >= 1) revert = true;
   if (a <= 0) revert = false;
-  const float step = perUpdateAlpha * 50 * engine::Time::deltaTime();
+  const float step = perUpdateAlpha * 50 * engine::Time::stepSeconds();
   image->SetAlpha(revert ? a - step : a + step);
 }

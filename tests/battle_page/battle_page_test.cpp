@@ -53,7 +53,7 @@ class BattlePageTest : public ::testing::Test {
   }
   bool ShownAt(std::string_view child) {
     engine::GameObject* go = h.Find(Path(child));
-    return go && go->activeInTree();
+    return go && go->shownInTree();
   }
   // A click on a control of the page, then the 0.05 s click animation.
   bool Click(std::string_view child) {
@@ -130,11 +130,11 @@ TEST_F(BattlePageTest, TheBigSkillByHandIsSentFrom240SecondsOnAndRestartsTheCool
   EXPECT_EQ(h.Role().LastBigSkillReleaseTimeSec, Now());
   auto* fill = At<engine::Image>("battle/bigSkillBg/bar/val");
   ASSERT_TRUE(fill);
-  EXPECT_NEAR(fill->fillAmount(), 0, 0.01);
+  EXPECT_NEAR(fill->fillPart(), 0, 0.01);
   h.Step(120000);
-  EXPECT_NEAR(fill->fillAmount(), 0.5, 0.01);
+  EXPECT_NEAR(fill->fillPart(), 0.5, 0.01);
   h.Step(121000);
-  EXPECT_FLOAT_EQ(fill->fillAmount(), 1);
+  EXPECT_FLOAT_EQ(fill->fillPart(), 1);
   h.ClearRequests();
   ASSERT_TRUE(Click("battle/bigSkillBg"));
   EXPECT_EQ(h.RequestsOf(MsgId::ReleaseBigSkill).size(), 1u);
@@ -244,7 +244,7 @@ TEST_F(BattlePageTest, AMapChangeReturnsToTheNormalModeWhileTheToggleStillLooksO
   AddRole(1, LogicSer::RoleKind::RoleTypePerson, false, 8, "行会敌人");
   ASSERT_TRUE(Click("battle/PkMode/btn3"));
   EventManager::Invoke(EventManager::EType::InstanceMapChange);
-  EXPECT_TRUE(At<engine::Toggle>("battle/PkMode/btn3")->isOn());
+  EXPECT_TRUE(At<engine::Toggle>("battle/PkMode/btn3")->turnedOn());
   EXPECT_TRUE(ShownAt("battle/PkMode"));
   EXPECT_FALSE(ShownAt("battle/PkMode/btn3")) << "no current map: no guild mode";
   h.Step(6000);
@@ -260,7 +260,7 @@ TEST_F(BattlePageTest, AMapChangeReturnsToTheNormalModeWhileTheToggleStillLooksO
 TEST_F(BattlePageTest, StopAndResumeAskTheServerWithTheMask) {
   auto* stop = At<engine::Toggle>("battle/StopBattle");
   ASSERT_TRUE(stop);
-  ASSERT_FALSE(stop->isOn());
+  ASSERT_FALSE(stop->turnedOn());
   ASSERT_TRUE(Click("battle/StopBattle"));
   auto req = h.Sent<LogicSer::ReqPlayerStopBattleLogic>(MsgId::PlayerStopBattleLogic);
   ASSERT_TRUE(req);
@@ -277,7 +277,7 @@ TEST_F(BattlePageTest, StopAndResumeAskTheServerWithTheMask) {
   h.Step(20);
   EXPECT_EQ(h.Toasts().size(), toasts + 1) << "only the server's text";
   EXPECT_EQ(h.ToastTexts().back(), "<color=red>拒绝</color>");
-  EXPECT_FALSE(stop->isOn()) << "the toggle stays as the player set it";
+  EXPECT_FALSE(stop->turnedOn()) << "the toggle stays as the player set it";
   ASSERT_TRUE(Click("battle/StopBattle"));
   h.Reply(MsgId::PlayerStopBattleLogic, LogicSer::ResPlayerStopBattleLogic{});
   h.Step(20);
@@ -312,9 +312,9 @@ TEST_F(BattlePageTest, TheBossOwnerTipNamesTheOwnerAndTargetsIt) {
   EXPECT_FALSE(view->lastSelectRole);
 
   // With another page over this one the tip, still on, follows the owner.
-  page->SetActive(false);
+  page->SetShown(false);
   p->SetBossBelong(99, "狂刀");
-  page->SetActive(true);
+  page->SetShown(true);
   EXPECT_EQ(text->text, "BOSS归属:狂刀");
   ASSERT_TRUE(Click("battle/BossBelong/btn"));
   EXPECT_EQ(Targets(), (std::vector<int64_t>{88, 99}));
@@ -357,7 +357,7 @@ TEST_F(BattlePageTest, TheHeroSpiritBarFollowsThePlayerModelAndOpensTheCenser) {
   h.Role().HeroExpBallMax = 200;
   ServerData::AddHeroExp(100);
   EXPECT_EQ(At<engine::Text>("battle/danlu/bar/Text")->text, "50.0%");
-  EXPECT_FLOAT_EQ(At<engine::Image>("battle/danlu/bar/val")->fillAmount(), 0.5f);
+  EXPECT_FLOAT_EQ(At<engine::Image>("battle/danlu/bar/val")->fillPart(), 0.5f);
   h.Role().HeroExpBallMax = 3;
   h.Role().HeroExpBall = 0;
   ServerData::AddHeroExp(1);
@@ -390,11 +390,11 @@ TEST_F(BattlePageTest, TheCoolDownFillStartsEmptyWhenTheDeviceClockIsBehind) {
   BattlePage::instance->FlashBigSkillCd();
   auto* fill = At<engine::Image>("battle/bigSkillBg/bar/val");
   ASSERT_TRUE(fill);
-  EXPECT_FLOAT_EQ(fill->fillAmount(), 0);
+  EXPECT_FLOAT_EQ(fill->fillPart(), 0);
   h.Step(150000);
-  EXPECT_NEAR(fill->fillAmount(), 0.5, 0.01);
+  EXPECT_NEAR(fill->fillPart(), 0.5, 0.01);
   h.Step(151000);
-  EXPECT_FLOAT_EQ(fill->fillAmount(), 1);
+  EXPECT_FLOAT_EQ(fill->fillPart(), 1);
 }
 
 TEST_F(BattlePageTest, TheConsoleShowsWhatThePlayerNotices) {

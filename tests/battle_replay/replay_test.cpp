@@ -83,7 +83,7 @@ class ReplayTest : public ::testing::Test {
     int n = 0;
     const engine::Vector3 at = panel->GetPostionByXY(x, y);
     for (engine::Transform* child : panel->transform()->children()) {
-      if (!child->gameObject()->activeInTree() || !child->gameObject()->GetComponent<SrcAnimator>()) continue;
+      if (!child->gameObject()->shownInTree() || !child->gameObject()->GetComponent<SrcAnimator>()) continue;
       if (x < 0 || (child->localPosition.x == at.x && child->localPosition.y == at.y)) ++n;
     }
     return n;
@@ -108,7 +108,7 @@ TEST_F(ReplayTest, TheGridPutsCellZeroBottomLeftAndGrowsUpward) {
   EXPECT_EQ(panel->CurMap(), nullptr) << "the panel answers with no map";
   EXPECT_EQ(panel->SelfTransform(), panel->transform());
   EXPECT_FALSE(panel->Mute());
-  panel->gameObject()->SetActive(false);
+  panel->gameObject()->SetShown(false);
   EXPECT_TRUE(panel->Mute());
 }
 
@@ -232,7 +232,7 @@ TEST_F(ReplayTest, APersonJoiningAfterTheFirstStepArrivesWithTheEffect) {
   EXPECT_EQ(EffectsShown(), 0) << "a monster never does, and the effect is parked after its last frame";
 
   // Hidden, the panel still plays and ends, but draws nothing.
-  panel->gameObject()->SetActive(false);
+  panel->gameObject()->SetShown(false);
   int ended = 0;
   panel->StartRoundBattle({Round({Spawn(1, 0, 0)}), Round({Spawn(5, 4, 4)})}, [&] { ++ended; }, 60000, 250);
   h.Step(520);
@@ -256,7 +256,7 @@ TEST_F(ReplayTest, ASecondReplayEndsTheFirstAtOnceAndKeepsItsOwnEnd) {
   EXPECT_EQ(ends, (std::vector<std::string>{"first"})) << "the first replay ends now, with its own end action";
   EXPECT_EQ(panel->FindRoleInMap(1), nullptr);
   EXPECT_EQ(panel->FindRoleInMap(2), nullptr);
-  EXPECT_TRUE(panel->gameObject()->activeInTree());
+  EXPECT_TRUE(panel->gameObject()->shownInTree());
 
   h.Step(260);
   EXPECT_TRUE(panel->FindRoleInMap(10));
@@ -275,10 +275,10 @@ TEST_F(ReplayTest, ASecondReplayEndsTheFirstAtOnceAndKeepsItsOwnEnd) {
 TEST_F(ReplayTest, AnEndActionThatHidesThePanelDoesNotHideTheReplayThatReplacesIt) {
   int ended = 0;
   engine::GameObject* go = panel->gameObject();
-  panel->StartRoundBattle(EmptyRounds(10), [go] { go->SetActive(false); }, 60000, 250);
+  panel->StartRoundBattle(EmptyRounds(10), [go] { go->SetShown(false); }, 60000, 250);
   h.Step(260);
   panel->StartRoundBattle(EmptyRounds(1), [&] { ++ended; }, 60000, 250);
-  EXPECT_TRUE(go->activeInTree());
+  EXPECT_TRUE(go->shownInTree());
   EXPECT_FALSE(panel->Mute());
   h.Step(520);
   EXPECT_EQ(ended, 1);

@@ -59,7 +59,7 @@ class CenserTest : public ::testing::Test {
     ASSERT_TRUE(h.Click(std::string(kBattlePage) + "battle/danlu"));
     h.Step(100);
     engine::GameObject* node = h.Find(std::string(kBattlePage) + "battle/xiangluPage");
-    ASSERT_TRUE(node && node->activeInTree());
+    ASSERT_TRUE(node && node->shownInTree());
     page = node->GetComponent<XiangLuPage>();
     ASSERT_TRUE(page);
     h.Step(600);
@@ -71,7 +71,7 @@ class CenserTest : public ::testing::Test {
   std::vector<engine::Transform*> HeroRows() const {
     std::vector<engine::Transform*> out;
     for (engine::Transform* row : page->heroListNode->children())
-      if (row->gameObject()->activeInTree()) out.push_back(row);
+      if (row->gameObject()->shownInTree()) out.push_back(row);
     return out;
   }
   std::string Label(engine::Transform* row) const {
@@ -92,7 +92,7 @@ class CenserTest : public ::testing::Test {
     h.Step(100);
   }
   std::string BallText() const { return page->expText->text; }
-  float Fill() const { return page->expBarVal->fillAmount(); }
+  float Fill() const { return page->expBarVal->fillPart(); }
 
   PageHarness h;
   engine::GameObject* battlePage = nullptr;
@@ -173,7 +173,7 @@ TEST_F(CenserTest, ALevelOutsideTheCenserTableShowsMaxAndOpensNoWindow) {
   for (int32_t level : {0, 11}) {
     SCOPED_TRACE(level);
     h.Role().HeroExpBallLevel = level;
-    if (page) page->gameObject()->SetActive(false);
+    if (page) page->gameObject()->SetShown(false);
     Open();
     EXPECT_EQ(BallText(), "max");
     h.ClearNotices();
@@ -186,7 +186,7 @@ TEST_F(CenserTest, ALevelOutsideTheCenserTableShowsMaxAndOpensNoWindow) {
 TEST_F(CenserTest, AnEmptyBallSizeAndNoUnlockedHeroShowNothingStale) {
   Open();
   ASSERT_EQ(HeroRows().size(), 2u);
-  page->gameObject()->SetActive(false);
+  page->gameObject()->SetShown(false);
   h.Role().RebornLevel = 0;
   h.Role().HeroExpBall = 0;
   h.Role().HeroExpBallMax = 0;
@@ -197,7 +197,7 @@ TEST_F(CenserTest, AnEmptyBallSizeAndNoUnlockedHeroShowNothingStale) {
 
   // The background hides the page.
   Tap(page->transform()->Find("bg")->gameObject());
-  EXPECT_FALSE(page->gameObject()->activeInTree());
+  EXPECT_FALSE(page->gameObject()->shownInTree());
 }
 
 TEST_F(CenserTest, AnUnlockedHeroWithoutARecordIsListedAndTheReleaseFillsTheRecordTheLookupMade) {

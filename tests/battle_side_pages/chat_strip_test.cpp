@@ -67,12 +67,12 @@ class ChatStripTest : public ::testing::Test {
   std::vector<std::string> Rows() const {
     std::vector<std::string> out;
     for (engine::Transform* row : strip->content->children())
-      if (row->gameObject()->activeInTree()) out.push_back(row->gameObject()->GetComponent<engine::Text>()->text);
+      if (row->gameObject()->shownInTree()) out.push_back(row->gameObject()->GetComponent<engine::Text>()->text);
     return out;
   }
   bool RedDot() const {
     engine::Transform* dot = strip->worldToggle->transform()->Find(Extend::redDotName);
-    return dot && dot->gameObject()->activeInTree();
+    return dot && dot->gameObject()->shownInTree();
   }
   void Tab(const char* name) {
     ASSERT_TRUE(h.Click(std::string(kStrip) + "chatKind/" + name));
@@ -160,17 +160,17 @@ TEST_F(ChatStripTest, AReaderAtTheBottomFollowsNewLinesOneScrolledUpStaysPut) {
   view->content->rectSize.y = 2000;  // more lines than the view holds
   Tab("worldBtn");
   h.Step(1100);
-  EXPECT_LT(view->verticalNormalizedPosition(), 0.01f) << "a tab scrolls to the bottom";
+  EXPECT_LT(view->verticalScrollPosition(), 0.01f) << "a tab scrolls to the bottom";
 
-  view->SetVerticalNormalizedPosition(0.5f);
+  view->SetVerticalScrollPosition(0.5f);
   Arrive(Line("上面的读者"));
   h.Step(1100);
-  EXPECT_NEAR(view->verticalNormalizedPosition(), 0.5f, 0.01f);
+  EXPECT_NEAR(view->verticalScrollPosition(), 0.5f, 0.01f);
 
-  view->SetVerticalNormalizedPosition(0.05f);
+  view->SetVerticalScrollPosition(0.05f);
   Arrive(Line("底部的读者"));
   h.Step(1100);
-  EXPECT_LT(view->verticalNormalizedPosition(), 0.01f);
+  EXPECT_LT(view->verticalScrollPosition(), 0.01f);
 }
 
 TEST_F(ChatStripTest, TheStripAndTheChatWindowKeepTheirOwnChannels) {

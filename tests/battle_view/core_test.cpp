@@ -162,7 +162,7 @@ TEST_F(CoreTest, PoolsTakeEachObjectOnceAndForgetTheSelectedTarget) {
   view->PutInRolePool(role);
   EXPECT_EQ(BattleInstance::RolePool.size(), before + 1);
   EXPECT_EQ(view->lastSelectRole.get(), nullptr);
-  EXPECT_FALSE(role->gameObject()->activeInTree()) << "parked views hang under the hidden pool node";
+  EXPECT_FALSE(role->gameObject()->shownInTree()) << "parked views hang under the hidden pool node";
   engine::Transform* effect = view->getEffectImg();
   ASSERT_NE(effect, nullptr);
   EXPECT_NE(effect->gameObject()->GetComponent<SrcAnimator>(), nullptr);
@@ -171,7 +171,7 @@ TEST_F(CoreTest, PoolsTakeEachObjectOnceAndForgetTheSelectedTarget) {
   EXPECT_EQ(std::count(BattleInstance::EffectPool.begin(), BattleInstance::EffectPool.end(), effect), 1);
   EXPECT_EQ(view->getEffectImg(), effect);
   EXPECT_EQ(view->GetFromRolePool(), role) << "a parked view is taken again";
-  EXPECT_TRUE(role->gameObject()->activeInTree());
+  EXPECT_TRUE(role->gameObject()->shownInTree());
 }
 
 TEST_F(CoreTest, ALooksPushRedrawsTheRoleAndAnUnknownUidIsIgnored) {
@@ -199,13 +199,13 @@ TEST_F(CoreTest, AnOwnDeathOnASafeMapCountsDownUntilTheRoleIsSpawnedAgain) {
   Play(death);
   ProgressBar* bar = view->roleBarNode.get();
   ASSERT_NE(bar, nullptr);
-  EXPECT_TRUE(bar->gameObject()->activeInTree());
+  EXPECT_TRUE(bar->gameObject()->shownInTree());
   EXPECT_EQ(bar->line->text, "剩余10秒后复活中...");
   EXPECT_TRUE(h->RequestsOf(MsgId::GameInstanceEnterMap).empty()) << "a safe map revives in place";
   h->Step(3000);
   EXPECT_EQ(bar->line->text, "剩余7秒后复活中...");
   Play(Step({Spawn(kSelf, 5, 5, RoleKind::RoleTypePerson, 0, "勇士")}));
-  EXPECT_FALSE(bar->gameObject()->activeInTree()) << "the own spawn hides the bar at once";
+  EXPECT_FALSE(bar->gameObject()->shownInTree()) << "the own spawn hides the bar at once";
 }
 
 TEST_F(CoreTest, AnOwnDeathElsewhereAndAKickReturnToTheStoredMap) {
@@ -258,7 +258,7 @@ class PotionBarTest : public BattleViewTest {
   std::vector<engine::Transform*> Rows() {
     std::vector<engine::Transform*> out;
     for (engine::Transform* t : view->transform()->Find("drugList/Viewport/Content")->children())
-      if (t->gameObject()->ownActive()) out.push_back(t);
+      if (t->gameObject()->ownShown()) out.push_back(t);
     return out;
   }
 };
@@ -267,7 +267,7 @@ TEST_F(PotionBarTest, StoredSlotsShowAndEachDrinkCoolsDownByItsKind) {
   auto rows = Rows();
   ASSERT_EQ(rows.size(), 2u) << "the slot stored as 0 is left out";
   engine::GameObject* cd = view->transform()->Find("drugList/cd")->gameObject();
-  EXPECT_FALSE(cd->ownActive());
+  EXPECT_FALSE(cd->ownShown());
   struct Case {
     size_t row;
     int32_t itemId;
@@ -283,19 +283,19 @@ TEST_F(PotionBarTest, StoredSlotsShowAndEachDrinkCoolsDownByItsKind) {
     engine::AudioSource::ClearHistory();
     h->Reply(MsgId::BattleQuickDrug, LogicSer::ResBattleQuickDrug{});
     h->Step(20);
-    ASSERT_TRUE(cd->ownActive());
+    ASSERT_TRUE(cd->ownShown());
     const auto& played = engine::AudioSource::History();
     EXPECT_TRUE(std::any_of(played.begin(), played.end(), [](const auto& p) { return p.clip == "喝药"; }));
     h->Step(c.coolMs - 60);
-    EXPECT_TRUE(cd->ownActive()) << c.itemId;
+    EXPECT_TRUE(cd->ownShown()) << c.itemId;
     h->Step(80);
-    EXPECT_FALSE(cd->ownActive()) << c.itemId;
+    EXPECT_FALSE(cd->ownShown()) << c.itemId;
   }
   // The close button folds the list away and back.
   engine::GameObject* port = view->transform()->Find("drugList/Viewport")->gameObject();
   ASSERT_TRUE(engine::EventRouter::Click(view->transform()->Find("drugList/close")->gameObject()));
   h->Step(100);
-  EXPECT_FALSE(port->ownActive());
+  EXPECT_FALSE(port->ownShown());
 }
 
 // A redraw shows the slots stored now: a cleared slot's row goes, the rows that stay keep showing

@@ -95,7 +95,7 @@ class WalkTest : public BattleViewTest {
     h->Reply(MsgId::MoveStick, res);
     h->Step(20);
   }
-  bool MarkShown() const { return BattleInstance::PositionMark->gameObject()->activeInTree(); }
+  bool MarkShown() const { return BattleInstance::PositionMark->gameObject()->shownInTree(); }
 };
 
 TEST_F(WalkTest, ATapWalksTheRouteOneGrantedTileAtATime) {

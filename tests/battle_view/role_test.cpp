@@ -43,7 +43,7 @@ TEST_F(RoleTest, TheOwnRoleCarriesItsBarsHigherWithManaAndTheCameraFollowsIt) {
     const engine::Vector2 want = uid == kSelf ? Game::Role::mainRoleHpPosition : Game::Role::otherRoleHpPosition;
     EXPECT_EQ(hp.x, want.x);
     EXPECT_EQ(hp.y, want.y) << uid;
-    EXPECT_EQ(r->mpBar->transform()->parent()->gameObject()->ownActive(), uid == kSelf) << uid;
+    EXPECT_EQ(r->mpBar->transform()->parent()->gameObject()->ownShown(), uid == kSelf) << uid;
   }
   engine::Transform* camera = engine::Camera::main()->transform();
   const engine::Vector3 at = RoleOf(kSelf)->transform()->position();
@@ -76,10 +76,10 @@ TEST_F(RoleTest, AWorldMapShowsPercentagesWhileTheTopBarKeepsTheValues) {
              Spawn(4, 8, 5, RoleKind::RoleTypeMonster, 6, "稻草人1", 0, 0)}));
   h->Step(520);
   EXPECT_EQ(RoleOf(2)->hpValText->text, "25");
-  EXPECT_FLOAT_EQ(RoleOf(2)->hpBar->fillAmount(), 0.25f);
+  EXPECT_FLOAT_EQ(RoleOf(2)->hpBar->fillPart(), 0.25f);
   EXPECT_EQ(RoleOf(3)->hpValText->text, "95") << "the percentage is taken in 64 bits";
   EXPECT_EQ(RoleOf(4)->hpValText->text, "0");
-  EXPECT_EQ(RoleOf(4)->hpBar->fillAmount(), 0.0f);
+  EXPECT_EQ(RoleOf(4)->hpBar->fillPart(), 0.0f);
   EXPECT_EQ(RoleOf(kSelf)->hpValText->text, "50");
   EXPECT_EQ(top, (std::vector<int32_t>{300, 600, 50, 100})) << "the top bar reads the values themselves";
 
@@ -87,8 +87,8 @@ TEST_F(RoleTest, AWorldMapShowsPercentagesWhileTheTopBarKeepsTheValues) {
   view->ChangeMap(MapRow(1));
   Play(Step({Spawn(5, 9, 5, RoleKind::RoleTypeMonster, 6, "稻草人1", 10, 0)}));
   h->Step(520);
-  EXPECT_EQ(RoleOf(5)->hpBar->fillAmount(), 0.0f);
-  EXPECT_FALSE(std::isnan(RoleOf(5)->hpBar->fillAmount()));
+  EXPECT_EQ(RoleOf(5)->hpBar->fillPart(), 0.0f);
+  EXPECT_FALSE(std::isnan(RoleOf(5)->hpBar->fillPart()));
   BattleDoors::setTopHpMp.Unset();
 }
 
@@ -113,7 +113,7 @@ TEST_F(RoleTest, MonstersAreNamedWithoutDigitsAndShowANumberFromTierTwo) {
     Game::Role* r = RoleOf(uid);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->ShownName(), c.shown);
-    EXPECT_EQ(r->hpValText->gameObject()->ownActive(), c.number) << c.recordName;
+    EXPECT_EQ(r->hpValText->gameObject()->ownShown(), c.number) << c.recordName;
     EXPECT_EQ(r->roleName->color, c.colour) << c.recordName;
     if (c.frame) {
       EXPECT_EQ(r->selfRoleImage->spriteName(), c.frame);
@@ -138,7 +138,7 @@ TEST_F(RoleTest, AReusedViewDrawsAMonsterWithoutARowAsAFreshViewDoes) {
   };
   auto looks = [](Game::Role* r) {
     return Looks{r->selfRoleImage->spriteName(), r->bgImage->spriteName(), r->guildName->text, r->bgImage->color,
-                 r->roleName->color, r->nameOutLine->enabled(), r->hpValText->gameObject()->ownActive()};
+                 r->roleName->color, r->nameOutLine->enabled(), r->hpValText->gameObject()->ownShown()};
   };
   for (const char* name : {"神秘客", ""}) {
     SCOPED_TRACE(name);
@@ -214,15 +214,15 @@ TEST_F(RoleTest, PlayersAreDrawnByGuildRedNameCloneAndAppearance) {
   Play(Step({dressed}));
   Game::Role* r = RoleOf(30);
   EXPECT_EQ(r->selfRoleImage->spriteName(), "p1");
-  ASSERT_TRUE(r->wingImg->gameObject()->ownActive());
+  ASSERT_TRUE(r->wingImg->gameObject()->ownShown());
   EXPECT_FALSE(r->wingImg->clips.empty());
   r->SetAnimationNoe(false);
-  EXPECT_FALSE(r->wingImg->gameObject()->ownActive());
+  EXPECT_FALSE(r->wingImg->gameObject()->ownShown());
   r->SetAnimationNoe(true);
-  EXPECT_TRUE(r->wingImg->gameObject()->ownActive());
+  EXPECT_TRUE(r->wingImg->gameObject()->ownShown());
   OptionPage::qualitySet = false;
   r->FlashRoleKind(r->roleNetBean->BattleKind);
-  EXPECT_FALSE(r->wingImg->gameObject()->ownActive());
+  EXPECT_FALSE(r->wingImg->gameObject()->ownShown());
   EXPECT_EQ(r->selfRoleImage->spriteName(), "p0");
 }
 
@@ -324,7 +324,7 @@ TEST_F(RoleTest, HitsHealsAndManaFloatAsTextsThatRiseAndGoBack) {
     const engine::Vector3 start = shown->transform()->localPosition;
     EXPECT_TRUE(Near(start, r->transform()->localPosition + engine::Vector3{0, 0.1f, 0}));
     h->Step(820);
-    EXPECT_FALSE(shown->gameObject()->activeInTree()) << "given back after 0.8 s";
+    EXPECT_FALSE(shown->gameObject()->shownInTree()) << "given back after 0.8 s";
     EXPECT_TRUE(Near(shown->transform()->localPosition, start + FlyText::kRise));
   }
   EXPECT_EQ(r->roleNetBean->Hp, 63);
@@ -339,9 +339,9 @@ TEST_F(RoleTest, HitsHealsAndManaFloatAsTextsThatRiseAndGoBack) {
   r->TakeDmg(4, 0, 66);
   EXPECT_TRUE(TextsShown().empty());
   OptionPage::dmgTextEffect = true;
-  view->gameObject()->SetActive(false);
+  view->gameObject()->SetShown(false);
   r->TakeDmg(4, 0, 62);
-  view->gameObject()->SetActive(true);
+  view->gameObject()->SetShown(true);
   EXPECT_TRUE(TextsShown().empty());
   EXPECT_EQ(r->roleNetBean->Hp, 62) << "a muted view still applies the steps";
 }

@@ -22,7 +22,7 @@ TEST(ClientSettings, AFreshDeviceLoadsTheDefaultsAndWritesNothing) {
   EXPECT_FLOAT_EQ(OptionPage::cameraSize, 5);
   EXPECT_FLOAT_EQ(engine::AudioOutput::volume(), 1);
   EXPECT_EQ(engine::DisplayQuality::CurrentLevel(), 1);
-  EXPECT_EQ(engine::DisplayQuality::targetFrameRate(), -1);
+  EXPECT_EQ(engine::DisplayQuality::framesPerSecond(), -1);
   for (const char* key : {OptionPage::kSkillEffectKey, OptionPage::kDropEffectKey, OptionPage::kDmgTextKey,
                           OptionPage::kDropTextKey, OptionPage::kQualityKey, OptionPage::kSpeedUpKey,
                           OptionPage::kHpAutoKey, OptionPage::kMpAutoKey, OptionPage::kVolumeKey,
@@ -56,7 +56,7 @@ TEST(ClientSettings, StoredValuesAreLoadedAndTheCameraTakesItsSize) {
   }
   BattleInstance* view = BattleInstance::CreateView();
   ASSERT_NE(view, nullptr);
-  EXPECT_FLOAT_EQ(engine::Camera::main()->orthographicSize, 4) << "the world view's camera is made later";
+  EXPECT_FLOAT_EQ(engine::Camera::main()->viewSize, 4) << "the world view's camera is made later";
   OptionPage::qualitySet = OptionPage::dropTextEffect = true;
   engine::AudioOutput::SetVolume(1);
 }

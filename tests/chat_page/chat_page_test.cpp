@@ -97,7 +97,7 @@ class ChatPageTest : public ::testing::Test {
     std::vector<std::string> out;
     engine::GameObject* content = h.Find(Path("chatList/Viewport/Content"));
     for (engine::Transform* row : content->transform()->children())
-      if (row->gameObject()->activeInTree()) out.push_back(row->gameObject()->GetComponent<engine::Text>()->text);
+      if (row->gameObject()->shownInTree()) out.push_back(row->gameObject()->GetComponent<engine::Text>()->text);
     return out;
   }
   std::string Input() const { return h.Find(Path("input"))->GetComponent<engine::TextInput>()->text(); }
@@ -285,14 +285,14 @@ TEST_F(ChatPageTest, ANewLineFollowsTheReaderOnlyAtTheBottom) {
   for (int i = 0; i < 30; ++i) Push(Line("第" + std::to_string(i) + "句"));
   h.Step(1100);
   auto* view = h.Find(Path("chatList"))->GetComponent<engine::ScrollView>();
-  EXPECT_LT(view->verticalNormalizedPosition(), 0.1f);
-  view->SetVerticalNormalizedPosition(0.6f);
+  EXPECT_LT(view->verticalScrollPosition(), 0.1f);
+  view->SetVerticalScrollPosition(0.6f);
   h.Step(20);
-  const float up = view->verticalNormalizedPosition();
+  const float up = view->verticalScrollPosition();
   ASSERT_GT(up, 0.5f);
   Push(Line("新来的"));
   h.Step(1100);
-  EXPECT_GT(view->verticalNormalizedPosition(), 0.4f) << "the reader who scrolled up stays where he is";
+  EXPECT_GT(view->verticalScrollPosition(), 0.4f) << "the reader who scrolled up stays where he is";
 }
 
 TEST_F(ChatPageTest, TheBattlePagesButtonOpensTheWindowAndItsBackgroundClosesIt) {
@@ -300,10 +300,10 @@ TEST_F(ChatPageTest, TheBattlePagesButtonOpensTheWindowAndItsBackgroundClosesIt)
   engine::GameObject* battle = tpl->Instantiate(UIManager::instance->uiGroup.get());
   UIManager::SetUI(battle, UIManager::UIType::BattlePage, false);
   ASSERT_TRUE(Click("bg"));
-  EXPECT_FALSE(page->activeInTree());
+  EXPECT_FALSE(page->shownInTree());
   ASSERT_TRUE(h.Click("Canvas/ROOT/uiGroup/battlePage/chatBtn"));
   h.Step(100);
-  EXPECT_TRUE(page->activeInTree());
+  EXPECT_TRUE(page->shownInTree());
   EXPECT_EQ(h.PagesShown().back(), "ChatPage");
 }
 

@@ -53,8 +53,8 @@ TEST_F(ComponentsTest, ActiveListenerOneShotAnimationActionAndPlaceholder) {
   GameObject* go = GameObject::Create("watched");
   std::vector<bool> reports;
   go->AddComponent<GameObjectActiveListener>()->ListenEnableDisableEvent([&](bool on) { reports.push_back(on); });
-  go->SetActive(false);
-  go->SetActive(true);
+  go->SetShown(false);
+  go->SetShown(true);
   EXPECT_EQ(reports, (std::vector<bool>{false, true}));
 
   int runs = 0;
@@ -66,9 +66,9 @@ TEST_F(ComponentsTest, ActiveListenerOneShotAnimationActionAndPlaceholder) {
 
   GameObject* placeholder = GameObject::Create("placeholder");
   placeholder->AddComponent<LoadHepler>();
-  EXPECT_TRUE(placeholder->ownActive());
+  EXPECT_TRUE(placeholder->ownShown());
   h.Frames(1);
-  EXPECT_FALSE(placeholder->ownActive());
+  EXPECT_FALSE(placeholder->ownShown());
 }
 
 }  // namespace

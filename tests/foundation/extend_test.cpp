@@ -22,7 +22,7 @@ using engine::GameObject;
 class ExtendTest : public ::testing::Test {
  protected:
   ExtendTest() {
-    ShellDoors::loadClip.Set([](std::string_view path) { return engine::AudioClip::Make(std::string(path), 1.0f); });
+    ShellDoors::loadClip.Set([](std::string_view path) { return engine::SoundClip::Make(std::string(path), 1.0f); });
     ShellDoors::loadSprite.Set([this](std::string_view path) {
       loads.push_back(std::string(path));
       return engine::Sprite::Make(std::string(path), {40, 30});
@@ -102,10 +102,10 @@ TEST_F(ExtendTest, OverlappingClicksAddClickSoundSourcesAndLaterOnesReuseThem) {
 TEST_F(ExtendTest, RedDotSitsNearTheCornerAndIsReused) {
   auto* parent = static_cast<engine::RectNode*>(button->transform());
   parent->rectSize = {200, 100};
-  button->SetActive(false);
+  button->SetShown(false);
   Extend::SetOnRedDot(parent);
   EXPECT_EQ(parent->childCount(), 0);
-  button->SetActive(true);
+  button->SetShown(true);
   Extend::SetOnRedDot(parent);
   ASSERT_EQ(parent->childCount(), 1);
   auto* dot = static_cast<engine::RectNode*>(parent->GetChild(0));
@@ -116,23 +116,23 @@ TEST_F(ExtendTest, RedDotSitsNearTheCornerAndIsReused) {
   EXPECT_EQ(dot->gameObject()->GetComponent<engine::Image>()->spriteName(), "etc_p/red");
 
   Extend::SetRedDotOff(parent);
-  EXPECT_FALSE(dot->gameObject()->ownActive());
+  EXPECT_FALSE(dot->gameObject()->ownShown());
   Extend::SetOnRedDot(parent, engine::Sprite::Make("other"));
   EXPECT_EQ(parent->childCount(), 1);
-  EXPECT_TRUE(dot->gameObject()->ownActive());
+  EXPECT_TRUE(dot->gameObject()->ownShown());
   EXPECT_EQ(dot->gameObject()->GetComponent<engine::Image>()->spriteName(), "etc_p/red");
 }
 
 TEST_F(ExtendTest, LockMarkIsMadeEvenUnderAnInactiveParent) {
-  button->SetActive(false);
+  button->SetShown(false);
   Extend::SetOnLock(button->transform());
   engine::Transform* mark = button->transform()->Find("locked Mark of this node");
   ASSERT_NE(mark, nullptr);
   EXPECT_EQ(static_cast<engine::RectNode*>(mark)->rectSize, (engine::Vector2{40, 30}));  // native size
   Extend::SetLockOff(button->transform());
-  EXPECT_FALSE(mark->gameObject()->ownActive());
+  EXPECT_FALSE(mark->gameObject()->ownShown());
   Extend::SetOnLock(button->transform());
-  EXPECT_TRUE(mark->gameObject()->ownActive());
+  EXPECT_TRUE(mark->gameObject()->ownShown());
   EXPECT_EQ(button->transform()->childCount(), 1);
   EXPECT_EQ(mark->gameObject()->GetComponent<engine::Image>()->spriteName(), "etc_p/locked");
   EXPECT_LE(std::count(loads.begin(), loads.end(), "etc_p/locked"), 1);  // cached after the first load

@@ -85,7 +85,7 @@ TEST_F(LookupTest, ListRowsAreReused) {
   EXPECT_EQ(fill(5), 5);
   EXPECT_EQ(fill(3), 3);
   ASSERT_EQ(content->transform()->childCount(), 5);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(content->transform()->GetChild(i)->gameObject()->ownActive(), i < 3) << i;
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(content->transform()->GetChild(i)->gameObject()->ownShown(), i < 3) << i;
 
   // With the first child as the template, the template is row 0.
   GameObject* list = GameObject::Create("list");
@@ -94,7 +94,7 @@ TEST_F(LookupTest, ListRowsAreReused) {
   for (int i = 0; i < 4; ++i) index = UtilsExtend::ReloadViewListWithOldChild(list->transform(), index, nullptr);
   EXPECT_EQ(list->transform()->childCount(), 4);
   EXPECT_EQ(list->transform()->GetChild(0)->gameObject(), templ);
-  for (Transform* row : list->transform()->children()) EXPECT_TRUE(row->gameObject()->ownActive());
+  for (Transform* row : list->transform()->children()) EXPECT_TRUE(row->gameObject()->ownShown());
   EXPECT_THROW(UtilsExtend::ReloadViewListWithOldChild(GameObject::Create("empty")->transform(), 0, nullptr),
                std::out_of_range);
   // Rows that exist are reused without a template; a new one needs it.

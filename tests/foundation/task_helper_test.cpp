@@ -161,7 +161,7 @@ TEST_F(TaskHelperTest, BackKeyActionRunsEveryFrameWhileHeld) {
 }
 
 TEST_F(TaskHelperTest, AudioSourcesAreReusedOnceTheyFinish) {
-  auto clip = engine::AudioClip::Make("hit", 1.0f);
+  auto clip = engine::SoundClip::Make("hit", 1.0f);
   std::vector<engine::AudioSource*> playing;
   for (int i = 0; i < 3; ++i) {
     engine::AudioSource* s = TaskHelper::GetAudioSource();

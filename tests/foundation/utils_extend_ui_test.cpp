@@ -11,7 +11,7 @@
 #include "engine/ui/clipboard.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_view.h"
-#include "engine/ui/scrollbar.h"
+#include "engine/ui/scroll_track.h"
 #include "engine/ui/text.h"
 #include "engine/world/camera.h"
 #include "engine/world/grid.h"
@@ -98,11 +98,11 @@ TEST_F(UiFunctionsTest, NeighboursAnglesAndCurves) {
 
 TEST_F(UiFunctionsTest, CameraGeometry) {
   engine::Screen::SetResolution(1080, 1920);
-  GameObject* camObj = GameObject::Create("Main Camera");
+  GameObject* camObj = GameObject::Create("World Camera");
   camObj->tag = "main";
   camObj->transform()->localPosition = {0, 0, -10};
   auto* cam = camObj->AddComponent<engine::Camera>();
-  cam->orthographicSize = 5;  // 2.8125 to each side at this aspect
+  cam->viewSize = 5;  // 2.8125 to each side at this aspect
   GameObject* thing = GameObject::Create("thing");
   struct Case {
     Vector3 at;
@@ -132,14 +132,14 @@ TEST_F(UiFunctionsTest, NumberTweensStartFromTheLabel) {
   GameObject* go = GameObject::CreateUI("gold");
   auto* label = go->AddComponent<engine::Text>();
   label->text = "1,200";
-  NumTo(label, int64_t{1500}, 0.1f)->SetEase(engine::Ease::Linear);
+  NumTo(label, int64_t{1500}, 0.1f)->WithEase(engine::Ease::Linear);
   h.Frames(1);
   EXPECT_EQ(label->text, "1,260");  // a fifth of the way from 1200, not from 0
   h.Step(200);
   EXPECT_EQ(label->text, "1,500");
 
   label->text = "gold";
-  NumTo(label, int64_t{10}, 0.1f)->SetEase(engine::Ease::Linear);
+  NumTo(label, int64_t{10}, 0.1f)->WithEase(engine::Ease::Linear);
   h.Frames(1);
   EXPECT_EQ(label->text, "2");
   h.Step(200);
@@ -163,13 +163,13 @@ TEST_F(UiFunctionsTest, ScrollBarsAndTimers) {
   contentRect->rectSize = {100, 500};
   auto* scroll = view->AddComponent<engine::ScrollView>();
   scroll->content = contentRect;
-  scroll->SetVerticalNormalizedPosition(0);
+  scroll->SetVerticalScrollPosition(0);
   ScrollToY(scroll, 0, 0.1f);
   h.Step(200);
-  EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1, 1e-4);  // 0 is the top
+  EXPECT_NEAR(scroll->verticalScrollPosition(), 1, 1e-4);  // 0 is the top
 
   GameObject* barObj = GameObject::CreateUI("bar");
-  auto* bar = barObj->AddComponent<engine::Scrollbar>();
+  auto* bar = barObj->AddComponent<engine::ScrollTrack>();
   GameObject* handle = GameObject::CreateUI("handle");
   handle->transform()->SetParent(barObj->transform(), false);
   auto* image = handle->AddComponent<engine::Image>();
@@ -178,7 +178,7 @@ TEST_F(UiFunctionsTest, ScrollBarsAndTimers) {
   SizeTo(bar, 0.25f, 0.1f);
   h.Step(200);
   EXPECT_EQ(bar->size(), 1);
-  EXPECT_NEAR(image->fillAmount(), 0.25f, 1e-5);
+  EXPECT_NEAR(image->fillPart(), 0.25f, 1e-5);
   image->type = engine::Image::Type::Simple;
   SizeTo(bar, 0.5f, 0.1f);
   EXPECT_TRUE(engine::Tweens::HasTweens(bar));
@@ -241,10 +241,10 @@ namespace {
 
 TEST_F(UiFunctionsTest, PointerPositionAndRangeThroughTheMainCamera) {
   engine::Screen::SetResolution(1000, 1000);
-  GameObject* camObj = GameObject::Create("Main Camera");
+  GameObject* camObj = GameObject::Create("World Camera");
   camObj->tag = "main";
   camObj->transform()->localPosition = {0, 0, -10};
-  camObj->AddComponent<engine::Camera>()->orthographicSize = 5;  // 100 pixels per unit
+  camObj->AddComponent<engine::Camera>()->viewSize = 5;  // 100 pixels per unit
 
   GameObject* panel = GameObject::CreateUI("panel");
   panel->transform()->localPosition = {100, 50, 0};
@@ -262,7 +262,7 @@ TEST_F(UiFunctionsTest, PointerPositionAndRangeThroughTheMainCamera) {
   // A ray through the pointer puts the node on a collider of the tag, 0.1 above the hit.
   GameObject* ground = GameObject::Create("ground");
   ground->tag = "Ground";
-  ground->AddComponent<engine::BoxCollider>();
+  ground->AddComponent<engine::Collider>();
   GameObject* marker = GameObject::Create("marker");
   marker->transform()->SetPosition({7, 7, 7});
   ASSERT_TRUE(engine::EventRouter::Click(pad, {500, 500}));

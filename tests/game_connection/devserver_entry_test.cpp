@@ -107,7 +107,7 @@ TEST_F(DevServerEntryTest, TokenLoginRoleCreationLoadingEntryAndTheFirstBattleSt
   ASSERT_FALSE(ServerData::mailBox.empty());
   EXPECT_EQ(ServerData::mailBox[0]->Title, "新手礼包");
   EXPECT_TRUE(UIManager::Page(Type::ChatPage));
-  EXPECT_FALSE(h.ui().loadingPage->activeInTree());
+  EXPECT_FALSE(h.ui().loadingPage->shownInTree());
 
   ASSERT_TRUE(h.StepUntil([&] { return steps >= 2; }, milliseconds(20000))) << "the battle steps arrive";
   ASSERT_TRUE(h.StepUntil([&] { return !ChatService::hisChat_world.empty(); }, milliseconds(20000)));
@@ -163,7 +163,7 @@ TEST_F(DevServerLongBattleTest, ThousandsOfStepsKeepComingAndTheModelEndsWhereTh
   // role) and whatever they sent last is read.
   auto* stop = BattlePage::instance->transform()->Find("battle/StopBattle");
   ASSERT_TRUE(stop);
-  stop->gameObject()->GetComponent<engine::Toggle>()->SetIsOn(true);
+  stop->gameObject()->GetComponent<engine::Toggle>()->SetTurnedOn(true);
   ASSERT_TRUE(h.StepUntil([&] { return !h.ToastTexts().empty() && h.ToastTexts().back() == "人物停止战斗了"; }));
   ASSERT_TRUE(h.StepUntil([] { return BattleInstance::queueMsg.empty(); }, milliseconds(30000)));
   h.Step(3000);  // hits on their way land

@@ -18,7 +18,7 @@ bool Made(Type type) { return UIManager::Page(type) != nullptr; }
 
 bool Active(Type type) {
   engine::GameObject* page = UIManager::Page(type);
-  return page && page->activeInTree();
+  return page && page->shownInTree();
 }
 
 int Count(const std::vector<int32_t>& ids, MsgId id) {
@@ -157,7 +157,7 @@ TEST_F(EntryTest, ANewAccountGetsTheRoleCreationPageAndNothingLoadsUntilTheRoleI
   h.Step(100);
   engine::Transform* create = h.ui().transform()->Find("createRole");
   ASSERT_TRUE(create);
-  EXPECT_TRUE(create->gameObject()->activeInTree());
+  EXPECT_TRUE(create->gameObject()->shownInTree());
   EXPECT_TRUE(RequestIds(h).empty()) << "no request of the sequence";
   EXPECT_FALSE(Made(Type::BattlePage));
 

@@ -118,9 +118,9 @@ class LocalGameTest : public ::testing::Test {
   }
   float Bar() const {
     engine::Image* bar = h.ui().LoadingBar();
-    return bar ? bar->fillAmount() : -1;
+    return bar ? bar->fillPart() : -1;
   }
-  bool LoadingShown() const { return h.ui().loadingPage && h.ui().loadingPage->activeInTree(); }
+  bool LoadingShown() const { return h.ui().loadingPage && h.ui().loadingPage->shownInTree(); }
 
   PageHarness h;
   LogicService* logic = nullptr;

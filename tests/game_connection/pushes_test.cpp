@@ -40,7 +40,7 @@ class PushTest : public LocalGameTest {
     std::vector<engine::Transform*> rows;
     engine::Transform* images = Question()->Find("image");
     for (int i = 0; i < images->childCount(); ++i)
-      if (images->GetChild(i)->gameObject()->ownActive()) rows.push_back(images->GetChild(i));
+      if (images->GetChild(i)->gameObject()->ownShown()) rows.push_back(images->GetChild(i));
     return rows;
   }
 
@@ -128,7 +128,7 @@ TEST_F(PushTest, BeingKilledReplacesTheWornSetAndListsEveryLostItem) {
   TipsNode* window = h.TopWindow();
   ASSERT_TRUE(window);
   int slots = 0;
-  for (int i = 0; i < window->itemLayOut->childCount(); ++i) slots += window->itemLayOut->GetChild(i)->gameObject()->ownActive();
+  for (int i = 0; i < window->itemLayOut->childCount(); ++i) slots += window->itemLayOut->GetChild(i)->gameObject()->ownShown();
   EXPECT_EQ(slots, 2) << "both listed, though the server marked them as removals";
 }
 
@@ -188,7 +188,7 @@ TEST_F(PushTest, TheAliveCheckShowsOneRowPerPictureReusesRowsAndAnswersWithThePi
   first.Img = {"香蕉", "苹果", "葡萄"};
   h.Push(MsgId::MapCheckAliveNotify, first);
   h.Step(20);
-  ASSERT_TRUE(Question()->gameObject()->activeInTree());
+  ASSERT_TRUE(Question()->gameObject()->shownInTree());
   EXPECT_EQ(Question()->IndexAmongSiblings(), UIManager::root->childCount() - 1) << "drawn above its siblings";
   EXPECT_EQ(Question()->Find("msg")->GetComponent<engine::Text>()->text,
             "答错三次或10分钟内不答题将封号一小时\n请选出苹果");
@@ -212,7 +212,7 @@ TEST_F(PushTest, TheAliveCheckShowsOneRowPerPictureReusesRowsAndAnswersWithThePi
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->Line, "西瓜");
   EXPECT_TRUE(h.LastRequest().needWait);
-  EXPECT_FALSE(Question()->gameObject()->activeInTree()) << "hidden at once";
+  EXPECT_FALSE(Question()->gameObject()->shownInTree()) << "hidden at once";
   h.Reply(MsgId::InputCheckLineString, LogicSer::ResInputCheckLineString{});
   h.Step(20);
   EXPECT_EQ(h.ToastTexts(), std::vector<std::string>{"验证成功"});

@@ -128,7 +128,7 @@ TEST_P(ReloginTest, ADropComesBackThroughAFreshLoginWithNothingLostOrHandledTwic
   EXPECT_EQ(h.ui().uiGroup->childCount(), 4) << "the four bottom-bar pages, made once";
   SocketTcp::receiveObserver = nullptr;
   EXPECT_EQ(battleSteps, servers.battleSteps);
-  EXPECT_FALSE(h.ui().loadingPage->activeInTree());
+  EXPECT_FALSE(h.ui().loadingPage->shownInTree());
   EXPECT_EQ(ServerData::GetStorage().size(), 1u);
   EXPECT_EQ(ServerData::mailBox.size(), 2u);
   EXPECT_FALSE(logic->Waiting(Id(MsgId::OfflineReward)));

@@ -54,7 +54,7 @@ class LoginPage : public ::testing::Test {
   }
   bool Shown(const std::string& below) const {
     engine::Transform* t = page->transform()->Find(below);
-    return t && t->gameObject()->activeInTree();
+    return t && t->gameObject()->shownInTree();
   }
   void Click(const std::string& below) {
     ASSERT_TRUE(h.Click(Path(below))) << below;
@@ -66,7 +66,7 @@ class LoginPage : public ::testing::Test {
     engine::Transform* content = page->transform()->Find("serverList/serverBg/listOfSer/Viewport/Content");
     if (!content) return out;
     for (engine::Transform* row : content->children()) {
-      if (!row->gameObject()->ownActive()) continue;
+      if (!row->gameObject()->ownShown()) continue;
       engine::Transform* name = row->Find("name");
       out.push_back(name ? name->gameObject()->GetComponent<engine::Text>()->text : "?");
     }
@@ -312,14 +312,14 @@ TEST_F(LoginPage, BackFromARefusedGameLoginTheListWorksOnANewLoginConnection) {
   h.Reply(LoginSer::MsgId::ChooseGameSer, choice, Connection::Login);
   h.Step(100);
   EXPECT_TRUE(h.Link(Connection::Login).closed());
-  EXPECT_FALSE(page->activeInTree()) << "handed over";
+  EXPECT_FALSE(page->shownInTree()) << "handed over";
   auto gameLogin = h.Sent<LogicSer::ReqLogin>(LogicSer::MsgId::Login);
   ASSERT_TRUE(gameLogin);
   EXPECT_EQ(gameLogin->Token, "tok");
 
   h.Reply(LogicSer::MsgId::Login, LogicSer::ResLogin{});
   h.Step(100);
-  ASSERT_TRUE(page->activeInTree()) << "back to the login page";
+  ASSERT_TRUE(page->shownInTree()) << "back to the login page";
   EXPECT_FALSE(h.Link(Connection::Login).closed()) << "a new login connection";
   // The game login shares the id 2000: only the login connection's requests count here.
   std::vector<std::shared_ptr<LoginSer::ReqLoginToSer>> logins;
@@ -383,7 +383,7 @@ TEST(CreateRolePage, OffersAListedNameRefusesAtSignsAndHandsOverOnTheAnswer) {
   EXPECT_FALSE(h.ui().transform()->Find("createRole"));
   ASSERT_TRUE(ServerData::roleInfo);
   EXPECT_EQ(ServerData::roleInfo->Name, "侠 客 1.0");
-  EXPECT_TRUE(h.ui().loadingPage->activeInTree()) << "the loading sequence started";
+  EXPECT_TRUE(h.ui().loadingPage->shownInTree()) << "the loading sequence started";
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "net/player/server_data.h"
 #include "net/player/server_data_doors.h"
 #include "shell/assets/hu_resources.h"
-#include "shell/host/asset_bundle.h"
+#include "shell/host/asset_package.h"
 #include "tests/support/harness/harness.h"
 
 namespace playertest {
@@ -84,7 +84,7 @@ class PlayerModel : public ::testing::Test {
 
     ScriptHost::HUResources::RemoveAllAssetBundle(false);
     std::string error;
-    auto sounds = engine::AssetBundle::LoadFromFile(std::filesystem::path(QUORIN_BUILTIN_ASSETS) / "AssetBundles" /
+    auto sounds = engine::AssetPackage::LoadFile(std::filesystem::path(QUORIN_BUILTIN_ASSETS) / "AssetBundles" /
                                                         "sound_p",
                                                     &error);
     ASSERT_TRUE(sounds) << error;

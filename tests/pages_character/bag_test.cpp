@@ -264,7 +264,7 @@ TEST_F(BagTest, UsedScrollsChangeTheRoleRecord) {
        [](auto& r, int64_t) { r.MapId = 7; },
        [this](const auto& r, int64_t) {
          EXPECT_EQ(r.MapId, 7);
-         EXPECT_TRUE(h.ui().BottomToggle(UIManager::UIType::BattlePage)->isOn());
+         EXPECT_TRUE(h.ui().BottomToggle(UIManager::UIType::BattlePage)->turnedOn());
          EXPECT_TRUE(h.RequestsOf(MsgId::GameInstanceEnterMap).empty()) << "no map request";
        }},
       {"other shapes: nothing", kOil, 1, [](auto& r, int64_t) { r.LeftDoubleTime = 5, r.MonthCardSecLeft = 6; },
@@ -277,7 +277,7 @@ TEST_F(BagTest, UsedScrollsChangeTheRoleRecord) {
   OpenBag();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    h.ui().BottomToggle(UIManager::UIType::RolePage)->SetIsOn(true);
+    h.ui().BottomToggle(UIManager::UIType::RolePage)->SetTurnedOn(true);
     Bag() = {Entry(50, c.itemId, c.count)};
     bag->Show();
     ASSERT_TRUE(TapEntry(0));
@@ -314,7 +314,7 @@ TEST_F(BagTest, AnInstanceScrollMovesTheWorldViewThereFor1800Seconds) {
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(map->Id, 45) << "the scroll's DurMax names the map";
   EXPECT_EQ(h.Role().MapId, 7) << "the stored map is kept";
-  EXPECT_TRUE(h.ui().BottomToggle(UIManager::UIType::BattlePage)->isOn());
+  EXPECT_TRUE(h.ui().BottomToggle(UIManager::UIType::BattlePage)->turnedOn());
   EXPECT_NE(std::find(battleLines.begin(), battleLines.end(), "进入地图 " + map->Name), battleLines.end());
   EXPECT_EQ(battleLines.back(), "副本停留时间剩余" + UtilsExtend::GetDay(int64_t{1800}));
   EXPECT_TRUE(h.RequestsOf(MsgId::GameInstanceEnterMap).empty());

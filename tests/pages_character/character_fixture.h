@@ -118,12 +118,12 @@ class CharacterTest : public ::testing::Test {
     engine::GameObject* go = At(root, path);
     return go ? go->GetComponent<engine::Toggle>() : nullptr;
   }
-  static bool Shown(engine::GameObject* go) { return go && go->activeInTree(); }
+  static bool Shown(engine::GameObject* go) { return go && go->shownInTree(); }
   // The active item slot of a cell (its first child carrying one), or null.
   static ItemSlot* ShownSlot(engine::Transform* cell) {
     for (int i = 0; cell && i < cell->childCount(); ++i)
       if (auto* slot = cell->GetChild(i)->GetComponent<ItemSlot>())
-        return slot->gameObject()->activeInTree() ? slot : nullptr;
+        return slot->gameObject()->shownInTree() ? slot : nullptr;
     return nullptr;
   }
 

@@ -33,12 +33,12 @@ class CollectionTest : public CharacterTest {
   engine::Transform* Cells(int index) { return At(Row(index), "equipList/view/con")->transform(); }
   ItemSlot* Cell(int row, int m) {
     engine::Transform* c = Cells(row);
-    return m < c->childCount() && c->GetChild(m)->gameObject()->activeInTree() ? c->GetChild(m)->GetComponent<ItemSlot>()
+    return m < c->childCount() && c->GetChild(m)->gameObject()->shownInTree() ? c->GetChild(m)->GetComponent<ItemSlot>()
                                                                                 : nullptr;
   }
   static bool RedDot(ItemSlot* cell) {
     engine::Transform* dot = cell->transform()->Find(Extend::redDotName);
-    return dot && dot->gameObject()->ownActive();
+    return dot && dot->gameObject()->ownShown();
   }
   static bool Dark(ItemSlot* cell) { return cell->itemImg()->color == ItemSlot::blackColor(); }
   void Collect(int32_t setId, std::vector<ItemPtr> pieces) {
@@ -73,8 +73,8 @@ TEST_F(CollectionTest, MembersFillOnePerFrameWithRedDotsForBetterPieces) {
 
   // A Star 4 piece is better: the next filling shows the dot.
   Bag().push_back(Entry(4, 116, 1, 4));
-  Row(0)->SetActive(false);
-  Row(0)->SetActive(true);
+  Row(0)->SetShown(false);
+  Row(0)->SetShown(true);
   h.Frames(5);
   EXPECT_TRUE(RedDot(Cell(0, 1)));
 }
@@ -159,9 +159,9 @@ TEST_F(CollectionTest, ACompleteSetIsNotRefilledWhenShownAgain) {
   h.Frames(10);
   EXPECT_EQ(Cell(0, 4)->thisItem()->ItemUUID, 905);
   // Shown again: no refilling (cell 0 is not reset on the first frame).
-  Cells(0)->GetChild(0)->gameObject()->SetActive(false);
-  Row(0)->SetActive(false);
-  Row(0)->SetActive(true);
+  Cells(0)->GetChild(0)->gameObject()->SetShown(false);
+  Row(0)->SetShown(false);
+  Row(0)->SetShown(true);
   h.Frames(5);
   EXPECT_EQ(Cell(0, 0), nullptr);
   // The list's filler does refill it.
@@ -178,7 +178,7 @@ TEST_F(CollectionTest, TheTierWindowAlwaysHasSixLines) {
   engine::Transform* content = At(page, "attribute/page/Content")->transform();
   std::vector<std::string> lines;
   for (int i = 0; i < content->childCount(); ++i)
-    if (content->GetChild(i)->gameObject()->activeInTree()) lines.push_back(content->GetChild(i)->GetComponent<engine::Text>()->text);
+    if (content->GetChild(i)->gameObject()->shownInTree()) lines.push_back(content->GetChild(i)->GetComponent<engine::Text>()->text);
   EXPECT_EQ(lines, (std::vector<std::string>{"0星属性:攻击力:1-1", "1星属性:攻击力:2-2", "2星属性:攻击力:3-3",
                                              "3星属性:攻击力:5-5", "4星属性:攻击力:7-7\t防御:1-0",
                                              "5星属性:攻击力:10-10\t防御:2-0"}));

@@ -37,7 +37,7 @@ class DismantleTest : public CharacterTest {
   std::vector<ItemSlot*> Rows() {
     std::vector<ItemSlot*> out;
     for (int i = 0; i < list->childCount(); ++i)
-      if (list->GetChild(i)->gameObject()->activeInTree()) out.push_back(list->GetChild(i)->GetComponent<ItemSlot>());
+      if (list->GetChild(i)->gameObject()->shownInTree()) out.push_back(list->GetChild(i)->GetComponent<ItemSlot>());
     return out;
   }
   std::vector<int64_t> RowUids() {
@@ -57,11 +57,11 @@ TEST_F(DismantleTest, HighQualityEquipmentIsListedByKeyAndSelected) {
   Open();
   // Higher keys first; the two equal pieces 1 and 4 keep their bag order.
   EXPECT_EQ(RowUids(), (std::vector<int64_t>{2, 3, 1, 4}));
-  for (ItemSlot* s : Rows()) EXPECT_TRUE(s->check()->ownActive());
+  for (ItemSlot* s : Rows()) EXPECT_TRUE(s->check()->ownShown());
 
   // Deselect piece 3 and dismantle the rest.
   ASSERT_TRUE(Tap(Rows()[1]->gameObject()));
-  EXPECT_FALSE(Rows()[1]->check()->ownActive());
+  EXPECT_FALSE(Rows()[1]->check()->ownShown());
   ASSERT_TRUE(Tap(page, "btn"));
   EXPECT_EQ(LastQuestion(), "是否确定拆解选中物品");
   ASSERT_TRUE(h.PressYes());
@@ -92,8 +92,8 @@ TEST_F(DismantleTest, AnEmptySelectionFloatsAndSendsNothing) {
 
   // Reopened: a new list; deselecting every row also floats.
   Bag().push_back(Entry(3, kWeapon, 1, 4));
-  page->SetActive(false);
-  page->SetActive(true);
+  page->SetShown(false);
+  page->SetShown(true);
   ASSERT_EQ(Rows().size(), 1u);
   ASSERT_TRUE(Tap(Rows()[0]->gameObject()));
   ASSERT_TRUE(Tap(page, "btn"));

@@ -40,7 +40,7 @@ class RoleWindowTest : public CharacterTest {
     std::vector<std::string> out;
     engine::Transform* c = At(window, content)->transform();
     for (int i = 0; i < c->childCount(); ++i)
-      if (c->GetChild(i)->gameObject()->activeInTree()) out.push_back(c->GetChild(i)->GetComponent<engine::Text>()->text);
+      if (c->GetChild(i)->gameObject()->shownInTree()) out.push_back(c->GetChild(i)->GetComponent<engine::Text>()->text);
     return out;
   }
 };
@@ -197,8 +197,8 @@ TEST_F(WearingTest, TheTimeLinesShowWhatIsLeft) {
     h.Role().ExpRateNum = c.rate;
     h.Role().MonthCardSecLeft = now + c.cardLeft;
     h.Role().MonthCardUser = c.cardUser;
-    panel->SetActive(false);
-    panel->SetActive(true);
+    panel->SetShown(false);
+    panel->SetShown(true);
     EXPECT_EQ(TextAt(panel, "time")->text, c.doubleLine);
     EXPECT_EQ(TextAt(panel, "monthCardTime")->text, c.cardLine);
   }
@@ -224,7 +224,7 @@ class RebornTest : public RoleWindowTest {
     std::vector<std::string> out;
     engine::Transform* c = At(page, "need/Content")->transform();
     for (int i = 0; i < c->childCount(); ++i) {
-      if (!c->GetChild(i)->gameObject()->activeInTree()) continue;
+      if (!c->GetChild(i)->gameObject()->shownInTree()) continue;
       const auto& item = c->GetChild(i)->GetComponent<ItemSlot>()->thisItem();
       out.push_back(std::to_string(item->ItemId) + "#" + std::to_string(item->Count));
     }
@@ -253,7 +253,7 @@ TEST_F(RebornTest, ARebirthRedrawsThenMovesToTheFirstMap) {
   h.Role().MapId = 9;
   OpenReborn(40, 0);
   EXPECT_EQ(TextAt(page, "rebornBtn/Level")->text, "<color=green>需求等级:40</color>");
-  h.ui().BottomToggle(UIManager::UIType::RolePage)->SetIsOn(true);
+  h.ui().BottomToggle(UIManager::UIType::RolePage)->SetTurnedOn(true);
   ASSERT_TRUE(Tap(page, "rebornBtn"));
   ASSERT_EQ(h.RequestsOf(MsgId::RoleReborn).size(), 1u);
   EXPECT_TRUE(h.LastRequest().needWait);
@@ -280,7 +280,7 @@ TEST_F(RebornTest, ARebirthRedrawsThenMovesToTheFirstMap) {
   h.Reply(MsgId::GameInstanceEnterMap, entered);
   h.Step(20);
   EXPECT_EQ(h.Role().MapId, 1);
-  EXPECT_TRUE(h.ui().BottomToggle(UIManager::UIType::BattlePage)->isOn());
+  EXPECT_TRUE(h.ui().BottomToggle(UIManager::UIType::BattlePage)->turnedOn());
   EXPECT_EQ(h.ErrorCount(), 0);
 }
 

@@ -55,9 +55,9 @@ LogicSer::AutoSell Opts(int32_t level, bool white, bool green, bool blue, bool r
 
 TEST_F(SellTest, StoredValuesShowWithoutSendingAndEachChangeSendsAllSix) {
   Open(Opts(20, true, false, false, false, true));
-  EXPECT_TRUE(ToggleAt(page, "page/btnGroup/1")->isOn());
-  EXPECT_FALSE(ToggleAt(page, "page/btnGroup/2")->isOn());
-  EXPECT_TRUE(ToggleAt(page, "page/lvVal/medal")->isOn());
+  EXPECT_TRUE(ToggleAt(page, "page/btnGroup/1")->turnedOn());
+  EXPECT_FALSE(ToggleAt(page, "page/btnGroup/2")->turnedOn());
+  EXPECT_TRUE(ToggleAt(page, "page/lvVal/medal")->turnedOn());
   EXPECT_EQ(LevelLine(), "20        级以下");
   EXPECT_TRUE(h.Requests().empty());
 
@@ -178,10 +178,10 @@ TEST_F(SellTest, APageShownAfterARelogInShowsAndEditsTheNewRecord) {
   ServerData::roleInfo = fresh;
   ItemSell::autoCombine(true);
 
-  page->SetActive(true);
-  EXPECT_FALSE(ToggleAt(page, "page/btnGroup/1")->isOn());
-  EXPECT_TRUE(ToggleAt(page, "page/btnGroup/2")->isOn());
-  EXPECT_TRUE(ToggleAt(page, "page/autoCombine")->isOn());
+  page->SetShown(true);
+  EXPECT_FALSE(ToggleAt(page, "page/btnGroup/1")->turnedOn());
+  EXPECT_TRUE(ToggleAt(page, "page/btnGroup/2")->turnedOn());
+  EXPECT_TRUE(ToggleAt(page, "page/autoCombine")->turnedOn());
   EXPECT_EQ(LevelLine(), "33        级以下");
   EXPECT_TRUE(h.Requests().empty());
 

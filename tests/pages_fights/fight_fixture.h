@@ -34,7 +34,7 @@ class FightTest : public hubtest::HubTest {
     PlanTable::ConfigManager::GetInstance();
     FloorFight::ReplayOverride::start = [this](BattleRoundInstance* panel, FloorFight::Rounds rounds,
                                           std::function<void()> end, int32_t maxMills, int32_t gap) {
-      replays.push_back({maxMills, gap, rounds.size(), panel && panel->gameObject()->activeInTree(), std::move(end)});
+      replays.push_back({maxMills, gap, rounds.size(), panel && panel->gameObject()->shownInTree(), std::move(end)});
     };
     auto popupTmpl = ScriptHost::ResourcesLoader::LoadPrefab("gamePlay/Rank");
     ASSERT_NE(popupTmpl, nullptr);

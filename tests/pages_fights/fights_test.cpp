@@ -110,7 +110,7 @@ TEST_F(EndlessTest, TheLeaderboardAsksForTheTrialsRankingAndFillsThePopup) {
   res.RankList = {Bean(1, "甲", 88), Bean(2, "乙", 70)};
   h.Reply(LogicSer::MsgId::RankList, res);
   h.Step(40);
-  EXPECT_TRUE(popup->ownActive());
+  EXPECT_TRUE(popup->ownShown());
   EXPECT_EQ(PopupRows(), (std::vector<std::string>{"甲|88", "乙|70"}));
 }
 

@@ -78,7 +78,7 @@ class FurnaceTest : public ForgeTest {
     engine::Transform* content = page->Find("CombineEquipList/EquipList/Viewport/Content");
     for (engine::Transform* row : content->children()) {
       auto* slot = row->gameObject()->GetComponent<ItemSlot>();
-      if (row->gameObject()->activeInTree() && slot && slot->thisItem()->ItemUUID == uuid) {
+      if (row->gameObject()->shownInTree() && slot && slot->thisItem()->ItemUUID == uuid) {
         engine::EventRouter::Click(row->gameObject());
         h.Step(100);
         return;
@@ -92,7 +92,7 @@ class FurnaceTest : public ForgeTest {
 TEST_F(FurnaceTest, TabsShowTheirPanelsAndTheWindowOpensOnTheFurnace) {
   std::vector<std::string> labels;
   for (engine::Transform* row : page->Find("btnGroup")->children())
-    if (row->gameObject()->activeInTree()) labels.push_back(Text(row, "Text"));
+    if (row->gameObject()->shownInTree()) labels.push_back(Text(row, "Text"));
   EXPECT_EQ(labels, (std::vector<std::string>{"合成融炉", "强化特戒", "武器铭文", "戒指开孔"}));
   EXPECT_TRUE(Shown(page, "bg/CombineContent"));
   EXPECT_FALSE(Shown(page, "bg/ringSlotPage"));
@@ -219,7 +219,7 @@ TEST_F(RingSlotTest, TwoHolesAskForTwoPercentAndFiveGoldBarsAndTheThirdHoleClear
   EXPECT_EQ(Text(tab, "SlotRate"), "");
   EXPECT_FALSE(Material());
   ItemSlot* shown = tab->Find("EquipSlot")->GetChild(0)->gameObject()->GetComponent<ItemSlot>();
-  ASSERT_TRUE(shown->gameObject()->activeInTree()) << "the ring stays visible";
+  ASSERT_TRUE(shown->gameObject()->shownInTree()) << "the ring stays visible";
   EXPECT_EQ(engine::Text::StripTags(shown->count()->text), "★★★");
 
   // Another ring afterwards works as usual.

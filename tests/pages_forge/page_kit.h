@@ -36,8 +36,8 @@ inline engine::Transform* Mount(harness::PageHarness& h, const std::string& shor
   engine::GameObject* page = prefab->Instantiate(parent, &error);
   EXPECT_TRUE(page) << error;
   if (!page) return nullptr;
-  EXPECT_FALSE(page->activeInTree()) << shortPath << " should start hidden until its owner shows it";
-  page->SetActive(true);
+  EXPECT_FALSE(page->shownInTree()) << shortPath << " should start hidden until its owner shows it";
+  page->SetShown(true);
   return page->transform();
 }
 
@@ -83,13 +83,13 @@ inline std::string Text(engine::Transform* root, std::string_view path) {
 
 inline bool Shown(engine::Transform* root, std::string_view path) {
   engine::Transform* t = root->Find(path);
-  return t && t->gameObject()->activeInTree();
+  return t && t->gameObject()->shownInTree();
 }
 
 // The item an item slot at path shows, or null when the slot is missing or hidden.
 inline ItemPtr SlotItem(engine::Transform* root, std::string_view path) {
   engine::Transform* t = root->Find(path);
-  if (!t || !t->gameObject()->activeInTree()) return nullptr;
+  if (!t || !t->gameObject()->shownInTree()) return nullptr;
   ItemSlot* slot = t->gameObject()->GetComponent<ItemSlot>();
   return slot ? slot->thisItem() : nullptr;
 }
@@ -98,7 +98,7 @@ inline ItemPtr SlotItem(engine::Transform* root, std::string_view path) {
 inline ItemPtr FirstChildItem(engine::Transform* holder) {
   if (!holder || holder->childCount() == 0) return nullptr;
   engine::Transform* first = holder->GetChild(0);
-  if (!first->gameObject()->activeInTree()) return nullptr;
+  if (!first->gameObject()->shownInTree()) return nullptr;
   ItemSlot* slot = first->gameObject()->GetComponent<ItemSlot>();
   return slot ? slot->thisItem() : nullptr;
 }
@@ -108,7 +108,7 @@ inline std::vector<ItemPtr> ListedItems(engine::Transform* content) {
   std::vector<ItemPtr> out;
   if (!content) return out;
   for (engine::Transform* row : content->children())
-    if (row->gameObject()->activeInTree())
+    if (row->gameObject()->shownInTree())
       if (ItemSlot* slot = row->gameObject()->GetComponent<ItemSlot>()) out.push_back(slot->thisItem());
   return out;
 }
@@ -133,7 +133,7 @@ inline bool Pick(harness::PageHarness& h, int64_t uuid) {
   engine::Transform* content = PickerContent(h);
   if (!content) return false;
   for (engine::Transform* row : content->children()) {
-    if (!row->gameObject()->activeInTree()) continue;
+    if (!row->gameObject()->shownInTree()) continue;
     ItemSlot* slot = row->gameObject()->GetComponent<ItemSlot>();
     if (!slot || !slot->thisItem() || slot->thisItem()->ItemUUID != uuid) continue;
     engine::EventRouter::Click(row->gameObject());

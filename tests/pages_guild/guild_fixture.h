@@ -26,7 +26,7 @@ class SubPageTest : public hubtest::HubTest {
     engine::GameObject* page = tmpl->Instantiate(UIManager::instance->uiGroup.get());
     EXPECT_NE(page, nullptr);
     if (!page) return {};
-    page->SetActive(true);
+    page->SetShown(true);
     root_ = "Canvas/ROOT/uiGroup/" + name;
     h.Step(20);
     return root_;
@@ -52,7 +52,7 @@ class SubPageTest : public hubtest::HubTest {
     engine::GameObject* go = h.Find(P(rest));
     if (!go) return -1;
     int n = 0;
-    for (engine::Transform* c : go->transform()->children()) n += c->gameObject()->ownActive() ? 1 : 0;
+    for (engine::Transform* c : go->transform()->children()) n += c->gameObject()->ownShown() ? 1 : 0;
     return n;
   }
   engine::Transform* Child(std::string_view rest, int i) const {

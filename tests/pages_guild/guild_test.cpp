@@ -162,7 +162,7 @@ TEST_F(GuildTest, MemberViewDrawsTheRowsAndAnEmptyBulletin) {
   EXPECT_EQ(RowText(MemberRow(2), "title"), "会员");
   EXPECT_EQ(RowText(MemberRow(2), "lv"), "等级:40 ");
   EXPECT_EQ(RowText(MemberRow(2), "state"), "离线:" + UtilsExtend::GetDay(300));
-  EXPECT_FALSE(MemberRow(2)->Find("confirm")->gameObject()->ownActive());
+  EXPECT_FALSE(MemberRow(2)->Find("confirm")->gameObject()->ownShown());
 }
 
 TEST_F(GuildTest, PermissionMatrixOfTheFourRanks) {
@@ -180,8 +180,8 @@ TEST_F(GuildTest, PermissionMatrixOfTheFourRanks) {
     SCOPED_TRACE(static_cast<int>(c.own));
     h.ClearSeen();
     MemberView(c.own);
-    EXPECT_EQ(At(P("guildMemberPage/mainPage/alertBtn"))->ownActive(), c.leaderTools);
-    EXPECT_EQ(At(P("guildMemberPage/mainPage/setLevel"))->ownActive(), c.leaderTools);
+    EXPECT_EQ(At(P("guildMemberPage/mainPage/alertBtn"))->ownShown(), c.leaderTools);
+    EXPECT_EQ(At(P("guildMemberPage/mainPage/setLevel"))->ownShown(), c.leaderTools);
     ASSERT_TRUE(TapNode(MemberNamed("小兵")));
     EXPECT_EQ(On("guildMemberPage/memberOption"), c.opens);
     if (!c.opens) {
@@ -265,10 +265,10 @@ TEST_F(GuildTest, AnsweringAnApplicationHidesOnlyItsRow) {
     ASSERT_NE(req, nullptr);
     EXPECT_EQ(req->UserId, std::vector<int64_t>{c.uid});
     EXPECT_EQ(req->Reject, c.reject);
-    EXPECT_TRUE(RequestRow(c.row)->gameObject()->ownActive()) << "hidden only by the reply";
+    EXPECT_TRUE(RequestRow(c.row)->gameObject()->ownShown()) << "hidden only by the reply";
     h.Reply(MsgId::GuildRequestOption, LogicSer::ResGuildRequestOption());
     h.Step(20);
-    EXPECT_FALSE(RequestRow(c.row)->gameObject()->ownActive());
+    EXPECT_FALSE(RequestRow(c.row)->gameObject()->ownShown());
     EXPECT_TRUE(h.RequestsOf(MsgId::GuildPage).empty());
   }
   // The first answer left the second row alone (checked before its own answer above); the
@@ -334,7 +334,7 @@ TEST_F(GuildTest, BulletinEditorRewardAndThePushWhileHidden) {
   EXPECT_TRUE(h.LastRequest().needWait);
 
   // The push reaches the page while it is hidden.
-  At(root_)->SetActive(false);
+  At(root_)->SetShown(false);
   LogicSer::GuildBulletinNotify push;
   push.Bulletin = "新公告";
   h.Push(MsgId::GuildBulletinNotify, push);

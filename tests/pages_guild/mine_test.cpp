@@ -268,8 +268,8 @@ TEST_F(MineTest, MineListAndAPlunderWithItsReplay) {
 
   // An empty list hides every row.
   h.ClearRequests();
-  At(root_)->SetActive(false);
-  At(root_)->SetActive(true);
+  At(root_)->SetShown(false);
+  At(root_)->SetShown(true);
   ASSERT_EQ(h.RequestsOf(MsgId::DigMineList).size(), 1u);
   h.Reply(MsgId::DigMineList, LogicSer::ResDigMineList());
   h.Step(20);

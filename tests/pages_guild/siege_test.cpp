@@ -132,8 +132,8 @@ class RaidTest : public SiegeTest {
     return go ? go->GetComponent<GuilderTouXi>() : nullptr;
   }
   void Reshow() {
-    At(root_)->SetActive(false);
-    At(root_)->SetActive(true);
+    At(root_)->SetShown(false);
+    At(root_)->SetShown(true);
     h.Step(20);
   }
 
@@ -189,7 +189,7 @@ TEST_F(RaidTest, CountsTheOwnGuildOnTheMapAndNeedsTwenty) {
   EXPECT_FALSE(h.LastRequest().needWait);
   h.Reply(MsgId::GuildTouxiShaBaKe, LogicSer::ResGuildTouxiShaBaKe());
   h.Step(20);
-  EXPECT_FALSE(At(root_)->ownActive());
+  EXPECT_FALSE(At(root_)->ownShown());
 }
 
 TEST_F(RaidTest, TheBattlePagesRaidButtonShowsOnTheRaidsMapAndOpensThePanelThere) {

@@ -63,14 +63,14 @@ class TradeTest : public guildtest::SubPageTest {
   // The list rows on screen, by the data index they show.
   engine::Transform* ListRow(int r) const {
     engine::GameObject* go = h.Find(P("ScrollView/Viewport/Content/item_" + std::to_string(r)));
-    return go && go->ownActive() ? go->transform() : nullptr;
+    return go && go->ownShown() ? go->transform() : nullptr;
   }
   int ShownCells() const {
     int n = 0;
     engine::GameObject* content = h.Find(P("ScrollView/Viewport/Content"));
     for (engine::Transform* row : content->transform()->children()) {
-      if (!row->gameObject()->ownActive()) continue;
-      for (engine::Transform* cell : row->children()) n += cell->gameObject()->ownActive() ? 1 : 0;
+      if (!row->gameObject()->ownShown()) continue;
+      for (engine::Transform* cell : row->children()) n += cell->gameObject()->ownShown() ? 1 : 0;
     }
     return n;
   }
@@ -105,7 +105,7 @@ TEST_F(TradeTest, PutOnListingTakesOnlyWhatMayBeSold) {
   // the piece with extra attributes and the one already traded are not.
   EXPECT_EQ(ShownCells(), 2);
   EXPECT_EQ(CellText(0, 0, "btn/Text"), "上架");
-  EXPECT_FALSE(ListRow(0)->GetChild(0)->Find("price")->gameObject()->ownActive());
+  EXPECT_FALSE(ListRow(0)->GetChild(0)->Find("price")->gameObject()->ownShown());
   // The name filter.
   Type("idSearch", Row(stackId)->Name);
   EXPECT_EQ(ShownCells(), 1);
@@ -119,9 +119,9 @@ TEST_F(TradeTest, SevenEntriesMakeTwoRowsAndNoneHidesTheOldRows) {
   ASSERT_NE(ListRow(0), nullptr);
   ASSERT_NE(ListRow(1), nullptr);
   EXPECT_EQ(ListRow(2), nullptr);
-  for (int k = 0; k < 4; ++k) EXPECT_TRUE(ListRow(0)->GetChild(k)->gameObject()->ownActive()) << k;
-  for (int k = 0; k < 3; ++k) EXPECT_TRUE(ListRow(1)->GetChild(k)->gameObject()->ownActive()) << k;
-  EXPECT_FALSE(ListRow(1)->GetChild(3)->gameObject()->ownActive());
+  for (int k = 0; k < 4; ++k) EXPECT_TRUE(ListRow(0)->GetChild(k)->gameObject()->ownShown()) << k;
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(ListRow(1)->GetChild(k)->gameObject()->ownShown()) << k;
+  EXPECT_FALSE(ListRow(1)->GetChild(3)->gameObject()->ownShown());
   EXPECT_EQ(Trade::RowCount(7), 2);
   Type("idSearch", "没有这种东西");
   EXPECT_EQ(ShownCells(), 0);
@@ -253,8 +253,8 @@ TEST_F(TradeTest, BuyingHidesTheCellOnTheReply) {
   h.Reply(MsgId::ShopBuyItemFromShop, LogicSer::ResShopBuyItemFromShop());
   h.Step(20);
   EXPECT_EQ(LastToast(), "购买成功");
-  EXPECT_FALSE(ListRow(0)->GetChild(1)->gameObject()->ownActive());
-  EXPECT_TRUE(ListRow(0)->GetChild(0)->gameObject()->ownActive());
+  EXPECT_FALSE(ListRow(0)->GetChild(1)->gameObject()->ownShown());
+  EXPECT_TRUE(ListRow(0)->GetChild(0)->gameObject()->ownShown());
 }
 
 }  // namespace

@@ -69,8 +69,8 @@ class HeroTest : public roletab::RoleTabTest {
     return shown ? shown->GetComponent<HeroPage>() : nullptr;
   }
   void Reshow() {
-    page->SetActive(false);
-    page->SetActive(true);
+    page->SetShown(false);
+    page->SetShown(true);
     h.Step(20);
   }
 
@@ -85,11 +85,11 @@ class HeroTest : public roletab::RoleTabTest {
     engine::GameObject* list = At(path);
     if (!list) return out;
     for (engine::Transform* row : list->transform()->children())
-      if (row->gameObject()->activeInTree()) out.push_back(row->gameObject()->GetComponent<engine::Text>()->text);
+      if (row->gameObject()->shownInTree()) out.push_back(row->gameObject()->GetComponent<engine::Text>()->text);
     return out;
   }
   std::vector<std::string> AttributeLines() const { return Lines("heroAttributeNode/attribute/Content"); }
-  float ExpFill() const { return At("heroAttributeNode/bar/val")->GetComponent<engine::Image>()->fillAmount(); }
+  float ExpFill() const { return At("heroAttributeNode/bar/val")->GetComponent<engine::Image>()->fillPart(); }
 
   // The bag grid.
   InfinityScrollView* Grid() const { return At("Package")->GetComponent<InfinityScrollView>(); }
@@ -98,9 +98,9 @@ class HeroTest : public roletab::RoleTabTest {
     engine::GameObject* row = At("Package/Viewport/Content/item_" + std::to_string(k / 7));
     if (!row) return nullptr;
     engine::Transform* cell = row->transform()->GetChild(k % 7);
-    if (!cell || !cell->gameObject()->activeInTree() || cell->childCount() == 0) return nullptr;
+    if (!cell || !cell->gameObject()->shownInTree() || cell->childCount() == 0) return nullptr;
     auto* slot = cell->GetChild(0)->GetComponent<ItemSlot>();
-    return slot && slot->gameObject()->activeInTree() ? slot : nullptr;
+    return slot && slot->gameObject()->shownInTree() ? slot : nullptr;
   }
   std::vector<int32_t> ListedIds(int upTo = 14) const {
     std::vector<int32_t> out;
@@ -115,9 +115,9 @@ class HeroTest : public roletab::RoleTabTest {
   // The item window's cards shown now.
   std::vector<ItemShowCell*> Cards() const {
     std::vector<ItemShowCell*> out;
-    if (!window->activeInTree()) return out;
+    if (!window->shownInTree()) return out;
     for (engine::Transform* card : ItemShow::GetInstance()->content()->children())
-      if (card->gameObject()->activeInTree()) out.push_back(card->GetComponent<ItemShowCell>());
+      if (card->gameObject()->shownInTree()) out.push_back(card->GetComponent<ItemShowCell>());
     return out;
   }
   std::vector<std::string> Buttons() const {
@@ -125,7 +125,7 @@ class HeroTest : public roletab::RoleTabTest {
     auto cards = Cards();
     if (cards.empty()) return out;
     for (engine::Transform* b : cards.front()->transform()->Find("btnGroup")->children())
-      if (b->gameObject()->activeInTree()) out.push_back(b->Find("val")->GetComponent<engine::Text>()->text);
+      if (b->gameObject()->shownInTree()) out.push_back(b->Find("val")->GetComponent<engine::Text>()->text);
     return out;
   }
   // Presses the labelled button of the first card.
@@ -133,7 +133,7 @@ class HeroTest : public roletab::RoleTabTest {
     auto cards = Cards();
     if (cards.empty()) return false;
     for (engine::Transform* b : cards.front()->transform()->Find("btnGroup")->children())
-      if (b->gameObject()->activeInTree() && b->Find("val")->GetComponent<engine::Text>()->text == label)
+      if (b->gameObject()->shownInTree() && b->Find("val")->GetComponent<engine::Text>()->text == label)
         return Tap(b->gameObject());
     return false;
   }

@@ -29,7 +29,7 @@ class HeroGrowthTest : public HeroTest {
     TipsNode* picker = Picker();
     if (!picker) return out;
     for (engine::Transform* slot : picker->itemLayOut->children())
-      if (slot->gameObject()->activeInTree()) out.push_back(slot->GetComponent<ItemSlot>()->thisItem()->ItemId);
+      if (slot->gameObject()->shownInTree()) out.push_back(slot->GetComponent<ItemSlot>()->thisItem()->ItemId);
     return out;
   }
 };
@@ -50,7 +50,7 @@ TEST_F(HeroGrowthTest, FeedingAStackAsksForAtMostAThousandAndTheReplySetsTheName
   ASSERT_TRUE(Press("投入"));
   CountPage* picker = CountPage::instance.get();
   ASSERT_TRUE(picker);
-  EXPECT_TRUE(picker->gameObject()->activeInTree());
+  EXPECT_TRUE(picker->gameObject()->shownInTree());
   EXPECT_EQ(picker->curNum, 1000);
   EXPECT_EQ(picker->maxNum, 1000);
   EXPECT_TRUE(h.RequestsOf(MsgId::HeroLevelUp).empty());
@@ -84,7 +84,7 @@ TEST_F(HeroGrowthTest, ASinglePillIsFedAtOnceAndALockedHeroIsNotFed) {
   auto req = h.Sent<LogicSer::ReqHeroLevelUp>(MsgId::HeroLevelUp);
   ASSERT_TRUE(req);
   EXPECT_EQ(req->Count, 1);
-  EXPECT_FALSE(CountPage::instance->gameObject()->activeInTree());
+  EXPECT_FALSE(CountPage::instance->gameObject()->shownInTree());
   h.Reply(MsgId::HeroLevelUp, LogicSer::ResHeroLevelUp{});  // closes the loading mask
   h.Step(20);
 
@@ -269,7 +269,7 @@ TEST_F(HeroGrowthTest, ALockedHerosSocketsAreEmptyAndOfferNothing) {
   EXPECT_FALSE(Shown(At("heroSkillNode/skillSlot")));
   for (int k = 1; k <= 4; ++k)
     for (engine::Transform* child : At("heroSkillNode/slot" + std::to_string(k))->transform()->children())
-      EXPECT_FALSE(child->gameObject()->ownActive()) << k;
+      EXPECT_FALSE(child->gameObject()->ownShown()) << k;
   h.Step(20);  // the buttons go at the end of the frame
   EXPECT_FALSE(engine::EventRouter::Click(At("heroSkillNode/slot1")));
   EXPECT_FALSE(Picker());

@@ -119,7 +119,7 @@ TEST_F(HeroTest, TheBagGridOffersAtLeastThreeHundredCells) {
   ASSERT_TRUE(Open());
   EXPECT_EQ(Grid()->totalNumberItem, 43);
   for (engine::Transform* row : At("Package/Viewport/Content")->transform()->children())
-    for (engine::Transform* cell : row->children()) EXPECT_FALSE(cell->gameObject()->ownActive());
+    for (engine::Transform* cell : row->children()) EXPECT_FALSE(cell->gameObject()->ownShown());
   for (const auto& [n, rows] : std::vector<std::pair<int, int>>{{301, 43}, {302, 44}}) {
     Bag().clear();
     for (int i = 0; i < n; ++i) Bag().push_back(Entry(100 + i, 118));

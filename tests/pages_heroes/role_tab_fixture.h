@@ -45,7 +45,7 @@ class RoleTabTest : public ::testing::Test {
     if (!tab || !button) return nullptr;
     page = tab->gameObject();
     EXPECT_TRUE(Tap(button->gameObject()));
-    EXPECT_TRUE(page->activeInTree());
+    EXPECT_TRUE(page->shownInTree());
     return page;
   }
 
@@ -53,7 +53,7 @@ class RoleTabTest : public ::testing::Test {
     engine::Transform* t = page ? page->transform()->Find(path) : nullptr;
     return t ? t->gameObject() : nullptr;
   }
-  static bool Shown(const engine::GameObject* go) { return go && go->activeInTree(); }
+  static bool Shown(const engine::GameObject* go) { return go && go->shownInTree(); }
 
   // A tap through the input path, then the frames of the click punch.
   bool Tap(engine::GameObject* target) {

@@ -85,7 +85,7 @@ class SkillTest : public roletab::RoleTabTest {
     std::vector<SkillSlot*> out;
     if (engine::GameObject* content = At("skillList/view/Content"))
       for (engine::Transform* row : content->transform()->children())
-        if (row->gameObject()->activeInTree()) out.push_back(row->GetComponent<SkillSlot>());
+        if (row->gameObject()->shownInTree()) out.push_back(row->GetComponent<SkillSlot>());
     return out;
   }
   std::vector<int32_t> RowIds() const {

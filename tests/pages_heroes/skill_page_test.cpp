@@ -32,8 +32,8 @@ TEST_F(SkillTest, TheListIsAskedForAtEachShowingAndListsTheSkillsByIdDescending)
   EXPECT_EQ(RowIds(), (std::vector<int32_t>{26, kPoison1, kFireball1}));
   EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "999999"));
 
-  page->SetActive(false);
-  page->SetActive(true);
+  page->SetShown(false);
+  page->SetShown(true);
   h.Step(20);
   EXPECT_EQ(h.RequestsOf(MsgId::OpenSkillPanel).size(), 3u);
   EXPECT_EQ(UIManager::GetUI<SkillPage>(UIManager::UIType::SkillPage), page->GetComponent<SkillPage>());
@@ -109,7 +109,7 @@ TEST_F(SkillTest, PlacingMovesTheSelectedSkillWithinTheLoadoutInUseOnly) {
 
   // After a new list the old record stays selected (its id is still placed), and no row shows it.
   AnswerList({{kFireball4, 0}, {kPoison1, 0}});
-  for (SkillSlot* row : Rows()) EXPECT_FALSE(row->gameObject()->GetComponent<engine::Toggle>()->isOn());
+  for (SkillSlot* row : Rows()) EXPECT_FALSE(row->gameObject()->GetComponent<engine::Toggle>()->turnedOn());
   ASSERT_TRUE(Tap(Position(1)));
   EXPECT_EQ(h.Sent<LogicSer::ReqSetSkillOnPos>(MsgId::SetSkillOnPos)->SkillId, kFireball4);
 }

@@ -15,7 +15,7 @@ namespace {
 std::string Child(SkillSlot* row, const std::string& path) { return SkillTest::TextOf(row->transform()->Find(path)); }
 bool ChildShown(SkillSlot* row, const std::string& path) {
   engine::Transform* t = row->transform()->Find(path);
-  return t && t->gameObject()->activeInTree();
+  return t && t->gameObject()->shownInTree();
 }
 
 TEST_F(SkillTest, ARowShowsItsProgressFiguresAndDamageForTheRolesAttack) {
@@ -119,7 +119,7 @@ TEST_F(SkillTest, DeletingNeedsLevelFourAndClearsTheSkillFromEveryLoadout) {
   EXPECT_TRUE(h.LastRequest().needWait);
   h.Reply(MsgId::DelSkill, LogicSer::ResDelSkill{});
   h.Step(20);
-  EXPECT_FALSE(row->gameObject()->activeInTree());
+  EXPECT_FALSE(row->gameObject()->shownInTree());
   EXPECT_EQ(Held(*one), (std::map<int32_t, int32_t>{{3, kPoison1}}));
   EXPECT_TRUE(Held(*three).empty());
   std::vector<int32_t> left;

@@ -115,12 +115,12 @@ class HubTest : public ::testing::Test {
   bool RedDot(const std::string& path) const {
     engine::GameObject* go = h.Find(path);
     engine::Transform* dot = go ? go->transform()->Find(Extend::redDotName) : nullptr;
-    return dot && dot->gameObject()->ownActive();
+    return dot && dot->gameObject()->ownShown();
   }
   bool Locked(const std::string& path) const {
     engine::GameObject* go = h.Find(path);
     engine::Transform* mark = go ? go->transform()->Find(Extend::lockofParentName) : nullptr;
-    return mark && mark->gameObject()->ownActive();
+    return mark && mark->gameObject()->ownShown();
   }
   // A top-bar notice of a role of that name; the bar's first one names its buttons, so that a
   // console made before can press them.
@@ -155,7 +155,7 @@ class HubTest : public ::testing::Test {
     std::vector<engine::Transform*> out;
     if (!list) return out;
     for (engine::Transform* row : list->transform()->children())
-      if (row->gameObject()->ownActive()) out.push_back(row);
+      if (row->gameObject()->ownShown()) out.push_back(row);
     return out;
   }
   std::vector<engine::Transform*> ShownChildren(const std::string& path) const { return ShownChildren(h.Find(path)); }
@@ -181,7 +181,7 @@ class HubTest : public ::testing::Test {
     engine::GameObject* list = h.Find(path);
     if (!list) return {"<no list at " + path + ">"};
     for (engine::Transform* row : list->transform()->children()) {
-      if (!row->gameObject()->ownActive()) continue;
+      if (!row->gameObject()->ownShown()) continue;
       auto* slot = row->gameObject()->GetComponent<ItemSlot>();
       if (slot && slot->thisItem())
         out.push_back(std::to_string(slot->thisItem()->ItemId) + "#" + std::to_string(slot->thisItem()->Count));

@@ -51,9 +51,9 @@ TEST_F(HubTest, ALevelOneRoleSeesTheLocksAndTheOpenButtonsOpenAtOnce) {
     SCOPED_TRACE(c.label);
     engine::Transform* btn = gridNode->transform()->children()[static_cast<size_t>(c.index)];
     EXPECT_EQ(btn->Find("Text")->gameObject()->GetComponent<engine::Text>()->text, c.label);
-    EXPECT_EQ(btn->Find(Extend::lockofParentName) != nullptr && btn->Find(Extend::lockofParentName)->gameObject()->ownActive(),
+    EXPECT_EQ(btn->Find(Extend::lockofParentName) != nullptr && btn->Find(Extend::lockofParentName)->gameObject()->ownShown(),
               c.locked);
-    EXPECT_EQ(btn->gameObject()->ownActive(), c.shown);
+    EXPECT_EQ(btn->gameObject()->ownShown(), c.shown);
   }
   for (const char* locked : {"Mail", "Fashion", "WorldVoice", "Rank"})
     EXPECT_TRUE(Locked(Hub("pageBg/btnGroupSys/") + locked)) << locked;
@@ -73,12 +73,12 @@ TEST_F(HubTest, ALevelOneRoleSeesTheLocksAndTheOpenButtonsOpenAtOnce) {
 TEST_F(HubTest, ReachingLevelSevenShowsTheTaskButtonWithOneYellowToast) {
   MakeHub(1);
   engine::Transform* task = At(Hub("pageBg/btnGroup"))->transform()->children()[4];
-  EXPECT_FALSE(task->gameObject()->ownActive());
+  EXPECT_FALSE(task->gameObject()->ownShown());
   h.SetLevel(6);
-  EXPECT_FALSE(task->gameObject()->ownActive());
+  EXPECT_FALSE(task->gameObject()->ownShown());
   h.SetLevel(7);
   h.SetLevel(8);
-  EXPECT_TRUE(task->gameObject()->ownActive());
+  EXPECT_TRUE(task->gameObject()->ownShown());
   int toasts = 0;
   for (const auto& t : h.Toasts())
     if (t.text == "任务功能已解锁") {
@@ -99,11 +99,11 @@ TEST_F(HubTest, CloseHidesTheFrameAndTheChildAndTheNextPageShowsAlone) {
   ASSERT_TRUE(Shown(Sub("Option")));
   ASSERT_TRUE(Press(Hub("pageBg/pageContent/Close")));
   EXPECT_FALSE(Shown(Hub("pageBg/pageContent")));
-  EXPECT_FALSE(At(Sub("Option"))->ownActive());
+  EXPECT_FALSE(At(Sub("Option"))->ownShown());
   OpenFromSystemRow("Rank");
   EXPECT_TRUE(Shown(Sub("Rank")));
-  EXPECT_FALSE(At(Sub("Option"))->ownActive());
-  EXPECT_FALSE(At(Sub("MailBoxPage"))->ownActive());
+  EXPECT_FALSE(At(Sub("Option"))->ownShown());
+  EXPECT_FALSE(At(Sub("MailBoxPage"))->ownShown());
   EXPECT_EQ(TextAt(Hub("pageBg/pageContent/Page/PageTitle")), "游戏排行");
   EXPECT_EQ(h.PagesShown().back(), "Rank");
 }
@@ -113,7 +113,7 @@ TEST_F(HubTest, SubPagesAreMadeHiddenFromTheirTemplatesAndAnUnknownNameOpensNoth
   for (const char* page : {"MailBoxPage", "Option", "Rank"}) {
     engine::GameObject* go = At(Sub(page));
     ASSERT_NE(go, nullptr) << page;
-    EXPECT_FALSE(go->ownActive()) << page;
+    EXPECT_FALSE(go->ownShown()) << page;
   }
   h.ClearLogs();
   hub->OpenPage("noSuchPage", "无");

@@ -99,7 +99,7 @@ TEST_F(MailTest, TheFiltersChooseWhatCanBeDeletedAndTaken) {
   EXPECT_FALSE(RedDot(Box("DeleteReaded")));
   int rows = 0;
   for (engine::Transform* r : h.Find(Box("MailBox/Viewport/Content"))->transform()->children())
-    rows += r->gameObject()->ownActive();
+    rows += r->gameObject()->ownShown();
   EXPECT_EQ(rows, 2);
 
   // Nothing left to delete: a toast and no request.
@@ -120,15 +120,15 @@ TEST_F(MailTest, TheRowsShowTimeLeftAndTheStateOfTheAttachments) {
   EXPECT_EQ(RowText(0, "Title"), "标题a <color=#4C8DAE>待领取</color>");
   EXPECT_EQ(RowText(0, "Time"), "有效时长：3天5小时");
   EXPECT_EQ(RowText(0, "Append"), "附件");
-  EXPECT_FALSE(Row(0)->Find("taked")->gameObject()->ownActive());
+  EXPECT_FALSE(Row(0)->Find("taked")->gameObject()->ownShown());
   EXPECT_EQ(RowText(1, "Title"), "标题b <color=#67AD2E>已领取</color>");
-  EXPECT_TRUE(Row(1)->Find("taked")->gameObject()->ownActive());
+  EXPECT_TRUE(Row(1)->Find("taked")->gameObject()->ownShown());
   EXPECT_EQ(RowText(2, "Title"), "标题c <color=#C33535>已过期</color>");
   EXPECT_EQ(RowText(2, "Time"), "已过期，下次登录时自动<color=#C33535>删除</color>");
   EXPECT_EQ(RowText(2, "Append"), "已过期");
   EXPECT_EQ(Row(2)->Find("Append")->gameObject()->GetComponent<engine::Text>()->color.r, 1.0f);
   EXPECT_EQ(RowText(3, "Title"), "标题d");
-  EXPECT_FALSE(Row(3)->Find("Append")->gameObject()->ownActive()) << "no attachments, no mark";
+  EXPECT_FALSE(Row(3)->Find("Append")->gameObject()->ownShown()) << "no attachments, no mark";
 }
 
 TEST_F(MailTest, TakingAllMarksOnlyTheMailsTheReplyNames) {
@@ -170,7 +170,7 @@ TEST_F(MailTest, OpeningAnUnreadMailShowsItAtOnceAndReadsItOnTheReply) {
   EXPECT_TRUE(Shown(Box("MailPage/Mail/Text/AppendList")));
   std::vector<int32_t> attachments;
   for (engine::Transform* r : h.Find(Box("MailPage/Mail/Text/AppendList/Viewport/Content"))->transform()->children())
-    if (r->gameObject()->ownActive()) attachments.push_back(r->gameObject()->GetComponent<ItemSlot>()->thisItem()->ItemId);
+    if (r->gameObject()->ownShown()) attachments.push_back(r->gameObject()->GetComponent<ItemSlot>()->thisItem()->ItemId);
   EXPECT_EQ(attachments, (std::vector<int32_t>{29, 31}));
   EXPECT_EQ(TextAt(Box("MailPage/GetAppend/Text")), "领取附件");
 
@@ -179,13 +179,13 @@ TEST_F(MailTest, OpeningAnUnreadMailShowsItAtOnceAndReadsItOnTheReply) {
   EXPECT_EQ(Ids(read->MailUidList), (std::set<std::string>{"m"}));
   EXPECT_TRUE(h.LastRequest().needWait);
   EXPECT_FALSE(ServerData::FindMail("m")->Read);
-  EXPECT_FALSE(Row(0)->Find("taked")->gameObject()->ownActive()) << "read only once the reply arrives";
+  EXPECT_FALSE(Row(0)->Find("taked")->gameObject()->ownShown()) << "read only once the reply arrives";
   LogicSer::ResReadMail res;
   res.MailUidList = {"m"};
   h.Reply(LogicSer::MsgId::ReadMail, res);
   h.Step(40);
   EXPECT_TRUE(ServerData::FindMail("m")->Read);
-  EXPECT_TRUE(Row(0)->Find("taked")->gameObject()->ownActive());
+  EXPECT_TRUE(Row(0)->Find("taked")->gameObject()->ownShown());
 
   // Taking the attachments from the reader.
   ASSERT_TRUE(Press(Box("MailPage/GetAppend")));

@@ -31,14 +31,14 @@ class OptionTest : public hubtest::HubTest {
     VideoAdNetwork::Get().SetDefaultPlayMillis(0);
     volume_ = engine::AudioOutput::volume();
     quality_ = engine::DisplayQuality::CurrentLevel();
-    fps_ = engine::DisplayQuality::targetFrameRate();
+    fps_ = engine::DisplayQuality::framesPerSecond();
   }
   void TearDown() override {
     EXPECT_TRUE(VideoAdNetwork::Get().WaitUntilIdle());
     VideoAdNetwork::Get().Reset();
     engine::AudioOutput::SetVolume(volume_);
     engine::DisplayQuality::SetCurrentLevel(quality_);
-    engine::DisplayQuality::SetTargetFrameRate(fps_);
+    engine::DisplayQuality::SetFramesPerSecond(fps_);
     HubTest::TearDown();
   }
 
@@ -73,7 +73,7 @@ class OptionTest : public hubtest::HubTest {
     engine::GameObject* go = h.Find(Opt(slotPath));
     engine::Transform* widget = go ? go->transform()->Find("itemSlot") : nullptr;
     ItemSlot* slot = widget ? widget->gameObject()->GetComponent<ItemSlot>() : nullptr;
-    return slot && slot->thisItem() && widget->gameObject()->ownActive() ? slot->thisItem()->ItemId : 0;
+    return slot && slot->thisItem() && widget->gameObject()->ownShown() ? slot->thisItem()->ItemId : 0;
   }
 
  private:
@@ -83,8 +83,8 @@ class OptionTest : public hubtest::HubTest {
 };
 
 TEST_F(OptionTest, AFreshDeviceGetsItsDisplayKeysAndTheDefaultSliders) {
-  auto* camera = engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
-  camera->orthographicSize = 5;
+  auto* camera = engine::GameObject::Create("World Camera")->AddComponent<engine::Camera>();
+  camera->viewSize = 5;
   ShowOption();
   EXPECT_FLOAT_EQ(At<engine::Slider>("viewSize/size")->value(), 0.2f);
   EXPECT_FALSE(PlayerCache::HasKey("CameraSize")) << "showing the page stores no view size";
@@ -93,8 +93,8 @@ TEST_F(OptionTest, AFreshDeviceGetsItsDisplayKeysAndTheDefaultSliders) {
     EXPECT_TRUE(PlayerCache::RestoreInDevice<bool>(key)) << key;
   }
   EXPECT_FALSE(PlayerCache::HasKey("gameQualitySetting")) << "written only when the switch changes";
-  EXPECT_TRUE(At<engine::Toggle>("qualitySetting/switch/high")->isOn());
-  EXPECT_FALSE(At<engine::Toggle>("qualitySetting/switch/low")->isOn());
+  EXPECT_TRUE(At<engine::Toggle>("qualitySetting/switch/high")->turnedOn());
+  EXPECT_FALSE(At<engine::Toggle>("qualitySetting/switch/low")->turnedOn());
   for (const char* bar : {"DrugSetting/SmallHp/Bar", "DrugSetting/SmallMp/Bar"}) {
     EXPECT_FLOAT_EQ(At<engine::Slider>(bar)->value(), 0.9f) << bar;
     EXPECT_EQ(TextAt(Opt(std::string(bar) + "/Text")), "90.0") << bar;
@@ -103,16 +103,16 @@ TEST_F(OptionTest, AFreshDeviceGetsItsDisplayKeysAndTheDefaultSliders) {
   EXPECT_FLOAT_EQ(OptionPage::mpAutoVal, 0.9f);
 
   // Showing the page again binds nothing anew: a changed switch stays as the player left it.
-  At<engine::Toggle>("closeDrop/switch/on")->SetIsOn(false);
+  At<engine::Toggle>("closeDrop/switch/on")->SetTurnedOn(false);
   ASSERT_TRUE(Press(Hub("pageBg/pageContent/Close")));
   OpenFromSystemRow("Option");
-  EXPECT_FALSE(At<engine::Toggle>("closeDrop/switch/on")->isOn());
+  EXPECT_FALSE(At<engine::Toggle>("closeDrop/switch/on")->turnedOn());
   EXPECT_FALSE(OptionPage::dropEffect);
 }
 
 TEST_F(OptionTest, TheViewSizeAndTheVolumeApplyAndStoreTheSliderValue) {
-  auto* camera = engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
-  camera->orthographicSize = 5;
+  auto* camera = engine::GameObject::Create("World Camera")->AddComponent<engine::Camera>();
+  camera->viewSize = 5;
   ShowOption();
   auto* size = At<engine::Slider>("viewSize/size");
   struct Case {
@@ -122,7 +122,7 @@ TEST_F(OptionTest, TheViewSizeAndTheVolumeApplyAndStoreTheSliderValue) {
   for (const Case& c : {Case{0, 4}, Case{1, 9}, Case{0.5f, 6.5f}}) {
     SCOPED_TRACE(c.v);
     size->SetValue(c.v);
-    EXPECT_FLOAT_EQ(camera->orthographicSize, c.orthographic);
+    EXPECT_FLOAT_EQ(camera->viewSize, c.orthographic);
     EXPECT_DOUBLE_EQ(PlayerCache::RestoreInDevice<double>("CameraSize"), c.v) << "the slider value, not the size";
   }
   auto* sound = At<engine::Slider>("closeSound/sound");
@@ -136,7 +136,7 @@ TEST_F(OptionTest, TheSwitchesShowTheSettingsAndStoreEveryChange) {
   OptionPage::dmgTextEffect = false;  // as loaded from the device
   ShowOption();
   auto* dmg = At<engine::Toggle>("closeDmageText/switch/on");
-  EXPECT_FALSE(dmg->isOn());
+  EXPECT_FALSE(dmg->turnedOn());
   EXPECT_FALSE(PlayerCache::RestoreInDevice<bool>("dmgTextBtn")) << "the toggle's change stores the setting";
   ASSERT_TRUE(engine::EventRouter::Click(dmg->gameObject()));
   EXPECT_TRUE(OptionPage::dmgTextEffect);
@@ -148,12 +148,12 @@ TEST_F(OptionTest, TheSwitchesShowTheSettingsAndStoreEveryChange) {
 
   // Quality off: only the setting and its key change; the display stays at level 1.
   engine::DisplayQuality::SetCurrentLevel(3);
-  engine::DisplayQuality::SetTargetFrameRate(30);
+  engine::DisplayQuality::SetFramesPerSecond(30);
   ASSERT_TRUE(engine::EventRouter::Click(h.Find(Opt("qualitySetting/switch/low"))));
   EXPECT_FALSE(OptionPage::qualitySet);
-  EXPECT_FALSE(At<engine::Toggle>("qualitySetting/switch/high")->isOn());
+  EXPECT_FALSE(At<engine::Toggle>("qualitySetting/switch/high")->turnedOn());
   EXPECT_EQ(engine::DisplayQuality::CurrentLevel(), 1);
-  EXPECT_EQ(engine::DisplayQuality::targetFrameRate(), -1);
+  EXPECT_EQ(engine::DisplayQuality::framesPerSecond(), -1);
   ASSERT_TRUE(PlayerCache::HasKey("gameQualitySetting"));
   EXPECT_FALSE(PlayerCache::RestoreInDevice<bool>("gameQualitySetting"));
 }
@@ -286,7 +286,7 @@ TEST_F(OptionTest, APotionPickStoresTheItemIdAndRaisesDrugChange) {
   engine::Transform* rows = h.Find(Opt("DrugLayout/List/Viewport/Content"))->transform();
   std::vector<int32_t> listed;
   for (engine::Transform* row : rows->children())
-    if (row->gameObject()->ownActive()) listed.push_back(row->gameObject()->GetComponent<ItemSlot>()->thisItem()->ItemId);
+    if (row->gameObject()->ownShown()) listed.push_back(row->gameObject()->GetComponent<ItemSlot>()->thisItem()->ItemId);
   EXPECT_EQ(listed, (std::vector<int32_t>{29, 33}));
   EXPECT_EQ(drugChanges, 0);
 
@@ -310,7 +310,7 @@ TEST_F(OptionTest, APotionPickStoresTheItemIdAndRaisesDrugChange) {
   ASSERT_TRUE(engine::EventRouter::Click(layout->children()[3]->gameObject()));
   h.Step(100);
   int shownRows = 0;
-  for (engine::Transform* row : rows->children()) shownRows += row->gameObject()->ownActive();
+  for (engine::Transform* row : rows->children()) shownRows += row->gameObject()->ownShown();
   EXPECT_EQ(shownRows, 0);
   EventManager::Remove(EventManager::EType::DrugChange, EventListener(&owner, "count", nullptr));
 }
@@ -326,7 +326,7 @@ TEST_F(OptionTest, EachPotionSlotShowsOnlyItsOwnPotion) {
   for (int i = 0; i < 4; ++i) {
     engine::Transform* widget = layout->children()[static_cast<size_t>(i)]->Find("itemSlot");
     if (expected[i] == 0) {
-      EXPECT_TRUE(!widget || !widget->gameObject()->ownActive()) << "empty slot " << i << " shows an item";
+      EXPECT_TRUE(!widget || !widget->gameObject()->ownShown()) << "empty slot " << i << " shows an item";
       continue;
     }
     ASSERT_NE(widget, nullptr) << "slot " << i;

@@ -103,7 +103,7 @@ TEST_F(RankTest, TheFirstThreeKeepTheirColourAndTheOwnRowIsRed) {
   EXPECT_TRUE(Rows(RankAt("RankList")).empty());
   int shown = 0;
   for (engine::Transform* row : h.Find(RankAt("RankList/Viewport/Content"))->transform()->children())
-    shown += row->gameObject()->ownActive();
+    shown += row->gameObject()->ownShown();
   EXPECT_EQ(shown, 0);
 }
 
@@ -136,7 +136,7 @@ TEST_F(RankTest, ComingBackAsksForTheTabChosenLastAndDrawsItHere) {
   h.Reply(LogicSer::MsgId::RankList, Reply({Bean(9, "丙", 777)}));
   h.Step(40);
   EXPECT_EQ(Rows(RankAt("RankList")), (std::vector<std::string>{"1|丙|战斗力:777"}));
-  EXPECT_FALSE(popup->ownActive()) << "the reply is drawn on this page, not in the popup";
+  EXPECT_FALSE(popup->ownShown()) << "the reply is drawn on this page, not in the popup";
 }
 
 TEST_F(RankTest, ThePopupShowsTheCallersListAndHidesOnItsBackground) {
@@ -144,13 +144,13 @@ TEST_F(RankTest, ThePopupShowsTheCallersListAndHidesOnItsBackground) {
   ASSERT_NE(tmpl, nullptr);
   engine::GameObject* popup = tmpl->Instantiate(UIManager::instance->transform());
   UIManager::SetUI(popup, UIManager::UIType::RankPage, true);
-  ASSERT_FALSE(popup->ownActive());
+  ASSERT_FALSE(popup->ownShown());
 
   RankPage* page = UIManager::GetUI<RankPage>(UIManager::UIType::RankPage);
   ASSERT_NE(page, nullptr);
   RankContent* content = page->OpenConetent();
   ASSERT_NE(content, nullptr);
-  EXPECT_TRUE(popup->activeInTree());
+  EXPECT_TRUE(popup->shownInTree());
   EXPECT_EQ(h.PagesShown().back(), "RankPage");
   std::vector<std::shared_ptr<LogicSer::RankBean>> beans{Bean(1, "x", 123456), nullptr, Bean(2, "y", 50)};
   content->ShowRankList(beans, "伤害总量:", 1);
@@ -159,7 +159,7 @@ TEST_F(RankTest, ThePopupShowsTheCallersListAndHidesOnItsBackground) {
   EXPECT_EQ(beans[0]->Val, 123456) << "the caller's records stay as they were";
 
   ASSERT_TRUE(engine::EventRouter::Click(h.Find("Canvas/Rank/bg")));
-  EXPECT_FALSE(popup->ownActive());
+  EXPECT_FALSE(popup->ownShown());
 }
 
 }  // namespace

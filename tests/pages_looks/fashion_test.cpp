@@ -56,7 +56,7 @@ class FashionTest : public ::testing::Test {
   std::vector<engine::Transform*> Rows(Tab tab) {
     std::vector<engine::Transform*> rows;
     for (engine::Transform* row : List(tab)->Find("FrameView/Viewport/Content")->children())
-      if (row->gameObject()->activeInTree()) rows.push_back(row);
+      if (row->gameObject()->shownInTree()) rows.push_back(row);
     return rows;
   }
   std::vector<std::string> Names(Tab tab) {
@@ -64,7 +64,7 @@ class FashionTest : public ::testing::Test {
     for (engine::Transform* row : Rows(tab)) names.push_back(Text(row, "Name"));
     return names;
   }
-  static bool On(engine::Transform* row) { return row->Find("toggle")->gameObject()->GetComponent<engine::Toggle>()->isOn(); }
+  static bool On(engine::Transform* row) { return row->Find("toggle")->gameObject()->GetComponent<engine::Toggle>()->turnedOn(); }
   void ClickRow(engine::Transform* row) {
     engine::EventRouter::Click(row->gameObject());
     h.Step(100);

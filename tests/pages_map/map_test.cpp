@@ -38,9 +38,9 @@ std::string TextOf(engine::Transform* node, std::string_view child) {
 }
 bool Locked(engine::Transform* node) {
   engine::Transform* mark = node->Find(Extend::lockofParentName);
-  return mark && mark->gameObject()->ownActive();
+  return mark && mark->gameObject()->ownShown();
 }
-bool Shown(engine::Transform* node) { return node && node->gameObject()->activeInTree(); }
+bool Shown(engine::Transform* node) { return node && node->gameObject()->shownInTree(); }
 
 class MapTest : public ::testing::Test {
  protected:
@@ -69,7 +69,7 @@ class MapTest : public ::testing::Test {
   std::vector<engine::Transform*> Rows(std::string_view content) const {
     std::vector<engine::Transform*> rows;
     for (engine::Transform* row : At(content)->children())
-      if (row->gameObject()->ownActive()) rows.push_back(row);
+      if (row->gameObject()->ownShown()) rows.push_back(row);
     return rows;
   }
   std::vector<engine::Transform*> Battle() const { return Rows("outSide/view/Content"); }
@@ -92,7 +92,7 @@ class MapTest : public ::testing::Test {
     h.Step(100);
   }
   void Tab(int index) { Tap(Tabs().at(static_cast<size_t>(index))); }
-  bool OnMark(engine::Transform* row) const { return row && row->Find("on")->gameObject()->ownActive(); }
+  bool OnMark(engine::Transform* row) const { return row && row->Find("on")->gameObject()->ownShown(); }
   engine::Toggle* BattleBtn() const { return UIManager::instance->BottomToggle(UIManager::UIType::BattlePage); }
   // The battle page as the loading sequence makes it; the entry reply gives it the stay time.
   void MakeBattlePage() {
@@ -105,7 +105,7 @@ class MapTest : public ::testing::Test {
   }
   bool StayTimeShown() const {
     engine::GameObject* time = h.Find("Canvas/ROOT/uiGroup/battlePage/battle/time");
-    return time && time->activeInTree();
+    return time && time->shownInTree();
   }
 
   PageHarness h;
@@ -174,8 +174,8 @@ TEST_F(MapTest, EnteringAMapAsksThenSendsAndTheReplyMovesTheMarkAndTheStoredMap)
 
   BattleInstance* world = engine::GameObject::Create("worldView")->AddComponent<BattleInstance>();
   // A map without entry items asks first; no sends nothing.
-  UIManager::instance->BottomToggle(UIManager::UIType::MapPage)->SetIsOn(true);
-  ASSERT_FALSE(BattleBtn()->isOn());
+  UIManager::instance->BottomToggle(UIManager::UIType::MapPage)->SetTurnedOn(true);
+  ASSERT_FALSE(BattleBtn()->turnedOn());
   Tap(BattleRow("比奇城外"));
   ASSERT_EQ(h.Questions().size(), 1u);
   EXPECT_EQ(h.Questions().back(), "确定前往地图 比奇城外 吗");
@@ -195,7 +195,7 @@ TEST_F(MapTest, EnteringAMapAsksThenSendsAndTheReplyMovesTheMarkAndTheStoredMap)
   EXPECT_EQ(ServerData::CurMap(), 2) << "a safe map without a time limit becomes the stored map";
   EXPECT_TRUE(OnMark(BattleRow("比奇城外")));
   EXPECT_FALSE(OnMark(BattleRow("新手村")));
-  EXPECT_TRUE(BattleBtn()->isOn()) << "the battle page is shown";
+  EXPECT_TRUE(BattleBtn()->turnedOn()) << "the battle page is shown";
   ASSERT_TRUE(world->CurMap());
   EXPECT_EQ(world->CurMap()->Id, 2) << "the world view changes to the map entered";
   EXPECT_EQ(map->lastSelcectMap, extendOfConfig::GetConfigById<PlanTable::Instance>(2));
@@ -217,7 +217,7 @@ TEST_F(MapTest, OnlyASafeMapWithoutATimeLimitBecomesTheStoredMap) {
   MakeBattlePage();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.map);
-    BattleBtn()->SetIsOn(false);
+    BattleBtn()->SetTurnedOn(false);
     BattlePage::instance->SetTimeInfo(0);  // the stay of the case before ends
     Tab(c.tab);
     h.ClearRequests();
@@ -264,26 +264,26 @@ class TownTest : public MapTest {
     for (std::string_view name : {TownPage::kShop, TownPage::kStorage, TownPage::kStrength, TownPage::kRefine}) {
       engine::GameObject* page = engine::GameObject::CreateUI(std::string(name));
       page->transform()->SetParent(At("town/contentView"), false);
-      page->SetActive(false);
+      page->SetShown(false);
     }
   }
   engine::Transform* Hub() const { return At("town"); }
   std::vector<std::string> TownTabs(bool shownOnly) const {
     std::vector<std::string> out;
     for (engine::Transform* row : At("town/btnGroup/Viewport/Content")->children())
-      if (shownOnly ? row->gameObject()->activeInTree() : row->gameObject()->ownActive() || Locked(row))
+      if (shownOnly ? row->gameObject()->shownInTree() : row->gameObject()->ownShown() || Locked(row))
         out.push_back(TextOf(row, "Text"));
     return out;
   }
   engine::Transform* TownTab(std::string_view label) const {
     for (engine::Transform* row : At("town/btnGroup/Viewport/Content")->children())
-      if (row->gameObject()->activeInTree() && TextOf(row, "Text") == label) return row;
+      if (row->gameObject()->shownInTree() && TextOf(row, "Text") == label) return row;
     return nullptr;
   }
   std::vector<std::string> PagesShown() const {
     std::vector<std::string> out;
     for (engine::Transform* page : At("town/contentView")->children())
-      if (page->gameObject()->activeInTree()) out.push_back(page->gameObject()->name);
+      if (page->gameObject()->shownInTree()) out.push_back(page->gameObject()->name);
     return out;
   }
   void OpenTown(std::string_view name) {

@@ -29,7 +29,7 @@ class DayRewardTest : public hubtest::HubTest {
   std::vector<engine::Transform*> Rows(const std::string& page) const {
     return ShownChildren(Sub("rewardPage", page + "/list/Viewport/Content"));
   }
-  static bool On(engine::Transform* row, const char* child) { return row->Find(child)->gameObject()->ownActive(); }
+  static bool On(engine::Transform* row, const char* child) { return row->Find(child)->gameObject()->ownShown(); }
   static std::string Day(engine::Transform* row) { return TextOf(row, "day"); }
 };
 
@@ -164,7 +164,7 @@ TEST_F(DayRewardTest, TheTopBarsHolidayButtonShowsTheListOverTheGameDrawnOnceAnd
     SCOPED_TRACE(c.hide);
     console.Execute(c.hide);
     h.Step(100);
-    EXPECT_FALSE(At("Canvas/guoQing")->ownActive());
+    EXPECT_FALSE(At("Canvas/guoQing")->ownShown());
     h.Role().GuoqingTake.push_back(5);
     console.Execute("click holiday");
     h.Step(100);

@@ -46,7 +46,7 @@ class LotteryTest : public hubtest::HubTest {
     return icon && icon->GetComponent<engine::Image>()->color == ItemSlot::blackColor();
   }
   void StopAnimation(bool on) {
-    h.Find(Sub("newLottery", "Stop"))->GetComponent<engine::Toggle>()->SetIsOnQuietly(on);
+    h.Find(Sub("newLottery", "Stop"))->GetComponent<engine::Toggle>()->SetTurnedOnQuietly(on);
   }
   void Picked(int32_t index, Serializer::OrderedMap<int32_t, int32_t> board = {}) {
     LogicSer::ResLotteryPick res;
@@ -139,7 +139,7 @@ TEST_F(LotteryTest, TheLightRunsThreeLapsAndAFourthToTheWonSlotAndPicksWaitForIt
   EXPECT_FALSE(page->starting);
   EXPECT_EQ(WindowTexts(TipsNode::Kind::ItemList).size(), 1u);
   for (int k = 1; k <= RollLottery::maxCnt; ++k)
-    EXPECT_EQ(h.Find(Sub("newLottery", "lottery/slot" + std::to_string(k) + "/light"))->ownActive(), k == 2) << k;
+    EXPECT_EQ(h.Find(Sub("newLottery", "lottery/slot" + std::to_string(k) + "/light"))->ownShown(), k == 2) << k;
   EXPECT_TRUE(Dark(2));
 
   // A won slot off the board: counted, nothing marked or run, the prize at once.

@@ -41,7 +41,7 @@ class ShopTest : public hubtest::HubTest {
     ASSERT_NE(tmpl, nullptr);
     shop = tmpl->Instantiate(UIManager::instance->uiGroup.get());
     ASSERT_NE(shop, nullptr);
-    shop->SetActive(true);
+    shop->SetShown(true);
     h.Step(20);
   }
   static std::shared_ptr<LogicSer::ShopData> Entry(int32_t id, std::string info) {
@@ -58,7 +58,7 @@ class ShopTest : public hubtest::HubTest {
     engine::Transform* card = ItemShow::GetInstance()->content()->GetChild(0);
     for (engine::Transform* b : card->Find("btnGroup")->children()) {
       auto* label = b->Find("val")->gameObject()->GetComponent<engine::Text>();
-      if (b->gameObject()->activeInTree() && label->text == ShopItem::kBuy) {
+      if (b->gameObject()->shownInTree() && label->text == ShopItem::kBuy) {
         ASSERT_TRUE(Press(b));
         return;
       }
@@ -98,9 +98,9 @@ TEST_F(ShopTest, GoodsOfTheTownAreDrawnAndUnreadableEntriesLeftOut) {
   EXPECT_TRUE(h.Logged("entry 4 has an unreadable ShopInfo"));
 
   // Shown again: asked again, and an empty list leaves no rows.
-  shop->SetActive(false);
+  shop->SetShown(false);
   h.ClearRequests();
-  shop->SetActive(true);
+  shop->SetShown(true);
   h.Step(20);
   ASSERT_EQ(h.RequestsOf(LogicSer::MsgId::ShopData).size(), 1u);
   Goods({});
@@ -129,7 +129,7 @@ TEST_F(ShopTest, WhatThePlayerCanAffordDecidesBetweenRefusalOneLotAndThePicker) 
     h.ClearRequests();
     const size_t toasts = h.ToastTexts().size();
     Buy(Rows().at(0));
-    const bool pickerShown = CountPage::instance->gameObject()->activeInTree();
+    const bool pickerShown = CountPage::instance->gameObject()->shownInTree();
     EXPECT_EQ(pickerShown, c.picker > 0);
     if (pickerShown) {
       EXPECT_EQ(CountPage::instance->maxNum, c.picker);

@@ -23,13 +23,13 @@ class StoreTest : public hubtest::HubTest {
     ASSERT_NE(tmpl, nullptr);
     store = tmpl->Instantiate(UIManager::instance->uiGroup.get());
     ASSERT_NE(store, nullptr);
-    store->SetActive(true);
+    store->SetShown(true);
     h.Step(20);
   }
   engine::Transform* Node(const char* path) const { return store->transform()->Find(path); }
-  bool On(const char* path) const { return Node(path)->gameObject()->activeInTree(); }
+  bool On(const char* path) const { return Node(path)->gameObject()->shownInTree(); }
   void Overlay(bool on) {
-    Node("page/chargeInfo/tips")->gameObject()->GetComponent<engine::Toggle>()->SetIsOn(on);
+    Node("page/chargeInfo/tips")->gameObject()->GetComponent<engine::Toggle>()->SetTurnedOn(on);
   }
   // The steps shown: the spend of each title, and whether every reward of the row is marked.
   struct Step {
@@ -39,14 +39,14 @@ class StoreTest : public hubtest::HubTest {
   std::vector<Step> Shown() const {
     std::vector<Step> out;
     for (engine::Transform* row : Node("page/totalDiamond/view/con")->children()) {
-      if (!row->gameObject()->ownActive()) continue;
+      if (!row->gameObject()->ownShown()) continue;
       Step s{row->Find("title")->gameObject()->GetComponent<engine::Text>()->text, true};
       int slots = 0;
       for (engine::Transform* slot : row->Find("item/Viewport/Content")->children()) {
-        if (!slot->gameObject()->ownActive()) continue;
+        if (!slot->gameObject()->ownShown()) continue;
         ++slots;
         engine::Transform* mark = slot->Find("takeMark");
-        s.marked = s.marked && mark && mark->gameObject()->ownActive();
+        s.marked = s.marked && mark && mark->gameObject()->ownShown();
       }
       if (slots == 0) s.marked = false;
       out.push_back(s);
@@ -61,7 +61,7 @@ TEST_F(StoreTest, TheTabsSwitchAndTheLadderFollowsTableOrderToTheSixthStepNotRea
   EXPECT_TRUE(On("page/chargePage")) << "opens on the charge tab";
   EXPECT_FALSE(On("page/perDayPage"));
   EXPECT_FALSE(On("page/totalDiamond"));
-  Node("page/btnList/2")->gameObject()->GetComponent<engine::Toggle>()->SetIsOn(true);
+  Node("page/btnList/2")->gameObject()->GetComponent<engine::Toggle>()->SetTurnedOn(true);
   EXPECT_FALSE(On("page/chargePage"));
   EXPECT_TRUE(On("page/perDayPage"));
 
@@ -127,7 +127,7 @@ TEST_F(StoreOpenTest, TheTopBarsChargeButtonShowsThePageOverTheGameAndItsBackHid
   EXPECT_EQ(h.PagesShown().back(), "GameStore [back: Canvas/gameStore/page/back]");
   console.Execute("click back");
   h.Step(100);
-  EXPECT_FALSE(store->ownActive());
+  EXPECT_FALSE(store->ownShown());
 
   // Later notices of the bar name nothing more; the same page comes up again.
   out.str("");
@@ -135,7 +135,7 @@ TEST_F(StoreOpenTest, TheTopBarsChargeButtonShowsThePageOverTheGameAndItsBackHid
   EXPECT_EQ(out.str().find("[charge:"), std::string::npos) << out.str();
   console.Execute("click charge");
   h.Step(100);
-  EXPECT_TRUE(store->ownActive());
+  EXPECT_TRUE(store->ownShown());
   int stores = 0;
   for (engine::Transform* child : UIManager::instance->transform()->children())
     stores += child->gameObject()->name == "gameStore";

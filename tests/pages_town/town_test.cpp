@@ -68,7 +68,7 @@ class StrengthTest : public TownTest {
   std::vector<std::string> BonusRows() {
     std::vector<std::string> rows;
     for (engine::Transform* row : page->Find("bg/attribute/Viewport/Content")->children())
-      if (row->gameObject()->activeInTree()) rows.push_back(row->gameObject()->GetComponent<engine::Text>()->text);
+      if (row->gameObject()->shownInTree()) rows.push_back(row->gameObject()->GetComponent<engine::Text>()->text);
     return rows;
   }
   engine::Color Tint(const char* slot) { return page->Find(slot)->gameObject()->GetComponent<engine::Image>()->color; }
@@ -348,8 +348,8 @@ TEST_F(StorageTest, MovesBothWaysChangeTheWarehouseOnTheReply) {
 
   // The push took it out of the bag; the next showing leaves its cell empty.
   h.Role().Package->Items.clear();
-  page->gameObject()->SetActive(false);
-  page->gameObject()->SetActive(true);
+  page->gameObject()->SetShown(false);
+  page->gameObject()->SetShown(true);
   EXPECT_TRUE(Shows("package").empty());
 
   ClickItem("storage", 1);

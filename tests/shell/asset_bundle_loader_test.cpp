@@ -88,11 +88,11 @@ class PackageDownloads : public ShellTest {
 
   struct Outcome {
     std::optional<std::string> error;
-    engine::AssetBundlePtr bundle;
+    engine::AssetPackagePtr bundle;
     int calls = 0;
   };
   AssetBundleLoader::BundleCallback Into(Outcome& o) {
-    return [&o](const AssetBundleLoader::Error& e, engine::AssetBundlePtr b) {
+    return [&o](const AssetBundleLoader::Error& e, engine::AssetPackagePtr b) {
       o.error = e;
       o.bundle = std::move(b);
       ++o.calls;

@@ -11,7 +11,7 @@ namespace {
 
 class Registry : public ShellTest {
  protected:
-  engine::AssetBundlePtr anim = Package("animation_p", {
+  engine::AssetPackagePtr anim = Package("animation_p", {
       {"animation_p/a/1", AssetKind::Sprite, SpriteJson(1, 1)},
       {"animation_p/a/2", AssetKind::Sprite, SpriteJson(1, 1)},
       {"animation_p/b/1", AssetKind::Sprite, SpriteJson(1, 1)},
@@ -31,7 +31,7 @@ TEST_F(Registry, PackageSegmentIsLowerCasedAndBackslashCountsAsSlash) {
   EXPECT_EQ(HUResources::Load("ANIMATION_P\\a/1"), sprite);
   EXPECT_FALSE(HUResources::Load("animation_p/a/9"));
   EXPECT_EQ(h.ErrorCount(), 0) << "a missing asset in a registered package is not logged";
-  EXPECT_FALSE(HUResources::Load<engine::AudioClipAsset>("animation_p/a/1")) << "another kind";
+  EXPECT_FALSE(HUResources::Load<engine::SoundClipAsset>("animation_p/a/1")) << "another kind";
 }
 
 TEST_F(Registry, MissingPackageAndEmptyPathLogTheirErrors) {
@@ -47,7 +47,7 @@ TEST_F(Registry, AddRemoveBackupAndDuplicates) {
   auto common = Package("common_p", {{"common_p/x", AssetKind::Text, "x"}});
   auto other = Package("common_p", {{"common_p/y", AssetKind::Text, "y"}});
   EXPECT_TRUE(HUResources::Backup().empty());
-  HUResources::AddRangeAssetBundle(std::vector<engine::AssetBundlePtr>{});
+  HUResources::AddRangeAssetBundle(std::vector<engine::AssetPackagePtr>{});
   HUResources::RemoveAllAssetBundle(true);
   HUResources::RemoveAssetBundle("nothing_p", true);
 
@@ -58,16 +58,16 @@ TEST_F(Registry, AddRemoveBackupAndDuplicates) {
   EXPECT_EQ(HUResources::ParsePath("common_p/x"), common) << "the first one stays";
   EXPECT_THROW(HUResources::AddAssetBundle(nullptr), std::invalid_argument);
   EXPECT_THROW(HUResources::AddRangeAssetBundle(nullptr), std::invalid_argument);
-  EXPECT_EQ(HUResources::Backup(), (std::vector<engine::AssetBundlePtr>{anim, common}));
+  EXPECT_EQ(HUResources::Backup(), (std::vector<engine::AssetPackagePtr>{anim, common}));
 
   // A range stops at its first failing element; the ones before it stay.
   HUResources::RemoveAllAssetBundle(false);
   EXPECT_TRUE(anim->isUnloaded());
   EXPECT_TRUE(HUResources::Backup().empty());
   auto third = Package("third_p", {});
-  EXPECT_THROW(HUResources::AddRangeAssetBundle(std::vector<engine::AssetBundlePtr>{third, third, common}),
+  EXPECT_THROW(HUResources::AddRangeAssetBundle(std::vector<engine::AssetPackagePtr>{third, third, common}),
                std::invalid_argument);
-  EXPECT_EQ(HUResources::Backup(), std::vector<engine::AssetBundlePtr>{third});
+  EXPECT_EQ(HUResources::Backup(), std::vector<engine::AssetPackagePtr>{third});
 
   HUResources::RemoveAssetBundle("third_p", false);
   EXPECT_FALSE(HUResources::Contains("third_p"));
@@ -107,14 +107,14 @@ TEST(OrdinalCompare, ComparesUtf16CodeUnits) {
 TEST_F(Registry, BuiltPackagesResolveByPath) {
   for (const char* name : {"common_p", "sound_p", "prefab_p"}) {
     std::string error;
-    auto bundle = engine::AssetBundle::LoadFromFile(BuiltinAssets() / "AssetBundles" / name, &error);
+    auto bundle = engine::AssetPackage::LoadFile(BuiltinAssets() / "AssetBundles" / name, &error);
     ASSERT_TRUE(bundle) << error;
     HUResources::AddAssetBundle(bundle);
   }
   auto role = HUResources::Load<engine::SpriteAtlas>("common_p/role");
   ASSERT_TRUE(role);
   for (const char* s : {"p0", "mon5", "玩家自身"}) EXPECT_TRUE(role->GetSprite(s)) << s;
-  EXPECT_TRUE(HUResources::Load<engine::AudioClipAsset>("sound_p/喝药"));
+  EXPECT_TRUE(HUResources::Load<engine::SoundClipAsset>("sound_p/喝药"));
   EXPECT_TRUE(HUResources::Load<engine::TemplateAsset>("prefab_p/hotupdate"));
   EXPECT_TRUE(HUResources::Load<engine::TemplateAsset>("prefab_p/item/itemSlot"));
 }

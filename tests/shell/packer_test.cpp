@@ -40,13 +40,13 @@ TEST_F(Packer, PacksFoldersInListedOrderWithDependencies) {
   std::vector<std::string> order;
   for (const auto& [name, item] : manifest["Items"].items()) order.push_back(name);
   EXPECT_EQ(order, (std::vector<std::string>{"b_p", "a_p"}));
-  auto b = engine::AssetBundle::LoadFromFile(out / "AssetBundles" / "b_p");
+  auto b = engine::AssetPackage::LoadFile(out / "AssetBundles" / "b_p");
   ASSERT_TRUE(b);
-  EXPECT_EQ(b->GetAllAssetNames(), (std::vector<std::string>{"b_p/map/town", "b_p/notes", "b_p/ui"}));
-  auto a = engine::AssetBundle::LoadFromFile(out / "AssetBundles" / "a_p");
+  EXPECT_EQ(b->AssetNames(), (std::vector<std::string>{"b_p/map/town", "b_p/notes", "b_p/ui"}));
+  auto a = engine::AssetPackage::LoadFile(out / "AssetBundles" / "a_p");
   ASSERT_TRUE(a);
-  EXPECT_TRUE(a->LoadAsset<engine::AudioClipAsset>("a_p/喝药"));
-  auto deps = engine::AssetBundle::LoadFromFile(out / "AssetBundles" / "AssetBundles");
+  EXPECT_TRUE(a->LoadAsset<engine::SoundClipAsset>("a_p/喝药"));
+  auto deps = engine::AssetPackage::LoadFile(out / "AssetBundles" / "AssetBundles");
   ASSERT_TRUE(deps);
   EXPECT_EQ(deps->LoadAsset<engine::AssetBundleManifest>("AssetBundleManifest")->GetAllDependencies("b_p"),
             std::vector<std::string>{"a_p"});
@@ -55,7 +55,7 @@ TEST_F(Packer, PacksFoldersInListedOrderWithDependencies) {
   std::ofstream(h.dataFolder() / "module.so") << "module bytes";
   Packages(R"([{"Name": "scripts_p"}, {"Name": "b_p", "Dependencies": ["a_p"]}, {"Name": "a_p"}])");
   ASSERT_EQ(Pack("--add 'scripts_p/scripts=" + (h.dataFolder() / "module.so").string() + "'"), 0);
-  auto scripts = engine::AssetBundle::LoadFromFile(out / "AssetBundles" / "scripts_p");
+  auto scripts = engine::AssetPackage::LoadFile(out / "AssetBundles" / "scripts_p");
   ASSERT_TRUE(scripts);
   EXPECT_EQ(scripts->LoadAsset<engine::TextAsset>("scripts_p/scripts")->bytes, "module bytes");
   EXPECT_NE(Pack("--add 'other_p/x=" + (h.dataFolder() / "module.so").string() + "'"), 0) << "unlisted package";

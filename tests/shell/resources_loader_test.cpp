@@ -24,7 +24,7 @@ namespace {
 class AssetCache : public ShellTest {
  protected:
   // Registers the package and returns it; the registry is emptied for every test.
-  engine::AssetBundlePtr Register(const std::string& name, const std::vector<AssetSource>& assets) {
+  engine::AssetPackagePtr Register(const std::string& name, const std::vector<AssetSource>& assets) {
     auto bundle = Package(name, assets);
     HUResources::AddAssetBundle(bundle);
     return bundle;
@@ -67,7 +67,7 @@ TEST_F(AssetCache, LoadCachesByPathAndChecksTheKind) {
   EXPECT_EQ(ResourcesLoader::Load<engine::SpriteAsset>("rl_load_p/icon"), icon) << "kept after the package left";
 
   // A cached path asked for as another kind: null, and the callback still runs with null.
-  auto clip = ResourcesLoader::Load<engine::AudioClipAsset>("rl_load_p/icon", [&](auto c) { calls += c ? 100 : 10; });
+  auto clip = ResourcesLoader::Load<engine::SoundClipAsset>("rl_load_p/icon", [&](auto c) { calls += c ? 100 : 10; });
   EXPECT_FALSE(clip);
   EXPECT_EQ(calls, 11);
   EXPECT_EQ(ResourcesLoader::LoadAll<engine::SpriteAsset>("rl_load_p/icon"), nullptr) << "a single, not an array";
@@ -92,7 +92,7 @@ TEST_F(AssetCache, LoadAllSortsCachesAndRefusesOtherUses) {
   // "rl_all_p/empty/x" sorts before the path, so only the frames come.
   EXPECT_EQ(names, (std::vector<std::string>{"1", "2", "3", "10", "11", "12"}));
   EXPECT_EQ(ResourcesLoader::LoadAll<engine::SpriteAsset>("rl_all_p/fx"), sorted) << "cached";
-  EXPECT_FALSE(ResourcesLoader::LoadAll<engine::AudioClipAsset>("rl_all_p/fx")) << "cached as another kind";
+  EXPECT_FALSE(ResourcesLoader::LoadAll<engine::SoundClipAsset>("rl_all_p/fx")) << "cached as another kind";
   EXPECT_FALSE(ResourcesLoader::Load<engine::SpriteAsset>("rl_all_p/fx")) << "an array, not a single";
 
   // An existing path whose answer is empty: warning and null; false for the callback form.
@@ -132,7 +132,7 @@ TEST_F(AssetCache, MissingAssetsLogWhatEachShortFormSays) {
 TEST_F(AssetCache, ShortFormsReachTheBuiltPackages) {
   for (const char* name : {"prefab_p", "common_p", "sound_p", "item_p", "skill_p", "etc_p"}) {
     std::string error;
-    auto bundle = engine::AssetBundle::LoadFromFile(BuiltinAssets() / "AssetBundles" / name, &error);
+    auto bundle = engine::AssetPackage::LoadFile(BuiltinAssets() / "AssetBundles" / name, &error);
     ASSERT_TRUE(bundle) << error;
     HUResources::AddAssetBundle(bundle);
   }
@@ -142,7 +142,7 @@ TEST_F(AssetCache, ShortFormsReachTheBuiltPackages) {
   EXPECT_TRUE(ResourcesLoader::LoadPrefab("hotupdate"));
   EXPECT_TRUE(ResourcesLoader::GetSound("喝药"));
   EXPECT_TRUE(ResourcesLoader::GetSound("skill/普攻"));
-  EXPECT_TRUE(ResourcesLoader::Load<engine::AudioClipAsset>("etc_p/click"));
+  EXPECT_TRUE(ResourcesLoader::Load<engine::SoundClipAsset>("etc_p/click"));
   EXPECT_TRUE(ResourcesLoader::Load<engine::SpriteAsset>("common_p/skillIcon/empty"));
   ASSERT_TRUE(ResourcesLoader::GetRoleFrameImage("玩家自身"));
   EXPECT_EQ(ResourcesLoader::GetRoleFrameImage("mon5")->atlas, "common_p/role");
@@ -173,7 +173,7 @@ TEST_F(AssetCache, BuiltTemplatesInstantiateWithSpritesFromTheCache) {
   ScriptHost::StartScenes::RegisterComponents();  // the update screen's carrier
   ResourcesLoader::InstallResolvers();
   for (const char* name : {"prefab_p", "common_p"})
-    HUResources::AddAssetBundle(engine::AssetBundle::LoadFromFile(BuiltinAssets() / "AssetBundles" / name));
+    HUResources::AddAssetBundle(engine::AssetPackage::LoadFile(BuiltinAssets() / "AssetBundles" / name));
 
   std::string error;
   engine::GameObject* screen = ResourcesLoader::LoadPrefab("hotupdate")->Instantiate(nullptr, &error);
@@ -183,7 +183,7 @@ TEST_F(AssetCache, BuiltTemplatesInstantiateWithSpritesFromTheCache) {
     EXPECT_TRUE(screen->transform()->Find(path)) << path;
   EXPECT_TRUE(screen->transform()->Find("pgsDownloader/val")->gameObject()->GetComponent<engine::Image>());
   EXPECT_TRUE(screen->transform()->Find("Dialog/btnOk")->gameObject()->GetComponent<engine::Button>());
-  EXPECT_FALSE(screen->transform()->Find("Dialog")->gameObject()->ownActive());
+  EXPECT_FALSE(screen->transform()->Find("Dialog")->gameObject()->ownShown());
 
   engine::GameObject* slot = ResourcesLoader::getItemSlotPrefab()->Instantiate(nullptr, &error);
   ASSERT_TRUE(slot) << error;
@@ -204,7 +204,7 @@ namespace {
 // are the packed assets, not bare names.
 TEST_F(AssetCache, FoundationMarksAndClickSoundComeFromThePackages) {
   ResourcesLoader::InstallResolvers();
-  HUResources::AddAssetBundle(engine::AssetBundle::LoadFromFile(BuiltinAssets() / "AssetBundles" / "etc_p"));
+  HUResources::AddAssetBundle(engine::AssetPackage::LoadFile(BuiltinAssets() / "AssetBundles" / "etc_p"));
   engine::GameObject* root = engine::GameObject::CreateUI("ROOT");
   engine::GameObject* panel = engine::GameObject::CreateUI("panel");
   panel->transform()->SetParent(root->transform(), false);

@@ -16,7 +16,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/folders.h"
 #include "shell/assets/hu_resources.h"
-#include "shell/host/asset_bundle.h"
+#include "shell/host/asset_package.h"
 #include "shell/host/asset_bundle_writer.h"
 #include "tests/support/harness/harness.h"
 
@@ -39,9 +39,9 @@ inline std::string PackageBytes(const std::string& name, const std::vector<Asset
   return bytes;
 }
 
-inline engine::AssetBundlePtr Package(const std::string& name, const std::vector<AssetSource>& assets) {
+inline engine::AssetPackagePtr Package(const std::string& name, const std::vector<AssetSource>& assets) {
   std::string error;
-  auto bundle = engine::AssetBundle::LoadFromBytes(PackageBytes(name, assets), &error);
+  auto bundle = engine::AssetPackage::LoadFromBytes(PackageBytes(name, assets), &error);
   EXPECT_TRUE(bundle) << error;
   return bundle;
 }

@@ -68,7 +68,7 @@ TEST_F(TopBarTest, ShowsThePlayerModelAsItChanges) {
   EXPECT_EQ(T(bar().goldVal), "9999");
   EXPECT_EQ(T(bar().diamondVal), "1.2万");
   EXPECT_EQ(T(bar().expVal), std::to_string(UpNeed(30) / 4) + " / " + std::to_string(UpNeed(30)));
-  EXPECT_NEAR(bar().expBar->fillAmount(), 0.25f, 0.01f);
+  EXPECT_NEAR(bar().expBar->fillPart(), 0.25f, 0.01f);
   h.Frames(1);
   ASSERT_EQ(h.Notices().size(), 1u) << "one notice of the bar as the frame ends";
   EXPECT_EQ(h.Notices()[0].kind, TopUI::kNoticeKind);
@@ -104,10 +104,10 @@ TEST_F(TopBarTest, ShowsThePlayerModelAsItChanges) {
   EXPECT_EQ(T(bar().hpVal), "50");
   EXPECT_EQ(T(bar().mpVal), "10");
   h.Step(100);
-  EXPECT_GT(bar().hpBar->fillAmount(), 0.25f);
+  EXPECT_GT(bar().hpBar->fillPart(), 0.25f);
   h.Step(140);
-  EXPECT_FLOAT_EQ(bar().hpBar->fillAmount(), 0.25f);
-  EXPECT_FLOAT_EQ(bar().mpBar->fillAmount(), 0.0f);
+  EXPECT_FLOAT_EQ(bar().hpBar->fillPart(), 0.25f);
+  EXPECT_FLOAT_EQ(bar().mpBar->fillPart(), 0.0f);
   EXPECT_TRUE(h.Noticed(TopUI::kNoticeKind, "血量 50 | 魔法 10"));
 }
 
@@ -173,7 +173,7 @@ class CountPageTest : public ::testing::Test {
     ASSERT_TRUE(CountPage::instance);
     page = CountPage::instance.get();
   }
-  bool Shown() const { return page->gameObject()->activeInTree(); }
+  bool Shown() const { return page->gameObject()->shownInTree(); }
   std::string Num() const { return page->numText->text(); }
   engine::GameObject* Node(const char* path) const { return page->transform()->Find(path)->gameObject(); }
   void Open(int64_t cur, int64_t max) {

@@ -52,15 +52,15 @@ std::string TextAt(engine::Transform* card, const char* path) {
 
 bool Shown(engine::Transform* card, const char* path) {
   engine::Transform* t = card->Find(path);
-  return t && t->gameObject()->activeInTree();
+  return t && t->gameObject()->shownInTree();
 }
 
 std::vector<std::string> Rows(engine::Transform* card, const char* block) {
   std::vector<std::string> out;
   engine::Transform* list = card->Find(std::string(block) + "/attribute");
-  if (!list || !list->gameObject()->activeInTree()) return out;
+  if (!list || !list->gameObject()->shownInTree()) return out;
   for (engine::Transform* row : list->children())
-    if (row->gameObject()->activeInTree()) out.push_back(row->gameObject()->GetComponent<engine::Text>()->text);
+    if (row->gameObject()->shownInTree()) out.push_back(row->gameObject()->GetComponent<engine::Text>()->text);
   return out;
 }
 
@@ -99,10 +99,10 @@ class ItemWindowTest : public ::testing::Test {
   std::vector<std::string> Buttons(int card) const {
     std::vector<std::string> out;
     for (engine::Transform* b : Card(card)->Find("btnGroup")->children())
-      if (b->gameObject()->activeInTree()) out.push_back(TextAt(b, "val"));
+      if (b->gameObject()->shownInTree()) out.push_back(TextAt(b, "val"));
     return out;
   }
-  bool Open() const { return window->activeInTree(); }
+  bool Open() const { return window->shownInTree(); }
 
   PageHarness h;
   engine::GameObject* window = nullptr;
@@ -222,14 +222,14 @@ TEST_F(ItemWindowTest, ComparisonCardsAreMarkedWornAndTheContentFitsTheirCount) 
   ASSERT_EQ(content->childCount(), 3);
   const char* names[] = {"青铜指环", "牛皮戒指", "琉璃指环"};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(Card(i)->gameObject()->activeInTree());
+    EXPECT_TRUE(Card(i)->gameObject()->shownInTree());
     EXPECT_EQ(TextAt(Card(i), "name"), names[i]);
     EXPECT_EQ(Shown(Card(i), "wearing"), i > 0) << i;
   }
   // Two items again: the third card is hidden, the content narrow again.
   ItemShow::GetInstance()->OpenDailog({MakeItem(31), MakeItem(32)});
   EXPECT_EQ(content->rectSize, (engine::Vector2{720, 200}));
-  EXPECT_FALSE(Card(2)->gameObject()->activeInTree());
+  EXPECT_FALSE(Card(2)->gameObject()->shownInTree());
   EXPECT_EQ(TextAt(Card(1), "name"), "魔法药(小量)");
 
   // No items, or only null ones: nothing opens.
@@ -379,7 +379,7 @@ TEST(AttributeText, RowsAreReusedInOrderAndTheRestHidden) {
   extendItemShowCell::PutAttributeInContentView(list->transform(), row->transform(), b);
   std::vector<std::string> shown;
   for (engine::Transform* r : list->transform()->children())
-    if (r->gameObject()->activeInTree()) shown.push_back(r->gameObject()->GetComponent<engine::Text>()->text);
+    if (r->gameObject()->shownInTree()) shown.push_back(r->gameObject()->GetComponent<engine::Text>()->text);
   EXPECT_EQ(shown, std::vector<std::string>{"命中率:9%"});
   EXPECT_EQ(list->transform()->childCount(), 3);
 }

@@ -13,7 +13,7 @@
 #include "engine/world/world_components.h"
 #include "shell/assets/hu_resources.h"
 #include "shell/assets/resources_loader.h"
-#include "shell/host/asset_bundle.h"
+#include "shell/host/asset_package.h"
 #include "shell/items/item_slot.h"
 #include "tests/support/harness/harness.h"
 
@@ -49,7 +49,7 @@ class ItemSlotTest : public ::testing::Test {
     HUResources::RemoveAllAssetBundle(false);
     for (const char* name : {"prefab_p", "common_p", "item_p", "etc_p"}) {
       std::string error;
-      auto bundle = engine::AssetBundle::LoadFromFile(
+      auto bundle = engine::AssetPackage::LoadFile(
           std::filesystem::path(QUORIN_BUILTIN_ASSETS) / "AssetBundles" / name, &error);
       ASSERT_TRUE(bundle) << error;
       HUResources::AddAssetBundle(bundle);
@@ -83,7 +83,7 @@ TEST_F(ItemSlotTest, ShowsIconNameAndCount) {
   dynamic_cast<engine::RectNode*>(slot->itemImg()->transform())->rectSize = {10, 10};
   auto potion = MakeItem(kPotion, 12000);
   EXPECT_EQ(slot->Show(potion), slot);
-  EXPECT_TRUE(slot->gameObject()->ownActive());
+  EXPECT_TRUE(slot->gameObject()->ownShown());
   EXPECT_EQ(slot->thisItem(), potion);
   EXPECT_EQ(slot->itemName()->text, "金创药(小量)");
   ASSERT_TRUE(slot->itemImg()->sprite);
@@ -141,20 +141,20 @@ TEST_F(ItemSlotTest, ShowResetsMarksAndLabelsButNotTheTakeMark) {
   sold->ChangeType = ChangeType::Cover;
   slot->Show(sold);
   EXPECT_EQ(slot->lvUp()->text, "自动出售");
-  EXPECT_TRUE(slot->lvUp()->gameObject()->activeInTree()) << "the label can be seen";
-  EXPECT_FALSE(slot->takeMark()->ownActive()) << "hidden when first bound";
+  EXPECT_TRUE(slot->lvUp()->gameObject()->shownInTree()) << "the label can be seen";
+  EXPECT_FALSE(slot->takeMark()->ownShown()) << "hidden when first bound";
 
   slot->SetBlack()->SetCheck(true)->SetTakeMark(true);
   EXPECT_EQ(slot->itemImg()->color, ItemSlot::blackColor());
   EXPECT_NEAR(slot->itemImg()->color.r, 80 / 255.0f, 1e-6);
   EXPECT_EQ(slot->itemImg()->color.a, 1);
-  EXPECT_TRUE(slot->check()->ownActive());
+  EXPECT_TRUE(slot->check()->ownShown());
 
   slot->Show(MakeItem(kPotion, 3));
   EXPECT_EQ(slot->lvUp()->text, "");
   EXPECT_EQ(slot->itemImg()->color, engine::Color::white());
-  EXPECT_FALSE(slot->check()->ownActive());
-  EXPECT_TRUE(slot->takeMark()->ownActive()) << "the take mark stays as the caller set it";
+  EXPECT_FALSE(slot->check()->ownShown());
+  EXPECT_TRUE(slot->takeMark()->ownShown()) << "the take mark stays as the caller set it";
   slot->SetYellow();
   EXPECT_EQ(slot->itemImg()->color, ItemSlot::kYellow);
 }
@@ -165,20 +165,20 @@ TEST_F(ItemSlotTest, NothingToShowHidesTheSlot) {
   auto potion = MakeItem(kPotion, 4);
   slot->Show(potion);
   slot->Show(std::shared_ptr<LogicSer::Item>());
-  EXPECT_FALSE(slot->gameObject()->ownActive());
+  EXPECT_FALSE(slot->gameObject()->ownShown());
   EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "item is null"));
 
   slot->Show(potion);
   h.ClearLogs();
   slot->Show(kPotion, 0);
-  EXPECT_FALSE(slot->gameObject()->ownActive());
+  EXPECT_FALSE(slot->gameObject()->ownShown());
   EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "item is null"));
   EXPECT_EQ(slot->thisItem(), potion) << "a zero count is not remembered";
 
   slot->Show(potion);
   h.ClearLogs();
   slot->Show(-12345, 3);
-  EXPECT_FALSE(slot->gameObject()->ownActive());
+  EXPECT_FALSE(slot->gameObject()->ownShown());
   EXPECT_EQ(h.ErrorCount(), 0) << "an id without a row hides the slot silently";
   EXPECT_EQ(slot->thisItem()->ItemId, -12345) << "but is remembered";
 }
@@ -191,17 +191,17 @@ TEST_F(ItemSlotTest, ShowOfAnIdAndCountOrOfACell) {
   EXPECT_EQ(CountText(slot), "7");
 
   slot->Show(std::string_view("5#3"));
-  EXPECT_TRUE(slot->gameObject()->ownActive());
+  EXPECT_TRUE(slot->gameObject()->ownShown());
   EXPECT_EQ(slot->thisItem()->ItemId, 5);
   EXPECT_EQ(slot->thisItem()->Count, 3);
   EXPECT_EQ(slot->itemName()->text, "火球术");
 
   slot->Show(std::string_view("31"));
-  EXPECT_FALSE(slot->gameObject()->ownActive()) << "a text without \"#\" is refused";
+  EXPECT_FALSE(slot->gameObject()->ownShown()) << "a text without \"#\" is refused";
   EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "is no item cell"));
 
   slot->Show(std::string_view("31#x"));
-  EXPECT_FALSE(slot->gameObject()->ownActive()) << "a count that does not parse reads 0";
+  EXPECT_FALSE(slot->gameObject()->ownShown()) << "a count that does not parse reads 0";
   slot->Show(std::string_view("31#2#9"));
   EXPECT_EQ(slot->thisItem()->Count, 2);
 }

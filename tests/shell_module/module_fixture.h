@@ -19,7 +19,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/settings.h"
 #include "engine/platform/folders.h"
-#include "shell/host/asset_bundle.h"
+#include "shell/host/asset_package.h"
 #include "shell/host/asset_bundle_writer.h"
 #include "shell/host/script_domain.h"
 #include "shell/host/start_scenes.h"
@@ -115,9 +115,9 @@ inline const std::string& StrangersPackage() {
   return bytes;
 }
 
-inline engine::AssetBundlePtr LoadPackage(const std::string& bytes) {
+inline engine::AssetPackagePtr LoadPackage(const std::string& bytes) {
   std::string error;
-  auto package = engine::AssetBundle::LoadFromBytes(bytes, &error);
+  auto package = engine::AssetPackage::LoadFromBytes(bytes, &error);
   EXPECT_TRUE(package) << error;
   return package;
 }

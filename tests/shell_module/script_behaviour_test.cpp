@@ -21,7 +21,7 @@ class Carrier : public ModuleTest {
   ScriptBehaviour* Carry(const std::string& cls, bool active = true, const char* name = "probe") {
     h.engine().SuspendWake();
     engine::GameObject* go = engine::GameObject::Create(name);
-    go->SetActive(active);
+    go->SetShown(active);
     auto* carrier = go->AddComponent<ScriptBehaviour>();
     carrier->Name = cls;
     h.engine().ResumeWake();
@@ -51,8 +51,8 @@ TEST_F(Carrier, ForwardsEveryEngineCallbackByName) {
   engine::EventRouter::DragStart(go);
   engine::EventRouter::DragEnd(go);
   h.engine().DeliverQuit();
-  go->SetActive(false);
-  go->SetActive(true);
+  go->SetShown(false);
+  go->SetShown(true);
   engine::DestroyAtOnce(go);
   EXPECT_EQ(Journal(), (Strings{"OnFocusChange false", "OnFocusChange true", "OnPauseChange true",
                                 "OnPauseChange false", "OnDragStart probe", "OnDragEnd", "OnQuit",
@@ -73,7 +73,7 @@ TEST_F(Carrier, AnInactiveObjectForwardsNothingUntilItIsActivated) {
   h.Frames(1);
   EXPECT_TRUE(Journal().empty());
   EXPECT_FALSE(carrier->ScriptInstance());
-  carrier->gameObject()->SetActive(true);
+  carrier->gameObject()->SetShown(true);
   EXPECT_EQ(Journal(), (Strings{"OnWake", "OnActivate"}));
 }
 
@@ -107,9 +107,9 @@ TEST_F(Carrier, ReachesBaseClassMethodsConvertsToTextAndHostsModuleComponents) {
 // woken before the call returns when the object's parents are active; it wakes once either way.
 TEST_F(Carrier, AddScriptComponentWakesTheComponentBeforeItReturns) {
   engine::GameObject* go = engine::GameObject::Create("target");
-  go->SetActive(false);
+  go->SetShown(false);
   EXPECT_TRUE(ScriptDomain::Invoke<bool>("Probe.Scripts", "AddRecorder", nullptr, {go}));
-  EXPECT_TRUE(go->ownActive());
+  EXPECT_TRUE(go->ownShown());
   auto* carrier = go->GetComponent<ScriptBehaviour>();
   ASSERT_TRUE(carrier && carrier->ScriptInstance());
   EXPECT_EQ(carrier->Name, "Probe.Recorder");
@@ -118,11 +118,11 @@ TEST_F(Carrier, AddScriptComponentWakesTheComponentBeforeItReturns) {
   engine::GameObject* parent = engine::GameObject::Create("parent");
   engine::GameObject* child = engine::GameObject::Create("child");
   child->transform()->SetParent(parent->transform());
-  parent->SetActive(false);
+  parent->SetShown(false);
   EXPECT_FALSE(ScriptDomain::Invoke<bool>("Probe.Scripts", "AddRecorder", nullptr, {child}));
-  EXPECT_TRUE(child->ownActive());
+  EXPECT_TRUE(child->ownShown());
   EXPECT_TRUE(Journal().empty());
-  parent->SetActive(true);
+  parent->SetShown(true);
   EXPECT_EQ(Journal(), (Strings{"OnWake", "OnActivate"}));
 }
 
@@ -143,7 +143,7 @@ TEST_F(Carrier, GetScriptComponentMatchesTheExactClass) {
   engine::GameObject* sleeping = Carry("Probe.Recorder", false, "sleeping")->gameObject();
   EXPECT_EQ(find(sleeping, "Recorder"), "Probe.Recorder");
   EXPECT_EQ(Journal(), Strings{"OnWake"});
-  sleeping->SetActive(true);
+  sleeping->SetShown(true);
   EXPECT_EQ(Journal(), Strings{"OnActivate"}) << "no second OnWake";
 }
 

@@ -83,7 +83,7 @@ TEST_F(Domain, RefusedModulesLogAndLeaveAnEmptyDomain) {
     EXPECT_TRUE(h.Logged(engine::LogLevel::Error, c.reason)) << testing::PrintToString(h.LogTexts(engine::LogLevel::Error));
     EXPECT_TRUE(ScriptDomain::IsInit());
     EXPECT_FALSE(ScriptDomain::HasModule());
-    EXPECT_NO_THROW(ScriptDomain::Call("ScriptHost", "HUResources", "AddAssetBundle", nullptr, {engine::AssetBundlePtr()}));
+    EXPECT_NO_THROW(ScriptDomain::Call("ScriptHost", "HUResources", "AddAssetBundle", nullptr, {engine::AssetPackagePtr()}));
     EXPECT_FALSE(ScriptDomain::Invoke("Probe.Build", "Variant", nullptr).has_value());
     EXPECT_EQ(ScriptDomain::Instantiate("Probe.Recorder"), nullptr);
     EXPECT_THROW(ScriptDomain::GetType("Probe.Build"), KeyNotFoundError);
@@ -189,7 +189,7 @@ TEST_F(Domain, EachLoadHasFreshStaticsAndTakesTheCallsByName) {
 TEST_F(Domain, TheBuiltScriptsPackageLoadsAndServesTheFixedNames) {
   TrustNoSetting();
   engine::Folders::SetAssetFolder(QUORIN_BUILTIN_ASSETS);
-  auto package = engine::AssetBundle::LoadFromFile(std::filesystem::path(QUORIN_BUILTIN_ASSETS) / "AssetBundles" / "scripts_p");
+  auto package = engine::AssetPackage::LoadFile(std::filesystem::path(QUORIN_BUILTIN_ASSETS) / "AssetBundles" / "scripts_p");
   ASSERT_TRUE(package);
   auto module = package->LoadAsset<engine::TextAsset>("scripts_p/scripts");
   auto signature = package->LoadAsset<engine::TextAsset>("scripts_p/scripts.sig");
@@ -200,7 +200,7 @@ TEST_F(Domain, TheBuiltScriptsPackageLoadsAndServesTheFixedNames) {
   ASSERT_TRUE(ScriptDomain::HasModule()) << testing::PrintToString(h.LogTexts(engine::LogLevel::Error));
   ASSERT_NE(ScriptDomain::GetType("ScriptHost.HUResources"), nullptr);
   auto backup = [] {
-    return ScriptDomain::Invoke<std::vector<engine::AssetBundlePtr>>("ScriptHost", "HUResources", "Backup", nullptr);
+    return ScriptDomain::Invoke<std::vector<engine::AssetPackagePtr>>("ScriptHost", "HUResources", "Backup", nullptr);
   };
   ScriptDomain::Call("ScriptHost", "HUResources", "AddAssetBundle", nullptr, {package});
   EXPECT_TRUE(h.Logged(engine::LogLevel::Log, "scripts_p")) << "the registry logs what it registers";
@@ -209,7 +209,7 @@ TEST_F(Domain, TheBuiltScriptsPackageLoadsAndServesTheFixedNames) {
   ScriptDomain::Call("ScriptHost", "HUResources", "RemoveAllAssetBundle", nullptr, {false});
   EXPECT_TRUE(backup().empty());
   ScriptDomain::Call("ScriptHost", "HUResources", "AddRangeAssetBundle", nullptr,
-                     {std::vector<engine::AssetBundlePtr>{package, LoadPackage(PlainPackage("b_p"))}});
+                     {std::vector<engine::AssetPackagePtr>{package, LoadPackage(PlainPackage("b_p"))}});
   EXPECT_EQ(backup().size(), 2u);
 
   // A module the build did not sign is refused under the build's key.

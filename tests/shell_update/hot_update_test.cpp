@@ -42,7 +42,7 @@ class Screen : public UpdateFixture {
   // Instantiates the screen; its first frame is the next one.
   HotUpdate* Show() {
     std::string error;
-    auto prefabs = engine::AssetBundle::LoadFromFile(std::filesystem::path(QUORIN_BUILTIN_ASSETS) / "AssetBundles" / "prefab_p", &error);
+    auto prefabs = engine::AssetPackage::LoadFile(std::filesystem::path(QUORIN_BUILTIN_ASSETS) / "AssetBundles" / "prefab_p", &error);
     EXPECT_TRUE(prefabs) << error;
     if (!prefabs) return nullptr;
     auto tmpl = prefabs->LoadAsset<engine::TemplateAsset>("prefab_p/hotupdate");
@@ -91,7 +91,7 @@ TEST_F(Screen, CountsPackagesFillsTheBarThenLoadsTheGameScene) {
   int id = engine::Notices::Subscribe([&](const engine::Notice& n) {
     if (n.kind == HotUpdate::kNoticeKind && n.text.find('/') == 1 && alive) {
       auto* count = alive->transform()->Find("pgsDownloader/txtProgress")->gameObject()->GetComponent<engine::Text>();
-      seen.emplace_back(count->text, alive->progressImage->fillAmount());
+      seen.emplace_back(count->text, alive->progressImage->fillPart());
     }
   });
   ASSERT_TRUE(RunUntil([&] { return InGame(); }));
@@ -126,7 +126,7 @@ TEST_F(Screen, SpeedLineAppearsWithTheFirstMeasuredSpeed) {
   std::vector<Frame> frames;
   int hook = h.engine().AddEndOfFrameHook([&] {
     if (speed)
-      frames.push_back({AssetBundleUpdate::downloadSpeed, speed->gameObject()->ownActive(), speed->text,
+      frames.push_back({AssetBundleUpdate::downloadSpeed, speed->gameObject()->ownShown(), speed->text,
                         HotUpdate::Convert(AssetBundleUpdate::downloadSpeed)});
   });
   ASSERT_TRUE(RunUntil([&] { return InGame(); }));

@@ -27,7 +27,7 @@
 #include "engine/platform/preference_store.h"
 #include "shell/assets/asset_bundle_loader.h"
 #include "shell/assets/hu_resources.h"
-#include "shell/host/asset_bundle.h"
+#include "shell/host/asset_package.h"
 #include "shell/host/asset_bundle_cache.h"
 #include "shell/host/asset_bundle_writer.h"
 #include "shell/update/update_manifest.h"

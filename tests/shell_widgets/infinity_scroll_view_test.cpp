@@ -100,14 +100,14 @@ TEST_F(InfinityListTest, EmptyAndNegativeCountsHideEveryRowAndSetupKeepsThePool)
     EXPECT_EQ(list->totalNumberItem, 0);
     EXPECT_TRUE(list->arrayCurrent.empty());
     EXPECT_EQ(content->rectSize.y, 0);
-    for (const auto& r : list->listItem) EXPECT_FALSE(r->ownActive());
+    for (const auto& r : list->listItem) EXPECT_FALSE(r->ownShown());
     list->InternalReload();
     Frame();
   }
   list->Setup(3);
   EXPECT_EQ(list->listItem, pool);
   int shown = 0;
-  for (const auto& r : list->listItem) shown += r->ownActive() ? 1 : 0;
+  for (const auto& r : list->listItem) shown += r->ownShown() ? 1 : 0;
   EXPECT_EQ(shown, 3);
 
   auto* bare = List();
@@ -135,13 +135,13 @@ TEST_F(InfinityListTest, HeadersTakeARowAndShiftTheRowsAfterThem) {
   // An inactive header is replaced by an active copy under the content.
   auto* other = List();
   GameObject* hidden = Node("hidden", nullptr, {380, 95});
-  hidden->SetActive(false);
+  hidden->SetShown(false);
   other->list_skip_Index = {0};
   other->list_skip_Object = {hidden};
   other->Setup(10);
   GameObject* used = other->list_skip_Object[0].get();
   ASSERT_NE(used, hidden);
-  EXPECT_TRUE(used->activeInTree());
+  EXPECT_TRUE(used->shownInTree());
   EXPECT_EQ(At(other, 0), (engine::Vector2{7, -100}));
 }
 

@@ -19,7 +19,7 @@ class ProgressBarTest : public WidgetTest {
     Node("val", Node("bar", barObj))->AddComponent<engine::Image>();
     text = Node("Text", barObj)->AddComponent<engine::Text>();
     bar = barObj->AddComponent<ProgressBar>();
-    barObj->SetActive(false);  // hidden when the battle view is made
+    barObj->SetShown(false);  // hidden when the battle view is made
   }
   GameObject* barObj = nullptr;
   engine::Text* text = nullptr;
@@ -31,16 +31,16 @@ TEST_F(ProgressBarTest, CountsWholeSecondsDownThenHidesAndCallsOnce) {
   bool shownAtCall = true;
   bar->Show(10, [&] {
     ++calls;
-    shownAtCall = barObj->ownActive();
+    shownAtCall = barObj->ownShown();
   }, "复活中...");
-  EXPECT_TRUE(barObj->ownActive());
+  EXPECT_TRUE(barObj->ownShown());
   EXPECT_EQ(text->text, "剩余10秒后复活中...");
 
   std::vector<std::string> seen{text->text};
   int hiddenAt = 0;
   for (int ms = 20; ms <= 11000 && !hiddenAt; ms += 20) {
     Frame();
-    if (!barObj->ownActive()) hiddenAt = ms;
+    if (!barObj->ownShown()) hiddenAt = ms;
     else if (seen.back() != text->text) seen.push_back(text->text);
   }
   std::vector<std::string> expected;
@@ -60,15 +60,15 @@ TEST_F(ProgressBarTest, ANewCountdownEndsTheRunningOneAndStaysVisible) {
   Run(3000);
   bar->Show(5, [&] { ++second; }, "b");
   EXPECT_EQ(first, 1) << "the running countdown completes at once";
-  EXPECT_TRUE(barObj->ownActive());
+  EXPECT_TRUE(barObj->ownShown());
   EXPECT_EQ(text->text, "剩余5秒后b");
   Run(6000);
   EXPECT_EQ(second, 1);
   EXPECT_EQ(first, 1);
-  EXPECT_FALSE(barObj->ownActive());
+  EXPECT_FALSE(barObj->ownShown());
   bar->Show(3, nullptr, "c");
   Run(4000);
-  EXPECT_FALSE(barObj->ownActive()) << "no action is fine";
+  EXPECT_FALSE(barObj->ownShown()) << "no action is fine";
 }
 
 }  // namespace

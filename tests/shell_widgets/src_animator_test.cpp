@@ -4,7 +4,7 @@
 
 #include "engine/core/engine_log.h"
 #include "engine/ui/image.h"
-#include "engine/world/sprite_renderer.h"
+#include "engine/world/world_sprite.h"
 #include "shell/host_widgets/src_animator.h"
 #include "tests/shell_widgets/widget_fixture.h"
 
@@ -157,7 +157,7 @@ TEST_F(SrcAnimatorTest, EventsMayRestartOrDestroyTheAnimation) {
   EXPECT_EQ(h.ErrorCount(), 0);
 }
 
-TEST_F(SrcAnimatorTest, ShowsOnTheImageOrTheSpriteRendererWithNativeSize) {
+TEST_F(SrcAnimatorTest, ShowsOnTheImageOrTheWorldSpriteWithNativeSize) {
   SrcAnimator* ui = Animator(true);
   ui->SetClips(Frames(2), 10, true)->setNativeSize(2);
   auto* image = ui->gameObject()->GetComponent<engine::Image>();
@@ -168,7 +168,7 @@ TEST_F(SrcAnimatorTest, ShowsOnTheImageOrTheSpriteRendererWithNativeSize) {
 
   SrcAnimator* world = Animator(false);
   world->SetClips(Frames(2), 10, true)->setNativeSize(engine::Vector3{1, 3, 1});
-  auto* renderer = world->gameObject()->GetComponent<engine::SpriteRenderer>();
+  auto* renderer = world->gameObject()->GetComponent<engine::WorldSprite>();
   ASSERT_NE(renderer, nullptr) << "a world object gets a sprite renderer";
   EXPECT_EQ(world->gameObject()->GetComponent<engine::Image>(), nullptr);
   EXPECT_EQ(renderer->spriteName(), "f0");

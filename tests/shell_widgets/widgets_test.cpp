@@ -17,7 +17,7 @@
 #include "foundation/shell_doors.h"
 #include "foundation/utils.h"
 #include "shell/assets/hu_resources.h"
-#include "shell/host/asset_bundle.h"
+#include "shell/host/asset_package.h"
 #include "shell/host_widgets/btn_press.h"
 #include "shell/host_widgets/move_stick.h"
 #include "shell/host_widgets/my_tween.h"
@@ -75,8 +75,8 @@ TEST_F(WidgetsTest, HoldButtonRepeatsAboutTenTimesASecondUntilReleased) {
   // Hidden while held (the page closed under the finger): it does not repeat once shown again.
   EventRouter::TouchDown(plus);
   Frame();
-  plus->SetActive(false);
-  plus->SetActive(true);
+  plus->SetShown(false);
+  plus->SetShown(true);
   const int hidden = presses;
   Run(300);
   EXPECT_EQ(presses, hidden);
@@ -125,10 +125,10 @@ TEST_F(WidgetsTest, JoystickAnglesAndRim) {
   // Hidden during a drag: the drag ends as a release would.
   EventRouter::DragStart(pad);
   Frame();
-  pad->SetActive(false);
+  pad->SetShown(false);
   EXPECT_EQ(ends, 2);
   EXPECT_EQ(knob->transform()->localPosition, Vector3::zero());
-  pad->SetActive(true);
+  pad->SetShown(true);
   angle = -1;
   Frame();
   EXPECT_EQ(angle, -1);
@@ -218,26 +218,26 @@ TEST_F(WidgetsTest, FloatingMovesOnItsAxesAndPausesWhileHidden) {
   EXPECT_GT(moved.y, 0);
   EXPECT_LE(moved.y, 10 + 9);
   EXPECT_EQ(moved.x, 0);
-  cloud->SetActive(false);
+  cloud->SetShown(false);
   Run(600);
   EXPECT_EQ(cloud->transform()->localPosition, moved) << "paused while hidden";
-  cloud->SetActive(true);
+  cloud->SetShown(true);
   Run(100);
   EXPECT_NE(cloud->transform()->localPosition, moved);
 }
 
 TEST_F(WidgetsTest, RoamingSpritePlaysThePackedFramesAndJumpsAtTheirEnd) {
   std::string error;
-  auto bundle = engine::AssetBundle::LoadFromFile(std::filesystem::path(QUORIN_BUILTIN_ASSETS) / "AssetBundles" / "animation_p", &error);
+  auto bundle = engine::AssetPackage::LoadFile(std::filesystem::path(QUORIN_BUILTIN_ASSETS) / "AssetBundles" / "animation_p", &error);
   ASSERT_TRUE(bundle) << error;
   ScriptHost::HUResources::AddAssetBundle(bundle);
   UtilsExtend::SeedRandom(3);
 
   GameObject* sprite = Node("levelup");
-  sprite->SetActive(false);
+  sprite->SetShown(false);
   auto* fade = sprite->AddComponent<FadeShow>();
   fade->path = "animation_p/levelup";
-  sprite->SetActive(true);
+  sprite->SetShown(true);
   SrcAnimator* anima = fade->anima.get();
   ASSERT_NE(anima, nullptr);
   ASSERT_EQ(anima->clipsCount, 12);
@@ -267,9 +267,9 @@ TEST_F(WidgetsTest, RotationAndScalePunchRunOnTheirOwn) {
   rolling->perAngle = 0.9f;
   rolling->z = true;
   GameObject* badge = Node("badge");
-  badge->SetActive(false);
+  badge->SetShown(false);
   badge->AddComponent<PunchScale>()->speed = 0.5f;
-  badge->SetActive(true);
+  badge->SetShown(true);
   float largest = 0;
   for (int i = 0; i < 50; ++i) {
     Frame();

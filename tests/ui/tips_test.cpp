@@ -40,7 +40,7 @@ std::shared_ptr<LogicSer::Item> Item(int32_t id, LogicSer::ChangeType change = L
 
 int ActiveSlots(TipsNode* window) {
   int n = 0;
-  for (engine::Transform* c : window->itemLayOut->children()) n += c->gameObject()->ownActive();
+  for (engine::Transform* c : window->itemLayOut->children()) n += c->gameObject()->ownShown();
   return n;
 }
 
@@ -57,20 +57,20 @@ TEST(LoadingMask, BlocksAtOnceShowsItsPanelAfter500MsAndClosesAtItsEnd) {
   TipsNode* window = mask.node();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(h.InputBlocked(button));
-  EXPECT_FALSE(window->blackMask->gameObject()->ownActive());
+  EXPECT_FALSE(window->blackMask->gameObject()->ownShown());
   h.Step(480);
   EXPECT_EQ(h.LoadingPanelsShown(), 0);
   EXPECT_TRUE(h.InputBlocked(button));
   h.Step(40);
   EXPECT_EQ(h.LoadingPanelsShown(), 1);
-  EXPECT_TRUE(window->blackMask->gameObject()->ownActive());
+  EXPECT_TRUE(window->blackMask->gameObject()->ownShown());
   EXPECT_EQ(Utils::Find<engine::Text>(window->loadingNode, "msg")->text, "稍等");
   EXPECT_TRUE(h.Noticed("loading", "稍等"));
   h.Step(4440);  // 4960 ms
   EXPECT_TRUE(mask.IsOpen());
   h.Step(60);
   EXPECT_FALSE(mask.IsOpen());
-  EXPECT_FALSE(window->gameObject()->ownActive());
+  EXPECT_FALSE(window->gameObject()->ownShown());
   EXPECT_FALSE(h.InputBlocked(button));
   EXPECT_TRUE(InPool(window));
 }
@@ -99,8 +99,8 @@ TEST(LoadingMask, InvisibleMaskBlocksUntilItsTimeAndEndMaskEndsItEarly) {
   engine::GameObject* button = PageButton();
   TipsNode::Handle mask = TipsManager::GetInstance().Mask(2);
   EXPECT_TRUE(h.InputBlocked(button));
-  EXPECT_FALSE(mask.node()->blackMask->gameObject()->ownActive());
-  EXPECT_FALSE(mask.node()->pageNode->gameObject()->ownActive());
+  EXPECT_FALSE(mask.node()->blackMask->gameObject()->ownShown());
+  EXPECT_FALSE(mask.node()->pageNode->gameObject()->ownShown());
   h.Step(1980);
   EXPECT_TRUE(h.InputBlocked(button));
   h.Step(20);
@@ -156,11 +156,11 @@ TEST(Toasts, RiseFortyUnitsPerNewerToastAndGoAfterOnePointTwoSeconds) {
   EXPECT_EQ(h.ToastLabels().size(), 2u);
   h.Step(20);
   ASSERT_EQ(h.ToastLabels().size(), 1u);
-  EXPECT_FALSE(labels[0]->ownActive());
+  EXPECT_FALSE(labels[0]->ownShown());
   EXPECT_LT(labels[0]->GetComponent<engine::Text>()->color.a, 0.02f);
   // The free label is used again, in full colour.
   ExtentOfTips::Fly("third");
-  EXPECT_TRUE(labels[0]->ownActive());
+  EXPECT_TRUE(labels[0]->ownShown());
   EXPECT_EQ(labels[0]->GetComponent<engine::Text>()->color, ExtentOfTips::red);
   EXPECT_EQ(labels[1]->transform()->localPosition.y, 40);
   EXPECT_EQ(labels[0]->transform()->localPosition.y, 0);
@@ -179,8 +179,8 @@ TEST(Windows, ButtonsCloseTheWindowAndThenRunTheCallersAction) {
   TipsNode* window = h.TopWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->kind(), Kind::Confirm);
-  EXPECT_TRUE(window->yesBtn->gameObject()->ownActive());
-  EXPECT_FALSE(window->confirmBtn->gameObject()->ownActive());
+  EXPECT_TRUE(window->yesBtn->gameObject()->ownShown());
+  EXPECT_FALSE(window->confirmBtn->gameObject()->ownShown());
   EXPECT_EQ(window->msgWinNode->rectSize, TipsNode::msgSizeBig);
   EXPECT_EQ(window->msgWinNode->anchorOffset(), (engine::Vector2{0, 0}));
   EXPECT_FALSE(h.PressMask()) << "the mask of a question takes no click";
@@ -282,8 +282,8 @@ TEST(ItemWindows, ItemListPlacesThreeSlotsPerFrameAndLeavesRemovalsOut) {
   TipsNode* window = h.TopWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->kind(), Kind::ItemList);
-  EXPECT_TRUE(window->confirmBtn->gameObject()->ownActive());
-  EXPECT_FALSE(window->yesBtn->gameObject()->ownActive());
+  EXPECT_TRUE(window->confirmBtn->gameObject()->ownShown());
+  EXPECT_FALSE(window->yesBtn->gameObject()->ownShown());
   EXPECT_EQ(ActiveSlots(window), 3);
   h.Frames(1);
   EXPECT_EQ(ActiveSlots(window), 6);
@@ -305,8 +305,8 @@ TEST(ItemWindows, ItemListPlacesThreeSlotsPerFrameAndLeavesRemovalsOut) {
   TipsManager::GetInstance().ItemShowWindows({}, "挂机时长0秒", [&] { ++after; }, [] {});
   ASSERT_EQ(h.TopWindow(), window);
   EXPECT_EQ(ActiveSlots(window), 0);
-  EXPECT_TRUE(window->yesBtn->gameObject()->ownActive());
-  EXPECT_TRUE(window->noBtn->gameObject()->ownActive());
+  EXPECT_TRUE(window->yesBtn->gameObject()->ownShown());
+  EXPECT_TRUE(window->noBtn->gameObject()->ownShown());
   EXPECT_FALSE(h.PressMask());
   EXPECT_TRUE(h.PressNo());
   EXPECT_EQ(after, 1);
@@ -344,8 +344,8 @@ TEST(ItemWindows, PickerShowsAdditionsAndKeepsTheCheckOnTheLastClickedSlot) {
   h.Step(100);
   EXPECT_TRUE(engine::EventRouter::Click(b->gameObject()));
   h.Step(100);
-  EXPECT_FALSE(a->Find("check")->gameObject()->ownActive());
-  EXPECT_TRUE(b->Find("check")->gameObject()->ownActive());
+  EXPECT_FALSE(a->Find("check")->gameObject()->ownShown());
+  EXPECT_TRUE(b->Find("check")->gameObject()->ownShown());
   EXPECT_TRUE(h.PressYes());
   EXPECT_EQ(picked, std::vector<int32_t>{4});
   EXPECT_EQ(h.OpenWindowCount(), 0);

@@ -43,12 +43,12 @@ engine::GameObject* NewButton(const std::string& name) {
 
 bool LockShown(engine::GameObject* node) {
   engine::Transform* mark = node->transform()->Find(Extend::lockofParentName);
-  return mark && mark->gameObject()->ownActive();
+  return mark && mark->gameObject()->ownShown();
 }
 
 bool RedDot(engine::Toggle* toggle) {
   engine::Transform* dot = toggle->transform()->Find(Extend::redDotName);
-  return dot && dot->gameObject()->ownActive();
+  return dot && dot->gameObject()->ownShown();
 }
 
 TEST(GameScene, TheManagerBuildsTheInterfaceRoot) {
@@ -58,7 +58,7 @@ TEST(GameScene, TheManagerBuildsTheInterfaceRoot) {
   ASSERT_TRUE(UIManager::root);
   EXPECT_EQ(UIManager::root->parent(), ui.transform());
   ASSERT_TRUE(ui.loadingPage);
-  EXPECT_FALSE(ui.loadingPage->ownActive());
+  EXPECT_FALSE(ui.loadingPage->ownShown());
   ASSERT_NE(ui.loadingPage->transform()->Find("bar/val"), nullptr);
   EXPECT_TRUE(ui.uiGroup);
   ASSERT_TRUE(ui.btnGroup);
@@ -69,7 +69,7 @@ TEST(GameScene, TheManagerBuildsTheInterfaceRoot) {
   engine::GameObject* countPage = UIManager::root->Find("countPage")->gameObject();
   ASSERT_TRUE(CountPage::instance);
   EXPECT_EQ(CountPage::instance->gameObject(), countPage);
-  EXPECT_FALSE(countPage->ownActive());
+  EXPECT_FALSE(countPage->ownShown());
   EXPECT_NE(UIManager::root->Find("question"), nullptr);
   EXPECT_TRUE(UIManager::taskHelper);
   EXPECT_NE(ui.GetComponent<engine::AudioSource>(), nullptr);
@@ -84,16 +84,16 @@ TEST(PageTable, RegistrationReplacesAndGetUIFollowsTheLiveEntry) {
   UIManager::SetUI(first, UIType::BattlePage, false);
   UIManager::SetUI(second, UIType::BattlePage, true);
   EXPECT_EQ(UIManager::GetUI<PageMark>(UIType::BattlePage), second->GetComponent<PageMark>());
-  EXPECT_FALSE(second->ownActive()) << "fade hides the page";
+  EXPECT_FALSE(second->ownShown()) << "fade hides the page";
   // The top bar of ROOT registered itself, shown, as the interface root was built.
   EXPECT_EQ(h.PagesShown(), (std::vector<std::string>{"TopUI", "BattlePage"}));
 
   UIManager::OpenPanel(UIType::BattlePage);
-  EXPECT_TRUE(second->ownActive());
+  EXPECT_TRUE(second->ownShown());
   UIManager::OpenPanel(UIType::BattlePage);  // already shown: unchanged, no second notice
   EXPECT_EQ(h.PagesShown(), (std::vector<std::string>{"TopUI", "BattlePage", "BattlePage"}));
   UIManager::ClosePanel(UIType::BattlePage);
-  EXPECT_FALSE(second->ownActive());
+  EXPECT_FALSE(second->ownShown());
 
   engine::Destroy(second);
   h.Frames(1);
@@ -118,16 +118,16 @@ TEST(PageTable, APageIsNoticedOnceThePlayerSeesIt) {
     return std::vector<std::string>(pages.begin() + static_cast<long>(before), pages.end());
   };
   engine::GameObject* loading = h.ui().loadingPage.get();
-  loading->SetActive(true);
+  loading->SetShown(true);
   engine::GameObject* battle = NewPage("battle");
   engine::GameObject* bag = NewPage("bag");
   UIManager::SetUI(battle, UIType::BattlePage, false);
   UIManager::SetUI(bag, UIType::RolePackage, false);
-  bag->SetActive(false);
+  bag->SetShown(false);
   h.Frames(3);
   EXPECT_EQ(since(), std::vector<std::string>{}) << "under the loading page";
 
-  loading->SetActive(false);
+  loading->SetShown(false);
   h.Frames(1);
   EXPECT_EQ(since(), std::vector<std::string>{"BattlePage"});
   h.Frames(3);
@@ -155,24 +155,24 @@ TEST(BottomBar, TogglesSwitchTheMainPagesAndCarryTheirRedDots) {
   EventManager::Invoke(EventManager::EType::NewChat);
   EXPECT_FALSE(RedDot(battle)) << "no red dot while the battle tab is on";
   ASSERT_TRUE(engine::EventRouter::Click(map->gameObject()));
-  EXPECT_TRUE(pages[UIType::MapPage]->ownActive());
-  EXPECT_FALSE(pages[UIType::BattlePage]->ownActive());
+  EXPECT_TRUE(pages[UIType::MapPage]->ownShown());
+  EXPECT_FALSE(pages[UIType::BattlePage]->ownShown());
   EventManager::Invoke(EventManager::EType::NewChat);
   EXPECT_TRUE(RedDot(battle));
   ASSERT_TRUE(engine::EventRouter::Click(battle->gameObject()));
   EXPECT_FALSE(RedDot(battle));
-  EXPECT_TRUE(pages[UIType::BattlePage]->ownActive());
-  EXPECT_FALSE(pages[UIType::MapPage]->ownActive());
+  EXPECT_TRUE(pages[UIType::BattlePage]->ownShown());
+  EXPECT_FALSE(pages[UIType::MapPage]->ownShown());
 
   EventManager::Invoke(EventManager::EType::NewMail_Received);
   EXPECT_TRUE(RedDot(mission));
   ASSERT_TRUE(engine::EventRouter::Click(mission->gameObject()));
   EXPECT_FALSE(RedDot(mission)) << "every switch sets the dot by the mail box";
-  EXPECT_TRUE(pages[UIType::GamePlay]->ownActive());
+  EXPECT_TRUE(pages[UIType::GamePlay]->ownShown());
   mail = true;
   ASSERT_TRUE(engine::EventRouter::Click(battle->gameObject()));
   EXPECT_TRUE(RedDot(mission));
-  EXPECT_FALSE(pages[UIType::GamePlay]->ownActive());
+  EXPECT_FALSE(pages[UIType::GamePlay]->ownShown());
   mail = false;
   ui.FlashMailRedDot();
   EXPECT_FALSE(RedDot(mission));
@@ -190,8 +190,8 @@ TEST(FeatureLock, ALevelUpToTheUnlockLevelOpensTheFeatureOnce) {
   std::function<bool()> guard = h.ui().CheckUnlockSystem(node->transform(), SystemType::Instance, true);
   std::function<bool()> second = h.ui().CheckUnlockSystem(other->transform(), SystemType::Instance, false);
   EXPECT_TRUE(LockShown(node));
-  EXPECT_FALSE(node->ownActive()) << "lockDisable hides the node";
-  EXPECT_TRUE(other->ownActive());
+  EXPECT_FALSE(node->ownShown()) << "lockDisable hides the node";
+  EXPECT_TRUE(other->ownShown());
   EXPECT_FALSE(guard());
   ASSERT_EQ(h.Toasts().size(), 1u);
   EXPECT_EQ(h.Toasts()[0].text, "等级到达10级后解锁多人副本");
@@ -201,7 +201,7 @@ TEST(FeatureLock, ALevelUpToTheUnlockLevelOpensTheFeatureOnce) {
   EXPECT_EQ(h.Toasts().size(), 1u);
   h.SetLevel(10);
   EXPECT_FALSE(LockShown(node));
-  EXPECT_TRUE(node->ownActive());
+  EXPECT_TRUE(node->ownShown());
   ASSERT_EQ(h.Toasts().size(), 3u) << "one toast per check";
   EXPECT_EQ(h.Toasts()[1].text, "多人副本已解锁");
   EXPECT_EQ(h.Toasts()[1].colour, (engine::Color{1, 235.0f / 255, 4.0f / 255, 1}));
@@ -218,7 +218,7 @@ TEST(FeatureLock, OpenFeaturesDestroyedNodesAndANewRoleRecord) {
   engine::GameObject* open = NewButton("open");
   EXPECT_TRUE(h.ui().CheckUnlockSystem(open->transform(), SystemType::Chat, true)());
   EXPECT_FALSE(LockShown(open));
-  EXPECT_TRUE(open->ownActive());
+  EXPECT_TRUE(open->ownShown());
 
   h.Role().Level = 1;
   engine::GameObject* gone = NewButton("gone");

@@ -9,7 +9,7 @@
 #include "engine/core/engine_log.h"
 #include "protocol/common/common_protocol.h"
 #include "shell/host/asset.h"
-#include "shell/host/asset_bundle.h"
+#include "shell/host/asset_package.h"
 #include "tools/devserver/data_files.h"
 #include "tools/devserver/server_core.h"
 
@@ -22,7 +22,7 @@ std::optional<FieldGrid> FindGrid(const std::filesystem::path& assetFolder, cons
   if (!std::filesystem::is_directory(folder, ec)) return std::nullopt;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     if (!entry.is_regular_file(ec) || entry.path().filename() == "AssetBundles") continue;
-    auto bundle = engine::AssetBundle::LoadFromFile(entry.path());
+    auto bundle = engine::AssetPackage::LoadFile(entry.path());
     if (!bundle || !bundle->Contains(asset)) continue;
     if (auto map = bundle->LoadAsset<engine::TileMapDataAsset>(asset))
       return FieldGrid::FromTileMap(map->data);

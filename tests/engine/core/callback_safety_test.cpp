@@ -47,7 +47,7 @@ TEST_P(SiblingRemoved, WalkSkipsTheRemovedComponent) {
   harness::Harness h;
   CallLog log;
   GameObject* go = GameObject::Create("go");
-  if (c.walk == Walk::Activate) go->SetActive(false);
+  if (c.walk == Walk::Activate) go->SetShown(false);
   auto* first = go->AddComponent<Hooked>();
   Recorder* second = Record(go, log, "second");
   Recorder* third = Record(go, log, "third");
@@ -56,8 +56,8 @@ TEST_P(SiblingRemoved, WalkSkipsTheRemovedComponent) {
 
   Ref<GameObject> alive(go);
   switch (c.walk) {
-    case Walk::Activate: go->SetActive(true); break;
-    case Walk::Deactivate: go->SetActive(false); break;
+    case Walk::Activate: go->SetShown(true); break;
+    case Walk::Deactivate: go->SetShown(false); break;
     case Walk::DestroyNow: engine::DestroyAtOnce(go); break;
     case Walk::DestroyAtFrameEnd:
       engine::Destroy(go);
@@ -190,7 +190,7 @@ TEST(DestroyWalk, ReparentingIntoOrOutOfADyingTreeIsRefused) {
   EXPECT_FALSE(effectAlive);
   EXPECT_EQ(log.Count("effect.OnTeardown"), 1);
   EXPECT_EQ(outsider->transform()->parent(), nullptr);
-  EXPECT_TRUE(outsider->activeInTree());
+  EXPECT_TRUE(outsider->shownInTree());
   EXPECT_EQ(pool->transform()->childCount(), 0);
   EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "while it is being destroyed"));
 }

@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"OtherDisabled", [](Recorder&, Recorder& o, Recorder&) { o.SetEnabled(false); },
                  {"self.Update", "self.AfterUpdate"},
                  {"self.Update", "self.AfterUpdate"}},
-        WalkCase{"OtherDeactivated", [](Recorder&, Recorder& o, Recorder&) { o.gameObject()->SetActive(false); },
+        WalkCase{"OtherDeactivated", [](Recorder&, Recorder& o, Recorder&) { o.gameObject()->SetShown(false); },
                  {"self.Update", "self.AfterUpdate"},
                  {"self.Update", "self.AfterUpdate"}},
         WalkCase{"SelfDisabled", [](Recorder& s, Recorder&, Recorder&) { s.SetEnabled(false); },
@@ -173,7 +173,7 @@ TEST(FrameWalks, ChurnKeepsOneCallPerLiveComponentAFrame) {
   std::mt19937 random(7);
   std::vector<Ref<Counted>> all;
   GameObject* shelf = GameObject::Create("shelf");
-  shelf->SetActive(false);
+  shelf->SetShown(false);
   for (int i = 0; i < 40; ++i) all.push_back(GameObject::Create("c")->AddComponent<Counted>());
   auto* driver = GameObject::Create("driver")->AddComponent<Recorder>();
   driver->onUpdate = [&](Recorder&) {
@@ -193,7 +193,7 @@ TEST(FrameWalks, ChurnKeepsOneCallPerLiveComponentAFrame) {
           all.push_back(made);
           break;
         }
-        default: c->gameObject()->SetActive(!c->gameObject()->ownActive()); break;
+        default: c->gameObject()->SetShown(!c->gameObject()->ownShown()); break;
       }
     }
   };

@@ -92,7 +92,7 @@ TEST_F(Ui, ClickIsRefusedForInactiveOrDisabledOrMissingTargets) {
   EXPECT_FALSE(EventRouter::Click(label));
   EXPECT_TRUE(h.Logged(engine::LogLevel::Warning, "nothing at or above ROOT/Button/Label takes a click"));
   tap->SetEnabled(true);
-  button->SetActive(false);
+  button->SetShown(false);
   EXPECT_FALSE(EventRouter::Click(label));
   EXPECT_TRUE(h.Logged(engine::LogLevel::Warning, "Click: ROOT/Button/Label is not active"));
   EXPECT_FALSE(h.Click("ROOT/Button"));
@@ -202,7 +202,7 @@ TEST_F(Ui, PresenterPrintsNoticesTreeAndRunsCommands) {
   label->AddComponent<Caption>()->text = "登录";
   GameObject* hidden = GameObject::Create("Hidden");
   hidden->transform()->SetParent(root->transform(), false);
-  hidden->SetActive(false);
+  hidden->SetShown(false);
 
   presenter.Execute("tree");
   EXPECT_EQ(out.str(), "ROOT\n  Button\n    Label \"登录\"\n");
@@ -425,7 +425,7 @@ TEST_F(Ui, PresenterRunsFedLinesThroughTheirWaits) {
   Secret* secret = pwd->AddComponent<Secret>();
   GameObject* later = GameObject::Create("Later");
   later->transform()->SetParent(root->transform(), false);
-  later->SetActive(false);
+  later->SetShown(false);
 
   for (const char* line : {"wait ROOT/Missing|ROOT/Later 2", "click press", "if ROOT/Missing click ROOT/Button",
                            "if ROOT/Pwd type ROOT/Pwd hunter2-secret", "waitfor alert 1", "sleep 0.5", "click press"})
@@ -433,7 +433,7 @@ TEST_F(Ui, PresenterRunsFedLinesThroughTheirWaits) {
   presenter.Pump();
   EXPECT_EQ(out.str(), "> wait ROOT/Missing|ROOT/Later 2\n");
   EXPECT_FALSE(presenter.Idle());
-  later->SetActive(true);
+  later->SetShown(true);
   engine::Notices::Post(engine::Notices::kPage, "登录" + engine::Notices::Control("press", "ROOT/Button"));
   out.str("");
   presenter.Pump();
@@ -502,7 +502,7 @@ TEST_F(Ui, PresenterWaitsForTheControlANameStandsForNow) {
   first->transform()->SetParent(root->transform(), false);
   engine::Notices::Post(engine::Notices::kQuestion, "确认购买" + engine::Notices::Control("yes", "ROOT/First"));
   presenter.Pump();
-  first->SetActive(false);
+  first->SetShown(false);
 
   presenter.Feed("wait yes 2");
   presenter.Feed("click yes");

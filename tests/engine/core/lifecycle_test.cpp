@@ -77,14 +77,14 @@ TEST(Lifecycle, DeactivatingAParentDisablesAndReactivatingEnablesTheChildren) {
   h.Frames(1);
   log.calls.clear();
 
-  parent->SetActive(false);
+  parent->SetShown(false);
   EXPECT_EQ(log.calls, (std::vector<std::string>{"p.OnDeactivate", "c.OnDeactivate"}));
-  EXPECT_TRUE(child->ownActive());
-  EXPECT_FALSE(child->activeInTree());
+  EXPECT_TRUE(child->ownShown());
+  EXPECT_FALSE(child->shownInTree());
   h.Frames(1);
   EXPECT_EQ(log.calls.size(), 2u) << "no updates while inactive";
 
-  parent->SetActive(true);
+  parent->SetShown(true);
   EXPECT_EQ(Without(log.calls, "OnDeactivate"), (std::vector<std::string>{"p.OnActivate", "c.OnActivate"}));
   h.Frames(1);
   EXPECT_EQ(log.Count("c.OnWake"), 0) << "OnWake runs once, at the first activation";
@@ -96,13 +96,13 @@ TEST(Lifecycle, ObjectCreatedInactiveWakesOnFirstActivation) {
   harness::Harness h;
   CallLog log;
   GameObject* parent = GameObject::Create("parent");
-  parent->SetActive(false);
+  parent->SetShown(false);
   GameObject* child = GameObject::Create("child");
   child->transform()->SetParent(parent->transform());
   Record(child, log, "c");
   h.Frames(2);
   EXPECT_TRUE(log.calls.empty());
-  parent->SetActive(true);
+  parent->SetShown(true);
   h.Frames(1);
   EXPECT_EQ(log.calls, (std::vector<std::string>{"c.OnWake", "c.OnActivate", "c.Start", "c.OnFixedStep",
                                                  "c.Update", "c.AfterUpdate"}));
@@ -169,10 +169,10 @@ TEST(Lifecycle, EnabledFlagGatesUpdatesButNotWake) {
   harness::Harness h;
   CallLog log;
   GameObject* a = GameObject::Create("a");
-  a->SetActive(false);
+  a->SetShown(false);
   Recorder* r = Record(a, log, "a");
   r->SetEnabled(false);
-  a->SetActive(true);
+  a->SetShown(true);
   h.Frames(1);
   EXPECT_EQ(log.calls, (std::vector<std::string>{"a.OnWake"}));
   r->SetEnabled(true);
@@ -208,7 +208,7 @@ TEST(Lifecycle, FocusPauseAndQuitReachActiveComponents) {
   Record(GameObject::Create("a"), log, "a");
   GameObject* off = GameObject::Create("off");
   Record(off, log, "off");
-  off->SetActive(false);
+  off->SetShown(false);
   log.calls.clear();
   h.engine().SetApplicationFocus(false);
   h.engine().SetApplicationPause(true);

@@ -71,7 +71,7 @@ TEST(ObjectTemplate, BuildsLiveObjectsWithFieldsAppliedBeforeTheyWake) {
   EXPECT_EQ(label->colour, (engine::Color{1, 0, 0, 128 / 255.0f}));
   EXPECT_EQ(label->TypeName(), "Label");
   GameObject* hidden = h.Find("host/root/Hidden");
-  EXPECT_FALSE(hidden->ownActive());
+  EXPECT_FALSE(hidden->ownShown());
   EXPECT_EQ(hidden->GetComponent<Label>()->seenAtWake, "") << "inactive nodes do not wake";
   auto* off = h.Find("host/root/Off")->GetComponent<Label>();
   EXPECT_FALSE(off->enabled());

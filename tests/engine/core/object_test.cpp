@@ -26,7 +26,7 @@ struct Tree {
   GameObject* c = Child(b, "c");
   GameObject* b2 = Child(a, "b2");
   GameObject* d = Child(root, "d");
-  Tree() { d->SetActive(false); }
+  Tree() { d->SetShown(false); }
 };
 
 TEST(TransformFind, RelativePathsHitDirectChildrenOnly) {
@@ -66,7 +66,7 @@ TEST(TransformFind, RowsOfOneNameHaveAPathEach) {
   GameObject* rows[] = {Child(list, "row"), Child(list, "other"), Child(list, "row"), Child(list, "row")};
   GameObject* literal = Child(list, "row#9");  // a name that looks like a step
   Child(rows[2], "label");
-  rows[3]->SetActive(false);
+  rows[3]->SetShown(false);
 
   const char* paths[] = {"list/row", "list/other", "list/row#2", "list/row#3"};
   for (size_t i = 0; i < std::size(rows); ++i) {
@@ -211,7 +211,7 @@ TEST(Instantiate, CopiesTheTreeWithComponentsAndWakesTheCopy) {
 
   t.d->AddComponent<Marker>();
   GameObject* inactive = engine::Instantiate(t.d, nullptr);
-  EXPECT_FALSE(inactive->ownActive());
+  EXPECT_FALSE(inactive->ownShown());
   EXPECT_EQ(inactive->transform()->parent(), nullptr);
 }
 
@@ -230,7 +230,7 @@ TEST(Time, ClocksAndCounters) {
   h.Frames(3);
   EXPECT_EQ(engine::Time::frameCount(), 3);
   EXPECT_FLOAT_EQ(engine::Time::time(), 0.06f);
-  EXPECT_FLOAT_EQ(engine::Time::deltaTime(), 0.02f);
+  EXPECT_FLOAT_EQ(engine::Time::stepSeconds(), 0.02f);
   EXPECT_EQ(engine::Time::unixTimeMillis(), 1'700'000'000'123);
   EXPECT_EQ(engine::Time::unixTimeSeconds(), 1'700'000'000);
   h.wallClock().AdvanceMillis(1000);

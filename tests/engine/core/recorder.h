@@ -52,11 +52,11 @@ class Recorder : public engine::BehaviourComponent {
 inline Recorder* Record(engine::GameObject* go, CallLog& log, std::string id) {
   // OnWake runs inside AddComponent on an active object, before the log is set; so the
   // recorder is added to an inactive holder first when the caller wants OnWake recorded.
-  bool active = go->ownActive();
-  go->SetActive(false);
+  bool active = go->ownShown();
+  go->SetShown(false);
   auto* r = go->AddComponent<Recorder>();
   r->log = &log;
   r->id = std::move(id);
-  go->SetActive(active);
+  go->SetShown(active);
   return r;
 }

@@ -184,13 +184,13 @@ TEST_F(Routines, StoppedByHandleAllOrDeactivationButNotByDisabling) {
   r->SetEnabled(false);
   h.Frames(1);
   EXPECT_TRUE(b.IsRunning()) << "disabling keeps routines";
-  go->SetActive(false);
+  go->SetShown(false);
   EXPECT_FALSE(b.IsRunning());
   EXPECT_EQ(r->runningRoutines(), 0);
   auto refused = r->StartRoutine(r->Frames(1));
   EXPECT_FALSE(refused.IsRunning());
   EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "a routine cannot start: the object 'runner' is inactive"));
-  go->SetActive(true);
+  go->SetShown(true);
   r->StartRoutine(r->Frames(100));
   r->StopAllRoutines();
   EXPECT_EQ(r->runningRoutines(), 0);

@@ -21,10 +21,10 @@ TEST_F(UiTest, AClickReachesOnlyAButtonThatReacts) {
   auto* page = Control<engine::Button>("page");
   auto* ok = Control<engine::Button>("ok", page->gameObject());
   int pageClicks = 0, okClicks = 0;
-  page->onClick.AddListener([&] { ++pageClicks; });
-  ok->onClick.AddListener([&] { ++okClicks; });
-  ok->onClick.AddListener([] { throw std::runtime_error("page handler bug"); });
-  ok->onClick.AddListener([&] { ++okClicks; });
+  page->tapped.AddListener([&] { ++pageClicks; });
+  ok->tapped.AddListener([&] { ++okClicks; });
+  ok->tapped.AddListener([] { throw std::runtime_error("page handler bug"); });
+  ok->tapped.AddListener([&] { ++okClicks; });
 
   EXPECT_TRUE(h_.Click("Canvas/page/ok"));
   EXPECT_EQ(okClicks, 2);  // the throwing listener is logged, the others run
@@ -32,12 +32,12 @@ TEST_F(UiTest, AClickReachesOnlyAButtonThatReacts) {
   EXPECT_TRUE(h_.Logged(engine::LogLevel::Exception, "page handler bug") ||
               h_.Logged(engine::LogLevel::Error, "page handler bug"));
 
-  ok->SetInteractable(false);
+  ok->SetAcceptsInput(false);
   h_.Click("Canvas/page/ok");
   EXPECT_EQ(okClicks, 2);
-  EXPECT_EQ(pageClicks, 0);  // a non-interactable button still takes its click
+  EXPECT_EQ(pageClicks, 0);  // a button that accepts no input still takes its click
 
-  ok->SetInteractable(true);
+  ok->SetAcceptsInput(true);
   ok->SetEnabled(false);  // a switched-off button passes the click on
   h_.Click("Canvas/page/ok");
   EXPECT_EQ(okClicks, 2);
@@ -45,33 +45,33 @@ TEST_F(UiTest, AClickReachesOnlyAButtonThatReacts) {
 
   ok->SetEnabled(true);
   auto* group = ok->gameObject()->AddComponent<engine::InteractionGroup>();
-  group->interactable = false;
+  group->acceptsInput = false;
   h_.Click("Canvas/page/ok");
   EXPECT_EQ(okClicks, 2);
-  group->interactable = true;
+  group->acceptsInput = true;
 
-  ok->onClick = engine::ActionList<>();  // a new click event drops every earlier listener
+  ok->tapped = engine::ActionList<>();  // a new click event drops every earlier listener
   h_.Click("Canvas/page/ok");
   EXPECT_EQ(okClicks, 2);
 
   // A handler may destroy its own button, even at once; the later handlers still run.
-  ok->onClick.AddListener([ok] { engine::Destroy(ok->gameObject()); });
-  ok->onClick.AddListener([&] { ++okClicks; });
+  ok->tapped.AddListener([ok] { engine::Destroy(ok->gameObject()); });
+  ok->tapped.AddListener([&] { ++okClicks; });
   h_.Click("Canvas/page/ok");
   h_.Frames(1);
   EXPECT_EQ(okClicks, 3);
   EXPECT_EQ(engine::GameObject::FindByPath("Canvas/page/ok"), nullptr);
   auto* now = Control<engine::Button>("now");
-  now->onClick.AddListener([now] { engine::DestroyAtOnce(now->gameObject()); });
-  now->onClick.AddListener([&] { ++okClicks; });
-  now->onClick.Invoke();
+  now->tapped.AddListener([now] { engine::DestroyAtOnce(now->gameObject()); });
+  now->tapped.AddListener([&] { ++okClicks; });
+  now->tapped.Invoke();
   EXPECT_EQ(okClicks, 4);
 }
 
 TEST_F(UiTest, AFullScreenBlockerAboveStopsClicksBelowIt) {
   auto* ok = Control<engine::Button>("ok");
   int clicks = 0;
-  ok->onClick.AddListener([&] { ++clicks; });
+  ok->tapped.AddListener([&] { ++clicks; });
   auto* below = Blocker("background");
   below->transform()->MoveToFirst();  // drawn under the button: no effect
   h_.Click("Canvas/ok");
@@ -84,39 +84,39 @@ TEST_F(UiTest, AFullScreenBlockerAboveStopsClicksBelowIt) {
   h_.Click("Canvas/ok");
   EXPECT_EQ(clicks, 2);
   mask->GetComponent<engine::Image>()->pointerTarget = true;
-  mask->SetActive(false);
+  mask->SetShown(false);
   h_.Click("Canvas/ok");
   EXPECT_EQ(clicks, 3);
 
   // A blocker earlier in the tree still covers the button when its canvas sorts higher.
-  mask->SetActive(true);
+  mask->SetShown(true);
   mask->transform()->MoveToFirst();
   h_.Click("Canvas/ok");
   EXPECT_EQ(clicks, 4);
   auto* c = mask->AddComponent<engine::Canvas>();
   c->overrideSorting = true;
-  c->sortingOrder = 5;
+  c->drawOrder = 5;
   h_.Click("Canvas/ok");
   EXPECT_EQ(clicks, 4);
   // Controls inside the blocker itself are not covered by it.
   auto* yes = Control<engine::Button>("yes", mask);
   int yesClicks = 0;
-  yes->onClick.AddListener([&] { ++yesClicks; });
+  yes->tapped.AddListener([&] { ++yesClicks; });
   h_.Click("Canvas/mask/yes");
   EXPECT_EQ(yesClicks, 1);
 }
 
-TEST_F(UiTest, AToggleGroupKeepsOneOn) {
+TEST_F(UiTest, ATabGroupKeepsOneOn) {
   auto* groupObject = engine::GameObject::CreateUI("tabs");
   groupObject->transform()->SetParent(canvas_->transform(), false);
-  auto* group = groupObject->AddComponent<engine::ToggleGroup>();
+  auto* group = groupObject->AddComponent<engine::TabGroup>();
   std::vector<engine::Toggle*> tabs;
   std::vector<std::string> changes;
   for (const char* name : {"a", "b", "c"}) {
     auto* t = Control<engine::Toggle>(name, groupObject);
-    t->SetIsOnQuietly(false);
+    t->SetTurnedOnQuietly(false);
     t->SetGroup(group);
-    t->onValueChanged.AddListener([&changes, name](bool on) { changes.push_back(std::string(name) + (on ? "+" : "-")); });
+    t->valueChanged.AddListener([&changes, name](bool on) { changes.push_back(std::string(name) + (on ? "+" : "-")); });
     tabs.push_back(t);
   }
   h_.Frames(1);
@@ -125,11 +125,11 @@ TEST_F(UiTest, AToggleGroupKeepsOneOn) {
   h_.Click("Canvas/tabs/b");
   EXPECT_EQ(changes, (std::vector<std::string>{"a+", "a-", "b+"}));
   h_.Click("Canvas/tabs/b");  // the last one on stays on, and nothing is raised
-  tabs[1]->SetIsOn(false);
-  EXPECT_TRUE(tabs[1]->isOn());
+  tabs[1]->SetTurnedOn(false);
+  EXPECT_TRUE(tabs[1]->turnedOn());
   EXPECT_EQ(changes.size(), 3u);
 
-  tabs[2]->SetIsOn(true);
+  tabs[2]->SetTurnedOn(true);
   EXPECT_EQ(group->TogglesOn(), std::vector<engine::Toggle*>{tabs[2]});
   group->allowAllOff = true;
   h_.Click("Canvas/tabs/c");
@@ -161,7 +161,7 @@ TEST_F(UiTest, ATextInputHonoursItsLimitAndInputKind) {
     field->SetInputKind(c.type);
     field->SetCharacterLimit(c.limit);
     std::vector<std::string> changed, ended;
-    field->onValueChanged.AddListener([&](const std::string& s) { changed.push_back(s); });
+    field->valueChanged.AddListener([&](const std::string& s) { changed.push_back(s); });
     field->onEditEnded.AddListener([&](const std::string& s) { ended.push_back(s); });
     ASSERT_TRUE(EventRouter::Type(field->gameObject(), c.typed));
     EXPECT_EQ(field->text(), c.kept);
@@ -195,7 +195,7 @@ TEST_F(UiTest, APasswordFieldShowsStarsAndAPlaceholderWhileEmpty) {
 TEST_F(UiTest, ASliderSetToItsOwnValueRaisesNothing) {
   auto* slider = Control<engine::Slider>("volume");
   std::vector<float> seen;
-  slider->onValueChanged.AddListener([&](float v) { seen.push_back(v); });
+  slider->valueChanged.AddListener([&](float v) { seen.push_back(v); });
   slider->SetValue(0.5f);
   slider->SetValue(0.5f);
   slider->SetValue(7);  // clamped to the maximum
@@ -220,7 +220,7 @@ TEST_F(UiTest, ADropdownOpensChoosesAndShowsTheChoice) {
   d->captionText = caption;
   d->AddOptions({"低", "中", "高"});
   std::vector<int> seen;
-  d->onValueChanged.AddListener([&](int v) { seen.push_back(v); });
+  d->valueChanged.AddListener([&](int v) { seen.push_back(v); });
   EXPECT_EQ(caption->text, "低");
   d->ChooseOption(2);  // closed: nothing to choose from
   EXPECT_EQ(d->value(), 0);
@@ -246,17 +246,17 @@ TEST_F(UiTest, AScrollViewMovesItsContentAndReportsOncePerFrame) {
   content->localPosition = {0, 300, 0};  // top edge on the view's top edge
   view->content = content;
   view->horizontal = false;
-  auto* bar = Control<engine::Scrollbar>("bar");
-  view->SetVerticalScrollbar(bar);
+  auto* bar = Control<engine::ScrollTrack>("bar");
+  view->SetVerticalScrollTrack(bar);
   std::vector<float> seen;
-  view->onValueChanged.AddListener([&](engine::Vector2 p) { seen.push_back(p.y); });
+  view->valueChanged.AddListener([&](engine::Vector2 p) { seen.push_back(p.y); });
   h_.Frames(1);
 
-  EXPECT_FLOAT_EQ(view->verticalNormalizedPosition(), 1.0f);  // at the top
+  EXPECT_FLOAT_EQ(view->verticalScrollPosition(), 1.0f);  // at the top
   EXPECT_FLOAT_EQ(bar->size(), 600.0f / 1600.0f);
-  view->SetVerticalNormalizedPosition(0);
+  view->SetVerticalScrollPosition(0);
   EXPECT_FLOAT_EQ(content->localPosition.y, 1300.0f);
-  view->SetVerticalNormalizedPosition(0.5f);
+  view->SetVerticalScrollPosition(0.5f);
   EXPECT_TRUE(seen.empty());  // reported in the frame's AfterUpdate
   h_.Frames(1);
   EXPECT_EQ(seen, std::vector<float>{0.5f});
@@ -268,15 +268,15 @@ TEST_F(UiTest, AScrollViewMovesItsContentAndReportsOncePerFrame) {
   EXPECT_FLOAT_EQ(content->localPosition.x, 0.0f);
   EXPECT_FLOAT_EQ(content->localPosition.y, 900.0f);
   bar->SetValue(1);  // the scrollbar scrolls the view
-  EXPECT_FLOAT_EQ(view->verticalNormalizedPosition(), 1.0f);
+  EXPECT_FLOAT_EQ(view->verticalScrollPosition(), 1.0f);
 }
 
-TEST_F(UiTest, AScrollViewKeepsItsContentWithinItsEndsByItsMovementType) {
-  using MT = engine::ScrollView::MovementType;
+TEST_F(UiTest, AScrollViewKeepsItsContentWithinItsEndsByItsEdgeRule) {
+  using MT = engine::ScrollView::EdgeRule;
   struct Case {
     MT type;
     float afterDrag;  // content y after a drag of 2000 past the bottom end
-  } cases[] = {{MT::Clamped, 1300}, {MT::Elastic, 1300}, {MT::Unrestricted, 2300}};
+  } cases[] = {{MT::Hold, 1300}, {MT::SpringBack, 1300}, {MT::Free, 2300}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.type));
     auto* view = Control<engine::ScrollView>("list");
@@ -288,7 +288,7 @@ TEST_F(UiTest, AScrollViewKeepsItsContentWithinItsEndsByItsMovementType) {
     content->rectSize = {100, 1600};
     content->localPosition = {0, 300, 0};
     view->content = content;
-    view->movementType = c.type;
+    view->edgeRule = c.type;
     EventRouter::Drag(contentObject, {0, 2000});
     EXPECT_FLOAT_EQ(content->localPosition.y, c.afterDrag);
     engine::DestroyAtOnce(view->gameObject());
@@ -298,7 +298,7 @@ TEST_F(UiTest, AScrollViewKeepsItsContentWithinItsEndsByItsMovementType) {
 TEST_F(UiTest, PointerCallbacksTakeEveryPointerKind) {
   auto* parent = Control<engine::Button>("plus");
   int parentClicks = 0;
-  parent->onClick.AddListener([&] { ++parentClicks; });
+  parent->tapped.AddListener([&] { ++parentClicks; });
   auto* trigger = parent->gameObject()->AddComponent<engine::PointerCallbacks>();
   std::vector<std::string> seen;
   for (auto kind : {engine::PointerKind::TouchDown, engine::PointerKind::TouchUp}) {
@@ -343,8 +343,8 @@ TEST_F(UiTest, ConsoleTapsOnACoveredControlAreBlocked) {
   list->transform()->SetParent(canvas_->transform(), false);
   auto* row = Control<engine::Button>("row", list);
   int clicks = 0, picks = 0;
-  ok->onClick.AddListener([&] { ++clicks; });
-  row->onClick.AddListener([&] { ++picks; });
+  ok->tapped.AddListener([&] { ++clicks; });
+  row->tapped.AddListener([&] { ++picks; });
   auto* mask = Blocker("mask");
 
   presenter.Execute("click Canvas/ok");

@@ -28,7 +28,7 @@ TEST_F(UiTest, APointerCallbackEntryMayDestroyItsObject) {
 TEST_F(UiTest, ATextInputMayBeDestroyedByItsChangeListener) {
   auto* field = Control<engine::TextInput>("name");
   int ended = 0;
-  field->onValueChanged.AddListener([go = field->gameObject()](const std::string&) { engine::DestroyAtOnce(go); });
+  field->valueChanged.AddListener([go = field->gameObject()](const std::string&) { engine::DestroyAtOnce(go); });
   field->onEditEnded.AddListener([&ended](const std::string&) { ++ended; });
   engine::Ref<engine::GameObject> alive(field->gameObject());
   field->BeginEdit();
@@ -41,13 +41,13 @@ TEST_F(UiTest, ATextInputMayBeDestroyedByItsChangeListener) {
 TEST_F(UiTest, AToggleTurnedOffMayDestroyTheToggleThatTurnedItOff) {
   auto* strip = engine::GameObject::CreateUI("tabs");
   strip->transform()->SetParent(canvas_->transform(), false);
-  auto* group = strip->AddComponent<engine::ToggleGroup>();
+  auto* group = strip->AddComponent<engine::TabGroup>();
   auto* a = Control<engine::Toggle>("a", strip);
   auto* b = Control<engine::Toggle>("b", strip);
   a->SetGroup(group);
-  b->SetIsOnQuietly(false);
+  b->SetTurnedOnQuietly(false);
   b->SetGroup(group);
-  a->onValueChanged.AddListener([strip](bool on) {
+  a->valueChanged.AddListener([strip](bool on) {
     if (!on) engine::DestroyAtOnce(strip);
   });
   engine::Ref<engine::GameObject> alive(strip);

@@ -11,22 +11,22 @@ namespace {
 
 constexpr const char* kLoginTemplate = R"({
   "name": "login",
-  "components": [{"type": "RectNode"}, {"type": "Canvas", "sortingOrder": 3}],
+  "components": [{"type": "RectNode"}, {"type": "Canvas", "drawOrder": 3}],
   "children": [
-    {"name": "tabs", "components": [{"type": "RectNode"}, {"type": "ToggleGroup"},
+    {"name": "tabs", "components": [{"type": "RectNode"}, {"type": "TabGroup"},
                                     {"type": "RowStack", "spacing": 5, "padding": [1, 2, 3, 4]}],
      "children": [
        {"name": "a", "components": [{"type": "RectNode"}, {"type": "Image", "sprite": "common_p/tab"},
-                                    {"type": "Toggle", "isOn": false, "group": ".."}]},
+                                    {"type": "Toggle", "turnedOn": false, "group": ".."}]},
        {"name": "b", "components": [{"type": "RectNode"}, {"type": "Image"},
-                                    {"type": "Toggle", "isOn": true, "group": "/tabs"}]}]},
-    {"name": "pwd", "components": [{"type": "RectNode"}, {"type": "Image", "imageType": "Filled", "fillAmount": 2},
+                                    {"type": "Toggle", "turnedOn": true, "group": "/tabs"}]}]},
+    {"name": "pwd", "components": [{"type": "RectNode"}, {"type": "Image", "imageType": "Filled", "fillPart": 2},
                                    {"type": "TextInput", "inputKind": "Password", "characterLimit": 16,
                                     "shownText": "Text"}],
      "children": [{"name": "Text", "components": [{"type": "RectNode"},
                                                   {"type": "Text", "fontSize": 30, "alignment": "MiddleCenter"}]}]},
     {"name": "title", "components": [{"type": "RectNode"}, {"type": "Text", "text": "<color=#00a0e9>账号</color>"}]},
-    {"name": "go", "components": [{"type": "RectNode"}, {"type": "Button", "interactable": false}]}
+    {"name": "go", "components": [{"type": "RectNode"}, {"type": "Button", "acceptsInput": false}]}
   ]})";
 
 TEST_F(UiTest, TemplatesCarryTheToolkitWithItsFields) {
@@ -39,19 +39,19 @@ TEST_F(UiTest, TemplatesCarryTheToolkitWithItsFields) {
 
   auto* a = root->transform()->Find("tabs/a")->gameObject();
   auto* b = root->transform()->Find("tabs/b")->gameObject();
-  auto* group = root->transform()->Find("tabs")->gameObject()->GetComponent<engine::ToggleGroup>();
+  auto* group = root->transform()->Find("tabs")->gameObject()->GetComponent<engine::TabGroup>();
   EXPECT_EQ(group->TogglesOn(), std::vector<engine::Toggle*>{b->GetComponent<engine::Toggle>()});
   EXPECT_EQ(a->GetComponent<engine::Image>()->spriteName(), "common_p/tab");
   h_.Click("Canvas/login/tabs/a");
-  EXPECT_TRUE(a->GetComponent<engine::Toggle>()->isOn());
-  EXPECT_FALSE(b->GetComponent<engine::Toggle>()->isOn());
+  EXPECT_TRUE(a->GetComponent<engine::Toggle>()->turnedOn());
+  EXPECT_FALSE(b->GetComponent<engine::Toggle>()->turnedOn());
 
   auto* layout = root->transform()->Find("tabs")->gameObject()->GetComponent<engine::RowStack>();
   EXPECT_EQ(layout->spacing, 5);
   EXPECT_EQ(layout->padding, (engine::SideOffsets{1, 2, 3, 4}));
 
   auto* pwd = root->transform()->Find("pwd")->gameObject();
-  EXPECT_EQ(pwd->GetComponent<engine::Image>()->fillAmount(), 1.0f);
+  EXPECT_EQ(pwd->GetComponent<engine::Image>()->fillPart(), 1.0f);
   EXPECT_EQ(pwd->GetComponent<engine::Image>()->type, engine::Image::Type::Filled);
   auto* label = root->transform()->Find("pwd/Text")->gameObject()->GetComponent<engine::Text>();
   EXPECT_EQ(label->alignment, engine::TextAlign::MiddleCenter);
@@ -62,7 +62,7 @@ TEST_F(UiTest, TemplatesCarryTheToolkitWithItsFields) {
   h_.Type("Canvas/login/pwd", "secret");
   EXPECT_EQ(label->text, "******");
 
-  EXPECT_FALSE(root->transform()->Find("go")->gameObject()->GetComponent<engine::Button>()->interactable());
+  EXPECT_FALSE(root->transform()->Find("go")->gameObject()->GetComponent<engine::Button>()->acceptsInput());
 }
 
 TEST_F(UiTest, BadToolkitFieldsNameTheTemplateAndNode) {
@@ -73,7 +73,7 @@ TEST_F(UiTest, BadToolkitFieldsNameTheTemplateAndNode) {
   const Case cases[] = {
       {R"({"name": "w", "components": [{"type": "Image", "imageType": "Wobbly"}]})", "w: w: imageType: unknown value Wobbly"},
       {R"({"name": "w", "children": [{"name": "t", "components": [{"type": "Toggle", "group": "nowhere"}]}]})",
-       "w: w/t: group: no ToggleGroup at nowhere"},
+       "w: w/t: group: no TabGroup at nowhere"},
       {R"({"name": "w", "components": [{"type": "Button", "shownGraphic": "x"}]})",
        "w: w: shownGraphic: nothing of the right kind at x"},
   };

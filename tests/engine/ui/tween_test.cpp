@@ -37,9 +37,9 @@ TEST_F(TweenTest, ASequenceWithADelayFinishesOnTime) {
   std::vector<std::string> order;
   auto seq = Tweens::NewSequence();
   auto move = engine::TweenLocalMove(go->transform(), {100, 0, 0}, 0.1f);
-  move->SetEase(Ease::Linear).OnComplete([&] { order.push_back("moved"); });
+  move->WithEase(Ease::Linear).OnComplete([&] { order.push_back("moved"); });
   seq->AppendWait(0.04f).Append(move).AppendCall([&] { order.push_back("callback"); });
-  seq->SetDelay(0.06f).OnComplete([&] { order.push_back("sequence"); });
+  seq->WithDelay(0.06f).OnComplete([&] { order.push_back("sequence"); });
   EXPECT_FLOAT_EQ(seq->TotalDuration(), 0.2f);
 
   h_.Step(100);  // 0.1 s: delay over, 0.04 s into the timeline: the move has just begun
@@ -95,16 +95,16 @@ TEST_F(TweenTest, LoopsPausesAndTheUsualTargets) {
   auto* image = go->AddComponent<engine::Image>();
   auto* label = go->AddComponent<engine::Text>();
   auto yoyo = engine::TweenLocalMoveAxis(go->transform(), 1, 10, 0.1f);
-  yoyo->SetEase(Ease::Linear).SetLoops(-1, engine::LoopType::PingPong);
-  engine::TweenFade(image, 0, 0.2f)->SetEase(Ease::Linear);
-  engine::TweenFillAmount(image, 0.25f, 0.2f);
+  yoyo->WithEase(Ease::Linear).WithLoops(-1, engine::LoopType::PingPong);
+  engine::TweenFade(image, 0, 0.2f)->WithEase(Ease::Linear);
+  engine::TweenFillPart(image, 0.25f, 0.2f);
   engine::TweenCount(label, 1200, 1500, 0.2f);
   h_.Step(100);
   EXPECT_FLOAT_EQ(go->transform()->localPosition.y, 10.0f);
   h_.Step(100);
   EXPECT_FLOAT_EQ(go->transform()->localPosition.y, 0.0f);  // back the way it came
   EXPECT_FLOAT_EQ(image->color.a, 0.0f);
-  EXPECT_FLOAT_EQ(image->fillAmount(), 0.25f);
+  EXPECT_FLOAT_EQ(image->fillPart(), 0.25f);
   EXPECT_EQ(label->text, "1500");
 
   Tweens::Pause(go->transform());  // paused while hidden, resumed where it was
@@ -124,14 +124,14 @@ TEST_F(TweenTest, ScrollPositionAndLateCalls) {
   content->transform()->SetParent(view->transform(), false);
   dynamic_cast<engine::RectNode*>(content->transform())->rectSize = {100, 500};
   view->content = dynamic_cast<engine::RectNode*>(content->transform());
-  engine::TweenVerticalNormalizedPos(view, 1, 0.1f);
+  engine::TweenVerticalScrollPosition(view, 1, 0.1f);
   int called = 0;
   Tweens::CallAfter(0.1f, [&] { ++called; });
   h_.Step(80);
   EXPECT_EQ(called, 0);
   h_.Step(20);
   EXPECT_EQ(called, 1);
-  EXPECT_FLOAT_EQ(view->verticalNormalizedPosition(), 1.0f);
+  EXPECT_FLOAT_EQ(view->verticalScrollPosition(), 1.0f);
 }
 
 // A setter that throws (a broken page handler) loses its own tween, never the others.

@@ -31,7 +31,7 @@ class UiTest : public ::testing::Test {
   }
 
   // A full-screen image drawn above everything made so far (a mask).
-  engine::GameObject* Blocker(const std::string& name, int sortingOrder = 0) {
+  engine::GameObject* Blocker(const std::string& name, int drawOrder = 0) {
     auto* go = engine::GameObject::CreateUI(name);
     go->transform()->SetParent(canvas_->transform(), false);
     auto* rt = dynamic_cast<engine::RectNode*>(go->transform());
@@ -39,10 +39,10 @@ class UiTest : public ::testing::Test {
     rt->anchorMax = {1, 1};
     rt->rectSize = {0, 0};
     go->AddComponent<engine::Image>();
-    if (sortingOrder != 0) {
+    if (drawOrder != 0) {
       auto* c = go->AddComponent<engine::Canvas>();
       c->overrideSorting = true;
-      c->sortingOrder = sortingOrder;
+      c->drawOrder = drawOrder;
     }
     return go;
   }

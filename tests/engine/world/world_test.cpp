@@ -73,11 +73,11 @@ TEST_F(WorldTest, MalformedTileMapsNameWhatIsWrong) {
 }
 
 TEST_F(WorldTest, TheCameraConvertsAndCastsRaysByTag) {
-  auto* camObject = engine::GameObject::Create("Main Camera");
+  auto* camObject = engine::GameObject::Create("World Camera");
   camObject->tag = "main";
   auto* cam = camObject->AddComponent<engine::Camera>();
   camObject->transform()->localPosition = {10, 5, -3};
-  cam->orthographicSize = 5;  // 10 units high, 5.625 wide on a 1080 × 1920 screen
+  cam->viewSize = 5;  // 10 units high, 5.625 wide on a 1080 × 1920 screen
   ASSERT_EQ(engine::Camera::main(), cam);
 
   EXPECT_EQ(cam->WorldToScreen({10, 5, 0}), (Vector3{540, 960, 3}));
@@ -90,22 +90,22 @@ TEST_F(WorldTest, TheCameraConvertsAndCastsRaysByTag) {
 
   auto* ground = engine::GameObject::Create("eventLayer");
   ground->tag = "Ground";
-  ground->AddComponent<engine::BoxCollider>()->size = {100, 100, 1};
+  ground->AddComponent<engine::Collider>()->size = {100, 100, 1};
   auto* front = engine::GameObject::Create("front");
   front->tag = "untagged";
   front->transform()->localPosition = {11, 5, -1};
-  front->AddComponent<engine::BoxCollider>();
+  front->AddComponent<engine::Collider>();
   h_.Frames(1);
 
   engine::RayHit hit;
   const auto centre = cam->RayThroughScreen({540, 960, 0});
-  EXPECT_TRUE(engine::Physics::RaycastTagged(centre, "Ground", hit));  // the ground under the centre ...
+  EXPECT_TRUE(engine::Physics::FirstHitTagged(centre, "Ground", hit));  // the ground under the centre ...
   const auto right = cam->RayThroughScreen(cam->WorldToScreen({11, 5, 0}));
-  ASSERT_TRUE(engine::Physics::Raycast(right, hit));
+  ASSERT_TRUE(engine::Physics::FirstHit(right, hit));
   EXPECT_EQ(hit.collider->gameObject(), front);  // ... the nearest box wins
-  EXPECT_FALSE(engine::Physics::RaycastTagged(right, "Ground", hit));
-  front->SetActive(false);
-  ASSERT_TRUE(engine::Physics::RaycastTagged(right, "Ground", hit));
+  EXPECT_FALSE(engine::Physics::FirstHitTagged(right, "Ground", hit));
+  front->SetShown(false);
+  ASSERT_TRUE(engine::Physics::FirstHitTagged(right, "Ground", hit));
   EXPECT_NEAR(hit.point.z, -0.5f, 1e-4f);
   EXPECT_NEAR(hit.point.x, 11, 1e-4f);
 }
@@ -120,7 +120,7 @@ TEST_F(WorldTest, TheMainCameraFollowsTheCamerasThatAreLive) {
   auto* taggedObject = engine::GameObject::Create("tagged");
   taggedObject->tag = "main";
   auto* tagged = taggedObject->AddComponent<engine::Camera>();
-  tagged->orthographicSize = 7;
+  tagged->viewSize = 7;
   EXPECT_EQ(engine::Camera::main(), tagged);
   tagged->SetEnabled(false);
   EXPECT_EQ(engine::Camera::main(), plain);
@@ -130,11 +130,11 @@ TEST_F(WorldTest, TheMainCameraFollowsTheCamerasThatAreLive) {
   engine::GameObject* copyObject = engine::Instantiate(taggedObject);
   auto* copy = copyObject->GetComponent<engine::Camera>();
   ASSERT_NE(copy, nullptr);
-  EXPECT_FLOAT_EQ(copy->orthographicSize, 7);
+  EXPECT_FLOAT_EQ(copy->viewSize, 7);
   EXPECT_EQ(engine::Camera::main(), tagged);
   engine::DestroyAtOnce(taggedObject);
   EXPECT_EQ(engine::Camera::main(), copy);
-  copyObject->SetActive(false);
+  copyObject->SetShown(false);
   EXPECT_EQ(engine::Camera::main(), plain);
 
   // Two untagged: the first in the scenes.
@@ -148,7 +148,7 @@ TEST_F(WorldTest, TheMainCameraFollowsTheCamerasThatAreLive) {
 TEST_F(WorldTest, AudioSourcesPlayForTheirClipsLength) {
   auto* carrier = engine::GameObject::Create("BtnClickSoundObj");
   auto* pool = carrier->AddComponent<engine::AudioSourcePool>();
-  auto click = engine::AudioClip::Make("etc_p/click", 0.1f);
+  auto click = engine::SoundClip::Make("etc_p/click", 0.1f);
   auto* first = pool->GetFree();
   first->clip = click;
   first->Play();
@@ -163,7 +163,7 @@ TEST_F(WorldTest, AudioSourcesPlayForTheirClipsLength) {
   EXPECT_EQ(pool->sources().size(), 2u);
 
   auto* map = carrier->AddComponent<engine::AudioSource>();
-  map->clip = engine::AudioClip::Make("PVP地图", 0.5f);
+  map->clip = engine::SoundClip::Make("PVP地图", 0.5f);
   map->loop = true;
   map->PlayAfter(1);
   h_.Step(2000);
@@ -180,7 +180,7 @@ TEST_F(WorldTest, AudioSourcesPlayForTheirClipsLength) {
   EXPECT_EQ(played[2].object, "BtnClickSoundObj");
 
   // A looping clip shorter than the clock's step has no position to report.
-  map->clip = engine::AudioClip::Make("tick", 1e-7f);
+  map->clip = engine::SoundClip::Make("tick", 1e-7f);
   map->Play();
   h_.Step(20);
   EXPECT_EQ(map->time(), 0.0f);
@@ -220,7 +220,7 @@ TEST_F(WorldTest, ClipEventsCallMethodsByName) {
   EXPECT_EQ(helper->calls, 1);
   EXPECT_TRUE(h_.Logged(engine::LogLevel::Warning, "Missing"));
 
-  clip->wrapMode = engine::AnimationClip::WrapMode::Loop;
+  clip->repeat = engine::AnimationClip::Repeat::Loop;
   anim->Play("attack");
   h_.Step(1500);  // three runs
   EXPECT_EQ(helper->calls, 4);
@@ -241,17 +241,17 @@ TEST_F(WorldTest, AClipEventMayDestroyItsObjectAtOnce) {
   auto clip = std::make_shared<engine::AnimationClip>();
   clip->name = "hit";
   clip->length = 0.01f;
-  clip->wrapMode = engine::AnimationClip::WrapMode::Loop;
+  clip->repeat = engine::AnimationClip::Repeat::Loop;
   clip->AddEvent({0.0f, "Gone", ""});
   clip->AddEvent({0.005f, "Gone", ""});
   auto* go = engine::GameObject::Create("effect");
-  go->SetActive(false);
+  go->SetShown(false);
   auto* first = go->AddComponent<Remover>();
   go->AddComponent<Remover>();
   auto* anim = go->AddComponent<engine::Animation>();
   anim->AddClip(clip);
   anim->Play("hit");
-  go->SetActive(true);
+  go->SetShown(true);
   engine::Ref<Remover> r(first);
   h_.Frames(1);
   EXPECT_FALSE(r);
@@ -261,11 +261,11 @@ TEST_F(WorldTest, AClipEventMayDestroyItsObjectAtOnce) {
 
 TEST_F(WorldTest, ParticleSystemsPlayForTheirDuration) {
   auto* go = engine::GameObject::Create("effect");
-  go->SetActive(false);
+  go->SetShown(false);
   auto* ps = go->AddComponent<engine::ParticleSystem>();
   ps->loop = false;
   ps->duration = 0.3f;
-  go->SetActive(true);  // plays on awake
+  go->SetShown(true);  // plays on awake
   EXPECT_TRUE(ps->isPlaying());
   h_.Step(280);
   EXPECT_TRUE(ps->isPlaying());
@@ -281,7 +281,7 @@ TEST_F(WorldTest, ParticleSystemsPlayForTheirDuration) {
 
 TEST_F(WorldTest, TemplatesCarryWorldComponents) {
   engine::WorldComponents::SetClipResolver([](std::string_view name) {
-    return engine::AudioClip::Make(std::string(name), 2.5f);
+    return engine::SoundClip::Make(std::string(name), 2.5f);
   });
   const char* text = R"({"name": "map", "components": [{"type": "Grid", "cellSize": [1, 1]}],
     "children": [{"name": "ground", "components": [{"type": "TileLayer", "cells": [[0, 0], [0, -1]]}]},

@@ -24,7 +24,7 @@
 #include "engine/ui/ui_components.h"
 #include "engine/world/tile_map_asset.h"
 #include "engine/world/world_components.h"
-#include "shell/host/asset_bundle.h"
+#include "shell/host/asset_package.h"
 #include "tests/fuzz/driver/fuzz_target.h"
 #include "tests/fuzz/package/real_packages.h"
 
@@ -74,8 +74,8 @@ int& LoggedErrors() {
 }
 
 // Uses every asset of a package that loaded.
-void Use(const engine::AssetBundle& bundle) {
-  const std::vector<std::string> names = bundle.GetAllAssetNames();
+void Use(const engine::AssetPackage& bundle) {
+  const std::vector<std::string> names = bundle.AssetNames();
   size_t read = 0;
   for (const std::string& name : names) {
     Fuzz::Check(bundle.Contains(name), "a listed asset is not contained: " + name);
@@ -115,7 +115,7 @@ void Use(const engine::AssetBundle& bundle) {
 
 void Load(const std::string& bytes) {
   std::string error;
-  auto bundle = engine::AssetBundle::LoadFromBytes(bytes, &error);
+  auto bundle = engine::AssetPackage::LoadFromBytes(bytes, &error);
   if (!bundle) {
     Fuzz::Check(!error.empty(), "a package refused without a reason");
     return;

@@ -144,7 +144,7 @@ struct UpdateScreen : ScriptObject {
 struct Road {
   static void GoAhead() { Probe::GoAhead() = true; }
   // What an update that replaced the scripts package leaves in the registry.
-  static void ReplaceScripts(const engine::AssetBundlePtr& scripts) {
+  static void ReplaceScripts(const engine::AssetPackagePtr& scripts) {
     ScriptHost::HUResources::RemoveAssetBundle(scripts->name(), false);
     ScriptHost::HUResources::AddAssetBundle(scripts);
   }

@@ -20,7 +20,7 @@
 #include "protocol/common/common_protocol.h"
 #include "shell/assets/hu_resources.h"
 #include "shell/assets/resources_loader.h"
-#include "shell/host/asset_bundle.h"
+#include "shell/host/asset_package.h"
 #include "shell/host/script_domain.h"
 #include "shell/host/start_scenes.h"
 #include "shell/host_widgets/host_widget_components.h"
@@ -43,7 +43,7 @@ void RegisterBuiltinPackages() {
     const std::string name = entry.path().filename().string();
     if (name == "AssetBundles" || ScriptHost::HUResources::Contains(name)) continue;
     std::string error;
-    auto bundle = engine::AssetBundle::LoadFromFile(entry.path(), &error);
+    auto bundle = engine::AssetPackage::LoadFile(entry.path(), &error);
     if (!bundle) throw std::runtime_error("page harness: package " + name + ": " + error);
     ScriptHost::HUResources::AddAssetBundle(bundle);
   }
@@ -245,7 +245,7 @@ int PageHarness::LoadingMasks() const {
 int PageHarness::LoadingPanelsShown() const {
   int count = 0;
   for (TipsNode* n : TipsManager::OpenWindows())
-    count += n->kind() == TipsNode::Kind::Loading && n->loadingNode && n->loadingNode->gameObject()->activeInTree();
+    count += n->kind() == TipsNode::Kind::Loading && n->loadingNode && n->loadingNode->gameObject()->shownInTree();
   return count;
 }
 
@@ -259,7 +259,7 @@ bool PageHarness::Press(std::string_view pathInWindow) {
   TipsNode* top = TopWindow();
   if (!top) return false;
   engine::Transform* control = top->transform()->Find(pathInWindow);
-  if (!control || !control->gameObject()->activeInTree()) return false;
+  if (!control || !control->gameObject()->shownInTree()) return false;
   const bool blocked = engine::InputBlocker::IsBlocked(control->gameObject());
   const bool clicked = engine::EventRouter::Click(control->gameObject());
   Step(100);

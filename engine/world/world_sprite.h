@@ -8,11 +8,11 @@
 
 namespace engine {
 
-class SpriteRenderer : public LifecycleComponent {
+class WorldSprite : public LifecycleComponent {
  public:
   SpritePtr sprite;
   Color color = Color::white();
-  int sortingOrder = 0;
+  int drawOrder = 0;
   std::string sortingLayer = "Default";
   bool flipX = false;
   bool flipY = false;

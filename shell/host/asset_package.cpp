@@ -1,4 +1,4 @@
-#include "shell/host/asset_bundle.h"
+#include "shell/host/asset_package.h"
 
 #include <zip.h>
 
@@ -54,7 +54,7 @@ bool CheckEndRecords(std::string_view bytes, std::string* error) {
 }  // namespace
 
 // The package's open archive over the file's bytes, which it owns.
-class AssetBundle::Archive {
+class AssetPackage::Archive {
  public:
   explicit Archive(std::string bytes) : bytes_(std::move(bytes)) {}
   ~Archive() {
@@ -207,7 +207,7 @@ AssetPtr ParseAsset(const std::string& fullName, AssetKind kind, std::string dat
     case AssetKind::Audio: {
       if (!j.contains("length") || !IsFloat(j["length"]) || j["length"].get<double>() < 0)
         return bad("bad audio length");
-      return std::make_shared<AudioClipAsset>(name, AudioClip::Make(name, j["length"].get<float>()));
+      return std::make_shared<SoundClipAsset>(name, SoundClip::Make(name, j["length"].get<float>()));
     }
     case AssetKind::TileMap: {
       auto map = TileMapAsset::Parse(fullName, data, error);
@@ -240,9 +240,9 @@ AssetPtr ParseAsset(const std::string& fullName, AssetKind kind, std::string dat
 
 }  // namespace
 
-AssetBundle::~AssetBundle() = default;
+AssetPackage::~AssetPackage() = default;
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromBytes(std::string bytes, std::string* error) {
+std::shared_ptr<AssetPackage> AssetPackage::LoadFromBytes(std::string bytes, std::string* error) {
   std::string ignored;
   if (!error) error = &ignored;
   if (bytes.size() > AssetBundleFormat::kMaxPackageBytes) {
@@ -281,7 +281,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromBytes(std::string bytes, std::
     *error = "package index lists more assets than the package holds";
     return nullptr;
   }
-  std::shared_ptr<AssetBundle> bundle(new AssetBundle());
+  std::shared_ptr<AssetPackage> bundle(new AssetPackage());
   bundle->name_ = index["name"].get<std::string>();
   if (archive->fileBytes() > AssetBundleFormat::MaxPackageBytes(bundle->name_, false)) {
     *error = bundle->name_ + ": package too large: " + std::to_string(archive->fileBytes()) + " bytes";
@@ -324,7 +324,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromBytes(std::string bytes, std::
   return bundle;
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::path& path, std::string* error) {
+std::shared_ptr<AssetPackage> AssetPackage::LoadFile(const std::filesystem::path& path, std::string* error) {
   std::string ignored;
   if (!error) error = &ignored;
   std::ifstream in(path, std::ios::binary);
@@ -349,7 +349,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::pa
   return LoadFromBytes(std::move(bytes), error);
 }
 
-const AssetPtr& AssetBundle::Read(const Entry& entry) const {
+const AssetPtr& AssetPackage::Read(const Entry& entry) const {
   if (entry.asset || entry.failed || !archive_) return entry.asset;
   std::string error;
   if (auto data = archive_->Read(entry.name, entry.index, entry.size, &error))
@@ -361,22 +361,22 @@ const AssetPtr& AssetBundle::Read(const Entry& entry) const {
   return entry.asset;
 }
 
-const AssetBundle::Entry* AssetBundle::Find(std::string_view assetName) const {
+const AssetPackage::Entry* AssetPackage::Find(std::string_view assetName) const {
   if (unloaded_) return nullptr;
   auto it = byKey_.find(AssetBundleFormat::LookupKey(assetName));
   return it == byKey_.end() ? nullptr : &entries_[it->second];
 }
 
-bool AssetBundle::Contains(std::string_view assetName) const { return Find(assetName) != nullptr; }
+bool AssetPackage::Contains(std::string_view assetName) const { return Find(assetName) != nullptr; }
 
-std::vector<std::string> AssetBundle::GetAllAssetNames() const {
+std::vector<std::string> AssetPackage::AssetNames() const {
   std::vector<std::string> out;
   if (unloaded_) return out;
   for (const Entry& e : entries_) out.push_back(e.name);
   return out;
 }
 
-AssetPtr AssetBundle::LoadAsset(std::string_view assetName, AssetKindTest kind) const {
+AssetPtr AssetPackage::LoadAsset(std::string_view assetName, AssetKindTest kind) const {
   const Entry* e = Find(assetName);
   if (!e) return nullptr;
   const AssetPtr& asset = Read(*e);
@@ -395,23 +395,23 @@ void AppendWithSubAssets(const AssetPtr& asset, AssetKindTest kind, std::vector<
 
 }  // namespace
 
-std::vector<AssetPtr> AssetBundle::LoadAllAssets(AssetKindTest kind) const {
+std::vector<AssetPtr> AssetPackage::LoadAllAssets(AssetKindTest kind) const {
   std::vector<AssetPtr> out;
   if (unloaded_) return out;
   for (const Entry& e : entries_) AppendWithSubAssets(Read(e), kind, &out);
   return out;
 }
 
-std::vector<AssetPtr> AssetBundle::LoadAssetWithSubAssets(std::string_view assetName, AssetKindTest kind) const {
+std::vector<AssetPtr> AssetPackage::LoadAssetWithSubAssets(std::string_view assetName, AssetKindTest kind) const {
   std::vector<AssetPtr> out;
   if (const Entry* e = Find(assetName)) AppendWithSubAssets(Read(*e), kind, &out);
   return out;
 }
 
-void AssetBundle::Unload(bool unloadAllLoadedObjects) {
+void AssetPackage::Unload(bool dropReadAssets) {
   unloaded_ = true;
   archive_.reset();
-  if (unloadAllLoadedObjects) {
+  if (dropReadAssets) {
     entries_.clear();
     byKey_.clear();
   }

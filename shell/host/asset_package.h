@@ -18,7 +18,7 @@
 
 namespace engine {
 
-class AssetBundle {
+class AssetPackage {
  public:
   // The largest package file any reader takes (the scripts package's limit; the others' is
   // lower): a download of a package may stop there.
@@ -28,9 +28,9 @@ class AssetBundle {
   // cut zip, a missing or malformed index, an entry the index names but the zip lacks, or
   // counts and sizes beyond the format's limits (asset_bundle_format.h), the sizes an entry
   // declares included. The package keeps the bytes.
-  static std::shared_ptr<AssetBundle> LoadFromBytes(std::string bytes, std::string* error = nullptr);
-  static std::shared_ptr<AssetBundle> LoadFromFile(const std::filesystem::path& path, std::string* error = nullptr);
-  ~AssetBundle();
+  static std::shared_ptr<AssetPackage> LoadFromBytes(std::string bytes, std::string* error = nullptr);
+  static std::shared_ptr<AssetPackage> LoadFile(const std::filesystem::path& path, std::string* error = nullptr);
+  ~AssetPackage();
 
   // The package's own name, from its index.
   const std::string& name() const { return name_; }
@@ -40,7 +40,7 @@ class AssetBundle {
   // Asset names are matched in any ASCII case, with "\" for "/".
   bool Contains(std::string_view assetName) const;
   // The full names of all assets, in the package's order.
-  std::vector<std::string> GetAllAssetNames() const;
+  std::vector<std::string> AssetNames() const;
   // The asset of that full name when it is of the kind, else null.
   AssetPtr LoadAsset(std::string_view assetName, AssetKindTest kind = IsAssetOfKind<Asset>) const;
   template <class T>
@@ -54,10 +54,10 @@ class AssetBundle {
   std::vector<AssetPtr> LoadAssetWithSubAssets(std::string_view assetName,
                                                AssetKindTest kind = IsAssetOfKind<Asset>) const;
 
-  // Lets go of the package and its file's bytes. With unloadAllLoadedObjects the package also
+  // Lets go of the package and its file's bytes. With dropReadAssets the package also
   // drops the assets it read; assets that callers still hold stay usable either way (nothing
   // here is shared with the live scene).
-  void Unload(bool unloadAllLoadedObjects);
+  void Unload(bool dropReadAssets);
 
  private:
   class Archive;
@@ -70,7 +70,7 @@ class AssetBundle {
     mutable AssetPtr asset;
     mutable bool failed = false;
   };
-  AssetBundle() = default;
+  AssetPackage() = default;
   const Entry* Find(std::string_view assetName) const;
   // The entry's asset, read now when it was not yet; null when it cannot be read.
   const AssetPtr& Read(const Entry& entry) const;
@@ -81,6 +81,6 @@ class AssetBundle {
   bool unloaded_ = false;
 };
 
-using AssetBundlePtr = std::shared_ptr<AssetBundle>;
+using AssetPackagePtr = std::shared_ptr<AssetPackage>;
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 #include "shell/host/hash128.h"
 #include "tests/shell/shell_fixture.h"
 
-using engine::AssetBundle;
+using engine::AssetPackage;
 using engine::AssetKind;
 using namespace shelltest;
 
@@ -34,7 +34,7 @@ TEST(AssetBundleFormat, EveryKindRoundTripsUnderItsFullName) {
   });
   ASSERT_TRUE(bundle);
   EXPECT_EQ(bundle->name(), "mix_p");
-  EXPECT_EQ(bundle->GetAllAssetNames(),
+  EXPECT_EQ(bundle->AssetNames(),
             (std::vector<std::string>{"mix_p/ui/frame", "mix_p/role", "mix_p/喝药", "mix_p/notes", "mix_p/blob",
                                       "mix_p/map/town", "mix_p/panel"}));
 
@@ -49,8 +49,8 @@ TEST(AssetBundleFormat, EveryKindRoundTripsUnderItsFullName) {
   ASSERT_TRUE(atlas->GetSprite("玩家自身"));
   EXPECT_EQ(atlas->GetSprite("玩家自身")->atlas, "mix_p/role");
   EXPECT_FALSE(atlas->GetSprite("p9"));
-  EXPECT_FLOAT_EQ(bundle->LoadAsset<engine::AudioClipAsset>("mix_p/喝药")->clip->length, 0.5f);
-  EXPECT_EQ(bundle->LoadAsset<engine::AudioClipAsset>("mix_p/喝药")->clip->name, "喝药");
+  EXPECT_FLOAT_EQ(bundle->LoadAsset<engine::SoundClipAsset>("mix_p/喝药")->clip->length, 0.5f);
+  EXPECT_EQ(bundle->LoadAsset<engine::SoundClipAsset>("mix_p/喝药")->clip->name, "喝药");
   EXPECT_EQ(bundle->LoadAsset<engine::TextAsset>("mix_p/notes")->text(), "第一行\n");
   EXPECT_EQ(bundle->LoadAsset<engine::TextAsset>("mix_p/blob")->bytes, std::string("\0\1\2", 3));
   EXPECT_EQ(bundle->LoadAsset<engine::TileMapDataAsset>("mix_p/map/town")->data.block.size(), 1u);
@@ -59,14 +59,14 @@ TEST(AssetBundleFormat, EveryKindRoundTripsUnderItsFullName) {
   EXPECT_EQ(panel->objectTemplate->tree()["children"][0]["name"], "title");
 
   // Another kind or another name gives nothing; sub-assets are the atlas's sprites.
-  EXPECT_FALSE(bundle->LoadAsset<engine::AudioClipAsset>("mix_p/notes"));
+  EXPECT_FALSE(bundle->LoadAsset<engine::SoundClipAsset>("mix_p/notes"));
   EXPECT_FALSE(bundle->LoadAsset("mix_p/missing"));
   EXPECT_EQ(bundle->LoadAssetWithSubAssets("mix_p/role", engine::IsAssetOfKind<engine::SpriteAsset>).size(), 2u);
   EXPECT_EQ(bundle->LoadAllAssets(engine::IsAssetOfKind<engine::SpriteAsset>).size(), 3u);
 
   bundle->Unload(false);
   EXPECT_FALSE(bundle->LoadAsset("mix_p/notes"));
-  EXPECT_TRUE(bundle->GetAllAssetNames().empty());
+  EXPECT_TRUE(bundle->AssetNames().empty());
 }
 
 TEST(AssetBundleFormat, SameContentGivesTheSameBytes) {
@@ -99,14 +99,14 @@ TEST(AssetBundleFormat, WriterRefusesBadInput) {
 // assets log when each is read; empty when it loads and every asset reads. `stage` tells which.
 std::string Refusal(const std::string& bytes, std::string* stage = nullptr) {
   std::string error;
-  auto bundle = AssetBundle::LoadFromBytes(bytes, &error);
+  auto bundle = AssetPackage::LoadFromBytes(bytes, &error);
   if (stage) *stage = bundle ? "read" : "load";
   if (!bundle) return error;
   std::vector<std::string> logged;
   const int sink = engine::EngineLog::AddSink([&](engine::LogLevel level, std::string_view line) {
     if (level == engine::LogLevel::Error) logged.emplace_back(line);
   });
-  for (const std::string& name : bundle->GetAllAssetNames()) bundle->LoadAsset(name);
+  for (const std::string& name : bundle->AssetNames()) bundle->LoadAsset(name);
   engine::EngineLog::RemoveSink(sink);
   return logged.empty() ? std::string() : logged.front();
 }
@@ -340,11 +340,11 @@ TEST(AssetBundleFormat, PackagesBeyondTheLimitsAreRefusedAtLoad) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(AssetBundle::LoadFromBytes(c.bytes, &error)) << c.what;
+    EXPECT_FALSE(AssetPackage::LoadFromBytes(c.bytes, &error)) << c.what;
     EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.what << ": " << error;
   }
   // The scripts package's module is the one entry that may be larger.
-  auto scripts = AssetBundle::LoadFromBytes(modulePackage);
+  auto scripts = AssetPackage::LoadFromBytes(modulePackage);
   ASSERT_TRUE(scripts);
   ASSERT_TRUE(scripts->LoadAsset<engine::TextAsset>("scripts_p/scripts"));
   EXPECT_EQ(scripts->LoadAsset<engine::TextAsset>("scripts_p/scripts")->bytes, module);
@@ -362,7 +362,7 @@ TEST(AssetBundleFormat, AssetsAreReadWhenFirstAskedForAndAFailureStaysWithItsAss
                  {"a_p/bad", AssetKind::Sprite, "{\"size\": [-1, 2]}"}}),
       "a_p/bomb", 64 << 10);
   std::string error;
-  auto bundle = AssetBundle::LoadFromBytes(bytes, &error);
+  auto bundle = AssetPackage::LoadFromBytes(bytes, &error);
   ASSERT_TRUE(bundle) << error;
   EXPECT_EQ(h.ErrorCount(), 0) << "nothing is read at load";
   auto sprite = bundle->LoadAsset<engine::SpriteAsset>("a_p/sprite");
@@ -376,7 +376,7 @@ TEST(AssetBundleFormat, AssetsAreReadWhenFirstAskedForAndAFailureStaysWithItsAss
             (std::vector<std::string>{"a_p: damaged entry a_p/bomb", "a_p: a_p/bad: bad sprite size"}))
       << "each failure once";
   EXPECT_EQ(bundle->LoadAllAssets(), std::vector<engine::AssetPtr>{sprite});
-  EXPECT_EQ(bundle->GetAllAssetNames().size(), 3u);
+  EXPECT_EQ(bundle->AssetNames().size(), 3u);
 }
 
 // The writer makes only packages the reader takes: it refuses what is beyond the limits and
@@ -423,17 +423,17 @@ TEST(BuiltinPackages, ManifestMatchesEveryPackageFile) {
     EXPECT_EQ(item["CRC"].get<uint32_t>(), engine::Crc32Of(bytes)) << name;
     EXPECT_EQ(item["Size"].get<int64_t>(), static_cast<int64_t>(bytes.size())) << name;
     std::string error;
-    auto bundle = AssetBundle::LoadFromBytes(bytes, &error);
+    auto bundle = AssetPackage::LoadFromBytes(bytes, &error);
     ASSERT_TRUE(bundle) << name << ": " << error;
     EXPECT_EQ(bundle->name(), name);
-    for (const auto& asset : bundle->GetAllAssetNames()) {
+    for (const auto& asset : bundle->AssetNames()) {
       EXPECT_EQ(asset.rfind(name + "/", 0), 0u) << asset;
       EXPECT_TRUE(bundle->LoadAsset(asset)) << asset << " reads";
     }
   }
   ASSERT_FALSE(order.empty());
   EXPECT_EQ(order.front(), "prefab_p") << "load order of packages.json";
-  auto deps = AssetBundle::LoadFromFile(BuiltinAssets() / "AssetBundles" / "AssetBundles");
+  auto deps = AssetPackage::LoadFile(BuiltinAssets() / "AssetBundles" / "AssetBundles");
   ASSERT_TRUE(deps);
   auto m = deps->LoadAsset<engine::AssetBundleManifest>("AssetBundleManifest");
   ASSERT_TRUE(m);

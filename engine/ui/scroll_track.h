@@ -1,5 +1,5 @@
 // A scroll position from 0 to 1 with a handle of a relative size; optionally in steps.
-// onValueChanged is raised only when the value really changes.
+// valueChanged is raised only when the value really changes.
 #pragma once
 
 #include "engine/ui/control_base.h"
@@ -7,11 +7,11 @@
 
 namespace engine {
 
-class Scrollbar : public ControlBase, public IDragMoveTarget {
+class ScrollTrack : public ControlBase, public IDragMoveTarget {
  public:
   enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
-  ActionList<float> onValueChanged;
+  ActionList<float> valueChanged;
   Direction direction = Direction::LeftToRight;
   Ref<RectNode> handleNode;
 
