@@ -142,6 +142,7 @@ struct DevServer::Core {
   // The game server (game_desk.cpp): entry, mail, the battlefield and the requests that steer
   // it; the other subjects in the desks named after them.
   void WireGame();
+  class GameDesk;         // game_desk.cpp: a method a request of these
   void WireAccount();     // account_desk.cpp
   void WireItems();       // item_desk.cpp: bag, equipment, warehouse, skills, leaderboards
   class ItemDesk;         // item_desk.cpp: a method a request of these
@@ -176,6 +177,9 @@ struct DevServer::Core {
   // The session of a logged-in connection with a role; otherwise the refusal goes out and the
   // result is null. Runs the daily reset of the role when the day changed.
   GameSession* RoleSession(int connection, int32_t msgId);
+  // The session of a connection that has logged in with a token, with or without a role;
+  // otherwise the refusal goes out and the result is null.
+  GameSession* LoggedIn(int connection, int32_t msgId);
   void GameClosed(int connection);
   void EndGameSession(int connection, GameSession& session);
   void EnterBattle(int connection, GameSession& session, int32_t mapId);
