@@ -145,11 +145,14 @@ function(quorin_host_exports)
   set_property(TARGET quorin_host APPEND PROPERTY LINK_DEPENDS ${map})
 endfunction()
 
-# quorin_add_host_test(<name> SOURCES files... [DEPS targets...])
+# quorin_add_host_test(<name> SOURCES files... [DEPS targets...] [PARTS part filter ...])
 #   A test that links libquorin_host.so like the application (one engine shared with a loaded
 #   logic module); its objects count for the host's export list like a host program's.
+#   PARTS runs the program as several tests instead of one, <name>_<part> running the cases of
+#   its gtest filter, never two at once: each process then holds only the loaded modules of its
+#   own cases (a loaded module stays mapped until the process ends).
 function(quorin_add_host_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PARTS" ${ARGN})
   add_library(test_${name}_objects OBJECT ${A_SOURCES})
   target_link_libraries(test_${name}_objects PRIVATE quorin_host_static GTest::gtest GTest::gmock)
   target_include_directories(test_${name}_objects PRIVATE ${PROJECT_SOURCE_DIR})
@@ -157,9 +160,23 @@ function(quorin_add_host_test name)
   add_executable(test_${name} $<TARGET_OBJECTS:test_${name}_objects>)
   target_link_libraries(test_${name} PRIVATE quorin_host ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
                         Threads::Threads)
-  add_test(NAME ${name} COMMAND test_${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600
-                       ENVIRONMENT "QUORIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(NOT A_PARTS)
+    add_test(NAME ${name} COMMAND test_${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600
+                         ENVIRONMENT "QUORIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    return()
+  endif()
+  list(LENGTH A_PARTS count)
+  math(EXPR odd "${count} % 2")
+  if(count EQUAL 0 OR odd)
+    message(FATAL_ERROR "quorin_add_host_test(${name}): PARTS takes pairs of a part and a filter")
+  endif()
+  while(A_PARTS)
+    list(POP_FRONT A_PARTS part filter)
+    add_test(NAME ${name}_${part} COMMAND test_${name} --gtest_filter=${filter})
+    set_tests_properties(${name}_${part} PROPERTIES TIMEOUT 600 RESOURCE_LOCK test_${name}
+                         ENVIRONMENT "QUORIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endwhile()
 endfunction()
 
 function(quorin_add_test name)
