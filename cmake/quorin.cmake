@@ -11,6 +11,11 @@
 #   One GoogleTest executable test_<name>, registered with CTest (run with the ARGS).
 
 #
+# quorin_sanitizer_environment(tests...)
+#   In the address-sanitizer build, the tests stop at the first undefined-behaviour report and
+#   fail, the report carrying its stack (by default the report is printed and the program goes
+#   on, so the test would pass). Every test of the project is given it; the helpers below do so.
+#
 # quorin_add_host_program(<name> SOURCES files...)
 #   A program that links libquorin_host.so: its code is built as the object library
 #   <name>_objects, so that the host library's export list (below) sees what it uses.
@@ -23,6 +28,12 @@
 set_property(GLOBAL PROPERTY QUORIN_HOST_LIBS "")
 set_property(GLOBAL PROPERTY QUORIN_LOGIC_LIBS "")
 set_property(GLOBAL PROPERTY QUORIN_HOST_PROGRAMS "")
+
+function(quorin_sanitizer_environment)
+  if(QUORIN_ASAN)
+    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+  endif()
+endfunction()
 
 function(quorin_add_library name)
   cmake_parse_arguments(A "" "HALF" "SOURCES;GLOB;DEPS" ${ARGN})
@@ -164,6 +175,7 @@ function(quorin_add_host_test name)
     add_test(NAME ${name} COMMAND test_${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 600
                          ENVIRONMENT "QUORIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    quorin_sanitizer_environment(${name})
     return()
   endif()
   list(LENGTH A_PARTS count)
@@ -176,6 +188,7 @@ function(quorin_add_host_test name)
     add_test(NAME ${name}_${part} COMMAND test_${name} --gtest_filter=${filter})
     set_tests_properties(${name}_${part} PROPERTIES TIMEOUT 600 RESOURCE_LOCK test_${name}
                          ENVIRONMENT "QUORIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    quorin_sanitizer_environment(${name}_${part})
   endwhile()
 endfunction()
 
@@ -193,6 +206,7 @@ function(quorin_add_test name)
   add_test(NAME ${name} COMMAND test_${name} ${A_ARGS})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600
                        ENVIRONMENT "QUORIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  quorin_sanitizer_environment(${name})
 endfunction()
 
 # quorin_add_fuzz_target(<name> SOURCES files... DEPS targets... [ITERATIONS n] [CORPUS dir])
@@ -224,4 +238,5 @@ function(quorin_add_fuzz_target name)
   endif()
   add_test(NAME ${name}_fuzz_smoke COMMAND ${name}_fuzz ${args})
   set_tests_properties(${name}_fuzz_smoke PROPERTIES TIMEOUT 120 LABELS fuzz)
+  quorin_sanitizer_environment(${name}_fuzz_smoke)
 endfunction()
