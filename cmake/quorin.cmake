@@ -12,6 +12,11 @@
 #   the common one (tests/support/main), which resets the process state around each test.
 
 #
+# quorin_sanitizer_environment(tests...)
+#   In the address-sanitizer build, the tests stop at the first undefined-behaviour report and
+#   fail, the report carrying its stack (by default the report is printed and the program goes
+#   on, so the test would pass). Every test of the project is given it; the helpers below do so.
+#
 # quorin_add_host_program(<name> SOURCES files...)
 #   A program that links libquorin_host.so: its code is built as the object library
 #   <name>_objects, so that the host library's export list (below) sees what it uses.
@@ -33,6 +38,12 @@ endfunction()
 set_property(GLOBAL PROPERTY QUORIN_HOST_LIBS "")
 set_property(GLOBAL PROPERTY QUORIN_LOGIC_LIBS "")
 set_property(GLOBAL PROPERTY QUORIN_HOST_PROGRAMS "")
+
+function(quorin_sanitizer_environment)
+  if(QUORIN_ASAN)
+    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+  endif()
+endfunction()
 
 function(quorin_add_library name)
   cmake_parse_arguments(A "" "HALF" "SOURCES;GLOB;DEPS" ${ARGN})
@@ -156,20 +167,47 @@ function(quorin_host_exports)
   set_property(TARGET quorin_host APPEND PROPERTY LINK_DEPENDS ${map})
 endfunction()
 
-# quorin_add_host_test(<name> SOURCES files... [DEPS targets...])
+# quorin_add_host_test(<name> SOURCES files... [DEPS targets...] [PARTS part filter ...])
 #   A test that links libquorin_host.so like the application (one engine shared with a loaded
 #   logic module); its objects count for the host's export list like a host program's.
+#   PARTS runs the program as several tests instead of one, <name>_<part> running the cases of
+#   its gtest filter, never two at once: each process then holds only the loaded modules of its
+#   own cases (a loaded module stays mapped until the process ends).
 function(quorin_add_host_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PARTS" ${ARGN})
   add_library(test_${name}_objects OBJECT ${A_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/main/test_main.cpp)
   target_link_libraries(test_${name}_objects PRIVATE quorin_host_static GTest::gtest GTest::gmock)
   target_include_directories(test_${name}_objects PRIVATE ${PROJECT_SOURCE_DIR})
   set_property(GLOBAL APPEND PROPERTY QUORIN_HOST_PROGRAMS test_${name}_objects)
   add_executable(test_${name} $<TARGET_OBJECTS:test_${name}_objects>)
   target_link_libraries(test_${name} PRIVATE quorin_host ${A_DEPS} GTest::gtest GTest::gmock Threads::Threads)
-  add_test(NAME ${name} COMMAND test_${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600
+  if(NOT A_PARTS)
+    add_test(NAME ${name} COMMAND test_${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600
+                         ENVIRONMENT "QUORIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    quorin_sanitizer_environment(${name})
+    return()
+  endif()
+  list(LENGTH A_PARTS count)
+  math(EXPR odd "${count} % 2")
+  if(count EQUAL 0 OR odd)
+    message(FATAL_ERROR "quorin_add_host_test(${name}): PARTS takes pairs of a part and a filter")
+  endif()
+  set(named "")
+  while(A_PARTS)
+    list(POP_FRONT A_PARTS part filter)
+    string(APPEND named ":${filter}")
+    add_test(NAME ${name}_${part} COMMAND test_${name} --gtest_filter=${filter})
+    set_tests_properties(${name}_${part} PROPERTIES TIMEOUT 600 RESOURCE_LOCK test_${name}
+                         ENVIRONMENT "QUORIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    quorin_sanitizer_environment(${name}_${part})
+  endwhile()
+  # Cases no part names (a suite added later) still run, in a part of their own.
+  string(SUBSTRING "${named}" 1 -1 named)
+  add_test(NAME ${name}_others COMMAND test_${name} --gtest_filter=-${named})
+  set_tests_properties(${name}_others PROPERTIES TIMEOUT 600 RESOURCE_LOCK test_${name}
                        ENVIRONMENT "QUORIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  quorin_sanitizer_environment(${name}_others)
 endfunction()
 
 function(quorin_add_test name)
@@ -185,6 +223,7 @@ function(quorin_add_test name)
   add_test(NAME ${name} COMMAND test_${name} ${A_ARGS})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600
                        ENVIRONMENT "QUORIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  quorin_sanitizer_environment(${name})
 endfunction()
 
 # quorin_add_fuzz_target(<name> SOURCES files... DEPS targets... [ITERATIONS n] [CORPUS dir])
@@ -216,4 +255,5 @@ function(quorin_add_fuzz_target name)
   endif()
   add_test(NAME ${name}_fuzz_smoke COMMAND ${name}_fuzz ${args})
   set_tests_properties(${name}_fuzz_smoke PROPERTIES TIMEOUT 120 LABELS fuzz)
+  quorin_sanitizer_environment(${name}_fuzz_smoke)
 endfunction()

@@ -152,6 +152,16 @@ class ModuleTest : public ::testing::Test {
     ScriptHost::StartScenes::RegisterComponents();
   }
   ~ModuleTest() override {
+    // A replaced module stays loaded, and with it its package registry: emptied here, the
+    // current module no longer holds this test's packages (the scripts package among them)
+    // for the rest of the run.
+    if (ScriptDomain::HasModule()) {
+      try {
+        ScriptDomain::Call("ScriptHost", "HUResources", "RemoveAllAssetBundle", nullptr, {false});
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "emptying the package registry: " << e.what();
+      }
+    }
     ScriptDomain::Dispose();
     engine::Folders::SetAssetFolder({});
   }
