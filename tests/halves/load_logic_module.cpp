@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     std::printf("0 passed, 1 failed\n");
     return 1;
   }
-  dlclose(module);
+  // Left loaded, as the client leaves its modules: the thread sanitizer runs the module's
+  // exit-time destructors at process exit, which after an unload would jump into unmapped code.
   std::printf("1 passed, 0 failed\n");
   return 0;
 }

@@ -372,7 +372,11 @@ TEST_F(HostileHttpTest, RunningOutOfMemoryEndsTheRequestNotTheProcess) {
 
 // Local files are read without libcurl: it is loaded by the first http(s) request only. Checked
 // in a fresh process (a death-test child runs the program again), where nothing loaded it yet.
-TEST_F(HostileHttpTest, LocalFilesAreReadWithoutLoadingLibcurl) {
+// Its own fixture: the death-test child ends by exit, so a server of the fixture's would still
+// have its thread running then; the child's server is its own and ends before it exits.
+class LocalFileHttpTest : public PlatformTest {};
+
+TEST_F(LocalFileHttpTest, LocalFilesAreReadWithoutLoadingLibcurl) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto file = dir_ / "UpdateManifest.txt";
   WriteBytes(file, "{}");
@@ -395,7 +399,10 @@ TEST_F(HostileHttpTest, LocalFilesAreReadWithoutLoadingLibcurl) {
         HttpClient::Pump();
         const bool read = sent->isDone() && sent->response().body == "{}" && HttpRequest::Get(file.string())->Perform().ok;
         const bool after = libcurlLoaded();
-        HttpRequest::Get(server_.Url("/small"))->Perform();
+        {
+          RawHttpServer server(Hostile);
+          HttpRequest::Get(server.Url("/small"))->Perform();
+        }
         const bool loaded = libcurlLoaded();
         std::filesystem::remove_all(dir_);  // the child's own folder: it ends without TearDown
         std::exit(!before && read && !after && loaded ? 0 : 1);

@@ -136,11 +136,12 @@ void StartWatchdog(double seconds) {
   }).detach();
 }
 
-bool UnderAddressSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
+// The address and thread sanitizers reserve far more address space than the memory limit allows.
+bool UnderSanitizer() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   return true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
   return true;
 #endif
 #endif
@@ -353,7 +354,7 @@ int main(int argc, char** argv) {
   if (seconds <= 0 && iterations == 0) iterations = 100000;
   InstallHandlers();
   StartWatchdog(timeout);
-  if (!UnderAddressSanitizer() && memoryMb > 0) {
+  if (!UnderSanitizer() && memoryMb > 0) {
     rlimit limit{memoryMb << 20, memoryMb << 20};
     ::setrlimit(RLIMIT_AS, &limit);
   }
