@@ -6,7 +6,9 @@
 // the map object's origin is.
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <set>
+#include <string>
 
 #include "battle/battle_instance.h"
 #include "engine/core/engine_log.h"
@@ -21,6 +23,16 @@
 namespace {
 
 using LogicSer::MsgId;
+
+// The server's y grows the other way from the map's cell rows. The smallest int has no negation:
+// it becomes the largest, a cell as far off the map as any.
+int32_t CellRow(int32_t serverY) {
+  return serverY == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -serverY;
+}
+
+// No map comes near this many cells from its origin; an own cell beyond it is a bad push, and the
+// route search's steps of one cell from it could pass the ends of an int.
+constexpr int32_t kFarthestCell = 1 << 20;
 
 double Distance(engine::CellVector a, engine::CellVector b) {
   const double dx = a.x - b.x, dy = a.y - b.y;
@@ -43,7 +55,7 @@ engine::Vector3 BattleInstance::CanvasPoint(engine::CellVector cell) const {
 
 engine::Vector3 BattleInstance::GetPostionByXY(int32_t x, int32_t y) {
   if (!curMapInstance) return engine::Vector3::zero();
-  engine::Vector3 at = CanvasPoint({x, -y, 0});
+  engine::Vector3 at = CanvasPoint({x, CellRow(y), 0});
   at.z = 3;
   return at;
 }
@@ -60,7 +72,13 @@ std::optional<engine::CellVector> BattleInstance::SelfCell() const {
   const engine::Ref<Game::Role>* found = RoleMap.Find(ServerData::GetRoleUid());
   const Game::Role* own = found ? found->get() : nullptr;
   if (!own || !own->roleNetBean || !own->roleNetBean->Location) return std::nullopt;
-  return engine::CellVector{own->roleNetBean->Location->X, -own->roleNetBean->Location->Y, 0};
+  const LogicSer::Position& at = *own->roleNetBean->Location;
+  if (std::abs(int64_t{at.X}) > kFarthestCell || std::abs(int64_t{at.Y}) > kFarthestCell) {
+    engine::EngineLog::LogError("BattleInstance: the own role stands off every map, at (" + std::to_string(at.X) +
+                                ", " + std::to_string(at.Y) + "); no walk from there");
+    return std::nullopt;
+  }
+  return engine::CellVector{at.X, -at.Y, 0};
 }
 
 void BattleInstance::BindTileMove() {

@@ -1,7 +1,8 @@
 // Tile movement: walkability, the greedy route search with its 20-cell limit and tie order, the
 // tap on the start map, the step loop with one request per tile and its sign, a new tap during
-// a walk, the refusal push and the move push of other roles.
+// a walk, the refusal push, the move push of other roles and an own cell at the ends of an int.
 #include <cstdlib>
+#include <limits>
 
 #include "battle_fixture.h"
 #include "engine/world/tile_map_asset.h"
@@ -177,6 +178,25 @@ TEST_F(WalkTest, TapsThatCannotStartAWalkSendNothing) {
   view->ClearAllMon(false);
   Tap(6, 6);  // no own view
   EXPECT_TRUE(Steps().empty());
+}
+
+// Cells at the ends of an int (a bad push): the own role is drawn far off and starts no walk,
+// with one logged error a tap; no sum or negation passes the ends of an int.
+TEST_F(WalkTest, AnOwnCellAtTheEndsOfAnIntStartsNoWalk) {
+  const int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+  for (auto [x, y] : {std::pair{5, kMin}, std::pair{kMax, 5}, std::pair{kMin, kMax}}) {
+    SCOPED_TRACE(testing::Message() << x << ", " << y);
+    h->ClearLogs();
+    RoleOf(kSelf)->roleNetBean->Location = Cell(x, y);
+    EXPECT_NE(view->GetPostionByXY(x, y), view->GetPostionByXY(5, 5));
+    Tap(6, 6);
+    h->Step(20);
+    EXPECT_TRUE(Steps().empty());
+    EXPECT_FALSE(MarkShown());
+    const auto errors = UnexpectedErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("off every map"), std::string::npos) << errors[0];
+  }
 }
 
 TEST_F(WalkTest, TheMovePushMovesOtherRolesButNeverTheOwnOne) {
