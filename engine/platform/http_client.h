@@ -36,8 +36,13 @@ namespace engine {
 
 struct HttpOptions {
   // The body cap of a request that names none: as much as any file this client fetches may be
-  // (an asset package of a sanitizer build); callers that know what they fetch narrow it.
+  // (the largest asset package the package reader takes); callers that know what they fetch
+  // narrow it. A sanitizer build's logic module package is some 70 MiB.
+#if defined(QUORIN_INSTRUMENTED_BUILD)
+  static constexpr uint64_t kDefaultMaxBodyBytes = uint64_t{128} << 20;
+#else
   static constexpr uint64_t kDefaultMaxBodyBytes = uint64_t{64} << 20;
+#endif
   // The speed floor: a phone on the slowest data connection still in use (GPRS, about 5 KB/s)
   // passes it, so only a server that stalls or trickles stays below it for the stall time.
   static constexpr int kDefaultMinBytesPerSecond = 1024;

@@ -26,6 +26,10 @@ FrameRoutine Perform(std::shared_ptr<engine::HttpRequest> request) {
 }
 
 // The request options with the body capped at `cap` (or lower, when the options say so).
+// Options left as they are cap at the HTTP default, which must let through every package the
+// package reader takes (a sanitizer build's logic module package among them).
+static_assert(DownloadLimits::kPackageBytes <= engine::HttpOptions::kDefaultMaxBodyBytes,
+              "the default HTTP cap would cut off a package the package reader takes");
 engine::HttpOptions Capped(uint64_t cap) {
   engine::HttpOptions options = AssetBundleLoader::httpOptions;
   const uint64_t set = options.maxBodyBytes ? options.maxBodyBytes : engine::HttpOptions::kDefaultMaxBodyBytes;

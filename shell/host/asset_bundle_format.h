@@ -53,7 +53,7 @@ struct AssetBundleFormat {
   // instrumented module is many times a plain one's. The module is checked against its
   // signature once it is read, but it must be expanded for that, so its limit bounds memory too.
 #if defined(QUORIN_INSTRUMENTED_BUILD)
-  // (address and undefined-behaviour sanitizers: a 51 MiB file, 363 MiB expanded)
+  // (address and undefined-behaviour sanitizers: a 70 MiB file, 643 MiB expanded)
   static constexpr uint64_t kMaxModuleBytes = uint64_t{768} << 20;
   static constexpr uint64_t kMaxPackageBytes = uint64_t{128} << 20;
 #else
