@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "config/config_manager.h"
@@ -37,11 +38,31 @@ ItemList Where(const ItemList* list, Pred pred) {
   return out;
 }
 
+// Counts, currencies and experience from the server, summed without passing the ends of a
+// 64-bit number: a sum that would is held at the end it passes, with a logged error, instead of
+// wrapping round (a hostile count could otherwise turn a full stack negative).
+int64_t Held(int64_t value, bool passed, bool upward) {
+  if (!passed) return value;
+  engine::EngineLog::LogError(
+      "ServerData: a count from the server passes the ends of a 64-bit number; it is held there");
+  return upward ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
+int64_t Plus(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  const bool passed = __builtin_add_overflow(a, b, &sum);
+  return Held(sum, passed, b > 0);
+}
+int64_t Minus(int64_t a, int64_t b) {
+  int64_t difference = 0;
+  const bool passed = __builtin_sub_overflow(a, b, &difference);
+  return Held(difference, passed, b < 0);
+}
+
 // The summed count of the entries of an item id.
 int64_t SumCount(const ItemList& list, int32_t itemId) {
   int64_t sum = 0;
   for (const ItemPtr& e : list)
-    if (e && e->ItemId == itemId) sum += e->Count;
+    if (e && e->ItemId == itemId) sum = Plus(sum, e->Count);
   return sum;
 }
 
@@ -99,10 +120,10 @@ void ServerData::SetRoleData(std::shared_ptr<LogicSer::AccountInfo> info, bool /
   for (size_t i = 0; i < bag.size() && taken.size() < 2; ++i) {
     const LogicSer::Item& entry = *bag[i];
     if (entry.ItemId == gameCoinId) {
-      SetGoldCnt(goldCnt() + entry.Count);
+      SetGoldCnt(Plus(goldCnt(), entry.Count));
       taken.push_back(i);
     } else if (entry.ItemId == gameGoldId) {
-      SetDiamondCnt(diamondCnt() + entry.Count);
+      SetDiamondCnt(Plus(diamondCnt(), entry.Count));
       taken.push_back(i);
     }
   }
@@ -267,13 +288,13 @@ void ServerData::AddItemToPackage(const ItemList& list) {
     } else if (IsStackable(*e)) {
       if (e->ItemId == gameCoinId) {
         PlaySound("gold");
-        SetGoldCnt(goldCnt() + e->Count);
+        SetGoldCnt(Plus(goldCnt(), e->Count));
       } else if (e->ItemId == gameGoldId) {
-        SetDiamondCnt(diamondCnt() + e->Count);
+        SetDiamondCnt(Plus(diamondCnt(), e->Count));
       } else {
         auto it = FirstOf(*bag, [&](const LogicSer::Item& b) { return b.ItemId == e->ItemId; });
         if (it != bag->end()) {
-          (*it)->Count += e->Count;
+          (*it)->Count = Plus((*it)->Count, e->Count);
         } else {
           bag->push_back(e);
           appended = true;
@@ -298,15 +319,15 @@ void ServerData::TakeItemFromPackage(const ItemList& items) {
     if (!e) continue;
     if (IsStackable(*e)) {
       if (e->ItemId == gameCoinId) {
-        SetGoldCnt(goldCnt() - e->Count);
+        SetGoldCnt(Minus(goldCnt(), e->Count));
         PlaySound("gold");
       } else if (e->ItemId == gameGoldId) {
-        SetDiamondCnt(diamondCnt() - e->Count);
-        roleInfo->DiamondUseCnt += e->Count;
+        SetDiamondCnt(Minus(diamondCnt(), e->Count));
+        roleInfo->DiamondUseCnt = Plus(roleInfo->DiamondUseCnt, e->Count);
       } else {
         auto it = FirstOf(*bag, [&](const LogicSer::Item& b) { return b.ItemId == e->ItemId; });
         if (it == bag->end()) continue;
-        (*it)->Count -= e->Count;
+        (*it)->Count = Minus((*it)->Count, e->Count);
         if ((*it)->Count <= 0) bag->erase(it);
       }
     } else {
@@ -326,7 +347,7 @@ void ServerData::AddExp(int64_t amount) {
     return;
   }
   LogicSer::AccountInfo& role = *roleInfo;
-  role.CurExp += amount;
+  role.CurExp = Plus(role.CurExp, amount);
   const PlanTable::LvCnf* row = extendOfConfig::GetConfigById<PlanTable::LvCnf>(role.Level);
   if (!row) engine::EngineLog::LogWarning("ServerData.AddExp: no level row for level " + std::to_string(role.Level));
   bool levelled = false;
@@ -345,7 +366,7 @@ void ServerData::AddExp(int64_t amount) {
 
 void ServerData::AddHeroExp(int64_t amount) {
   if (!roleInfo || roleInfo->RebornLevel == 0) return;
-  int64_t ball = static_cast<int64_t>(roleInfo->HeroExpBall) + amount;
+  int64_t ball = Plus(roleInfo->HeroExpBall, amount);
   ball = std::min<int64_t>(ball, roleInfo->HeroExpBallMax);
   roleInfo->HeroExpBall = static_cast<int32_t>(std::max<int64_t>(ball, INT32_MIN));
   ServerDataDoors::flashDanLuExp();
@@ -367,7 +388,7 @@ void ServerData::InsertToStorage(const ItemPtr& item) {
   if (!Extend::IsEquip(*item)) {
     auto it = FirstOf(storage, [&](const LogicSer::Item& s) { return s.ItemId == item->ItemId; });
     if (it != storage.end()) {
-      (*it)->Count += item->Count;
+      (*it)->Count = Plus((*it)->Count, item->Count);
       return;
     }
   }

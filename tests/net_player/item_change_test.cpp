@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,25 @@ TEST_F(PlayerModel, CurrenciesAndExperienceStayOutOfTheBag) {
   EXPECT_EQ(flashDiamond, 1);
   EXPECT_EQ(Played(), (std::vector<std::string>{"gold"}));
   EXPECT_FALSE(engine::AudioSource::History().front().loop);
+}
+
+// Counts at the ends of a 64-bit number (a hostile push): a stack, a currency or a removal that
+// would pass an end is held there with a logged error, never wrapped round to the other end.
+TEST_F(PlayerModel, CountsThatWouldPassTheEndsOfAnInt64AreHeldThere) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+  auto potion = MakeItem(kPotion, kMax - 1);
+  ServerData::SetRoleData(MakeRole({potion}));
+  ServerData::ReadItemChange({MakeItem(kPotion, kMax), MakeItem(1, kMax), MakeItem(1, kMax), MakeItem(2, kMin),
+                              MakeItem(2, kMin)});
+  EXPECT_EQ(potion->Count, kMax);
+  EXPECT_EQ(ServerData::goldCnt(), kMax);
+  EXPECT_EQ(ServerData::diamondCnt(), kMin);
+  ServerData::ReadItemChange({MakeItem(kPotion, kMin, 0, ChangeType::Del), MakeItem(2, kMax, 0, ChangeType::Del)});
+  EXPECT_EQ(potion->Count, kMax) << "taking away the smallest count adds";
+  EXPECT_EQ(ServerData::diamondCnt(), kMin);
+  const auto errors = h.LogTexts(engine::LogLevel::Error);
+  const auto held = [](const std::string& l) { return l.find("passes the ends of a 64-bit number") != std::string::npos; };
+  EXPECT_EQ(std::count_if(errors.begin(), errors.end(), held), 5);
 }
 
 TEST_F(PlayerModel, OnlyAddAndRemoveChangesApplyAndAnyPotionRaisesDrugChange) {
