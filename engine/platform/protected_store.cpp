@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -85,6 +86,28 @@ bool Decode(std::string_view in, Entries* entries) {
   return in.empty();
 }
 
+// How the store on disk was found.
+enum class Found {
+  Usable,     // read (or there is none yet)
+  MovedAside, // damaged: kept under another name, the store starts empty
+  Stuck,      // damaged and could not be moved aside: nothing may be written over it
+};
+
+// "<file>.damaged-<unix seconds>", with "-2", "-3", ... when that name is taken.
+std::filesystem::path AsideName(const std::filesystem::path& file, int64_t stamp) {
+  for (int n = 1;; ++n) {
+    auto aside = file;
+    aside += ".damaged-" + std::to_string(stamp) + (n > 1 ? "-" + std::to_string(n) : "");
+    std::error_code ec;
+    if (std::filesystem::symlink_status(aside, ec).type() == std::filesystem::file_type::not_found) return aside;
+  }
+}
+
+bool Exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+}
+
 struct Vault {
   std::mutex mutex;
   std::filesystem::path folder;  // explicit folder, or empty for the data folder
@@ -132,18 +155,51 @@ struct Vault {
     return ok;
   }
 
-  // Loads every entry; false only when a key file or store exists but cannot be used.
-  bool Load(Entries* entries) {
+  // A store that cannot be read is never written over: it moves aside under a name that says
+  // so, with its key file when that is unusable too (a missing key leaves only the store), so
+  // that nothing of it is lost; the store then starts empty.
+  Found MoveAside(const std::string& why, bool withKey) {
     const auto storePath = Dir() / ProtectedStore::kStoreFileName;
+    const auto keyPath = Dir() / ProtectedStore::kKeyFileName;
+    const int64_t stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    std::error_code ec;
+    const auto storeAside = AsideName(storePath, stamp);
+    std::filesystem::rename(storePath, storeAside, ec);
+    if (ec) {
+      EngineLog::LogError("protected store: " + storePath.string() + " " + why + " and cannot be moved aside (" +
+                          ec.message() + "); it reads as empty and is not written over");
+      return Found::Stuck;
+    }
+    std::string moved = storeAside.string();
+    if (withKey && Exists(keyPath)) {
+      const auto keyAside = AsideName(keyPath, stamp);
+      std::filesystem::rename(keyPath, keyAside, ec);
+      if (ec) {
+        // The store is safe aside; its key must not be replaced by a new one either.
+        EngineLog::LogError("protected store: " + storePath.string() + " " + why + "; moved to " + moved +
+                            ", but the key file cannot be moved aside (" + ec.message() + ")");
+        return Found::Stuck;
+      }
+      moved += " (its key file to " + keyAside.string() + ")";
+    }
+    EngineLog::LogWarning("protected store: " + storePath.string() + " " + why + "; moved to " + moved +
+                          ", the store starts empty");
+    return Found::MovedAside;
+  }
+
+  // Loads every entry. A store that cannot be read is moved aside and reads as empty.
+  Found Load(Entries* entries) {
+    const auto storePath = Dir() / ProtectedStore::kStoreFileName;
+    if (!Exists(storePath)) return Found::Usable;  // nothing stored yet
     auto sealed = AtomicFile::Read(storePath);
-    if (!sealed) return true;  // nothing stored yet
+    if (!sealed) return MoveAside("cannot be read", false);
     Key key{};
     bool keyExists = false;
-    if (!ReadKey(&key, &keyExists)) {
-      if (!keyExists)
-        EngineLog::LogWarning("protected store: key file missing; the store reads as empty");
-      return false;
-    }
+    if (!ReadKey(&key, &keyExists))
+      return keyExists ? MoveAside("has an unusable key file", true)
+                       : MoveAside("has lost its key (key file missing)", false);
     const size_t header = kMagic.size() + crypto_secretbox_NONCEBYTES;
     bool ok = sealed->size() >= header + crypto_secretbox_MACBYTES &&
               std::string_view(*sealed).substr(0, kMagic.size()) == kMagic;
@@ -157,12 +213,9 @@ struct Vault {
            Decode(plain.bytes, entries);
     }
     sodium_memzero(key.data(), key.size());
-    if (!ok) {
-      Wipe(*entries);
-      EngineLog::LogWarning("protected store: " + storePath.string() +
-                        " is damaged; it reads as empty");
-    }
-    return ok;
+    if (ok) return Found::Usable;
+    Wipe(*entries);
+    return MoveAside("is damaged", false);
   }
 
   bool Save(const Entries& entries) {
@@ -221,7 +274,9 @@ bool ProtectedStore::Set(std::string_view key, std::string_view value) {
   auto& v = TheVault();
   std::lock_guard lock(v.mutex);
   Entries entries;
-  v.Load(&entries);  // a damaged store starts afresh
+  // A damaged store has been moved aside and starts afresh; one that could not be moved is
+  // never written over.
+  if (v.Load(&entries) == Found::Stuck) return false;
   entries[std::string(key)] = std::string(value);
   bool ok = v.Save(entries);
   Wipe(entries);
@@ -232,7 +287,7 @@ bool ProtectedStore::Delete(std::string_view key) {
   auto& v = TheVault();
   std::lock_guard lock(v.mutex);
   Entries entries;
-  if (!v.Load(&entries)) return false;
+  if (v.Load(&entries) != Found::Usable) return false;
   auto it = entries.find(key);
   bool ok = true;
   if (it != entries.end()) {

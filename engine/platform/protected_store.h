@@ -9,8 +9,12 @@
 // little-endian). Every write re-encrypts the whole map with a fresh nonce and replaces the
 // file atomically.
 //
-// A store that cannot be read (missing key, wrong magic, failed authentication, malformed
-// entries) reads as empty with a logged warning; the next write starts it afresh.
+// A store that cannot be read (missing or unusable key, wrong magic, cut short, failed
+// authentication, malformed entries) is never written over: it is moved aside as
+// "protected.bin.damaged-<unix seconds>" (with an unusable key file as
+// "protected.key.damaged-<unix seconds>"; "-2", "-3", ... when the name is taken), with a logged
+// warning naming both files, and the store reads as empty; the next write starts it afresh. A
+// damaged store that cannot be moved aside reads as empty and refuses writes.
 //
 // Calls are serialised internally; the game uses them from the main thread.
 

@@ -48,6 +48,11 @@ class PlatformTest : public ::testing::Test {
     return n;
   }
 
+  void ClearLogs() {
+    std::lock_guard lock(logMutex_);
+    logs_.clear();
+  }
+
   static std::string ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,6 +1,7 @@
 // The protected store's file. Whatever file is found, the store reads it as the entries it
-// holds or, when it cannot be used, as empty; a damaged store starts afresh on the next write
-// and then keeps what is written; no value ever reaches the log.
+// holds or, when it cannot be used, as empty, keeping the file aside byte for byte; a damaged
+// store starts afresh on the next write and then keeps what is written; no value ever reaches
+// the log.
 //
 // Input: a mode byte (bit 0 clear: the bytes are the store file; set: they are the plain
 // entries, which the target seals with the store's key as the store does; bit 1: write a value
@@ -73,12 +74,9 @@ void One(const uint8_t* data, size_t size) {
   const std::string_view rest = Fuzz::Text(data + 1, size - 1);
   const auto store = Folder() / ProtectedStore::kStoreFileName;
   std::optional<std::map<std::string, std::string>> expected;
-  if (mode & 1) {
-    expected = Reference(rest);
-    Fuzz::WriteFile(store, Seal(rest));
-  } else {
-    Fuzz::WriteFile(store, rest);
-  }
+  const std::string written = mode & 1 ? Seal(rest) : std::string(rest);
+  if (mode & 1) expected = Reference(rest);
+  Fuzz::WriteFile(store, written);
   Fuzz::ClearCapturedLog();
   if (expected) {
     for (const auto& [k, v] : *expected) {
@@ -93,6 +91,20 @@ void One(const uint8_t* data, size_t size) {
   for (const auto& [type, line] : Fuzz::CapturedLog())
     for (const auto& [k, v] : expected ? *expected : std::map<std::string, std::string>{})
       Fuzz::Check(v.size() < 8 || line.find(v) == std::string::npos, "a value reached the log");
+  // A store that was not read is kept aside as it was; the copies go before the next input.
+  std::vector<std::filesystem::path> aside;
+  for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+    if (entry.path().filename().string().find(".damaged-") != std::string::npos) aside.push_back(entry.path());
+  if (!std::filesystem::exists(store)) {
+    Fuzz::Check(aside.size() == 1, "a damaged store was not moved aside");
+    std::string kept;
+    if (!aside.empty()) {
+      std::ifstream in(aside.front(), std::ios::binary);
+      kept.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    Fuzz::Check(kept == written, "a damaged store was not kept as it was");
+  }
+  for (const auto& p : aside) std::filesystem::remove(p);
   if (mode & 2) {
     Fuzz::Check(ProtectedStore::Set("k", "written"), "the store refused a write");
     Fuzz::Check(ProtectedStore::Get("k") == std::optional<std::string>("written"), "the store lost a write");
