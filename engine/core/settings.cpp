@@ -70,13 +70,69 @@ bool IsWeakDesKey(const std::string& key) {
 bool IsHex(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
+
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
+
+// Why the text is no host name or address; empty when it may be one.
+std::string HostProblem(std::string_view host) {
+  if (std::any_of(host.begin(), host.end(), IsControl)) return "holds a control byte";
+  if (host.find(' ') != std::string_view::npos) return "holds a space";
+  return {};
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  return true;
+}
+
+// Why the text is no address of an update server; empty when it is one: "http://" or
+// "https://" (in any case) followed by a host, an optional port and a path, or the same without
+// a scheme, which the update then reaches over http.
+std::string AddressProblem(std::string_view address) {
+  constexpr const char* kWhat = "must be an http:// or https:// address";
+  if (std::string problem = HostProblem(address); !problem.empty()) return problem;
+  // A scheme stands before the first "://" when no "/", "?" or "#" comes before it.
+  const size_t scheme = address.find("://");
+  const bool hasScheme =
+      scheme != std::string_view::npos && address.substr(0, scheme).find_first_of("/?#") == std::string_view::npos;
+  if (hasScheme && !StartsWithNoCase(address, "http://") && !StartsWithNoCase(address, "https://")) return kWhat;
+  const std::string_view rest = hasScheme ? address.substr(scheme + 3) : address;
+  // The host and port: up to the path, the query or the fragment; after a scheme, a user may
+  // stand before an "@".
+  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  if (const size_t at = authority.rfind('@'); hasScheme && at != std::string_view::npos) authority.remove_prefix(at + 1);
+  std::string_view host = authority, port;
+  bool hasPort = false;
+  if (authority.starts_with('[')) {  // an IPv6 address
+    const size_t close = authority.find(']');
+    if (close == std::string_view::npos) return std::string(kWhat) + " (its host has no closing ])";
+    host = authority.substr(0, close + 1);
+    const std::string_view after = authority.substr(close + 1);
+    if (!after.empty() && after[0] != ':') return kWhat;
+    hasPort = !after.empty();
+    if (hasPort) port = after.substr(1);
+  } else if (const size_t colon = authority.find(':'); colon != std::string_view::npos) {
+    host = authority.substr(0, colon);
+    hasPort = true;
+    port = authority.substr(colon + 1);
+  }
+  if (host.empty() || host == "[]") return std::string(kWhat) + " (it names no host)";
+  const bool portOk = port.size() >= 1 && port.size() <= 5 &&
+                      std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                      std::stoi(std::string(port)) >= 1 && std::stoi(std::string(port)) <= 65535;
+  if (hasPort && !portOk) return std::string(kWhat) + " (its port must be a number from 1 to 65535)";
+  return {};
+}
 }  // namespace
 
 std::span<const Settings::Member> Settings::Members() {
   static const Member members[] = {
       {"loginHost", &Settings::loginHost, nullptr, 0, 0, false, "the login server's address"},
       {"loginPort", nullptr, &Settings::loginPort, 1, 65535, false, "the login server's port (1 to 65535)"},
-      {"updateServerBase", &Settings::updateServerBase, nullptr, 0, 0, true, "base address of the update server"},
+      {"updateServerBase", &Settings::updateServerBase, nullptr, 0, 0, false,
+       "base address of the update server (http:// or https://; without a scheme, http://)"},
       {"cipherKey", &Settings::cipherKey, nullptr, 0, 0, true,
        "DES key of message bodies (8 characters; must match the servers)"},
       {"cipherIV", &Settings::cipherIV, nullptr, 0, 0, true,
@@ -145,6 +201,9 @@ bool Settings::Parse(const std::string& name, const std::string& text, Settings&
     return fail("moduleSigningKey", "must be 64 hex digits");
   for (const Member& m : Members())
     if (m.text && !m.mayBeEmpty && (s.*m.text).empty()) return fail(m.name, "must not be empty");
+  if (std::string problem = HostProblem(s.loginHost); !problem.empty()) return fail("loginHost", problem);
+  if (std::string problem = AddressProblem(s.updateServerBase); !problem.empty())
+    return fail("updateServerBase", problem);
   out = std::move(s);
   return true;
 }

@@ -87,6 +87,62 @@ TEST(Settings, MalformedFilesNameTheFileAndTheLine) {
   }
 }
 
+// The update server's address is http or https; a bare "host:port/path" stays taken (the update
+// reaches it over http), anything else that is plainly no such address is refused, as is a
+// host with a control byte or a space.
+TEST(Settings, AddressesAndHostsThatAreNoneAreRefused) {
+  struct Case {
+    const char* member;
+    std::string value;
+    const char* error;  // null: taken
+  } cases[] = {
+      {"updateServerBase", "http://127.0.0.1:6080/download/quorin", nullptr},
+      {"updateServerBase", "HTTPS://updates.example.com/download/quorin/", nullptr},
+      {"updateServerBase", "127.0.0.1:6080/download/quorin", nullptr},
+      {"updateServerBase", "updates.example.com", nullptr},
+      {"updateServerBase", "http://[::1]:6080/download/quorin", nullptr},
+      {"updateServerBase", "http://user@host/d?x=1#y", nullptr},
+      {"updateServerBase", "host/files://x", nullptr},
+      {"updateServerBase", "ftp://127.0.0.1/y", "must be an http:// or https:// address"},
+      {"updateServerBase", "file:///etc/passwd", "must be an http:// or https:// address"},
+      {"updateServerBase", "mailto:me@example.com", "(its port must be a number from 1 to 65535)"},
+      {"updateServerBase", "ftp:/127.0.0.1/y", "(its port must be a number from 1 to 65535)"},
+      {"updateServerBase", "http://", "(it names no host)"},
+      {"updateServerBase", "http:///download/quorin", "(it names no host)"},
+      {"updateServerBase", "https://:6080/d", "(it names no host)"},
+      {"updateServerBase", "http://host:0/d", "(its port must be a number from 1 to 65535)"},
+      {"updateServerBase", "http://host:65536/d", "(its port must be a number from 1 to 65535)"},
+      {"updateServerBase", "http://host:/d", "(its port must be a number from 1 to 65535)"},
+      {"updateServerBase", "http://[::1/d", "(its host has no closing ])"},
+      {"updateServerBase", "http://[::1]x/d", "must be an http:// or https:// address"},
+      {"updateServerBase", "", "must not be empty"},
+      {"updateServerBase", "http://127.0.0.1\\u0000/y", "holds a control byte"},
+      {"updateServerBase", "http://127.0.0.1/a b", "holds a space"},
+      {"loginHost", "10.0.0.2", nullptr},
+      {"loginHost", "login.example.com", nullptr},
+      {"loginHost", "127.0.0.1\\u0000evil", "holds a control byte"},
+      {"loginHost", "127.0.0.1\\n", "holds a control byte"},
+      {"loginHost", "\\u007f", "holds a control byte"},
+      {"loginHost", "a b", "holds a space"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.member) + " " + c.value);
+    const std::string text = "{\"loginPort\": 6001,\n\"" + std::string(c.member) + "\": \"" + c.value + "\"}";
+    Settings s;
+    std::string error;
+    const bool taken = Settings::Parse("s.json", text, s, error);
+    EXPECT_EQ(taken, c.error == nullptr) << error;
+    if (c.error) {
+      EXPECT_EQ(error.rfind("s.json:2: " + std::string(c.member) + " ", 0), 0u) << error;
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    } else if (std::string_view(c.member) == "loginHost") {
+      EXPECT_EQ(s.loginHost, c.value);
+    } else {
+      EXPECT_EQ(s.updateServerBase, c.value);
+    }
+  }
+}
+
 TEST(Settings, TextsAndFilesUpToTheirLimitsAreTaken) {
   harness::Harness h;
   const std::string host(Settings::kMaxTextBytes, 'h');

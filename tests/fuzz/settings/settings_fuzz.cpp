@@ -36,6 +36,16 @@ void CheckRules(const Settings& s) {
   Fuzz::Check(des_set_key(&ctx, reinterpret_cast<const uint8_t*>(s.cipherKey.data())) == 1, "a weak DES key was taken");
   Fuzz::Check(s.moduleSigningKey.empty() || s.moduleSigningKey.size() == 64, "a signing key of another size was taken");
   for (char c : s.moduleSigningKey) Fuzz::Check(std::isxdigit(static_cast<unsigned char>(c)), "a signing key not in hex was taken");
+  for (const std::string* host : {&s.loginHost, &s.updateServerBase})
+    for (char c : *host)
+      Fuzz::Check(static_cast<unsigned char>(c) > 0x20 && c != 0x7f, "a host with a control byte or a space was taken");
+  const std::string& base = s.updateServerBase;
+  const size_t scheme = base.find("://");
+  if (scheme != std::string::npos && base.find_first_of("/?#") > scheme) {
+    std::string lower = base.substr(0, scheme);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    Fuzz::Check(lower == "http" || lower == "https", "an update server address of another scheme was taken");
+  }
   for (const Settings::Member& m : Settings::Members()) {
     if (m.number) {
       Fuzz::Check(s.*m.number >= m.least && s.*m.number <= m.most, std::string(m.name) + " out of its range was taken");
@@ -51,7 +61,12 @@ bool IsSettingsReason(std::string_view reason) {
   static const std::set<std::string_view> reasons = {
       "the settings must be a JSON object", "the settings file is larger than 64 KiB", "cipherKey must be 8 bytes",
       "cipherIV must be 8 bytes", "cipherKey is a weak DES key, which the cipher refuses",
-      "moduleSigningKey must be 64 hex digits"};
+      "moduleSigningKey must be 64 hex digits", "loginHost holds a control byte", "loginHost holds a space",
+      "updateServerBase holds a control byte", "updateServerBase holds a space",
+      "updateServerBase must be an http:// or https:// address",
+      "updateServerBase must be an http:// or https:// address (it names no host)",
+      "updateServerBase must be an http:// or https:// address (its host has no closing ])",
+      "updateServerBase must be an http:// or https:// address (its port must be a number from 1 to 65535)"};
   if (reasons.count(reason)) return true;
   const std::string longest = " must be at most " + std::to_string(Settings::kMaxTextBytes) + " bytes";
   for (const Settings::Member& m : Settings::Members()) {
@@ -100,13 +115,16 @@ std::vector<Fuzz::Input> Seeds() {
   seeds.push_back(Fuzz::Bytes("{}"));
   seeds.push_back(Fuzz::Bytes(R"({"loginPort": 6001, "cipherKey": "\u0001\u0001\u0001\u0001\u0001\u0001\u0001\u0001"})"));
   seeds.push_back(Fuzz::Bytes("{\n  \"loginHost\": \"a\",\n  \"loginPort\": ,\n}"));
+  seeds.push_back(Fuzz::Bytes(R"({"updateServerBase": "host:8080/download/quorin", "loginHost": "h\u0000"})"));
+  seeds.push_back(Fuzz::Bytes(R"({"updateServerBase": "https://user@[::1]:6080/d?x#y"})"));
   return seeds;
 }
 
 std::vector<std::string> Tokens() {
   std::vector<std::string> tokens = {"1e400", "-1e99999", "65535", "65536", "0", "-1", "18446744073709551616",
                                      "\"", "\\u0000", "\\u0001", "\\ud800", "{", "}", "[", "]", ",", ":", "\n",
-                                     "\"\"", "null", "true", "\xc3\xa9", "\xff"};
+                                     "\"\"", "null", "true", "\xc3\xa9", "\xff", "http://", "HTTPS://", "ftp://",
+                                     "[::1]", "@", "/", "?#"};
   for (const Settings::Member& m : Settings::Members()) tokens.push_back("\"" + std::string(m.name) + "\"");
   return tokens;
 }
