@@ -10,6 +10,7 @@
 
 #include "engine/core/engine_log.h"
 #include "engine/core/json_text.h"
+#include "foundation/host/process_state.h"
 #include "shell/host/asset_bundle_format.h"
 
 namespace engine {
@@ -240,7 +241,15 @@ AssetPtr ParseAsset(const std::string& fullName, AssetKind kind, std::string dat
 
 }  // namespace
 
+namespace {
+AssetPackage::RefusalListener refusalListener;
+// Put back to its starting value for every test (ProcessState::Reset).
+const ProcessState::Kept<AssetPackage::RefusalListener> keptListener{refusalListener};
+}  // namespace
+
 AssetPackage::~AssetPackage() = default;
+
+void AssetPackage::SetRefusalListener(RefusalListener listener) { refusalListener = std::move(listener); }
 
 std::shared_ptr<AssetPackage> AssetPackage::LoadFromBytes(std::string bytes, std::string* error) {
   std::string ignored;
@@ -357,6 +366,8 @@ const AssetPtr& AssetPackage::Read(const Entry& entry) const {
   if (!entry.asset) {
     entry.failed = true;
     EngineLog::LogError(name_ + ": " + error);
+    // Called on a copy: the listener may replace itself.
+    if (RefusalListener listener = refusalListener) listener(name_, error);
   }
   return entry.asset;
 }

@@ -2,11 +2,12 @@
 // structure, its index and what every listed entry declares against the format's limits, and
 // keeps the file's bytes; an asset is expanded and parsed when it is first asked for, and kept.
 // An asset that fails then (damaged bytes, content that does not parse for its kind) is logged
-// once as an error of the package and answers nothing; the package's other assets stay usable.
-// Main thread only.
+// once as an error of the package, reported to the refusal listener, and answers nothing; the
+// package's other assets stay usable. Main thread only.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,12 @@ class AssetPackage {
   static std::shared_ptr<AssetPackage> LoadFromBytes(std::string bytes, std::string* error = nullptr);
   static std::shared_ptr<AssetPackage> LoadFile(const std::filesystem::path& path, std::string* error = nullptr);
   ~AssetPackage();
+
+  // Told of each asset that fails when it is first read: the package's name and the reason, as
+  // logged. None by default (a reader of packages outside the client only logs); the client's
+  // start-up sets it, to refuse the whole package (PackageRefusal).
+  using RefusalListener = std::function<void(const std::string& package, const std::string& reason)>;
+  static void SetRefusalListener(RefusalListener listener);
 
   // The package's own name, from its index.
   const std::string& name() const { return name_; }

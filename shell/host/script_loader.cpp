@@ -13,11 +13,13 @@
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/folders.h"
 #include "engine/platform/preference_store.h"
+#include "foundation/host/task_helper.h"
 #include "shell/host/asset_bundle_cache.h"
 #include "shell/host/asset_bundle_format.h"
 #include "shell/host/asset_bundle_request.h"
 #include "shell/host/download_limits.h"
 #include "shell/host/module_signature.h"
+#include "shell/host/package_refusal.h"
 #include "shell/host/script_domain.h"
 #include "shell/host/updateable.h"
 
@@ -107,6 +109,8 @@ FrameRoutine ScriptLoader::StartUp() {
     } catch (const std::exception& e) {
       EngineLog::LogException(e);
     }
+    // The game left behind goes with its scene: none of its timed tasks runs in the next one.
+    TaskHelper::ClearAll();
   }
   co_await NextFrame{};
   try {
@@ -151,16 +155,18 @@ FrameRoutine ScriptLoader::Load() {
       co_await std::move(load);
     }
     if (scripts) {
-      bool templates = false;
+      bool cached = false, screen = false;
       {
         FrameRoutine load = LoadCache(TemplatePackage, [&](const AssetPackagePtr& p) {
-          templates = true;
-          LoadTemplatePackage(p);
+          cached = true;
+          screen = LoadTemplatePackage(p);
         });
         co_await std::move(load);
       }
-      if (templates) co_return;
-      EngineLog::LogWarning(std::string(TemplatePackage) + " is not in the package cache: taking the built-in one");
+      if (screen) co_return;
+      EngineLog::LogWarning(std::string(TemplatePackage) +
+                            (cached ? " of the package cache holds no usable update screen: taking the built-in one"
+                                    : " is not in the package cache: taking the built-in one"));
       FrameRoutine load = LoadPackage(TemplatePackage, [this](const AssetPackagePtr& p) { LoadTemplatePackage(p); });
       co_await std::move(load);
       co_return;
@@ -253,21 +259,23 @@ bool ScriptLoader::LoadScript(const AssetPackagePtr& package) {
   return ScriptDomain::HasModule();
 }
 
-void ScriptLoader::LoadTemplatePackage(const AssetPackagePtr& package) {
+bool ScriptLoader::LoadTemplatePackage(const AssetPackagePtr& package) {
+  // Read before the package is registered: a package without a usable screen (missing, or
+  // refused by the template reader) is not registered, so that another one can stand in.
+  const std::string name = std::string(TemplatePackage) + "/" + UpdateScriptName;
+  auto screen = package->LoadAsset<engine::TemplateAsset>(name);
+  if (!screen || !screen->objectTemplate) {
+    EngineLog::LogError("the object-template package has no update screen " + name);
+    return false;
+  }
   try {
     ScriptDomain::Call(kRegistryNamespace, kRegistry, "AddAssetBundle", nullptr, {package});
   } catch (const std::exception& e) {
     // Without a domain there is no update screen to run.
     EngineLog::LogException(e);
-    return;
+    return false;
   }
-  const std::string name = std::string(TemplatePackage) + "/" + UpdateScriptName;
-  auto screen = package->LoadAsset<engine::TemplateAsset>(name);
-  if (!screen || !screen->objectTemplate) {
-    EngineLog::LogError("the object-template package has no update screen " + name);
-    return;
-  }
-  screen->objectTemplate->Instantiate(transform());
+  return screen->objectTemplate->Instantiate(transform()) != nullptr;
 }
 
 bool ScriptLoader::OnSceneUnloaded(const engine::Scene& scene) {
@@ -300,7 +308,10 @@ bool ScriptLoader::OnSceneUnloaded(const engine::Scene& scene) {
     refused = "out of memory reading the module";
   }
   if (!refused.empty()) {
+    // The refused copy leaves the cache, and the player goes back to the update screen, which
+    // fetches it again; the running module stays for the game scene that is made meanwhile.
     EngineLog::LogError("加载程序集失败: " + refused + "; the running logic module stays");
+    PackageRefusal::Report(ScriptPackage, refused);
     return true;
   }
   ScriptDomain::LoadAssembly(module->bytes(), signature->bytes());

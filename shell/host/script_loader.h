@@ -10,15 +10,18 @@
 // the object-template package, which it registers before creating the update screen from its
 // template "hotupdate" as a child of its own object. Last it makes the persistent "Updateable".
 //
-// When a start package cannot be taken from the cache (gone, damaged, or its module refused),
-// the built-in one is used instead: a refused cached module sends both packages to the built-in
-// path, as with no stored manifest; the preference is left as it is.
+// When a start package cannot be taken from the cache (gone, damaged, its module refused, or its
+// update screen missing or refused), the built-in one is used instead: a refused cached module
+// sends both packages to the built-in path, as with no stored manifest; the preference is left
+// as it is. The first scene entered again (the player sent back to the update screen) also drops
+// the timed tasks of the game left behind.
 //
 // When "Update" unloads (the update screen asked for the game scene), the logic module is loaded
 // once more, from the scripts package now registered (the update may have replaced it), before
 // the game scene is built; every registered package is registered again in the new module, in
-// the same order. Without a registered scripts package, or with one whose module is refused,
-// the running module stays.
+// the same order. Without a registered scripts package the running module stays; one whose
+// module is refused leaves the package cache, and the player is sent back to the update screen
+// (PackageRefusal) while the running module stays for the scene being made.
 //
 // The loader reaches the module only by name: ScriptHost.HUResources.AddAssetBundle,
 // RemoveAllAssetBundle, Backup and AddRangeAssetBundle. Main thread only.
@@ -77,8 +80,9 @@ class QUORIN_SCRIPT_API ScriptLoader : public engine::BehaviourComponent {
   // Loads the module from the package into a fresh domain and registers the package there.
   // True when the domain holds a module afterwards.
   bool LoadScript(const engine::AssetPackagePtr& package);
-  // Registers the package, then creates the update screen from it.
-  void LoadTemplatePackage(const engine::AssetPackagePtr& package);
+  // Registers the package, then creates the update screen from it. False when the package holds
+  // no usable screen (then it is not registered) or there is no domain to register it in.
+  bool LoadTemplatePackage(const engine::AssetPackagePtr& package);
   // The reload when the first scene unloads. True once the scene was the first scene (the
   // subscription then ends).
   static bool OnSceneUnloaded(const engine::Scene& scene);

@@ -4,6 +4,8 @@
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/world/audio_source.h"
+#include "shell/host/asset_package.h"
+#include "shell/host/package_refusal.h"
 #include "shell/host/script_behaviour.h"
 #include "shell/host/script_loader.h"
 #include "shell/host/updateable.h"
@@ -22,6 +24,11 @@ void StartScenes::RegisterComponents() {
 
 void StartScenes::Register() {
   RegisterComponents();
+  // An asset the client cannot read refuses its whole package: the player goes back to the
+  // update screen, which fetches it again.
+  engine::AssetPackage::SetRefusalListener([](const std::string& package, const std::string& reason) {
+    PackageRefusal::Report(package, reason);
+  });
   engine::SceneDirector::RegisterScene(kFirstScene, [](engine::Scene&) {
     engine::GameObject::Create("ScriptLoader")->AddComponent<ScriptLoader>();
   });

@@ -6,6 +6,9 @@
 //    manager, the class "UIManager" (BuildGameScene). Toasts float under that root and the
 //    pop-up windows are its children. The game scene is built after the logic module has been
 //    loaded again, so the interface manager runs on the newest module.
+// A package found unusable once the game runs (an asset its reader refuses, a refused logic
+// module) takes the player back to "Update", whose update screen opens with the
+// download-failure dialog (PackageRefusal).
 // Programs that link the logic module rather than load it (the page tests) start the same two
 // scenes over ScriptDomain::UseLinkedModule, so they see the objects, names and order the
 // application has.
@@ -29,7 +32,8 @@ struct QUORIN_SCRIPT_API StartScenes {
 
   // The host components by name, for object templates.
   static void RegisterComponents();
-  // RegisterComponents, then both scenes with the current engine.
+  // RegisterComponents, then both scenes with the current engine; refusals of package assets
+  // go to PackageRefusal from then on.
   static void Register();
   // The objects of the game scene, in the active scene (what "Game" is built from).
   static void BuildGameScene(engine::Scene& scene);

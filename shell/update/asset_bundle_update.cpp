@@ -1,6 +1,7 @@
 #include "shell/update/asset_bundle_update.h"
 
 #include <exception>
+#include <new>
 #include <utility>
 
 #include "engine/core/engine_log.h"
@@ -8,6 +9,9 @@
 #include "engine/platform/preference_store.h"
 #include "shell/assets/hu_resources.h"
 #include "shell/host/asset_bundle_cache.h"
+#include "shell/host/module_signature.h"
+#include "shell/host/package_refusal.h"
+#include "shell/host/script_loader.h"
 
 namespace ScriptHost {
 
@@ -89,11 +93,31 @@ FrameRoutine AssetBundleUpdate::WaitToRepeat() {
   }
 }
 
+namespace {
+
+// Why the logic module of a scripts package would not be loaded; empty when it would.
+std::string RefusedModule(const engine::AssetPackage& package) {
+  try {
+    auto module = package.LoadAsset<engine::TextAsset>(ScriptLoader::ScriptAsset());
+    if (!module || module->bytes.empty()) return "the package holds no logic module";
+    auto signature = package.LoadAsset<engine::TextAsset>(ScriptLoader::SignatureAsset());
+    return ModuleSignature::Check(module->bytes, signature ? std::string_view(signature->bytes) : std::string_view());
+  } catch (const std::bad_alloc&) {
+    return "out of memory reading the logic module";
+  }
+}
+
+}  // namespace
+
 std::string AssetBundleUpdate::Register(const std::string& name, const AssetPackagePtr& bundle) {
   if (!bundle) return name + ": no package";
   // The registry keys packages by their own name; a file holding another package must not
   // stand in for this one.
   if (bundle->name() != name) return name + ": the file holds the package \"" + bundle->name() + "\"";
+  // The game is run from the scripts package's module once the update is done: a module that
+  // would be refused then is refused now, while the player can still retry.
+  if (name == ScriptLoader::ScriptPackage)
+    if (std::string why = RefusedModule(*bundle); !why.empty()) return name + ": the logic module is refused: " + why;
   try {
     HUResources::AddAssetBundle(bundle);
   } catch (const std::exception& e) {
@@ -256,11 +280,15 @@ FrameRoutine AssetBundleUpdate::Download(UpdateItem item, std::function<void(Ass
         },
         DownloadLimits::ForPackage(item.Size));
     co_await std::move(request);
-    std::string failure = error && !error->empty() ? item.Name + ": " + *error : Register(item.Name, bundle);
+    const bool fetched = !error || error->empty();
+    std::string failure = fetched ? Register(item.Name, bundle) : item.Name + ": " + *error;
     if (failure.empty()) {
       if (result) result(std::move(bundle));
       co_return;
     }
+    // What passed the download's checks but cannot be used leaves the cache: the retry fetches
+    // it again.
+    if (fetched) PackageRefusal::Report(item.Name, failure);
     Fail(failure);
     FrameRoutine wait = WaitToRepeat();
     co_await std::move(wait);
@@ -275,8 +303,10 @@ FrameRoutine AssetBundleUpdate::LoadAssetBundle(std::string path, std::string na
     co_return;
   }
   const UpdateItem* item = manifest->Find(name);
+  const bool fromCache = path == GetCache();
   for (;;) {
     std::string failure;
+    bool fetched = false;  // loaded whole (a failure then is a package that cannot be used)
     AssetPackagePtr bundle;
     if (!item) {
       failure = name + ": not listed in the manifest";
@@ -290,15 +320,18 @@ FrameRoutine AssetBundleUpdate::LoadAssetBundle(std::string path, std::string na
           },
           DownloadLimits::ForPackage(item->Size));
       co_await std::move(request);
-      failure = error && !error->empty() ? name + ": " + *error : Register(name, bundle);
+      fetched = !error || error->empty();
+      failure = fetched ? Register(name, bundle) : name + ": " + *error;
       if (failure.empty()) {
         if (result) result(std::move(bundle));
         co_return;
       }
     }
+    if (fetched) PackageRefusal::Report(name, failure);
     if (item && path != RemoteAssetBundle) {
       // Not in the cache or the application: the server has it under the same hash and CRC.
-      EngineLog::LogError(failure);
+      if (fromCache && !fetched) EngineLog::LogWarning(name + " is not in the package cache: fetching it again");
+      else EngineLog::LogError(failure + "; fetching it from the update server");
       path = RemoteAssetBundle;
     } else {
       Fail(failure);

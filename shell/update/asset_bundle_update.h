@@ -20,11 +20,14 @@
 // Size (and kPackageBytes), so an endless or lying answer fails its step like any other.
 //
 // Every failed step (a manifest that cannot be fetched or read, the package manifest, a package
-// that cannot be fetched or fails its CRC or hash check) is logged as an error naming what
-// failed, reported to onException, and repeated once TryContinue allows it (it is tested once
-// per frame; without one the step repeats at the next frame). A package missing from the cache
-// or the application is first fetched from the server with the same hash and CRC, without a
-// report. Nothing that fails a check is kept or registered.
+// that cannot be fetched, fails its CRC or hash check, holds another package, or is a scripts
+// package whose logic module would be refused) is logged as an error naming what failed,
+// reported to onException, and repeated once TryContinue allows it (it is tested once per
+// frame; without one the step repeats at the next frame). A package missing from the cache or
+// the application is first fetched from the server with the same hash and CRC, without a
+// report ("<name> is not in the package cache: fetching it again"). Nothing that fails a check
+// is kept or registered: a package that was fetched but cannot be used leaves the package cache
+// (PackageRefusal), so that the repeat fetches it again.
 //
 // The routines run across frames on the main thread; the object must outlive them.
 #pragma once

@@ -1,5 +1,7 @@
 #include "shell/update/hot_update.h"
 
+#include <optional>
+
 #include <fmt/format.h>
 
 #include "engine/core/engine_log.h"
@@ -14,6 +16,7 @@
 #include "engine/platform/folders.h"
 #include "engine/ui/button.h"
 #include "foundation/host/utils_extend.h"
+#include "shell/host/package_refusal.h"
 
 namespace ScriptHost {
 
@@ -72,6 +75,13 @@ void HotUpdate::Start() {
 
 FrameRoutine HotUpdate::RunUpdate() {
   progressText_ = ComponentAt<engine::Text>(transform(), "pgsDownloader/txtProgress");
+  // Sent back from the game by a package it could not use: the failure dialog comes first, and
+  // the retry runs the update, which fetches that package again.
+  if (std::optional<std::string> refused = PackageRefusal::Take()) {
+    OnException(*refused);
+    engine::WaitForCondition retry{assetBundleUpdate->TryContinue};
+    co_await retry;
+  }
   FrameRoutine update = assetBundleUpdate->Start([this](LoadingItem& progress) { OnUpdate(progress); },
                                               [] { engine::SceneDirector::LoadScene(kGameScene); },
                                               [this](const std::string& error) { OnException(error); });

@@ -4,8 +4,10 @@
 // are loaded, "pgsDownloader/txtSpeed" shows the download speed once one is known, and a failed
 // step shows "Dialog" and waits: "Dialog/btnOk" hides it and lets the step repeat,
 // "Dialog/btnCancel" quits the application. When every package is loaded it asks for the game
-// scene. What the player notices (progress, speed, the retry question) is also posted as
-// notices. Main thread only.
+// scene. A screen that the game sent back to (a package refused after the update,
+// PackageRefusal) shows the dialog before anything else; its retry starts the update. What the
+// player notices (progress, speed, the retry question) is also posted as notices. Main thread
+// only.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,10 @@
 // Start-up through the loader: the three start paths, the fallbacks when a module is refused, the
 // reload when the first scene unloads, and the persistent Updateable.
 #include "engine/platform/preference_store.h"
+#include "foundation/host/task_helper.h"
 #include "shell/host/asset_bundle_cache.h"
 #include "shell/host/hash128.h"
+#include "shell/host/package_refusal.h"
 #include "shell/host/script_loader.h"
 #include "shell/host/updateable.h"
 #include "tests/shell_module/module_fixture.h"
@@ -249,10 +251,9 @@ TEST_F(Loader, EnteringTheFirstSceneAgainEmptiesTheRegistryFirst) {
   EXPECT_EQ(h.ErrorCount(), 0) << testing::PrintToString(h.LogTexts(engine::LogLevel::Error));
 }
 
-// Reloads that find no module to take: the running module stays and the game runs on it.
+// A reload that finds no scripts package: the running module stays and the game runs on it.
 struct Keep {
   const char* what;
-  bool scripts;  // the update leaves a scripts package, signed by a stranger; or none at all
   const char* logged;
 };
 class Keeps : public Loader, public testing::WithParamInterface<Keep> {};
@@ -261,11 +262,7 @@ TEST_P(Keeps, TheRunningModuleStays) {
   BothSources(3);
   StartUp();
   ASSERT_EQ(Variant(), 1);
-  if (!GetParam().scripts) {
-    ScriptDomain::Call("ScriptHost", "HUResources", "RemoveAllAssetBundle", nullptr, {false});
-  } else {
-    ScriptDomain::Call("Probe.Road", "ReplaceScripts", nullptr, {LoadPackage(StrangersPackage())});
-  }
+  ScriptDomain::Call("ScriptHost", "HUResources", "RemoveAllAssetBundle", nullptr, {false});
   ScriptDomain::Call("Probe.Road", "GoAhead", nullptr);
   ASSERT_TRUE(RunUntil([] { return engine::SceneDirector::ActiveScene()->name() == StartScenes::kGameScene; }));
   EXPECT_TRUE(h.Logged(engine::LogLevel::Error, GetParam().logged)) << testing::PrintToString(h.LogTexts(engine::LogLevel::Error));
@@ -274,10 +271,33 @@ TEST_P(Keeps, TheRunningModuleStays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Loader, Keeps,
-    testing::Values(Keep{"no_scripts_package", false, "no scripts package scripts_p is registered"},
-                    Keep{"refused_module", true, "the running logic module stays"}),
+    Loader, Keeps, testing::Values(Keep{"no_scripts_package", "no scripts package scripts_p is registered"}),
     [](const testing::TestParamInfo<Keep>& info) { return std::string(info.param.what); });
+
+// A scripts package whose module is refused at the reload: its cached copy goes, the game scene
+// made meanwhile on the running module gives way at once, and the player is back on the update
+// screen (of the built-in packages, the cached scripts package being gone), whose failure
+// dialog is waiting to be shown; the timed tasks of the game left behind are dropped.
+TEST_F(Loader, ARefusedModuleAtTheReloadSendsThePlayerBackToTheUpdateScreen) {
+  BothSources(3);
+  StartUp();
+  ASSERT_EQ(Variant(), 1);
+  engine::Ref<Updateable> first(Updateable::Singleton());
+  ScriptDomain::Call("Probe.Road", "ReplaceScripts", nullptr, {LoadPackage(StrangersPackage())});
+  TaskHelper::NewTask(60000.0f, [] { ADD_FAILURE() << "a task of the game left behind ran"; });
+  ScriptDomain::Call("Probe.Road", "GoAhead", nullptr);
+  ASSERT_TRUE(RunUntil([&] { return !first && Updateable::Singleton(); }));
+  EXPECT_EQ(TaskHelper::liveTaskCount(), 0);
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "the running logic module stays"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Log, "stand-in interface manager on module 1"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "the game cannot go on without scripts_p"));
+  EXPECT_FALSE(h.Logged("Reread Assembly"));
+  EXPECT_EQ(engine::SceneDirector::ActiveScene()->name(), StartScenes::kFirstScene);
+  EXPECT_TRUE(engine::AssetBundleCache::GetCachedVersions("scripts_p").empty());
+  EXPECT_TRUE(ScriptHost::PackageRefusal::Pending()) << "for the update screen to show";
+  EXPECT_EQ(Variant(), 1);
+  EXPECT_EQ(Screen(), "builtin");
+}
 
 // A scene other than the first one unloading reloads nothing, and the subscription stays for the
 // first scene's unload.

@@ -1,11 +1,17 @@
+#include <sodium.h>
+
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_components.h"
+#include "shell/host/package_refusal.h"
+#include "shell/host/start_scenes.h"
 #include "shell/update/hot_update.h"
 #include "tests/shell_update/update_fixture.h"
 #include "tests/support/harness/raw_http_server.h"
@@ -272,6 +278,159 @@ TEST_F(Screen, QuitFromTheQuestionStoresNothing) {
   EXPECT_EQ(Requests("UpdateManifest.txt"), 1);
   EXPECT_EQ(StoredVersion(), "<none>");
   EXPECT_FALSE(InGame());
+}
+
+// Packages that pass every check of their download but that the client cannot use.
+
+// A package "t_p" whose page "t_p/page" is the template given.
+Pkg PagePackage(const std::string& page) {
+  engine::AssetBundleWriter writer("t_p");
+  writer.Add("t_p/v", engine::AssetKind::Text, "pages");
+  writer.Add("t_p/page", engine::AssetKind::Template, page);
+  std::string bytes, error;
+  EXPECT_TRUE(writer.Build(&bytes, &error)) << error;
+  return {"t_p", bytes};
+}
+
+// A page whose nodes nest 25,000 deep: 50,000 levels of JSON, which the template reader refuses.
+std::string NestedPage() {
+  std::string page;
+  for (int i = 0; i < 25000; ++i) page += R"({"name": "n", "children": [)";
+  page += R"({"name": "leaf"})";
+  for (int i = 0; i < 25000; ++i) page += "]}";
+  return page;
+}
+
+// The start scenes as the client has them: the first scene shows the update screen, the game
+// scene makes the page of "t_p" (as the game makes its login page); an asset the reader refuses
+// refuses its package, as the client's start-up wires it.
+class SentBack : public Screen {
+ protected:
+  void SetUp() override {
+    Screen::SetUp();
+    engine::SceneDirector::RegisterScene(ScriptHost::StartScenes::kFirstScene, [this](engine::Scene&) { Show(); });
+    engine::SceneDirector::RegisterScene(HotUpdate::kGameScene, [](engine::Scene&) {
+      engine::GameObject* game = engine::GameObject::Create("game");
+      auto page = ScriptHost::HUResources::Load<engine::TemplateAsset>("t_p/page");
+      if (page && page->objectTemplate) page->objectTemplate->Instantiate(game->transform());
+    });
+    engine::AssetPackage::SetRefusalListener([](const std::string& package, const std::string& reason) {
+      ScriptHost::PackageRefusal::Report(package, reason);
+    });
+  }
+  bool OnUpdateScreen() const {
+    auto* scene = engine::SceneDirector::ActiveScene();
+    return scene && scene->name() == ScriptHost::StartScenes::kFirstScene;
+  }
+};
+
+// The page the game cannot read sends the player back to the update screen, which asks first; the
+// refused copy is gone from the cache, so each retry fetches it again, and once the server mends
+// it the game comes up with its page.
+TEST_F(SentBack, ARefusedPageReturnsToTheFailureDialogAndEachRetryFetchesItAgain) {
+  const Pkg refused = PagePackage(NestedPage());
+  const Pkg mended = PagePackage(R"({"name": "page"})");
+  ServeSet(2, {kSrvA, refused});
+  engine::SceneDirector::LoadScene(ScriptHost::StartScenes::kFirstScene);
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(RunUntil([&] { return Alerts() == round; }));
+    EXPECT_TRUE(OnUpdateScreen());
+    EXPECT_TRUE(DialogShown());
+    EXPECT_TRUE(h.Noticed(engine::Notices::kAlert, "资源下载失败，请检查网络后重试"));
+    EXPECT_EQ(h.Find("game"), nullptr) << "no page-less game runs on";
+    EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "t_p: page: line 1: nested deeper than"));
+    EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "the game cannot go on without t_p"));
+    EXPECT_TRUE(engine::AssetBundleCache::GetCachedVersions("t_p").empty()) << "the refused copy left the cache";
+    EXPECT_EQ(Requests("AssetBundles/t_p"), round);
+    Idle(20);
+    EXPECT_EQ(Requests("UpdateManifest.txt"), round) << "the dialog comes before the update runs again";
+    EXPECT_FALSE(ScriptHost::PackageRefusal::Pending());
+    // Then the server publishes a page that reads: the second retry brings the game up with it.
+    if (round == 2) ServeSet(3, {kSrvA, mended});
+    ASSERT_TRUE(h.Click("hotupdate/Dialog/btnOk"));
+    if (round == 1) {
+      ASSERT_TRUE(RunUntil([&] { return Requests("AssetBundles/t_p") == 2; }));
+      EXPECT_TRUE(h.Logged(engine::LogLevel::Warning, "t_p is not in the package cache: fetching it again"));
+    }
+  }
+  ASSERT_TRUE(RunUntil([&] { return h.Find("game/page") != nullptr; }));
+  EXPECT_EQ(Alerts(), 2);
+  EXPECT_EQ(StoredVersion(), ManifestOf(3, {kSrvA, mended}).ToJson());
+  EXPECT_EQ(engine::AssetBundleCache::GetCachedVersions("t_p"), std::vector{engine::Hash128::Of(mended.bytes)});
+}
+
+// A scripts package whose logic module would be refused when the game loads it is refused by the
+// update itself, on its dialog: the copy leaves the cache and the retry fetches it again. A
+// module signed by the trusted key goes through.
+TEST_F(Screen, AScriptsPackageWhoseModuleWouldBeRefusedAsksForARetry) {
+  ASSERT_GE(sodium_init(), 0);
+  auto keyPair = [] {
+    std::pair<std::array<unsigned char, crypto_sign_PUBLICKEYBYTES>, std::array<unsigned char, crypto_sign_SECRETKEYBYTES>> k;
+    crypto_sign_keypair(k.first.data(), k.second.data());
+    return k;
+  };
+  const auto trusted = keyPair(), stranger = keyPair();
+  std::string hex(crypto_sign_PUBLICKEYBYTES * 2 + 1, '\0');
+  sodium_bin2hex(hex.data(), hex.size(), trusted.first.data(), trusted.first.size());
+  hex.pop_back();
+  engine::Settings settings = engine::Settings::Current();
+  settings.moduleSigningKey = hex;
+  engine::Settings::SetCurrent(settings);
+  const std::string module = "the bytes of a logic module";
+  auto signedBy = [&](const std::array<unsigned char, crypto_sign_SECRETKEYBYTES>& secret) {
+    std::string signature(crypto_sign_BYTES, '\0');
+    crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
+                         reinterpret_cast<const unsigned char*>(module.data()), module.size(), secret.data());
+    return signature;
+  };
+  auto scripts = [&](const std::string& signature) {
+    engine::AssetBundleWriter writer("scripts_p");
+    writer.Add("scripts_p/scripts", engine::AssetKind::Bytes, module);
+    if (!signature.empty()) writer.Add("scripts_p/scripts.sig", engine::AssetKind::Bytes, signature);
+    std::string bytes, error;
+    EXPECT_TRUE(writer.Build(&bytes, &error)) << error;
+    return Pkg{"scripts_p", bytes};
+  };
+  const struct {
+    const char* what;
+    std::string signature;
+    const char* refused;  // null: taken
+  } cases[] = {
+      {"signed by a stranger", signedBy(stranger.second), "the module's signature does not match"},
+      {"not signed", "", "the module is not signed"},
+      {"signed by the trusted key", signedBy(trusted.second), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Pkg package = scripts(c.signature);
+    ServeSet(2, {kSrvA, package});
+    engine::PreferenceStore::DeleteAll();
+    engine::AssetBundleCache::ClearCache();
+    ScriptHost::HUResources::RemoveAllAssetBundle(false);
+    ForgetRequests();
+    h.ClearLogs();
+    const int alertsBefore = Alerts();
+    HotUpdate* screen = Show();
+    ASSERT_TRUE(screen);
+    engine::Ref<HotUpdate> alive(screen);
+    if (!c.refused) {
+      ASSERT_TRUE(RunUntil([&] { return !alive; }));
+      EXPECT_TRUE(ScriptHost::HUResources::Contains("scripts_p"));
+      EXPECT_EQ(Alerts(), alertsBefore);
+      continue;
+    }
+    for (int round = 1; round <= 2; ++round) {
+      ASSERT_TRUE(RunUntil([&] { return Alerts() == alertsBefore + round; }));
+      EXPECT_TRUE(h.Logged(engine::LogLevel::Error, std::string("scripts_p: the logic module is refused: ") + c.refused));
+      EXPECT_FALSE(ScriptHost::HUResources::Contains("scripts_p"));
+      EXPECT_TRUE(engine::AssetBundleCache::GetCachedVersions("scripts_p").empty());
+      EXPECT_EQ(Requests("AssetBundles/scripts_p"), round) << "each retry fetches it again";
+      ASSERT_TRUE(h.Click("hotupdate/Dialog/btnOk"));
+    }
+    engine::Destroy(screen->gameObject());
+    ASSERT_TRUE(RunUntil([&] { return !alive; }));
+  }
 }
 
 }  // namespace
