@@ -2,8 +2,8 @@
 // made to match in the server's manifest, so that every check of the download passes:
 //   - a 1 MB "etc_p" whose four text entries expand to 250 MiB each (deflate at its tightest);
 //   - a "scripts_p" whose logic module expands to the largest a module may be (deflated near the
-//     ratio the reader allows), signed by no one: it is read, and refused, when the client loads
-//     the module again after the update.
+//     ratio the reader allows), signed by no one: it is read, and refused, by the update, which
+//     then asks for a retry.
 // The development servers serve the build's packages with the hostile one in place; the quorin
 // program runs its update against them, from an empty data folder, for a few seconds, and its
 // peak resident memory is measured. The same run with the build's own packages is the baseline.
