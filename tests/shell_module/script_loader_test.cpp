@@ -207,6 +207,32 @@ TEST_F(Loader, ACachedTemplatePackageThatIsGoneIsTakenFromTheBuiltInPackages) {
   EXPECT_EQ(Packages(), (Strings{"scripts_p", "prefab_p"}));
 }
 
+// A cached template package whose update screen the template reader refuses (nested 50,000
+// levels deep) leaves the cache, and the built-in screen stands in.
+TEST_F(Loader, ACachedUpdateScreenTheReaderRefusesLeavesTheCacheAndTheBuiltInOneRuns) {
+  BuiltInManifest(3);
+  BuiltInPackage("scripts_p", ScriptsPackage(1));
+  BuiltInPackage("prefab_p", TemplatePackage("builtin"));
+  Cached("scripts_p", ScriptsPackage(2));
+  std::string screen;
+  for (int i = 0; i < 25000; ++i) screen += R"({"name": "hotupdate", "children": [)";
+  for (int i = 0; i < 25000; ++i) screen += "]}";
+  engine::AssetBundleWriter writer("prefab_p");
+  writer.Add("prefab_p/hotupdate", engine::AssetKind::Template, screen);
+  std::string refused, error;
+  ASSERT_TRUE(writer.Build(&refused, &error)) << error;
+  Cached("prefab_p", refused);
+  Stored(StoredVersion(3));
+  StartUp();
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "prefab_p: hotupdate: line 1: nested deeper than"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Warning, "prefab_p of the package cache holds no usable update screen"));
+  EXPECT_TRUE(engine::AssetBundleCache::GetCachedVersions("prefab_p").empty());
+  EXPECT_FALSE(ScriptHost::PackageRefusal::Pending()) << "the update that follows fetches it, without a question";
+  EXPECT_EQ(Variant(), 2);
+  EXPECT_EQ(Screen(), "builtin");
+  EXPECT_EQ(Packages(), (Strings{"scripts_p", "prefab_p"}));
+}
+
 // The whole road: the update screen runs on the start module, replaces the scripts package and
 // registers another package, asks for the game scene; the module is loaded again from the new
 // scripts package before the game scene is built, with every package registered again in order,
