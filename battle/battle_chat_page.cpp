@@ -12,7 +12,7 @@
 #include "foundation/host/utils_extend_ui.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
-#include "net/services/chat_service.h"
+#include "services/chat_service.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "engine/world/camera.h"
 #include "foundation/host/utils_extend_ui.h"
 #include "net/player/server_data.h"
-#include "net/services/logic_service.h"
+#include "services/logic_service.h"
 #include "protocol/logic/movement.h"
 #include "protocol/logic/msg_id.h"
 

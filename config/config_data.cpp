@@ -1,6 +1,6 @@
 #include "config/config_data.h"
 
-#include "config/tables/world_tables.h"
+#include "config/world_tables/world_tables.h"
 #include "tables/endless/endless_tables.h"
 #include "tables/items/item_tables.h"
 #include "tables/skills/skill_tables.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The table content of the design-table store: the 36 table builders and the one build of the
 // store's table map. Main thread only; no locks.
-#include "config/store/config_base.h"
+#include "table_store/config_base.h"
 
 namespace PlanTable {
 

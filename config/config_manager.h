@@ -10,8 +10,8 @@
 
 #include "config/config_data.h"
 #include "config/config_log.h"
-#include "config/store/config_base.h"
-#include "config/store/table_name.h"
+#include "table_store/config_base.h"
+#include "table_store/table_name.h"
 
 namespace PlanTable {
 

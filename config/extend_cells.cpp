@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "config/config_manager.h"
-#include "config/item_show.h"
+#include "config/item_kind.h"
 #include "tables/items/item.h"
 
 namespace Extend {
@@ -53,7 +53,7 @@ std::shared_ptr<LogicSer::Item> ToItemBean(std::string_view cell) {
   auto item = std::make_shared<LogicSer::Item>();
   item->ItemId = ParseInt32(parts[0]).value_or(0);
   item->Count = ParseInt32(parts[1]).value_or(0);
-  item->ItemType = ItemShow::GetItemType(item->ItemId);
+  item->ItemType = ItemKindLookup::GetItemType(item->ItemId);
   return item;
 }
 

@@ -7,7 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/tween_shortcuts.h"
 #include "foundation/event_manager.h"
-#include "net/services/logic_service.h"
+#include "services/logic_service.h"
 
 void Broadcast::OnWake() {
   EventManager::Add(kEvent, EventListener(this, &Broadcast::PlayBroadcast));

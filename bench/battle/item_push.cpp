@@ -20,7 +20,7 @@
 #include "foundation/event_manager.h"
 #include "net/host/player_cache.h"
 #include "net/player/server_data.h"
-#include "net/services/logic_service.h"
+#include "services/logic_service.h"
 #include "pages/social/option_page.h"
 #include "protocol/logic/logic_ser.h"
 #include "tests/game_connection/game_fixture.h"

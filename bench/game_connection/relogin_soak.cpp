@@ -18,7 +18,7 @@
 #include "engine/platform/preference_store.h"
 #include "net/host/tcp_net.h"
 #include "net/player/server_data_doors.h"
-#include "net/services/login_service.h"
+#include "services/login_service.h"
 #include "tests/game_connection/scripted_servers.h"
 #include "tests/support/harness/process_probe.h"
 

@@ -2,7 +2,7 @@
 // Row of the "Mercenary" design table. One hero level; Id is the level.
 #include <cstdint>
 
-#include "config/store/config_base.h"
+#include "table_store/config_base.h"
 
 namespace PlanTable {
 

@@ -2,7 +2,7 @@
 // Row of the "Xiyongbing" design table. One hero wash item.
 #include <cstdint>
 
-#include "config/store/config_base.h"
+#include "table_store/config_base.h"
 
 namespace PlanTable {
 

@@ -7,7 +7,7 @@
 
 #include "config/config_manager.h"
 #include "config/extend_cells.h"
-#include "config/item_show.h"
+#include "config/item_kind.h"
 #include "config/rows/lv_cnf.h"
 #include "engine/core/engine_log.h"
 #include "foundation/event_manager.h"
@@ -199,7 +199,7 @@ int64_t ServerData::GetItemCountByItemId(int32_t itemId) {
   if (!roleInfo) return 0;
   if (itemId == gameCoinId) return gold_;
   if (itemId == gameGoldId) return diamond_;
-  if (static_cast<int32_t>(ItemShow::GetItemType(itemId)) > 17) {
+  if (static_cast<int32_t>(ItemKindLookup::GetItemType(itemId)) > 17) {
     ItemPtr first = GetStuffByItemId(itemId);
     return first ? first->Count : 0;
   }

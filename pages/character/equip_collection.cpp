@@ -12,7 +12,7 @@
 #include "foundation/host/utils_extend_lookup.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
-#include "net/services/logic_service.h"
+#include "services/logic_service.h"
 #include "pages/character/character_common.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/items/item_slot.h"

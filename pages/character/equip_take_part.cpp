@@ -10,7 +10,7 @@
 #include "foundation/host/utils_extend_lookup.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
-#include "net/services/logic_service.h"
+#include "services/logic_service.h"
 #include "pages/character/character_common.h"
 #include "pages/character/role_package.h"
 #include "protocol/logic/items.h"

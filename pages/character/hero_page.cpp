@@ -11,7 +11,7 @@
 
 #include "config/config_manager.h"
 #include "config/extend_cells.h"
-#include "config/item_show.h"
+#include "shell/items/item_show.h"
 #include "config/rows/mercenary.h"
 #include "config/rows/mery_number.h"
 #include "engine/core/engine_log.h"
@@ -24,7 +24,7 @@
 #include "foundation/host/utils_extend_ui.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
-#include "net/services/logic_service.h"
+#include "services/logic_service.h"
 #include "pages/character/role_package.h"
 #include "protocol/logic/msg_id.h"
 #include "protocol/logic/skills.h"

@@ -12,7 +12,7 @@
 #include "foundation/utils.h"
 #include "net/host/player_cache.h"
 #include "net/player/server_data.h"
-#include "net/services/logic_service.h"
+#include "services/logic_service.h"
 #include "pages/character/character_common.h"
 #include "pages/character/role_package.h"
 #include "protocol/logic/account.h"

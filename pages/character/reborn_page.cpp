@@ -14,7 +14,7 @@
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
 #include "net/player/server_data_doors.h"
-#include "net/services/logic_service.h"
+#include "services/logic_service.h"
 #include "pages/character/character_common.h"
 #include "protocol/logic/account.h"
 #include "protocol/logic/movement.h"

@@ -21,7 +21,7 @@
 #include "foundation/host/utils_extend_ui.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
-#include "net/services/logic_service.h"
+#include "services/logic_service.h"
 #include "pages/character/skill_slot.h"
 #include "protocol/logic/msg_id.h"
 #include "protocol/logic/skills.h"

@@ -9,7 +9,7 @@
 
 #include "config/config_manager.h"
 #include "config/extend_cells.h"
-#include "config/item_show.h"
+#include "shell/items/item_show.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/image.h"
@@ -18,7 +18,7 @@
 #include "foundation/host/utils_extend.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
-#include "net/services/logic_service.h"
+#include "services/logic_service.h"
 #include "pages/character/skill_page.h"
 #include "protocol/logic/msg_id.h"
 #include "protocol/logic/skills.h"

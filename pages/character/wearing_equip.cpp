@@ -13,7 +13,7 @@
 #include "foundation/host/utils_extend.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
-#include "net/services/logic_service.h"
+#include "services/logic_service.h"
 #include "pages/character/character_common.h"
 #include "pages/character/item_window_door.h"
 #include "protocol/logic/items.h"

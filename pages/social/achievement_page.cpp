@@ -11,7 +11,7 @@
 #include "engine/core/game_object.h"
 #include "foundation/extend.h"
 #include "foundation/utils.h"
-#include "net/services/logic_service.h"
+#include "services/logic_service.h"
 #include "pages/social/reward_chains.h"
 #include "pages/social/social_common.h"
 #include "protocol/logic/activities.h"

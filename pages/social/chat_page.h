@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
-#include "net/services/chat_service.h"
+#include "services/chat_service.h"
 #include "protocol/chat/chat.h"
 #include "state/chat_state.h"
 

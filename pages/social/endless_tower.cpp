@@ -6,7 +6,7 @@
 #include "foundation/extend.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
-#include "net/services/logic_service.h"
+#include "services/logic_service.h"
 #include "protocol/logic/activities.h"
 #include "protocol/logic/msg_id.h"
 #include "tables/endless/endless.h"

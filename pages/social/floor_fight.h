@@ -17,7 +17,7 @@
 #include "engine/ui/text.h"
 #include "foundation/host/process_state.h"
 #include "foundation/host/utils_extend.h"
-#include "net/services/logic_service.h"
+#include "services/logic_service.h"
 #include "pages/social/social_common.h"
 #include "protocol/logic/activities.h"
 #include "protocol/logic/battle.h"

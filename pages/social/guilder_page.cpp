@@ -16,7 +16,7 @@
 #include "foundation/host/utils_extend_lookup.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
-#include "net/services/logic_service.h"
+#include "services/logic_service.h"
 #include "pages/social/guild.h"
 #include "pages/social/social_common.h"
 #include "protocol/logic/guild.h"

@@ -8,7 +8,7 @@
 #include "engine/world/display_quality.h"
 #include "net/host/player_cache.h"
 #include "net/player/server_data.h"
-#include "net/services/logic_service.h"
+#include "services/logic_service.h"
 #include "protocol/logic/movement.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/assets/resources_loader.h"

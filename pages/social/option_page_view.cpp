@@ -24,7 +24,7 @@
 #include "foundation/utils.h"
 #include "net/host/player_cache.h"
 #include "net/player/server_data.h"
-#include "net/services/logic_service.h"
+#include "services/logic_service.h"
 #include "pages/social/option_page.h"
 #include "protocol/logic/account.h"
 #include "protocol/logic/msg_id.h"

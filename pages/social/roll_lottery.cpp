@@ -11,7 +11,7 @@
 #include "foundation/shell_doors.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
-#include "net/services/logic_service.h"
+#include "services/logic_service.h"
 #include "pages/social/social_common.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/items/item_slot.h"

@@ -1,7 +1,7 @@
 #include "pages/social/social_wiring.h"
 
 #include "engine/core/object_template.h"
-#include "net/services/chat_service.h"
+#include "services/chat_service.h"
 #include "pages/social/achievement_page.h"
 #include "pages/social/chat_page.h"
 #include "pages/social/dig_mine_page.h"

@@ -8,7 +8,7 @@
 #include "foundation/host/utils_extend.h"
 #include "foundation/host/utils_extend_lookup.h"
 #include "foundation/utils.h"
-#include "net/services/logic_service.h"
+#include "services/logic_service.h"
 #include "pages/social/social_common.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/items/item_slot.h"

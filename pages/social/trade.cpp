@@ -14,7 +14,7 @@
 #include "foundation/extend.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
-#include "net/services/logic_service.h"
+#include "services/logic_service.h"
 #include "pages/social/social_common.h"
 #include "protocol/logic/msg_id.h"
 #include "protocol/serializer/proto.h"

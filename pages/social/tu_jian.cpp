@@ -9,7 +9,7 @@
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend.h"
 #include "foundation/utils.h"
-#include "net/services/logic_service.h"
+#include "services/logic_service.h"
 #include "pages/social/reward_chains.h"
 #include "pages/social/social_common.h"
 #include "protocol/logic/msg_id.h"

@@ -1,7 +1,7 @@
-// The window half of ItemShow (config/item_show.h): the item description window.
+// The item description window (ItemShow).
 #include <string>
 
-#include "config/item_show.h"
+#include "shell/items/item_show.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "engine/core/notices.h"

@@ -1,4 +1,4 @@
-// One card of the item description window (ItemShow, config/item_show.h), and the attribute
+// One card of the item description window (ItemShow, shell/items/item_show.h), and the attribute
 // texts that the card and many pages share (extendItemShowCell).
 //
 // A card shows one item: its slot, the name in the colour of its quality, the requirements, the

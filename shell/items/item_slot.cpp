@@ -6,7 +6,7 @@
 
 #include "config/config_manager.h"
 #include "config/extend_cells.h"
-#include "config/item_show.h"
+#include "shell/items/item_show.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/object_template.h"
 #include "foundation/extend.h"

@@ -1,4 +1,4 @@
-#include "config/store/cell_text.h"
+#include "table_store/cell_text.h"
 #include "tables/endless/endless_rewards.h"
 
 #include "engine/core/engine_log.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "config/store/config_base.h"
+#include "table_store/config_base.h"
 
 namespace PlanTable {
 

@@ -1,7 +1,7 @@
 // Builder of the "EquipSlotStrength" table: one row per worn-slot level 1 to 50.
 #include <string>
 
-#include "config/store/cell_text.h"
+#include "table_store/cell_text.h"
 #include "tables/items/equip_slot_strength.h"
 #include "tables/items/item_tables.h"
 

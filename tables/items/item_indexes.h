@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "config/store/config_base.h"
+#include "table_store/config_base.h"
 #include "tables/items/ring_strength.h"
 #include "tables/items/synthesis.h"
 

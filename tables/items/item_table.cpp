@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/store/cell_text.h"
+#include "table_store/cell_text.h"
 #include "tables/items/item.h"
 #include "tables/items/item_tables.h"
 #include "tables/items/listed_rows.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Builders of the item and equipment tables. Each adds its one table, named after its row class, to the map.
-#include "config/store/config_base.h"
+#include "table_store/config_base.h"
 
 namespace PlanTable {
 

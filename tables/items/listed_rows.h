@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/store/config_base.h"
+#include "table_store/config_base.h"
 
 namespace PlanTable::ListedRows {
 

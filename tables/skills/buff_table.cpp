@@ -3,7 +3,7 @@
 // special rings; six single buffs of monster and combo skills.
 #include <string>
 
-#include "config/store/cell_text.h"
+#include "table_store/cell_text.h"
 #include "tables/skills/buff.h"
 #include "tables/skills/magic_rows.h"
 #include "tables/skills/skill_tables.h"

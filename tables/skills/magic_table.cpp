@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/store/cell_text.h"
+#include "table_store/cell_text.h"
 #include "tables/skills/magic.h"
 #include "tables/skills/magic_rows.h"
 #include "tables/skills/skill_tables.h"

@@ -2,7 +2,7 @@
 // kinds of nine levels; each essence below level 9 names the next level of its kind, three needed.
 #include <string>
 
-#include "config/store/cell_text.h"
+#include "table_store/cell_text.h"
 #include "tables/skills/runes.h"
 #include "tables/skills/skill_tables.h"
 

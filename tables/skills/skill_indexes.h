@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "config/store/config_base.h"
+#include "table_store/config_base.h"
 #include "tables/skills/buff.h"
 #include "tables/skills/magic.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "config/store/config_base.h"
+#include "table_store/config_base.h"
 
 namespace PlanTable {
 

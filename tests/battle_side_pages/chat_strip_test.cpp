@@ -15,7 +15,7 @@
 #include "engine/ui/toggle.h"
 #include "foundation/event_manager.h"
 #include "foundation/extend.h"
-#include "net/services/chat_service.h"
+#include "services/chat_service.h"
 #include "pages/social/chat_page.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/ui/ui_manager.h"

@@ -12,7 +12,7 @@
 #include "battle/battle_instance.h"
 #include "battle/role.h"
 #include "config/config_manager.h"
-#include "config/item_show.h"
+#include "config/item_kind.h"
 #include "config/rows/instance.h"
 #include "engine/core/event_router.h"
 #include "engine/ui/image.h"
@@ -88,7 +88,7 @@ inline std::shared_ptr<LogicSer::Item> Loot(int32_t itemId, int64_t count, int32
   i->Count = count;
   i->Star = star;
   i->ChangeType = LogicSer::ChangeType::Add;
-  i->ItemType = ItemShow::GetItemType(itemId);
+  i->ItemType = ItemKindLookup::GetItemType(itemId);
   return i;
 }
 

@@ -15,7 +15,7 @@
 #include "engine/ui/text_input.h"
 #include "foundation/event_manager.h"
 #include "foundation/host/utils_extend.h"
-#include "net/services/chat_service.h"
+#include "services/chat_service.h"
 #include "pages/social/chat_page.h"
 #include "protocol/chat/chat.h"
 #include "shell/assets/resources_loader.h"

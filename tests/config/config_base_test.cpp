@@ -1,4 +1,4 @@
-#include "config/store/config_base.h"
+#include "table_store/config_base.h"
 
 #include <gtest/gtest.h>
 

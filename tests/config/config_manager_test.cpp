@@ -12,7 +12,7 @@
 #include "config/rows/pk_robot.h"
 #include "config/rows/sign.h"
 #include "config/rows/xiyongbing.h"
-#include "config/store/table_name.h"
+#include "table_store/table_name.h"
 #include "tables/items/ring_strength.h"
 #include "tables/items/synthesis.h"
 #include "tables/skills/buff.h"

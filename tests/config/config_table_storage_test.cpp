@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config/store/config_base.h"
+#include "table_store/config_base.h"
 
 namespace {
 

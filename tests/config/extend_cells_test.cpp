@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/config_manager.h"
-#include "config/item_show.h"
+#include "config/item_kind.h"
 #include "tables/items/item.h"
 
 namespace {
@@ -43,7 +43,7 @@ TEST(ItemCells, ReadItemIdAndCountLeniently) {
     if (!item) continue;
     EXPECT_EQ(item->ItemId, c.id) << c.cell;
     EXPECT_EQ(item->Count, c.count) << c.cell;
-    EXPECT_EQ(item->ItemType, ItemShow::GetItemType(c.id)) << c.cell;
+    EXPECT_EQ(item->ItemType, ItemKindLookup::GetItemType(c.id)) << c.cell;
   }
 
   std::vector<std::string> cells = {"1#100", "bad", "2#5"};
@@ -209,14 +209,14 @@ TEST(ItemKinds, StdModeCodesAndMissingRows) {
       {1, 999}, {2, 999}, {25, 999}, {67, 999}, {89, 999}, {91, 999}, {-3, 999}, {99, 999},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(static_cast<int32_t>(ItemShow::KindOfStdMode(c.stdMode)), c.kind) << c.stdMode;
+    EXPECT_EQ(static_cast<int32_t>(ItemKindLookup::KindOfStdMode(c.stdMode)), c.kind) << c.stdMode;
   }
   for (int32_t gap : {47, 59, 595, 0, -1, 924}) {
-    EXPECT_EQ(ItemShow::GetItemType(gap), EquipType::ItemTypeRUBBISH) << gap;
+    EXPECT_EQ(ItemKindLookup::GetItemType(gap), EquipType::ItemTypeRUBBISH) << gap;
   }
   const PlanTable::Item* helmet = extendOfConfig::GetConfigById<PlanTable::Item>(187);
   ASSERT_NE(helmet, nullptr);
-  EXPECT_EQ(ItemShow::GetItemType(187), ItemShow::KindOfStdMode(helmet->StdMode));
+  EXPECT_EQ(ItemKindLookup::GetItemType(187), ItemKindLookup::KindOfStdMode(helmet->StdMode));
 }
 
 }  // namespace

@@ -32,7 +32,7 @@
 #include "config/rows/tujian_show.h"
 #include "config/rows/world_boss.h"
 #include "config/rows/xiyongbing.h"
-#include "config/tables/cells.h"
+#include "config/world_tables/cells.h"
 
 namespace {
 

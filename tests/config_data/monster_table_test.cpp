@@ -14,7 +14,7 @@
 #include "config/rows/monster.h"
 #include "config/rows/tujian_show.h"
 #include "config/rows/world_boss.h"
-#include "config/tables/cells.h"
+#include "config/world_tables/cells.h"
 #include "tables/skills/magic.h"
 #include "tests/config_data/table_rows.h"
 

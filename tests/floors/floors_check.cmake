@@ -1,18 +1,29 @@
-# The floors of the client, checked from the sources: every library stands on a floor, and a
-# file may include only files of its own library or of a library on a lower floor; a library's
-# DEPS name only libraries below it, so no two libraries need each other and no
-# LINK_INTERFACE_MULTIPLICITY is needed anywhere. Above the engine, every changeable static data
-# member (not const, not a reference, not a door) is registered for the tests' reset by a
-# ProcessState::Kept in its header or in the .cpp of the same name.
+# The floors of the client, checked from the sources: the floors are the client's top folders,
+# one folder a floor, in order, and every library stands in its floor's folder; a file may
+# include only files of its own library or of a library below it, and a library's DEPS name only
+# libraries below it, so no two libraries need each other and no LINK_INTERFACE_MULTIPLICITY is
+# needed anywhere. Above the engine, every changeable static data member (not const, not a
+# reference, not a door) is registered for the tests' reset by a ProcessState::Kept in its
+# header or in the .cpp of the same name.
 #   cmake -DSOURCE=<source folder> -P floors_check.cmake
-# Fails with one line for every include or dependency that reaches up and every static that is
-# not registered.
+# Fails with one line for every folder that is not its floor, every include or dependency that
+# reaches up and every static that is not registered.
+
+cmake_policy(SET CMP0057 NEW)
 
 if(NOT SOURCE)
   message(FATAL_ERROR "floors: give -DSOURCE=<source folder>")
 endif()
 
-# The libraries from the lowest floor up: a name (q_<name>) and the folders it is built from.
+# The floors from the lowest up: one top folder a floor, and every folder of the client that
+# builds a library is a floor (the test, benchmark, tool and program folders stand outside).
+# Each floor folder's CMakeLists.txt begins with "# Floor N" (N its place in this list, from 1).
+set(floors ondemand engine foundation protocol table_store tables config shell net state services hud
+    battle pages module)
+set(outside app assets bench cmake scripts tests tools)
+
+# The libraries from the lowest up, floor by floor: a name (q_<name>) and the folders it is built
+# from, all in its floor's folder; within a floor, too, a library uses only those before it.
 set(libraries
   "ondemand:ondemand/"
   "engine:engine/core/"
@@ -25,7 +36,7 @@ set(libraries
   "proto:protocol/common/,protocol/login/,protocol/chat/,protocol/world_battle/,protocol/shared/"
   "proto_logic:protocol/logic/"
   "proto_registry:protocol/registry/"
-  "config_store:config/store/"
+  "table_store:table_store/"
   "tables_items:tables/items/"
   "tables_skills:tables/skills/"
   "tables_endless:tables/endless/"
@@ -42,10 +53,10 @@ set(libraries
   "net_request:net/request/"
   "net_player:net/player/"
   "state:state/"
-  "net_services:net/services/"
-  "net_pages:net/pages/"
+  "services:services/"
   "hud:hud/"
   "battle:battle/"
+  "pages_login:pages/login/"
   "pages_character:pages/character/"
   "pages_social:pages/social/"
   "module:module/")
@@ -90,6 +101,46 @@ endfunction()
 
 set(faults "")
 set(checked 0)
+
+# One folder a floor: the floors are the client's top folders, each library stands in its
+# floor's folder, the libraries go up floor by floor, and each folder's CMake file names its floor.
+file(GLOB tops RELATIVE "${SOURCE}" "${SOURCE}/*")
+foreach(top ${tops})
+  if(IS_DIRECTORY "${SOURCE}/${top}" AND EXISTS "${SOURCE}/${top}/CMakeLists.txt" AND NOT top MATCHES "^build"
+     AND NOT top IN_LIST outside AND NOT top IN_LIST floors)
+    list(APPEND faults "${top}/ builds code but is no floor of floors_check.cmake (nor listed as outside)")
+  endif()
+endforeach()
+set(floor_number 0)
+foreach(floor ${floors})
+  math(EXPR floor_number "${floor_number} + 1")
+  set(floor_of_${floor} ${floor_number})
+  if(NOT EXISTS "${SOURCE}/${floor}/CMakeLists.txt")
+    list(APPEND faults "the floor ${floor}/ has no folder with a CMakeLists.txt")
+    continue()
+  endif()
+  file(STRINGS "${SOURCE}/${floor}/CMakeLists.txt" first LIMIT_COUNT 1)
+  if(NOT first MATCHES "^# Floor ${floor_number}[^0-9]")
+    list(APPEND faults "${floor}/CMakeLists.txt does not begin with \"# Floor ${floor_number}\" (its place among the floors)")
+  endif()
+endforeach()
+set(last_floor 0)
+foreach(entry ${libraries})
+  string(REPLACE ":" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 folders)
+  string(REPLACE "," ";" folders "${folders}")
+  foreach(folder ${folders})
+    string(REGEX REPLACE "/.*$" "" top "${folder}")
+    if(NOT DEFINED floor_of_${top})
+      list(APPEND faults "the library ${name} is built from ${folder}, in no floor's folder")
+    elseif(floor_of_${top} LESS last_floor)
+      list(APPEND faults "the library ${name} (${folder}) stands below a library listed before it")
+    else()
+      set(last_floor ${floor_of_${top}})
+    endif()
+  endforeach()
+endforeach()
 
 # Includes.
 set(globs "")

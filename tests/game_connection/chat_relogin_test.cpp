@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "net/host/tcp_net.h"
-#include "net/services/chat_service.h"
-#include "net/services/login_service.h"
+#include "services/chat_service.h"
+#include "services/login_service.h"
 #include "protocol/chat/chat.h"
 #include "protocol/common/common_protocol.h"
 #include "tests/game_connection/scripted_servers.h"

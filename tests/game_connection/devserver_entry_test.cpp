@@ -14,8 +14,8 @@
 #include "engine/ui/toggle.h"
 
 #include "net/host/tcp_net.h"
-#include "net/services/chat_service.h"
-#include "net/services/login_service.h"
+#include "services/chat_service.h"
+#include "services/login_service.h"
 #include "tests/game_connection/game_fixture.h"
 #include "tests/support/devserver/in_process.h"
 #include "tools/devserver/dev_server.h"

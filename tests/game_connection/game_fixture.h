@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "config/item_show.h"
+#include "config/item_kind.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/image.h"
 #include "net/player/server_data.h"
-#include "net/services/logic_service.h"
+#include "services/logic_service.h"
 #include "protocol/logic/logic_ser.h"
 #include "shell/ui/ui_manager.h"
 #include "tests/support/page/page_harness.h"
@@ -41,7 +41,7 @@ inline std::shared_ptr<LogicSer::Item> MakeItem(int32_t id, int64_t count, int64
   item->Count = count;
   item->ItemUUID = uid;
   item->ChangeType = change;
-  item->ItemType = ItemShow::GetItemType(id);
+  item->ItemType = ItemKindLookup::GetItemType(id);
   return item;
 }
 

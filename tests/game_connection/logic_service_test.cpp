@@ -1,6 +1,6 @@
 // The game connection's owner on local links: opening and re-pointing the connection, the shared
 // mail and warehouse requests, and the relogin's outcomes (a role, no role, no token).
-#include "net/services/login_service.h"
+#include "services/login_service.h"
 #include "protocol/login/login_ser.h"
 #include "tests/game_connection/game_fixture.h"
 

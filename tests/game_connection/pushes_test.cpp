@@ -5,7 +5,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "foundation/event_manager.h"
-#include "net/services/logic_pushes.h"
+#include "services/logic_pushes.h"
 #include "tests/game_connection/game_fixture.h"
 
 namespace game_test {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "net/host/tcp_net.h"
-#include "net/services/login_service.h"
+#include "services/login_service.h"
 #include "tests/game_connection/scripted_servers.h"
 #include "tests/support/harness/process_probe.h"
 

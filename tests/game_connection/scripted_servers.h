@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/core/settings.h"
-#include "net/services/login_service.h"
+#include "services/login_service.h"
 #include "protocol/login/login_ser.h"
 #include "tests/game_connection/game_fixture.h"
 #include "tests/support/peer/record_peer.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "config/item_show.h"
+#include "config/item_kind.h"
 #include "engine/core/game_object.h"
 #include "engine/world/audio_source.h"
 #include "foundation/event_manager.h"
@@ -43,7 +43,7 @@ inline ItemPtr MakeItem(int32_t id, int64_t count, int64_t uuid = 0, ChangeType 
   item->Count = count;
   item->ItemUUID = uuid;
   item->ChangeType = change;
-  item->ItemType = ItemShow::GetItemType(id);
+  item->ItemType = ItemKindLookup::GetItemType(id);
   return item;
 }
 

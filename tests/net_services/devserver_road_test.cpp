@@ -3,7 +3,7 @@
 // choice with its token and addresses, the relogin's fresh token, and the chat assignment.
 #include <gtest/gtest.h>
 
-#include "net/services/login_rules.h"
+#include "services/login_rules.h"
 #include "tests/devserver/devserver_fixture.h"
 #include "tests/support/devserver/in_process.h"
 #include "tests/net_services/services_fixture.h"

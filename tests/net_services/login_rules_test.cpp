@@ -4,7 +4,7 @@
 
 #include "engine/platform/preference_store.h"
 #include "engine/platform/protected_store.h"
-#include "net/services/login_rules.h"
+#include "services/login_rules.h"
 #include "tests/support/harness/harness.h"
 
 namespace {

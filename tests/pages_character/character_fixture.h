@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "config/config_manager.h"
-#include "config/item_show.h"
+#include "shell/items/item_show.h"
 #include "engine/core/event_router.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/text.h"

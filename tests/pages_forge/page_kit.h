@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/item_show.h"
+#include "config/item_kind.h"
 #include "engine/core/event_router.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/text.h"
@@ -47,7 +47,7 @@ inline ItemPtr Item(int32_t id, int64_t uuid, int64_t count = 1) {
   item->ItemId = id;
   item->ItemUUID = uuid;
   item->Count = count;
-  item->ItemType = ItemShow::GetItemType(id);
+  item->ItemType = ItemKindLookup::GetItemType(id);
   return item;
 }
 

@@ -7,7 +7,7 @@
 
 #include "config/config_manager.h"
 #include "config/extend_cells.h"
-#include "config/item_show.h"
+#include "config/item_kind.h"
 #include "engine/ui/dropdown.h"
 #include "net/player/server_data.h"
 #include "pages/social/trade.h"
@@ -25,7 +25,7 @@ int32_t FindItem(const std::function<bool(const PlanTable::Item&, bool equip)>& 
     const auto* row = extendOfConfig::GetConfigById<PlanTable::Item>(id);
     if (!row) continue;
     LogicSer::Item probe;
-    probe.ItemType = ItemShow::GetItemType(id);
+    probe.ItemType = ItemKindLookup::GetItemType(id);
     if (pred(*row, Extend::IsEquip(probe))) return id;
   }
   return 0;
@@ -37,7 +37,7 @@ std::shared_ptr<LogicSer::Item> Item(int64_t uid, int32_t itemId, int64_t count 
   it->ItemId = itemId;
   it->Count = count;
   it->Star = star;
-  it->ItemType = ItemShow::GetItemType(itemId);
+  it->ItemType = ItemKindLookup::GetItemType(itemId);
   return it;
 }
 

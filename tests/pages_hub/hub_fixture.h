@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "config/item_show.h"
+#include "config/item_kind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/event_router.h"
 #include "engine/ui/text.h"
 #include "foundation/extend.h"
 #include "net/request/error_policy.h"
-#include "net/services/login_service.h"
+#include "services/login_service.h"
 #include "pages/social/game_play.h"
 #include "pages/social/option_page.h"
 #include "protocol/logic/msg_id.h"
@@ -171,7 +171,7 @@ class HubTest : public ::testing::Test {
     auto item = std::make_shared<LogicSer::Item>();
     item->ItemId = ServerData::gameCoinId;
     item->Count = n;
-    item->ItemType = ItemShow::GetItemType(ServerData::gameCoinId);
+    item->ItemType = ItemKindLookup::GetItemType(ServerData::gameCoinId);
     item->ChangeType = LogicSer::ChangeType::Add;
     return item;
   }

@@ -5,7 +5,7 @@
 
 #include "battle/town_page.h"
 #include "config/config_manager.h"
-#include "config/item_show.h"
+#include "shell/items/item_show.h"
 #include "pages/social/shop_page.h"
 #include "protocol/logic/msg_id.h"
 #include "protocol/logic/shop.h"

@@ -18,7 +18,7 @@
 #include "engine/ui/text_input.h"
 #include "foundation/event_manager.h"
 #include "net/player/server_data.h"
-#include "net/services/logic_service.h"
+#include "services/logic_service.h"
 #include "protocol/logic/account.h"
 #include "protocol/logic/msg_id.h"
 #include "hud/broadcast.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/extend_cells.h"
-#include "config/item_show.h"
+#include "shell/items/item_show.h"
 #include "engine/core/console_presenter.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/event_router.h"

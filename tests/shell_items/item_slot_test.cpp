@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "config/item_show.h"
+#include "config/item_kind.h"
 #include "engine/core/event_router.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object_template.h"
@@ -33,7 +33,7 @@ std::shared_ptr<LogicSer::Item> MakeItem(int32_t id, int64_t count, int32_t star
   item->ItemId = id;
   item->Count = count;
   item->Star = star;
-  item->ItemType = ItemShow::GetItemType(id);
+  item->ItemType = ItemKindLookup::GetItemType(id);
   return item;
 }
 

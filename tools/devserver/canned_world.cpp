@@ -7,7 +7,7 @@
 #include "config/rows/achieve.h"
 #include "config/rows/pagoda.h"
 #include "config/rows/reincarnation.h"
-#include "config/item_show.h"
+#include "config/item_kind.h"
 #include "config/rows/furnace.h"
 #include "config/rows/instance.h"
 #include "config/rows/lv_cnf.h"
@@ -124,7 +124,7 @@ bool CannedWorld::Build(std::string& error) {
   equipment_.clear();
   if (auto items = ConfigManager::GetConfigList<PlanTable::Item>()) {
     for (const PlanTable::Item* row : *items) {
-      const auto kind = static_cast<int32_t>(ItemShow::GetItemType(row->Id));
+      const auto kind = static_cast<int32_t>(ItemKindLookup::GetItemType(row->Id));
       if (kind > 16 || row->NeedLevel < 1 || row->NeedLevel > entryLevel || row->ReincLevel > 0) continue;
       equipment_.push_back(row->Id);
     }
@@ -168,7 +168,7 @@ std::shared_ptr<Item> CannedWorld::MakeItem(int32_t itemId, int64_t count, int64
   item->ItemId = itemId;
   item->Count = count;
   item->ItemUUID = uid;
-  item->ItemType = ItemShow::GetItemType(itemId);
+  item->ItemType = ItemKindLookup::GetItemType(itemId);
   if (!IsStackable(item->ItemType)) item->Star = 1;
   return item;
 }
@@ -197,7 +197,7 @@ std::shared_ptr<LogicSer::AccountInfo> CannedWorld::NewRole(
   // The first weapon of the map's equipment is worn, the first cloth is in the bag.
   bool weapon = false, cloth = false;
   for (int32_t id : equipment_) {
-    const EquipIndex slot = SlotOf(ItemShow::GetItemType(id));
+    const EquipIndex slot = SlotOf(ItemKindLookup::GetItemType(id));
     if (slot == EquipIndex::Weapon && !weapon) {
       role->Equip.Set(static_cast<int32_t>(slot), MakeItem(id, 1, nextItemUid()));
       weapon = true;
@@ -208,7 +208,7 @@ std::shared_ptr<LogicSer::AccountInfo> CannedWorld::NewRole(
   }
   // The items of start: a stackable kind joins its stack, equipment comes piece by piece.
   for (const NewRoleStart::Item& wanted : start.items) {
-    if (IsStackable(ItemShow::GetItemType(wanted.id))) {
+    if (IsStackable(ItemKindLookup::GetItemType(wanted.id))) {
       auto stack = std::find_if(bag.begin(), bag.end(), [&](const auto& i) { return i->ItemId == wanted.id; });
       if (stack != bag.end()) (*stack)->Count += wanted.count;
       else bag.push_back(MakeItem(wanted.id, wanted.count, nextItemUid()));
@@ -267,7 +267,7 @@ bool CannedWorld::Check(const NewRoleStart& start, std::string& error) const {
       error = which + " is no item of the item table (gold and ingots have their own members)";
       return false;
     }
-    const bool stackable = IsStackable(ItemShow::GetItemType(wanted.id));
+    const bool stackable = IsStackable(ItemKindLookup::GetItemType(wanted.id));
     if (wanted.count < 1 || wanted.count > (stackable ? kMaxStartStack : kMaxStartPieces)) {
       error = which + ": the count must be from 1 to " + std::to_string(stackable ? kMaxStartStack : kMaxStartPieces);
       return false;

@@ -9,8 +9,8 @@
 
 #include "config/config_manager.h"
 #include "config/extend_cells.h"
-#include "config/item_show.h"
-#include "config/tables/cells.h"
+#include "config/item_kind.h"
+#include "config/world_tables/cells.h"
 #include "tables/endless/endless_rewards.h"
 #include "tables/items/item.h"
 #include "tests/fuzz/driver/fuzz_target.h"
@@ -66,7 +66,7 @@ void One(const uint8_t* data, size_t size) {
     if (item) {
       Fuzz::Check(item->ItemId == Reference(parts[0]).value_or(0) && item->Count == Reference(parts[1]).value_or(0),
                   "ToItemBean parts of \"" + cell + "\"");
-      Fuzz::Check(item->ItemType == ItemShow::GetItemType(item->ItemId), "ToItemBean type");
+      Fuzz::Check(item->ItemType == ItemKindLookup::GetItemType(item->ItemId), "ToItemBean type");
     }
     auto pair = Extend::SplitAttribute(cell);
     Fuzz::Check(pair.has_value() == (parts.size() >= 2), "SplitAttribute of \"" + cell + "\"");

@@ -19,7 +19,7 @@
 
 #include "engine/core/game_object.h"
 #include "net/player/server_data.h"
-#include "net/services/logic_service.h"
+#include "services/logic_service.h"
 #include "protocol/logic/logic_ser.h"
 #include "protocol/registry/registry.h"
 #include "protocol/serializer/proto.h"

@@ -27,9 +27,9 @@
 #include "shell/ui/ui_doors.h"
 #include "module/client_wiring.h"
 #include "net/player/server_data.h"
-#include "net/services/chat_service.h"
-#include "net/services/login_service.h"
-#include "net/services/logic_service.h"
+#include "services/chat_service.h"
+#include "services/login_service.h"
+#include "services/logic_service.h"
 
 namespace harness {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "config/store/config_base.h"
+#include "table_store/config_base.h"
 #include "tables/skills/skill_indexes.h"
 #include "tables/skills/runes.h"
 #include "tables/skills/skill_tables.h"
