@@ -21,6 +21,7 @@
 // the release. The lines after a tap or a hold wait until it has ended; the next press comes
 // after a finger's rest of 100 ms, so that two taps in a row are two presses to a button that
 // repeats while held.
+//
 // A tap or a "type" on a control that something covers (a mask, another window drawn over it)
 // is not delivered: the console answers "blocked by PATH" with the path of what covers it.
 //
@@ -141,7 +142,8 @@ class ConsolePresenter {
   // Lets go of the control held (touch-up and the tap) and answers.
   void Lift();
   static int64_t NowMicros();
-  // The text of a line as it is echoed (typed passwords masked).
+  // The text of a line as it is echoed: a typed text as asterisks unless the field it goes into
+  // is up, not covered and known to show it.
   std::string EchoOf(std::string_view line) const;
   std::map<std::string, Entry, std::less<>> commands_;
   std::deque<Line> queue_;
