@@ -1,7 +1,9 @@
 #include "engine/core/console_presenter.h"
 
 #include <charconv>
+#include <cstdint>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine_log.h"
@@ -10,6 +12,7 @@
 #include "engine/core/input.h"
 #include "engine/core/notices.h"
 #include "engine/core/rich_text.h"
+#include "engine/core/time.h"
 
 namespace engine {
 
@@ -108,6 +111,9 @@ std::string EscapedText(std::string_view text, bool keepLines = false) {
 }
 
 constexpr double kDefaultWaitSeconds = 30;
+// A finger's rest between a tap and the next press: the repeat gap of the hold-to-repeat
+// buttons (100 ms on the count page), which must pass between two presses for both to step.
+constexpr int64_t kFingerRestMicros = 100000;
 
 // The text without the blanks (spaces and tabs) at its end: a line typed or written by hand may
 // end in one after its last word.
@@ -158,21 +164,24 @@ ConsolePresenter::ConsolePresenter(std::ostream& out, std::ostream& log) : out_(
     quit_ = true;
     WithEngine(o, [](Engine& e) { e.Quit(0); });
   });
-  AddCommand("click", "click <path|name>: tap a control", [this](std::string_view args, std::ostream& o) {
-    const std::string path = Resolve(args);
-    GameObject* target = GameObject::FindByPath(path);
-    if (!target) {
-      EventRouter::Click(path);  // logs the miss
-      o << "not clicked\n";
-      return;
-    }
-    if (GameObject* cover = CoverOf(*target)) o << "blocked by " << EscapedText(cover->Path()) << '\n';
-    else o << (EventRouter::Click(target) ? "clicked\n" : "not clicked\n");
+  AddCommand("click", "click <path|name>: tap a control (held for a frame)", [this](std::string_view args, std::ostream&) {
+    Touch([this, what = std::string(args)] { Tap(what, 0, "clicked\n", "not clicked\n"); });
   });
+  AddCommand("hold", "hold <path|name> <seconds>: press a control, keep it held that long, then let go",
+             [this](std::string_view args, std::ostream& o) {
+               auto [what, time] = SplitWord(args);
+               const double seconds = ParseSeconds(time, -1);
+               if (what.empty() || seconds < 0) o << "hold: give a path and a time in seconds\n";
+               else Touch([this, what = std::string(what), seconds] { Tap(what, seconds, "held\n", "not held\n"); });
+             });
   AddCommand("type", "type <path|name> <text>: type into a text field and submit",
              [this](std::string_view args, std::ostream& o) {
                auto [path, text] = SplitWord(args);
-               o << (EventRouter::Type(Resolve(path), text) ? "typed\n" : "not typed\n");
+               const std::string resolved = Resolve(path);
+               GameObject* target = GameObject::FindByPath(resolved);
+               if (target && Blocked(*target)) return;
+               const bool typed = target ? EventRouter::Type(target, text) : EventRouter::Type(resolved, text);
+               o << (typed ? "typed\n" : "not typed\n");
              });
   AddScriptCommands();
   AddCommand("back", "press the back key", [](std::string_view, std::ostream&) { Input::PressKey(InputKey::Escape); });
@@ -191,6 +200,7 @@ ConsolePresenter::ConsolePresenter(std::ostream& out, std::ostream& log) : out_(
 }
 
 ConsolePresenter::~ConsolePresenter() {
+  if (fingerHook_ && Engine::Current()) Engine::Current()->RemoveEndOfFrameHook(fingerHook_);
   EngineLog::RemoveSink(sinkId_);
   Notices::Unsubscribe(noticeId_);
 }
@@ -277,24 +287,87 @@ void ConsolePresenter::AddScriptCommands() {
              [this](std::string_view args, std::ostream& o) {
                auto [what, number] = SplitWord(args);
                const double n = ParseSeconds(number, -1);
-               GameObject* list = what.empty() ? nullptr : GameObject::FindByPath(Resolve(what));
-               if (!list || n < 1 || n != static_cast<int>(n)) {
+               if (what.empty() || n < 1 || n != static_cast<int>(n)) {
                  o << "not picked\n";
                  return;
                }
-               int left = static_cast<int>(n);
-               for (Transform* child : list->transform()->children()) {
-                 if (!child->gameObject()->shownInTree() || --left > 0) continue;
-                 GameObject* row = child->gameObject();
-                 if (GameObject* cover = CoverOf(*row)) o << "blocked by " << EscapedText(cover->Path()) << '\n';
-                 else o << (EventRouter::Click(row) ? "picked " + EscapedText(row->PathStep()) + "\n" : std::string("not picked\n"));
-                 return;
-               }
-               o << "not picked: the list shows fewer rows\n";
+               Touch([this, what = std::string(what), n = static_cast<int>(n)] {
+                 GameObject* list = GameObject::FindByPath(Resolve(what));
+                 int left = n;
+                 for (Transform* child : list ? list->transform()->children() : std::vector<Transform*>{}) {
+                   if (!child->gameObject()->shownInTree() || --left > 0) continue;
+                   GameObject* row = child->gameObject();
+                   if (!Blocked(*row)) Press(*row, 0, "picked " + EscapedText(row->PathStep()) + "\n", "not picked\n");
+                   return;
+                 }
+                 out_ << (list ? "not picked: the list shows fewer rows\n" : "not picked\n");
+               });
              });
 }
 
 GameObject* ConsolePresenter::CoverOf(const GameObject& target) { return Covers() ? Covers()(target) : nullptr; }
+
+bool ConsolePresenter::Blocked(const GameObject& target) const {
+  GameObject* cover = CoverOf(target);
+  if (cover) out_ << "blocked by " << EscapedText(cover->Path()) << '\n';
+  return cover != nullptr;
+}
+
+void ConsolePresenter::Touch(std::function<void()> press) {
+  // One finger: a press still waiting is made and a control still held let go first.
+  if (auto earlier = std::exchange(pendingPress_, nullptr)) earlier();
+  Lift();
+  pendingPress_ = std::move(press);
+  MoveFinger();
+  if (!pendingPress_ && !finger_) return;
+  hold_ = Hold{[this] { return !pendingPress_ && !finger_; }, INT64_MAX, ""};
+  if (!fingerHook_ && Engine::Current()) fingerHook_ = Engine::Get().AddEndOfFrameHook([this] { MoveFinger(); });
+}
+
+void ConsolePresenter::Tap(std::string_view pathOrName, double seconds, std::string taken, std::string refused) {
+  const std::string path = Resolve(pathOrName);
+  GameObject* target = GameObject::FindByPath(path);
+  if (!target) {
+    EventRouter::Click(path);  // logs the miss
+    out_ << refused;
+  } else if (!Blocked(*target)) {
+    Press(*target, seconds, std::move(taken), std::move(refused));
+  }
+}
+
+void ConsolePresenter::Press(GameObject& target, double seconds, std::string taken, std::string refused) {
+  auto touch = EventRouter::Press(&target);
+  if (!touch) out_ << refused;
+  else finger_ = Finger{std::move(*touch), Time::frameCount(), NowMicros() + static_cast<int64_t>(seconds * 1e6),
+                        std::move(taken), std::move(refused)};
+}
+
+void ConsolePresenter::MoveFinger() {
+  if (pendingPress_ && NowMicros() >= restUntilMicros_) {
+    std::exchange(pendingPress_, nullptr)();
+    out_.flush();
+  } else if (finger_ && Time::frameCount() > finger_->pressFrame && NowMicros() >= finger_->releaseMicros) {
+    Lift();
+  }
+  if (!pendingPress_ && !finger_ && fingerHook_) {
+    if (Engine* e = Engine::Current()) e->RemoveEndOfFrameHook(fingerHook_);
+    fingerHook_ = 0;
+  }
+}
+
+void ConsolePresenter::Lift() {
+  if (!finger_) return;
+  const Finger finger = std::move(*finger_);
+  finger_.reset();
+  // The control's last step while held came in this frame at the latest; the next press comes no
+  // sooner than the rest after this, and its first step a frame later: more than the rest apart.
+  restUntilMicros_ = NowMicros() + kFingerRestMicros;
+  if (quit_ || (Engine::Current() && Engine::Current()->quitRequested())) return;
+  const bool tapped = EventRouter::Release(finger.touch);
+  std::lock_guard lock(logMutex_);
+  out_ << (tapped ? finger.taken : finger.refused);
+  out_.flush();
+}
 
 std::string ConsolePresenter::Resolve(std::string_view pathOrName) const {
   if (pathOrName.find('/') == std::string_view::npos) {
@@ -308,13 +381,15 @@ std::string ConsolePresenter::EchoOf(std::string_view line) const {
   auto [name, args] = SplitWord(line);
   if (name != "type") return EscapedText(line);
   auto [path, text] = SplitWord(args);
+  // In clear only what reaches a field known to show it: a field not up yet, covered or of no
+  // known kind may be a password's.
   GameObject* target = GameObject::FindByPath(Resolve(path));
-  GameObject* field = target ? EventRouter::TargetFor<ITextTarget>(target) : nullptr;
-  bool hidden = false;
+  GameObject* field = target && !CoverOf(*target) ? EventRouter::TargetFor<ITextTarget>(target) : nullptr;
+  bool shown = field != nullptr;
   if (field)
     for (Component* c : field->GetComponents())
-      if (auto* t = dynamic_cast<ITextTarget*>(c)) hidden = hidden || t->HidesText();
-  if (!hidden) return EscapedText(line);
+      if (auto* t = dynamic_cast<ITextTarget*>(c)) shown = shown && !t->HidesText();
+  if (shown) return EscapedText(line);
   return "type " + EscapedText(path) + " " + std::string(text.empty() ? 0 : 6, '*');
 }
 
@@ -327,8 +402,12 @@ void ConsolePresenter::Pump() {
     if (quit_ || (Engine::Current() && Engine::Current()->quitRequested())) {
       queue_.clear();
       hold_.reset();
+      pendingPress_ = nullptr;
+      Lift();  // lets go without a tap
       return;
     }
+    // A tap let go here lets the next line run at once, before the frame's replies come in.
+    MoveFinger();
     if (hold_) {
       if (hold_->done && hold_->done()) {
         hold_.reset();

@@ -13,8 +13,17 @@
 // newest notice naming it wins), so "click yes" presses the question's yes button. Paths are
 // those GameObject::Path writes: "name#N" reaches the N-th child of a name.
 //
-// A tap ("click", "pick") on a control that something covers (a mask, another window drawn over
-// it) is not delivered: the console answers "blocked by PATH" with the path of what covers it.
+// A tap ("click", "pick") lasts a frame, as a finger's does: the control is pressed (touch-down)
+// at once, held through the next frame and let go at that frame's end (touch-up, then the tap,
+// while the control is still up), where the command is answered. "hold PATH SECONDS" keeps the
+// control held that long (engine time) and then lets go as a tap does, as a finger lifted from
+// the control it pressed: a hold-to-repeat button repeats while held, a plain button acts on
+// the release. The lines after a tap or a hold wait until it has ended; the next press comes
+// after a finger's rest of 100 ms, so that two taps in a row are two presses to a button that
+// repeats while held.
+//
+// A tap or a "type" on a control that something covers (a mask, another window drawn over it)
+// is not delivered: the console answers "blocked by PATH" with the path of what covers it.
 //
 // Notices and the texts "tree" shows are printed as a player reads them: rich-text tags taken
 // off, or turned into terminal colours with SetColours (for a terminal), and control bytes other
@@ -32,6 +41,7 @@
 #include <string_view>
 
 #include "engine/core/component.h"
+#include "engine/core/event_router.h"
 
 namespace engine {
 
@@ -106,15 +116,42 @@ class ConsolePresenter {
     std::string text;
     bool echo;
   };
+  // A control pressed by a tap or a hold, let go at the end of a later frame.
+  struct Finger {
+    EventRouter::Touch touch;
+    int pressFrame = 0;
+    int64_t releaseMicros = 0;   // engine time from which it may be let go
+    std::string taken, refused;  // the answers to a tap taken or not
+  };
   void AddScriptCommands();
   // What covers target for a tap (CoverFinder), or null.
   static GameObject* CoverOf(const GameObject& target);
+  // Says "blocked by PATH" when something covers target.
+  bool Blocked(const GameObject& target) const;
+  // A tap or a hold: press makes it (Tap or Press) once the finger has rested; the lines after
+  // it wait until it has been let go.
+  void Touch(std::function<void()> press);
+  // Presses the control at a path (or a name) for the seconds given, unless it is missing or
+  // covered; the answer comes when it is let go.
+  void Tap(std::string_view pathOrName, double seconds, std::string taken, std::string refused);
+  void Press(GameObject& target, double seconds, std::string taken, std::string refused);
+  // Makes the press that waits for the rest, or lets go of the control held once a frame has
+  // passed and its time is up. From Pump, and from the end of each frame for a tap run by
+  // Execute alone.
+  void MoveFinger();
+  // Lets go of the control held (touch-up and the tap) and answers.
+  void Lift();
   static int64_t NowMicros();
-  // The text of a line as it is echoed (typed passwords masked).
+  // The text of a line as it is echoed: a typed text as asterisks unless the field it goes into
+  // is up, not covered and known to show it.
   std::string EchoOf(std::string_view line) const;
   std::map<std::string, Entry, std::less<>> commands_;
   std::deque<Line> queue_;
   std::optional<Hold> hold_;
+  std::function<void()> pendingPress_;  // a press waiting for the finger's rest
+  std::optional<Finger> finger_;
+  int fingerHook_ = 0;           // MoveFinger at the end of each frame while either is there
+  int64_t restUntilMicros_ = 0;  // the finger rests after a tap until then
   std::map<std::string, std::string, std::less<>> controls_;  // named by notices; under logMutex_
   std::map<std::string, int, std::less<>> noticeCounts_;      // by kind; under logMutex_
 };

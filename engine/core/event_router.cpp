@@ -81,6 +81,16 @@ bool Single(GameObject* target, const char* what, const char* callback, F&& call
   e.dragTaker = e.pressTaker;
   return Deliver<H>(target, callback, [&](H& h) { call(h, e); });
 }
+// The pointer data of a touch on target, at its screen position when it has one.
+PointerEvent TouchData(GameObject* target, const std::optional<Vector2>& screenPosition) {
+  auto e = DataFor(target);
+  if (screenPosition) {
+    e.position = *screenPosition;
+    Input::SetPointerPosition(*screenPosition);
+  }
+  e.pressTaker = EventRouter::TargetFor<ITapTarget>(target);
+  return e;
+}
 }  // namespace
 
 bool EventRouter::Receives(const Component* c) {
@@ -107,22 +117,30 @@ bool EventRouter::HoverOut(GameObject* target) {
 
 void EventRouter::SetHitFilter(HitFilter filter) { Filter() = std::move(filter); }
 
-bool EventRouter::Click(GameObject* target) { return ClickOn(target, std::nullopt); }
+bool EventRouter::Click(GameObject* target) {
+  auto touch = Press(target);
+  return touch && Release(*touch);
+}
 
-bool EventRouter::Click(GameObject* target, Vector2 screenPosition) { return ClickOn(target, screenPosition); }
+bool EventRouter::Click(GameObject* target, Vector2 screenPosition) {
+  auto touch = Press(target, screenPosition);
+  return touch && Release(*touch);
+}
 
-bool EventRouter::ClickOn(GameObject* target, std::optional<Vector2> screenPosition) {
-  if (!Usable(target, "Click")) return false;
+std::optional<EventRouter::Touch> EventRouter::Press(GameObject* target, std::optional<Vector2> screenPosition) {
+  if (!Usable(target, "Click")) return std::nullopt;
   target = Hit(target);
-  Ref<GameObject> alive(target);
-  auto e = DataFor(target);
-  if (screenPosition) {
-    e.position = *screenPosition;
-    Input::SetPointerPosition(*screenPosition);
-  }
-  e.pressTaker = TargetFor<ITapTarget>(target);
+  Touch touch{Ref<GameObject>(target), screenPosition};
+  auto e = TouchData(target, screenPosition);
   Deliver<ITouchDownTarget>(target, "OnTouchDown", [&](auto& h) { h.OnTouchDown(e); });
-  if (!alive || !target->shownInTree()) return false;
+  return touch;
+}
+
+bool EventRouter::Release(const Touch& touch) {
+  GameObject* target = touch.pressed.get();
+  if (!target || !target->shownInTree()) return false;
+  Ref<GameObject> alive(target);
+  auto e = TouchData(target, touch.screenPosition);
   Deliver<ITouchUpTarget>(target, "OnTouchUp", [&](auto& h) { h.OnTouchUp(e); });
   if (!alive || !target->shownInTree()) return false;
   bool clicked = Deliver<ITapTarget>(target, "OnTap", [&](auto& h) { h.OnTap(e); });

@@ -87,6 +87,16 @@ class EventRouter {
   static bool Click(GameObject* target, Vector2 screenPosition);
   // The same for the active object at a path from a root ("ROOT/login/Button").
   static bool Click(std::string_view path);
+  // A tap in two halves, as a finger makes it: Press delivers touch-down on target (where the hit
+  // filter lands it) and returns the touch, null when the target is missing or inactive; Release,
+  // frames later, delivers touch-up and then, while the pressed object is still up, the tap. True
+  // when something at or above it took the tap. Click is both at once.
+  struct Touch {
+    Ref<GameObject> pressed;
+    std::optional<Vector2> screenPosition;
+  };
+  static std::optional<Touch> Press(GameObject* target, std::optional<Vector2> screenPosition = std::nullopt);
+  static bool Release(const Touch& touch);
   static bool TouchDown(GameObject* target);
   static bool TouchUp(GameObject* target);
   static bool HoverIn(GameObject* target);
@@ -115,7 +125,6 @@ class EventRouter {
   static bool Receives(const Component* c);
 
  private:
-  static bool ClickOn(GameObject* target, std::optional<Vector2> screenPosition);
   // Drag with an optional drop between the drag and its end; *dropped tells whether the drop
   // was taken.
   static bool DragOver(GameObject* target, Vector2 delta, GameObject* dropTarget, bool* dropped);

@@ -1,6 +1,7 @@
 #include "shell/update/hot_update.h"
 
 #include <optional>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -113,11 +114,13 @@ std::string HotUpdate::Question() const {
   std::string out;
   if (!dialog_) return out;
   for (engine::Text* text : dialog_->GetComponentsBelow<engine::Text>(true)) {
-    if (text->text.empty()) continue;
+    if (text->text.empty() || text->GetComponentAbove<engine::Button>()) continue;  // a button's label
     if (!out.empty()) out += ' ';
-    const bool label = text->GetComponentAbove<engine::Button>() != nullptr;
-    out += label ? "[" + text->plainText() + "]" : text->plainText();
+    out += text->plainText();
   }
+  for (const auto& [name, path] : {std::pair{"retry", "btnOk"}, std::pair{"quit", "btnCancel"}})
+    if (engine::Transform* button = dialog_->transform()->Find(path))
+      out += engine::Notices::Control(name, button->gameObject()->Path());
   return out;
 }
 

@@ -57,7 +57,8 @@ class HotUpdate : public engine::BehaviourComponent {
   engine::FrameRoutine RunUpdate();
   void OnUpdate(const LoadingItem& progress);
   void OnException(const std::string& error);
-  // The dialog's texts as the player reads them, button labels in brackets.
+  // The dialog's message as the player reads it, with its buttons as controls the console can
+  // press: "retry" (btnOk) and "quit" (btnCancel).
   std::string Question() const;
 
   engine::Ref<engine::GameObject> dialog_;

@@ -341,6 +341,8 @@ TEST(CommandLine, ReadsEveryOptionAndRefusesBadOnes) {
                                            "龙腾",
                                            "--new-role",
                                            newRole.string(),
+                                           "--fail-manifest",
+                                           "2",
                                            "--stop-on-eof"},
                                           line, error))
       << error;
@@ -359,6 +361,7 @@ TEST(CommandLine, ReadsEveryOptionAndRefusesBadOnes) {
   EXPECT_EQ(o.seed, 5u);
   EXPECT_EQ(o.stepMs, 250);
   EXPECT_EQ(o.guildName, "龙腾");
+  EXPECT_EQ(o.failManifest, 2);
   EXPECT_TRUE(line.stopOnEof);
   EXPECT_EQ(o.newRole.level, 40);
   EXPECT_EQ(o.newRole.gold, 7);
@@ -377,6 +380,7 @@ TEST(CommandLine, ReadsEveryOptionAndRefusesBadOnes) {
                                              {"--data", "/d", "--assets", "/a", "--key", "short"},
                                              {"--data", "/d", "--assets", "/a", "--frobnicate"},
                                              {"--data", "/d", "--assets", "/a", "--step-ms", "4"},
+                                             {"--data", "/d", "--assets", "/a", "--fail-manifest", "-1"},
                                              {"--data", "/d", "--assets"},
                                              {"--data", "/d", "--assets", "/a", "--new-role", (folder / "none").string()},
                                              {"--data", "/d", "--assets", "/a", "--new-role", file("a.json", "[1]")},

@@ -37,6 +37,21 @@ TEST_F(UpdateServerTest, ServesTheManifestAndThePackagesOfTheBuild) {
   EXPECT_EQ(bare->body, package->body);
 }
 
+// A server told to refuse the first manifest requests answers them 503, and then serves it.
+TEST_F(UpdateServerTest, RefusesTheFirstManifestRequestsItIsToldTo) {
+  options.failManifest = 2;
+  StartServer();
+  httplib::Client http("127.0.0.1", server->httpPort());
+  for (int status : {503, 503, 200, 200}) {
+    auto manifest = http.Get("/download/quorin/Android/UpdateManifest.txt");
+    ASSERT_TRUE(manifest);
+    EXPECT_EQ(manifest->status, status);
+  }
+  auto package = http.Get("/download/quorin/Android/AssetBundles/prefab_p");
+  ASSERT_TRUE(package);
+  EXPECT_EQ(package->status, 200) << "packages are not refused";
+}
+
 TEST_F(UpdateServerTest, NamesThatLeaveThePackageFolderOrAreMissingAre404) {
   StartServer();
   httplib::Client http("127.0.0.1", server->httpPort());

@@ -217,23 +217,24 @@ TEST_F(RaidTest, TheBattlePagesRaidButtonShowsOnTheRaidsMapAndOpensThePanelThere
   view->RoleMap.clear();
   AddRoles(3, 8);
   AddRoles(2, 9);
+  // Each console tap takes a frame, and one after another waits for the finger's rest first.
   console.Execute("click raid");
-  h.Step(100);
+  h.Step(200);
   ASSERT_TRUE(Shown(panel));
   EXPECT_EQ(TextAt(panel + "/peopleCnt"), "栈道本行会人员数量3人");
   EXPECT_EQ(h.PagesShown().back(),
             "GuilderTouXi [confirm: " + panel + "/confirmBtn] [close: " + panel + "/closeBtn]");
   // Each showing counts afresh; the leader's launch keeps its own checks.
   console.Execute("click close");
-  h.Step(100);
+  h.Step(200);
   EXPECT_FALSE(Shown(panel));
   AddRoles(17, 8);
   console.Execute("click raid");
-  h.Step(100);
+  h.Step(200);
   EXPECT_EQ(TextAt(panel + "/peopleCnt"), "栈道本行会人员数量20人");
   Guild::guildPersonSelfType = GuildPersonType::GuilderPlus;
   console.Execute("click confirm");
-  h.Step(100);
+  h.Step(200);
   EXPECT_EQ(LastQuestion(), "准备好了就上？");
   ASSERT_TRUE(h.PressNo());
 

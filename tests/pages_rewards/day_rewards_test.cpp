@@ -144,8 +144,9 @@ TEST_F(DayRewardTest, TheTopBarsHolidayButtonShowsTheListOverTheGameDrawnOnceAnd
   PostTopBar("李四");
   ASSERT_NE(out.str().find("[holiday: Canvas/ROOT/stateUI/topBar/holiday]"), std::string::npos) << out.str();
 
+  // Each console tap takes a frame, and one after another waits for the finger's rest first.
   console.Execute("click holiday");
-  h.Step(100);
+  h.Step(200);
   const std::string list = "Canvas/guoQing/list/Viewport/Content";
   auto rows = ShownChildren(list);
   ASSERT_EQ(rows.size(), 7u);
@@ -163,11 +164,11 @@ TEST_F(DayRewardTest, TheTopBarsHolidayButtonShowsTheListOverTheGameDrawnOnceAnd
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hide);
     console.Execute(c.hide);
-    h.Step(100);
+    h.Step(200);
     EXPECT_FALSE(At("Canvas/guoQing")->ownShown());
     h.Role().GuoqingTake.push_back(5);
     console.Execute("click holiday");
-    h.Step(100);
+    h.Step(200);
     rows = ShownChildren(list);
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_TRUE(On(rows[0], "take"));

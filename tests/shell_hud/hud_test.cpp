@@ -233,6 +233,25 @@ TEST_F(CountPageTest, HoldingMovesByAGrowingStepWithinTheLimits) {
   EXPECT_EQ(Num(), "1");
 }
 
+// From the console as from a finger: each click is one press, a step of one; a hold repeats.
+TEST_F(CountPageTest, ConsoleClicksStepOnceEachAndAHoldRepeats) {
+  std::ostringstream out, log;
+  engine::ConsolePresenter console(out, log);
+  Open(15, 15);
+  for (const char* line : {"click less", "click less"}) {
+    console.Execute(line);
+    h.Step(200);
+  }
+  EXPECT_EQ(Num(), "13");
+  console.Execute("hold less 0.5");
+  h.Step(400);
+  EXPECT_EQ(Num(), "3") << "held: 12, 10, 7, 3";
+  h.Step(200);
+  EXPECT_EQ(Num(), "1");
+  EXPECT_NE(out.str().find("[count] 数量 15 (1-15)"), std::string::npos);
+  EXPECT_EQ(out.str().substr(out.str().find('\n') + 1), "clicked\nclicked\nheld\n");
+}
+
 TEST_F(CountPageTest, TypedCountsAndTheStartAreBroughtIntoTheRange) {
   Open(5, 3);
   EXPECT_EQ(Num(), "3") << "a start above the maximum is cut to it";

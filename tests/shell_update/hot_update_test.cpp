@@ -3,7 +3,10 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <sstream>
 #include <utility>
+
+#include "engine/core/console_presenter.h"
 
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
@@ -23,6 +26,10 @@ using namespace updatetest;
 namespace {
 
 struct CarrierStandIn : engine::BehaviourComponent {};
+
+// The retry question names its two buttons, so that the console presses them by name.
+const std::string kQuestion =
+    "资源下载失败，请检查网络后重试 [retry: hotupdate/Dialog/btnOk] [quit: hotupdate/Dialog/btnCancel]";
 
 const Pkg kAppA = MakePkg("a_p", "app a");
 const Pkg kSrvA = MakePkg("a_p", "server a");
@@ -163,7 +170,7 @@ TEST_F(Screen, FailedDownloadAsksAndEachRetryWaitsForItsOwnPress) {
     SCOPED_TRACE(failure);
     ASSERT_TRUE(RunUntil([&] { return Alerts() == failure; }));
     EXPECT_TRUE(DialogShown());
-    EXPECT_TRUE(h.Noticed(engine::Notices::kAlert, "资源下载失败，请检查网络后重试 [重试] [退出]"));
+    EXPECT_TRUE(h.Noticed(engine::Notices::kAlert, kQuestion));
     EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "b_p: CRC Mismatch"));
     Idle(30);
     EXPECT_EQ(Requests("AssetBundles/b_p"), failure) << "waits for the player";
@@ -251,7 +258,7 @@ TEST_F(Screen, HostileAnswersAskForARetryAndTheRetryFinishes) {
     engine::Ref<HotUpdate> alive(screen);
     ASSERT_TRUE(RunUntil([&] { return Alerts() > alertsBefore; }));
     EXPECT_TRUE(DialogShown());
-    EXPECT_TRUE(h.Noticed(engine::Notices::kAlert, "资源下载失败，请检查网络后重试 [重试] [退出]"));
+    EXPECT_TRUE(h.Noticed(engine::Notices::kAlert, kQuestion));
     EXPECT_TRUE(h.Logged(engine::LogLevel::Error, c.error)) << ::testing::PrintToString(h.LogTexts(engine::LogLevel::Error));
     EXPECT_FALSE(ScriptHost::HUResources::Contains("b_p"));
     EXPECT_EQ(StoredVersion(), "<none>");
@@ -266,13 +273,19 @@ TEST_F(Screen, HostileAnswersAskForARetryAndTheRetryFinishes) {
 }
 
 TEST_F(Screen, QuitFromTheQuestionStoresNothing) {
+  std::ostringstream out, log;
+  engine::ConsolePresenter console(out, log);
   Serve("UpdateManifest.txt", "not a manifest");
   HotUpdate* screen = Show();
   ASSERT_TRUE(screen);
   ASSERT_TRUE(RunUntil([&] { return DialogShown(); }));
   EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "/Android/UpdateManifest.txt: not JSON"));
   EXPECT_FALSE(h.engine().quitRequested());
-  ASSERT_TRUE(h.Click("hotupdate/Dialog/btnCancel"));
+  ASSERT_TRUE(h.Noticed(engine::Notices::kAlert, kQuestion));
+  out.str("");
+  console.Execute("click quit");
+  h.Frames(1);
+  EXPECT_EQ(out.str(), "clicked\n");
   EXPECT_TRUE(h.engine().quitRequested());
   Idle(5);
   EXPECT_EQ(Requests("UpdateManifest.txt"), 1);

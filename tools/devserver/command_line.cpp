@@ -13,7 +13,8 @@ const char* const kUsage =
     "usage: quorin_devserver --data DIR --assets DIR [--host 127.0.0.1] [--login-port N] [--game-port N]\n"
     "                        [--chat-port N] [--http-port N] [--key 12345678 --iv 87654321]\n"
     "                        [--settings-out FILE] [--client-data DIR] [--seed N] [--step-ms N]\n"
-    "                        [--chat-every-ms N] [--guild NAME] [--new-role FILE] [--stop-on-eof]\n"
+    "                        [--chat-every-ms N] [--guild NAME] [--new-role FILE] [--fail-manifest N]\n"
+    "                        [--stop-on-eof]\n"
     "Ports 0 pick free ports. With --settings-out the client settings are written there before\n"
     "\"ready\" is printed. Stops on SIGINT or SIGTERM, and at the end of standard input with\n"
     "--stop-on-eof. --new-role FILE: the level, currencies and items of new roles, as JSON\n"
@@ -103,7 +104,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                                           "--game-port", "--chat-port",     "--http-port",   "--key",
                                           "--iv",        "--settings-out",  "--client-data", "--seed",
                                           "--step-ms",   "--chat-every-ms", "--guild",
-                                          "--new-role"};
+                                          "--new-role",  "--fail-manifest"};
     bool known = false;
     for (const char* k : kValued) known = known || name == k;
     if (!known) {
@@ -161,6 +162,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     } else if (name == "--chat-every-ms") {
       if (!Number<int>(value, 100, 86400000, o.chatLineMs)) {
         error = "--chat-every-ms must be from 100 to 86400000";
+        return false;
+      }
+    } else if (name == "--fail-manifest") {
+      if (!Number<int>(value, 0, 1000, o.failManifest)) {
+        error = "--fail-manifest must be from 0 to 1000";
         return false;
       }
     } else if (name == "--guild") {

@@ -147,7 +147,7 @@ bool DevServer::Core::Start(std::string& error) {
     Stop();
     return false;
   }
-  http = std::make_unique<UpdateHttpServer>(options.assetFolder);
+  http = std::make_unique<UpdateHttpServer>(options.assetFolder, options.failManifest);
   if (!http->Start(options.host, options.httpPort, error)) {
     Stop();
     return false;

@@ -49,6 +49,7 @@ struct DevServerOptions {
   int stepMs = 1000;       // between two battle steps; at least kMinStepMs
   int chatLineMs = 20000;  // between two canned world chat lines (and guild lines)
   std::string guildName;   // new roles join this guild when not empty
+  int failManifest = 0;    // the first this many manifest requests are refused (503)
   NewRoleStart newRole;    // the level, currencies and further items of a new role
   // Seconds since 1970 (UTC) as the servers see them: days, tokens, offline time, cooldowns;
   // the system clock when empty (tests give a fixed one so that no run crosses a midnight).

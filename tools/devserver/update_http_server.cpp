@@ -26,7 +26,8 @@ void Serve(const std::filesystem::path& file, const char* type, httplib::Respons
 
 }  // namespace
 
-UpdateHttpServer::UpdateHttpServer(std::filesystem::path assetFolder) : folder_(std::move(assetFolder)) {}
+UpdateHttpServer::UpdateHttpServer(std::filesystem::path assetFolder, int failManifest)
+    : folder_(std::move(assetFolder)), failManifest_(failManifest) {}
 
 UpdateHttpServer::~UpdateHttpServer() { Stop(); }
 
@@ -45,6 +46,10 @@ bool UpdateHttpServer::Start(const std::string& host, uint16_t port, std::string
   for (const std::string& prefix : {std::string(kUpdatePath), std::string()}) {
     server_->Get(prefix + "/Android/UpdateManifest.txt",
                  [this](const httplib::Request&, httplib::Response& res) {
+                   if (failManifest_.fetch_sub(1) > 0) {
+                     res.status = 503;
+                     return;
+                   }
                    Serve(folder_ / "UpdateManifest.txt", "text/plain; charset=utf-8", res);
                  });
     server_->Get(prefix + R"(/Android/AssetBundles/([^/]+))",

@@ -7,10 +7,12 @@
 // with prefix "/download/quorin" and, for a client configured with a bare host and port, also
 // the empty prefix. A package name is one path part of letters, digits, "_", "-" and "."
 // (never "." or ".."); anything else, or a file that is not there, is 404. Files are read at
-// each request, so a rebuilt asset folder is served at once. The server runs on its own
-// threads.
+// each request, so a rebuilt asset folder is served at once. The first failManifest manifest
+// requests are answered 503, as a server that is down, for trying the client's retry. The
+// server runs on its own threads.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -25,7 +27,7 @@ namespace devserver {
 
 class UpdateHttpServer {
  public:
-  explicit UpdateHttpServer(std::filesystem::path assetFolder);
+  explicit UpdateHttpServer(std::filesystem::path assetFolder, int failManifest = 0);
   ~UpdateHttpServer();
 
   // Listens on host:port (0: a free port); false with the reason when it cannot.
@@ -38,6 +40,7 @@ class UpdateHttpServer {
 
  private:
   std::filesystem::path folder_;
+  std::atomic<int> failManifest_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   uint16_t port_ = 0;

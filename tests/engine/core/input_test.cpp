@@ -6,12 +6,14 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "engine/core/console_input.h"
 #include "engine/core/console_presenter.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_router.h"
 #include "engine/core/notices.h"
+#include "engine/core/time.h"
 #include "tests/support/harness/harness.h"
 
 using engine::EventRouter;
@@ -219,6 +221,7 @@ TEST_F(Ui, PresenterPrintsNoticesTreeAndRunsCommands) {
   EXPECT_TRUE(h.Noticed("toast", "重连成功"));
   out.str("");
   presenter.Execute("click ROOT/Button");
+  h.Frames(1);
   EXPECT_EQ(tap->events, "DUC");
   presenter.Execute("frobnicate");
   EXPECT_NE(out.str().find("unknown command: frobnicate"), std::string::npos);
@@ -300,6 +303,7 @@ TEST_F(Ui, PresenterRunsNoLineAfterQuit) {
   std::ostringstream out, log;
   engine::ConsolePresenter presenter(out, log);
   presenter.Execute("click ROOT/Button");
+  h.Frames(1);
   EXPECT_EQ(tap->events, "DUC");
   presenter.Execute("quit");
   EXPECT_TRUE(h.engine().quitRequested());
@@ -437,7 +441,10 @@ TEST_F(Ui, PresenterRunsFedLinesThroughTheirWaits) {
   engine::Notices::Post(engine::Notices::kPage, "登录" + engine::Notices::Control("press", "ROOT/Button"));
   out.str("");
   presenter.Pump();
-  EXPECT_EQ(tap->events, "DUC") << "the name the notice gave";
+  EXPECT_EQ(tap->events, "D") << "the name the notice gave, pressed";
+  h.Frames(1);
+  presenter.Pump();
+  EXPECT_EQ(tap->events, "DUC") << "and let go after a frame";
   EXPECT_EQ(secret->text, "hunter2-secret");
   EXPECT_EQ(out.str(), "> click press\nclicked\n> type ROOT/Pwd ******\ntyped\n> waitfor alert 1\n");
   EXPECT_EQ(out.str().find("ROOT/Missing"), std::string::npos) << "a condition that fails echoes nothing";
@@ -450,6 +457,8 @@ TEST_F(Ui, PresenterRunsFedLinesThroughTheirWaits) {
   presenter.Pump();
   EXPECT_FALSE(presenter.Idle());
   h.Step(300);
+  presenter.Pump();
+  h.Frames(1);
   presenter.Pump();
   EXPECT_EQ(tap->events, "DUCDUC");
   EXPECT_TRUE(presenter.Idle());
@@ -475,7 +484,7 @@ TEST_F(Ui, PresenterTakesATimeOrACountFollowedByBlanks) {
       {"waitfor items 1 ", 1100, "waitfor: no items notice within 1 s\n"},
       {"wait ROOT/Missing 1\t ", 1100, "wait: ROOT/Missing did not come up within 1 s\n"},
       {"sleep 0.5  ", 600, ""},
-      {"pick ROOT 1 ", 0, "picked Button\n"},
+      {"pick ROOT 1 ", 20, "picked Button\n"},
   };
   for (const Case& c : cases) {
     out.str("");
@@ -511,7 +520,172 @@ TEST_F(Ui, PresenterWaitsForTheControlANameStandsForNow) {
   engine::Notices::Post(engine::Notices::kQuestion, "确定前往地图" + engine::Notices::Control("yes", "ROOT/Button"));
   out.str("");
   presenter.Pump();
+  h.Frames(1);
+  presenter.Pump();
   EXPECT_TRUE(presenter.Idle());
   EXPECT_EQ(out.str(), "clicked\n");
   EXPECT_EQ(tap->events, "DUC");
+}
+
+// A control that steps while held, timed as the hold-to-repeat buttons are: on each frame it is
+// held, once more than 100 ms of wall-clock time have passed since its last step.
+struct Repeater : engine::BehaviourComponent, engine::ITouchDownTarget, engine::ITouchUpTarget, engine::ITapTarget {
+  std::string events;
+  std::vector<int64_t> downs, ups;  // engine milliseconds of each press and release
+  int steps = 0;
+  bool held = false;
+  int64_t last = 0;
+  void OnTouchDown(engine::PointerEvent&) override {
+    held = true;
+    events += "D";
+    downs.push_back(engine::Engine::Get().clock().NowMicros() / 1000);
+  }
+  void OnTouchUp(engine::PointerEvent&) override {
+    held = false;
+    events += "U";
+    ups.push_back(engine::Engine::Get().clock().NowMicros() / 1000);
+  }
+  void OnTap(engine::PointerEvent&) override { events += "C"; }
+  void Update() override {
+    const int64_t now = engine::Time::unixTimeMillis();
+    if (held && now - last > 100) {
+      last = now;
+      ++steps;
+    }
+  }
+};
+
+// The console pumped at the end of every frame, as the application pumps it, with the wall clock
+// moving on with the engine's.
+struct PumpedEachFrame {
+  harness::Harness& h;
+  int hook;
+  PumpedEachFrame(harness::Harness& harness, engine::ConsolePresenter& presenter)
+      : h(harness), hook(harness.engine().AddEndOfFrameHook([&harness, &presenter] {
+          harness.wallClock().AdvanceMillis(harness.engine().frameLengthMillis());
+          presenter.Pump();
+        })) {}
+  ~PumpedEachFrame() { h.engine().RemoveEndOfFrameHook(hook); }
+};
+
+// A tap holds the control through one frame and answers when it lets go; the line after it runs
+// in that same frame, but the next press waits for the finger's rest, so two taps step a
+// repeating control twice. A hold keeps it held for its time, stepping at the control's pace,
+// and a plain button pressed so acts once, on the release.
+TEST_F(Ui, ConsoleTapsLastAFrameAndHoldsLastTheirTime) {
+  std::ostringstream out, log;
+  engine::ConsolePresenter presenter(out, log);
+  presenter.AddCommand("frame", "", [](std::string_view, std::ostream& o) { o << "frame " << engine::Time::frameCount() << "\n"; });
+  GameObject* plus = GameObject::Create("Plus");
+  plus->transform()->SetParent(root->transform(), false);
+  Repeater* rep = plus->AddComponent<Repeater>();
+  PumpedEachFrame pumped(h, presenter);
+  const int start = engine::Time::frameCount();
+
+  presenter.Feed("click ROOT/Plus");
+  presenter.Feed("frame");
+  h.Frames(1);
+  EXPECT_EQ(rep->events, "D");
+  EXPECT_EQ(out.str(), "") << "answered when let go";
+  h.Frames(1);
+  EXPECT_EQ(rep->events, "DUC");
+  EXPECT_EQ(rep->steps, 1);
+  EXPECT_EQ(out.str(), "clicked\nframe " + std::to_string(start + 2) + "\n") << "the next line at once";
+
+  for (const char* line : {"click ROOT/Plus", "hold ROOT/Plus 0.5", "hold ROOT/Button 0.3", "click ROOT/Button"})
+    presenter.Feed(line);
+  h.Frames(80);
+  EXPECT_TRUE(presenter.Idle());
+  EXPECT_EQ(out.str(), "clicked\nframe " + std::to_string(start + 2) + "\nclicked\nheld\nheld\nclicked\n");
+  EXPECT_EQ(rep->events, "DUCDUCDUC");
+  ASSERT_EQ(rep->downs.size(), 3u);
+  ASSERT_EQ(rep->ups.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rep->ups[i] - rep->downs[i], i < 2 ? 20 : 500) << "held a frame, or the hold's time";
+    if (i > 0) {
+      EXPECT_GE(rep->downs[i] - rep->ups[i - 1], 100) << "the finger rests";
+    }
+  }
+  // One step for each tap; in the hold one on its first frame and one each 120 ms (the first
+  // 20 ms frame past the 100 ms gap) up to its release at 500 ms.
+  EXPECT_EQ(rep->steps, 2 + 5);
+  EXPECT_EQ(tap->events, "DUCDUC") << "a plain button acts on the release of a hold, as on a tap";
+}
+
+// A hold answers when it lets go; a control that goes while held gets no tap, and one covered
+// when the press would come is not pressed.
+TEST_F(Ui, ConsoleHoldsOnlyWhatIsThereToHold) {
+  std::ostringstream out, log;
+  engine::ConsolePresenter presenter(out, log);
+  PumpedEachFrame pumped(h, presenter);
+  GameObject* mask = GameObject::Create("Mask");
+  bool covered = false;
+  engine::ConsolePresenter::SetCoverFinder([&](const GameObject&) { return covered ? mask : nullptr; });
+
+  presenter.Feed("hold ROOT/Button 1");
+  h.Step(500);
+  EXPECT_EQ(tap->events, "D");
+  button->SetShown(false);
+  h.Step(600);
+  EXPECT_EQ(out.str(), "not held\n");
+  EXPECT_EQ(tap->events, "D") << "nothing is let go on a control that is not there";
+  button->SetShown(true);
+  covered = true;
+  for (const char* line : {"hold ROOT/Button 1", "click ROOT/Button", "hold ROOT/Button", "hold ROOT/Nope 1"})
+    presenter.Feed(line);
+  h.Frames(10);
+  EXPECT_EQ(out.str(),
+            "not held\nblocked by Mask\nblocked by Mask\nhold: give a path and a time in seconds\nnot held\n");
+  EXPECT_EQ(tap->events, "D");
+  EXPECT_TRUE(presenter.Idle());
+  engine::ConsolePresenter::SetCoverFinder(nullptr);
+}
+
+// What is typed is echoed in clear only into a field known to show it: shown, not covered, and
+// not one that hides its text. A field not up yet, or under a mask, may be a password's.
+TEST_F(Ui, ConsoleEchoesTypedTextInClearOnlyIntoAFieldThatShowsIt) {
+  struct Secret : Field {
+    bool HidesText() const override { return true; }
+  };
+  std::ostringstream out, log;
+  engine::ConsolePresenter presenter(out, log);
+  GameObject* mask = GameObject::Create("Mask");
+  GameObject* pwd = GameObject::Create("Pwd");
+  pwd->transform()->SetParent(root->transform(), false);
+  Secret* secret = pwd->AddComponent<Secret>();
+  GameObject* name = GameObject::Create("Name");
+  name->transform()->SetParent(root->transform(), false);
+  Field* plain = name->AddComponent<Field>();
+  const GameObject* cover = nullptr;
+  engine::ConsolePresenter::SetCoverFinder([&](const GameObject& t) { return &t == cover ? mask : nullptr; });
+
+  struct Case {
+    const char* what;
+    const char* line;
+    const GameObject* covered;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"no such field", "type ROOT/Gone hunter2", nullptr, "> type ROOT/Gone ******\nnot typed\n"},
+      {"a password field", "type ROOT/Pwd hunter2", nullptr, "> type ROOT/Pwd ******\ntyped\n"},
+      {"a covered password field", "type ROOT/Pwd hunter2x", pwd, "> type ROOT/Pwd ******\nblocked by Mask\n"},
+      {"a covered plain field", "type ROOT/Name hunter2y", name, "> type ROOT/Name ******\nblocked by Mask\n"},
+      {"no text at all", "type ROOT/Pwd", nullptr, "> type ROOT/Pwd \ntyped\n"},
+      {"a plain field", "type ROOT/Name 张三", nullptr, "> type ROOT/Name 张三\ntyped\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    out.str("");
+    cover = c.covered;
+    presenter.Feed(c.line, true);
+    presenter.Pump();
+    EXPECT_EQ(out.str(), c.printed);
+    EXPECT_EQ(out.str().find("hunter2"), std::string::npos);
+  }
+  EXPECT_EQ(secret->text, "") << "the last text typed there was empty";
+  EXPECT_EQ(secret->submits, 2);
+  EXPECT_EQ(plain->text, "张三") << "nothing was typed under the mask";
+  EXPECT_EQ(plain->submits, 1);
+  engine::ConsolePresenter::SetCoverFinder(nullptr);
 }

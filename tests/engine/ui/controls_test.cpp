@@ -333,8 +333,8 @@ TEST_F(UiTest, PointerCallbacksTakeADrop) {
 
 }  // namespace
 
-// A console tap lands where a finger would: on a control covered by a mask or a window drawn over
-// it, the console says what covers it and the control is not pressed.
+// A console tap or typing lands where a finger would: on a control covered by a mask or a window
+// drawn over it, the console says what covers it and the control is not pressed or typed into.
 TEST_F(UiTest, ConsoleTapsOnACoveredControlAreBlocked) {
   std::ostringstream out, log;
   engine::ConsolePresenter presenter(out, log);
@@ -342,6 +342,7 @@ TEST_F(UiTest, ConsoleTapsOnACoveredControlAreBlocked) {
   auto* list = engine::GameObject::CreateUI("list");
   list->transform()->SetParent(canvas_->transform(), false);
   auto* row = Control<engine::Button>("row", list);
+  auto* field = Control<engine::TextInput>("field");
   int clicks = 0, picks = 0;
   ok->tapped.AddListener([&] { ++clicks; });
   row->tapped.AddListener([&] { ++picks; });
@@ -349,14 +350,20 @@ TEST_F(UiTest, ConsoleTapsOnACoveredControlAreBlocked) {
 
   presenter.Execute("click Canvas/ok");
   presenter.Execute("pick Canvas/list 1");
-  EXPECT_EQ(out.str(), "blocked by Canvas/mask\nblocked by Canvas/mask\n");
+  presenter.Execute("type Canvas/field 张三");
+  EXPECT_EQ(out.str(), "blocked by Canvas/mask\nblocked by Canvas/mask\nblocked by Canvas/mask\n");
   EXPECT_EQ(clicks + picks, 0);
+  EXPECT_EQ(field->text(), "");
   out.str("");
   mask->GetComponent<engine::Image>()->pointerTarget = false;  // a picture the touch goes through
-  presenter.Execute("click Canvas/ok");
-  presenter.Execute("pick Canvas/list 1");
-  EXPECT_EQ(out.str(), "clicked\npicked row\n");
+  for (const char* line : {"click Canvas/ok", "pick Canvas/list 1"}) {
+    presenter.Execute(line);
+    h_.Frames(8);  // held a frame, then the finger's rest
+  }
+  presenter.Execute("type Canvas/field 张三");
+  EXPECT_EQ(out.str(), "clicked\npicked row\ntyped\n");
   EXPECT_EQ(clicks + picks, 2);
+  EXPECT_EQ(field->text(), "张三");
 }
 
 // What the player cannot see: a control under an opaque image stretched over its parent and drawn
