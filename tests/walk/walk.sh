@@ -169,7 +169,7 @@ for ((n = 1; n <= steps; n++)); do
   if [ ! -s "$out" ]; then
     problems+=("not reached")
   else
-    for refused in "did not come up within" "notice within" "not clicked" "not picked" "not typed" \
+    for refused in "did not come up within" "notice within" "not clicked" "not picked" "not typed" "not tapped" "not chosen" \
       "unknown command" "no active object at"; do
       grep -qF -- "$refused" "$out" && problems+=("shows: $(grep -F -m1 -- "$refused" "$out")")
     done
