@@ -6,9 +6,10 @@
 #   walk.sh BUILD_DIR WORK_DIR WALK_FILE [devserver options...]
 #
 # A walk file is a list of steps. "== NAME" begins a step; then its console commands, one a
-# line (click, type, pick, wait, waitfor, sleep, if, tree, back; "settle" waits half a second and
-# then while a pooled window or a request's waiting mask stands; "gone PATH SECONDS" waits while
-# the object stands, at most SECONDS), and what the step must show:
+# line (click, type, pick, choose, tapmap, taprole, wait, waitfor, sleep, if, tree, back;
+# "settle" waits half a second and then while a pooled window or a request's waiting mask
+# stands; "gone PATH SECONDS" waits while the object stands, at most SECONDS), and what the step
+# must show:
 # "? TEXT" a text that stands in the step's output ("? A || B": one of them, for what the server
 # draws by chance), "! TEXT" one that must not. "#" begins a comment line.
 #
