@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "battle/battle_page.h"
+#include "battle/world_console.h"
 #include "config/config_manager.h"
 #include "config/rows/instance.h"
 #include "engine/core/engine.h"
@@ -137,6 +138,7 @@ void BattleInstance::OnWake() {
   mapTypeName = Child<engine::Text>(self, "mapType/Text");
   // The view's camera comes after the settings were loaded: it takes their size.
   if (auto* camera = GetComponentBelow<engine::Camera>(true)) camera->viewSize = ClientSettings::cameraSize;
+  WorldConsole::Add();
 }
 
 void BattleInstance::Start() { FirstStart(); }
@@ -149,7 +151,10 @@ void BattleInstance::OnTeardown() {
   EventManager::Remove(LogicService::kLoggedInAgainEvent, EventListener(this, &BattleInstance::OnLoggedInAgain));
   EventManager::Remove(EventManager::EType::InstanceMapChange, EventListener(this, &BattleInstance::OnMapSound));
   EventManager::Remove(EventManager::EType::DrugChange, EventListener(this, &BattleInstance::FlashDrugBar));
-  if (instance.get() == this) instance = engine::Ref<BattleInstance>();
+  if (instance.get() == this) {
+    instance = engine::Ref<BattleInstance>();
+    WorldConsole::Remove();
+  }
 }
 
 void BattleInstance::FirstStart() {
@@ -439,6 +444,7 @@ const PlanTable::Instance* BattleInstance::CurMap() { return _curMap; }
 void BattleInstance::SetSelectRole(Game::Role* role) {
   if (Game::Role* last = lastSelectRole.get(); last && last != role) last->SetSelect(false);
   if (role) role->SetSelect(true);
+  if (role && lastSelectRole.get() != role) engine::Notices::Post(engine::Notices::kBattle, "强制目标 " + role->ShownName());
   lastSelectRole = role;
 }
 

@@ -154,6 +154,10 @@ class BattleInstance : public Battle::PlaybackView {
   int64_t walkGeneration = 0;
   // A step request is out and its answer has not come.
   bool moveRequestPending = false;
+  // The tile cell the walk under way goes to; none while no walk is under way.
+  std::optional<engine::CellVector> walkTarget;
+  // A tile cell as the console writes it: the server's position, "(X, Y)".
+  static std::string CellText(engine::CellVector cell);
 
   // The map object shown, the world-space canvas and the node parked objects hang under.
   engine::Ref<engine::GameObject> mapObject;
@@ -170,6 +174,7 @@ class BattleInstance : public Battle::PlaybackView {
   bool mute = false;
 
   const PlanTable::Instance* CurMap() override;
+  // Marks the role as the forced target (the console is told when it changes).
   void SetSelectRole(Game::Role* role) override;
   void PutInRolePool(Game::Role* role) override;
   engine::Vector3 GetPostionByXY(int32_t x, int32_t y) override;
@@ -197,7 +202,8 @@ class BattleInstance : public Battle::PlaybackView {
   void OnLoggedInAgain();
   void OnMapTap(engine::PointerEvent& e);
   // The step's hooks: a view is found again while it still shows the uid (in the role map or
-  // not), an own spawn hides the revival bar, and joins and hits show their floating texts.
+  // not), an own spawn hides the revival bar, joins and hits show their floating texts, and the
+  // console is told of every join with its cell.
   void PlaybackLog(bool fault, const std::string& line) const override;
   Game::Role* RoleAgain(const engine::Ref<Game::Role>& seen, int64_t uid) override;
   void OnRoleJoining(const LogicSer::SpawnRole& record) override;

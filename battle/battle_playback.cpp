@@ -91,7 +91,9 @@ void BattleInstance::OnRoleJoining(const LogicSer::SpawnRole& record) {
 }
 
 void BattleInstance::OnRoleJoined(Game::Role* view) {
-  engine::Notices::Post(engine::Notices::kBattle, "出现 " + view->ShownName());
+  const LogicSer::Position* at = view->roleNetBean ? view->roleNetBean->Location.get() : nullptr;
+  engine::Notices::Post(engine::Notices::kBattle,
+                        "出现 " + view->ShownName() + (at ? fmt::format(" ({}, {})", at->X, at->Y) : std::string()));
 }
 
 // ---- deaths and loot ----

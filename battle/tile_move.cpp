@@ -1,5 +1,7 @@
 // Tile movement of the world view: the cell geometry, walkability, the tap on the map, the
-// route search, the step loop with one move request per tile, and the two move pushes.
+// route search, the step loop with one move request per tile, and the two move pushes. The
+// console is told where a walk goes, and where it ends ("到达" there, "停在" short of it), in
+// the server's positions, as every other line gives a cell.
 //
 // Server cell (X, Y) is tile cell (X, -Y). Positions of cells, of the role views and of the
 // route line are all in the world-space canvas's space, so the line meets the roles whatever
@@ -13,6 +15,7 @@
 #include "battle/battle_instance.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
+#include "engine/core/notices.h"
 #include "engine/world/camera.h"
 #include "foundation/host/utils_extend_ui.h"
 #include "net/player/server_data.h"
@@ -43,6 +46,16 @@ void HideMark() {
   if (RootMark* mark = BattleInstance::PositionMark.get()) mark->gameObject()->SetShown(false);
 }
 
+void Say(const std::string& line) { engine::Notices::Post(engine::Notices::kBattle, line); }
+
+// The walk under way ends with the own role at `own`: the console tells whether it got there.
+void EndWalk(BattleInstance& view, std::optional<engine::CellVector> own) {
+  HideMark();
+  if (!view.walkTarget) return;
+  if (own) Say((*own == *view.walkTarget ? "到达 " : "停在 ") + BattleInstance::CellText(*own));
+  view.walkTarget.reset();
+}
+
 }  // namespace
 
 engine::Vector3 BattleInstance::CanvasPoint(engine::CellVector cell) const {
@@ -58,6 +71,10 @@ engine::Vector3 BattleInstance::GetPostionByXY(int32_t x, int32_t y) {
   engine::Vector3 at = CanvasPoint({x, CellRow(y), 0});
   at.z = 3;
   return at;
+}
+
+std::string BattleInstance::CellText(engine::CellVector cell) {
+  return "(" + std::to_string(cell.x) + ", " + std::to_string(CellRow(cell.y)) + ")";
 }
 
 bool BattleInstance::CanPassPoint(engine::CellVector cell) const {
@@ -95,8 +112,10 @@ void BattleInstance::BindTileMove() {
     net->RegistFunc<LogicSer::BattleMovingErrorNotify>(MsgId::BattleMovingErrorNotify,
                                                        [](std::shared_ptr<LogicSer::BattleMovingErrorNotify>) {
                                                          HideMark();
-                                                         if (BattleInstance* view = instance.get())
+                                                         if (BattleInstance* view = instance.get()) {
                                                            view->moveRequestPending = false;
+                                                           EndWalk(*view, view->SelfCell());
+                                                         }
                                                        });
   } else {
     engine::EngineLog::LogError("BattleInstance: no game connection for the move pushes");
@@ -138,6 +157,8 @@ void BattleInstance::getTileCenter(engine::Vector3 hit) {
     mark->FlashPosition();
   }
   pathsFind = FindPath(*own, cell);
+  walkTarget = pathsFind ? std::optional(cell) : std::nullopt;
+  Say((pathsFind ? "走向 " : "无法到达 ") + CellText(cell));
   // A new walk: whatever the earlier one still has under way does not go on with its route.
   const int64_t generation = ++walkGeneration;
   if (!moveRequestPending) {
@@ -181,25 +202,25 @@ void BattleInstance::TryMove(int64_t generation) {
   if (generation != walkGeneration) return;  // a move of an earlier walk ended
   const std::optional<engine::CellVector> own = SelfCell();
   if (!pathsFind || pathsFind->empty() || !own) {
-    HideMark();
+    EndWalk(*this, own);
     return;
   }
   SocketTcp* net = LogicService::GameNet("BattleInstance: the walk");
   if (!net) {
-    HideMark();
+    EndWalk(*this, own);
     return;
   }
   // The role may stand elsewhere than the route expects (a battle step moved it, or an earlier
   // step was still answered after a new tap): every request stays a step of one tile.
   while (!pathsFind->empty() && pathsFind->front() == *own) pathsFind->pop_front();
   if (pathsFind->empty()) {
-    HideMark();
+    EndWalk(*this, own);
     return;
   }
   if (std::abs(pathsFind->front().x - own->x) > 1 || std::abs(pathsFind->front().y - own->y) > 1) {
     pathsFind = FindPath(*own, pathsFind->back());
     if (!pathsFind) {
-      HideMark();
+      EndWalk(*this, own);
       return;
     }
   }
@@ -220,7 +241,7 @@ void BattleInstance::TryMove(int64_t generation) {
         view->moveRequestPending = false;
         if (!res || !res->NewPosition) {
           engine::EngineLog::LogError("BattleInstance: a step answer without its cell; the walk ends");
-          HideMark();
+          EndWalk(*view, view->SelfCell());
           return;
         }
         Game::Role* self = ServerData::roleInfo ? view->FindRoleInMap(ServerData::GetRoleUid()) : nullptr;

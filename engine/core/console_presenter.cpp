@@ -1,5 +1,6 @@
 #include "engine/core/console_presenter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <sstream>
@@ -26,6 +27,18 @@ std::vector<Reader>& Readers() {
   return r;
 }
 int g_lastReader = 0;
+
+struct Shared {
+  int id;
+  std::string name;
+  std::string help;
+  ConsolePresenter::SharedCommand run;
+};
+std::vector<Shared>& SharedCommands() {
+  static std::vector<Shared> s;
+  return s;
+}
+int g_lastShared = 0;
 
 ConsolePresenter::CoverFinder& Covers() {
   static ConsolePresenter::CoverFinder finder;
@@ -155,7 +168,10 @@ ConsolePresenter::ConsolePresenter(std::ostream& out, std::ostream& log) : out_(
     for (auto& [name, path] : Notices::Controls(n.text)) controls_[name] = path;
   });
   AddCommand("help", "list the commands", [this](std::string_view, std::ostream& o) {
-    for (auto& [name, entry] : commands_) o << name << " - " << entry.help << '\n';
+    std::map<std::string, std::string, std::less<>> all;
+    for (auto& [name, entry] : commands_) all[name] = entry.help;
+    for (auto s = SharedCommands().rbegin(); s != SharedCommands().rend(); ++s) all.try_emplace(s->name, s->help);
+    for (auto& [name, help] : all) o << name << " - " << help << '\n';
   });
   AddCommand("tree", "tree [path]: the active objects and their texts", [this](std::string_view args, std::ostream& o) {
     o << Tree(args, colours_);
@@ -307,11 +323,7 @@ void ConsolePresenter::AddScriptCommands() {
 
 GameObject* ConsolePresenter::CoverOf(const GameObject& target) { return Covers() ? Covers()(target) : nullptr; }
 
-bool ConsolePresenter::Blocked(const GameObject& target) const {
-  GameObject* cover = CoverOf(target);
-  if (cover) out_ << "blocked by " << EscapedText(cover->Path()) << '\n';
-  return cover != nullptr;
-}
+bool ConsolePresenter::Blocked(const GameObject& target) const { return Blocked(target, out_); }
 
 void ConsolePresenter::Touch(std::function<void()> press) {
   // One finger: a press still waiting is made and a control still held let go first.
@@ -367,6 +379,20 @@ void ConsolePresenter::Lift() {
   std::lock_guard lock(logMutex_);
   out_ << (tapped ? finger.taken : finger.refused);
   out_.flush();
+
+bool ConsolePresenter::Blocked(const GameObject& target, std::ostream& out) {
+  GameObject* cover = CoverOf(target);
+  if (cover) out << "blocked by " << EscapedText(cover->Path()) << '\n';
+  return cover != nullptr;
+}
+
+int ConsolePresenter::AddSharedCommand(std::string name, std::string help, SharedCommand command) {
+  SharedCommands().push_back({++g_lastShared, std::move(name), std::move(help), std::move(command)});
+  return g_lastShared;
+}
+
+void ConsolePresenter::RemoveSharedCommand(int id) {
+  std::erase_if(SharedCommands(), [id](const Shared& s) { return s.id == id; });
 }
 
 std::string ConsolePresenter::Resolve(std::string_view pathOrName) const {
@@ -448,13 +474,17 @@ void ConsolePresenter::Execute(std::string_view line) {
   auto [name, args] = SplitWord(line);
   if (name.empty()) return;
   auto it = commands_.find(name);
-  if (it == commands_.end()) {
+  auto shared = std::find_if(SharedCommands().rbegin(), SharedCommands().rend(),
+                             [name](const Shared& s) { return s.name == name; });
+  if (it == commands_.end() && shared == SharedCommands().rend()) {
     out_ << "unknown command: " << EscapedText(name) << " (help lists the commands)\n";
   } else {
-    // A copy: the command may replace itself (or others) while it runs.
-    Command run = it->second.run;
+    // A copy: the command may replace or remove itself (or others) while it runs.
+    const Command own = it != commands_.end() ? it->second.run : nullptr;
+    const SharedCommand added = own ? nullptr : shared->run;
     try {
-      run(args, out_);
+      if (own) own(args, out_);
+      else added(*this, args, out_);
     } catch (...) {
       EngineLog::LogException("console command " + std::string(name), std::current_exception());
     }

@@ -79,6 +79,16 @@ class ConsolePresenter {
   static std::string Escaped(std::string_view text);
   // Adds or replaces a command.
   void AddCommand(std::string name, std::string help, Command command);
+  // A command that a floor above the engine adds for as long as it is up (the world view's taps
+  // on the map): every presenter runs and lists it beside its own, which win on a shared name
+  // (of two added ones, the newer). It gets the presenter that runs it (for Resolve). The id
+  // removes it.
+  using SharedCommand = std::function<void(const ConsolePresenter& console, std::string_view args, std::ostream& out)>;
+  static int AddSharedCommand(std::string name, std::string help, SharedCommand command);
+  static void RemoveSharedCommand(int id);
+  // Whether a tap on target would land on something that covers it; then it prints "blocked by
+  // PATH", as "click" does.
+  static bool Blocked(const GameObject& target, std::ostream& out);
   // Rich-text colours, bold and italics as terminal colour codes (on) or left out (off, the
   // default).
   void SetColours(bool on) { colours_ = on; }

@@ -1,10 +1,13 @@
 #include "engine/ui/ui_components.h"
 
+#include <charconv>
 #include <mutex>
+#include <ostream>
 #include <optional>
 #include <string>
 
 #include "engine/core/console_presenter.h"
+#include "engine/core/event_router.h"
 #include "engine/core/object_template.h"
 #include "engine/core/template_field_readers.h"
 #include "engine/ui/button.h"
@@ -239,6 +242,38 @@ void RegisterAll() {
   RegisterComponent<Outline>("Outline", [readShadow](Outline& o, const TemplateFields& f) { readShadow(o, f); });
 }
 
+// "choose PATH N": the dropdown is opened by a tap, as a finger opens it, then its N-th option
+// is chosen; a wrong N lists the options.
+void ChooseOnConsole(const ConsolePresenter& console, std::string_view args, std::ostream& out) {
+  const size_t cut = args.find(' ');
+  const std::string path = console.Resolve(args.substr(0, cut));
+  const std::string_view number = cut == std::string_view::npos ? std::string_view{} : args.substr(cut + 1);
+  GameObject* target = GameObject::FindByPath(path);
+  Dropdown* dropdown = target ? target->GetComponent<Dropdown>() : nullptr;
+  if (!dropdown) {
+    out << "not chosen: no dropdown at " << ConsolePresenter::Escaped(path) << '\n';
+    return;
+  }
+  int n = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), n);
+  if (error != std::errc() || end != number.data() + number.size() || n < 1 ||
+      n > static_cast<int>(dropdown->options.size())) {
+    out << "not chosen: choose 1 to " << dropdown->options.size() << ":";
+    for (size_t i = 0; i < dropdown->options.size(); ++i)
+      out << ' ' << i + 1 << '.' << ConsolePresenter::Escaped(dropdown->options[i].text);
+    out << '\n';
+    return;
+  }
+  if (ConsolePresenter::Blocked(*target, out)) return;
+  if (!dropdown->expanded()) EventRouter::Click(target);
+  if (!dropdown->expanded()) {
+    out << "not chosen: the dropdown does not open\n";
+    return;
+  }
+  dropdown->ChooseOption(n - 1);
+  out << "chose " << ConsolePresenter::Escaped(dropdown->options[static_cast<size_t>(n - 1)].text) << '\n';
+}
+
 }  // namespace
 
 void UiComponents::Register() {
@@ -252,6 +287,8 @@ void UiComponents::Register() {
     // A console tap on a control under a mask or a window drawn over it is not made: a finger
     // would land on what covers it, which the console names.
     ConsolePresenter::SetCoverFinder([](const GameObject& target) { return InputBlocker::BlockerOf(&target); });
+    ConsolePresenter::AddSharedCommand(
+        "choose", "choose <path|name> <n>: open a dropdown and choose its n-th option (from 1)", ChooseOnConsole);
   });
 }
 

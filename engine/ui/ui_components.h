@@ -1,6 +1,7 @@
 // Registers every toolkit component by name with the template registry, so that object
-// templates can carry them with their fields, and Text's reader with the console presenter's
-// tree. Call once at start-up (again after the registry was cleared); calling twice is harmless.
+// templates can carry them with their fields, and Text's reader, the cover of a tap and the
+// dropdown's "choose" command with the console presenter. Call once at start-up (again after the
+// registry was cleared); calling twice is harmless.
 //
 // Fields, by component (JSON names as the members; every LifecycleComponent also takes "enabled"):
 //   Canvas: canvasSpace, drawOrder, overrideSorting       InteractionGroup: alpha, acceptsInput, blocksPointer

@@ -28,7 +28,7 @@ const ChatService::History& NoLines() {
 
 // ---- texts ----
 
-std::string ChatPage::TimeText(int64_t unixSec) { return UtilsExtend::ConvertStringToDateTime(unixSec, "MM/dd HH:mm"); }
+std::string ChatPage::TimeText(int64_t unixSec) { return UtilsExtend::ConvertStringToDateTime(unixSec, "MM/dd hh:mm"); }
 
 std::string ChatPage::RowText(const Chat::ResChat& line) {
   return UtilsExtend::ColorText("[" + line.ServerName.str() + "]", "green") + " " + TimeText(line.Time) + " " +

@@ -54,10 +54,11 @@ class ChatPage : public engine::BehaviourComponent {
   // The channel the window shows.
   static ChatKind chatType() { return ChatState::windowChannel; }
 
-  // A row of a chat line: "[server]" in green, the local time "MM/dd HH:mm", the sender with
+  // A row of a chat line: "[server]" in green, the local time "MM/dd hh:mm", the sender with
   // " Lv." and the level in yellow, ": " and the message; sender and message neutralised.
   static std::string RowText(const Chat::ResChat& line);
-  // The local time of a Unix second as "MM/dd HH:mm" (24-hour clock).
+  // The local time of a Unix second as "MM/dd hh:mm": the 12-hour clock without a day-half mark,
+  // as the chat connection's line text writes it (ChatService::LineText).
   static std::string TimeText(int64_t unixSec);
   // Text typed by another player as it is drawn (ChatState::ShownAsTyped).
   static std::string ShownAsTyped(std::string_view typed) { return ChatState::ShownAsTyped(typed); }

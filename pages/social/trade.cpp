@@ -152,8 +152,17 @@ void Trade::BindFilters() {
       rerun();
     });
   }
-  if (auto* star = Utils::Find<engine::Dropdown>(transform(), "ddnStar"))
-    star->valueChanged.AddListener([rerun](int) { rerun(); });
+  if (auto* star = Utils::Find<engine::Dropdown>(transform(), "ddnStar")) {
+    std::vector<std::string> labels;
+    for (const StarOption& o : kStars) labels.emplace_back(o.label);
+    star->ClearOptions();
+    star->AddOptions(labels);
+    star->valueChanged.AddListener([self, rerun](int i) {
+      if (!self || i < 0 || static_cast<size_t>(i) >= kStars.size()) return;
+      self->minStar = kStars[static_cast<size_t>(i)].star;
+      rerun();
+    });
+  }
   if (auto* search = Utils::Find<engine::TextInput>(transform(), "idSearch"))
     search->valueChanged.AddListener([self, rerun](const std::string& text) {
       if (!self) return;
@@ -228,7 +237,7 @@ void Trade::LoadAllSellingList() {
         engine::EngineLog::LogError("Trade: a market offer without goods; left out");
         continue;
       }
-      if (offer->Good->ItemType != tradeType) continue;
+      if (offer->Good->ItemType != tradeType || offer->Good->Star < minStar) continue;
       if (!NameMatches(offer->Good->ItemId, searchItemName)) continue;
       shown.push_back(offer);
     }
@@ -248,7 +257,7 @@ void Trade::AskMarket() {
       MsgId::ShowShopItemList,
       [kind](LogicSer::ReqShowShopItemList& req) {
         req.Tp = kind;
-        req.MinStar = 0;
+        req.MinStar = 0;  // every star: the star filter works on the reply
       },
       [self](std::shared_ptr<LogicSer::ResShowShopItemList> res) {
         if (!self) return;

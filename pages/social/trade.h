@@ -47,6 +47,14 @@ class Trade : public engine::BehaviourComponent {
       {"特殊", LogicSer::EquipType::ItemTypeRUBBISH},
       {"卷轴", LogicSer::EquipType::ItemTypeSCROLL},
   }};
+  struct StarOption {
+    const char* label;
+    int32_t star;  // the least star an offer's goods must have
+  };
+  // The options of "ddnStar", in order: the market shows the offers of at least that star (the
+  // request asks for every star; the page filters the reply).
+  static constexpr std::array<StarOption, 6> kStars{{
+      {"全部星级", 0}, {"1星以上", 1}, {"2星以上", 2}, {"3星以上", 3}, {"4星以上", 4}, {"5星", 5}}};
   static constexpr int kCellsPerRow = 4;
   static constexpr int32_t kLowestPrice = 100;  // ingots
   static constexpr const char* kPutOnLabel = "上架";
@@ -68,6 +76,8 @@ class Trade : public engine::BehaviourComponent {
   std::shared_ptr<LogicSer::ResShowShopItemList> shopList;
   // The name filter.
   std::string searchItemName;
+  // The star filter of the market: the least star shown (0: every offer).
+  int32_t minStar = 0;
 
   // The rows a listing of n entries needs, four to a row.
   static int32_t RowCount(size_t n) { return static_cast<int32_t>((n + kCellsPerRow - 1) / kCellsPerRow); }
@@ -77,7 +87,7 @@ class Trade : public engine::BehaviourComponent {
 
   // The bag items that may be put on sale, with the put-on action.
   void LoadMyPackage();
-  // The offers of the last market reply of the chosen kind and name, with the buy action.
+  // The offers of the last market reply of the chosen kind, name and star, with the buy action.
   void LoadAllSellingList();
   // Requests and draws the player's offers on sale (2079).
   void LoadMySellList();

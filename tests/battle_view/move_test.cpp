@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "battle_fixture.h"
+#include "engine/core/notices.h"
 #include "engine/world/tile_map_asset.h"
 
 namespace battle_test {
@@ -168,6 +169,7 @@ TEST_F(WalkTest, ARefusalOrAnErrorStopsTheWalkAndTheNextTapWalksAgain) {
 }
 
 TEST_F(WalkTest, TapsThatCannotStartAWalkSendNothing) {
+  h->ClearNotices();
   Tap(20, 8);  // the wall
   Tap(5, 5);   // the own cell
   EXPECT_TRUE(Steps().empty());
@@ -175,6 +177,10 @@ TEST_F(WalkTest, TapsThatCannotStartAWalkSendNothing) {
   Tap(22, 8);  // behind the wall: the greedy search finds no route
   EXPECT_TRUE(Steps().empty());
   EXPECT_FALSE(MarkShown());
+  // The console hears of the route not found, not of the taps the map ignores.
+  EXPECT_TRUE(h->Noticed(engine::Notices::kBattle, "无法到达 (22, 8)"));
+  EXPECT_FALSE(h->Noticed(engine::Notices::kBattle, "(20, 8)"));
+  EXPECT_FALSE(h->Noticed(engine::Notices::kBattle, "(5, 5)"));
   view->ClearAllMon(false);
   Tap(6, 6);  // no own view
   EXPECT_TRUE(Steps().empty());

@@ -108,12 +108,14 @@ class ChatPageTest : public ::testing::Test {
   engine::GameObject* page = nullptr;
 };
 
-TEST_F(ChatPageTest, ARowIsTheServerTheTimeOnA24HourClockTheSenderAndTheMessage) {
+TEST_F(ChatPageTest, ARowIsTheServerTheTimeOnA12HourClockTheSenderAndTheMessage) {
   EXPECT_TRUE(Rows().empty()) << "the window opens on the system channel";
   ASSERT_TRUE(Click("chatKind/worldBtn"));
   const std::vector<std::string> rows = Rows();
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0], "<color=green>[龙城一区]</color> 11/15 15:30 <color=yellow>剑圣 Lv.12</color>: 早");
+  EXPECT_EQ(rows[0], "<color=green>[龙城一区]</color> 11/15 03:30 <color=yellow>剑圣 Lv.12</color>: 早");
+  // The window's row and the chat connection's text of one line give it one time.
+  EXPECT_EQ(rows[0], ChatService::LineText(*Line("早")));
 
   // Another player's markup is drawn as typed; the history keeps it as the server sent it.
   auto rogue = Line("<color=red>买金币</color><size=80>!", 1, "<b>托</b>");
@@ -122,13 +124,15 @@ TEST_F(ChatPageTest, ARowIsTheServerTheTimeOnA24HourClockTheSenderAndTheMessage)
   engine::Text* last = h.Find(Path("chatList/Viewport/Content"))->transform()->children()[2]->gameObject()
                            ->GetComponent<engine::Text>();
   EXPECT_EQ(last->text,
-            "<color=green>[龙城一区]</color> 11/15 15:30 <color=yellow><\u200Bb>托<\u200B/b> Lv.12</color>: "
+            "<color=green>[龙城一区]</color> 11/15 03:30 <color=yellow><\u200Bb>托<\u200B/b> Lv.12</color>: "
             "<\u200Bcolor=red>买金币<\u200B/color><\u200Bsize=80>!");
-  EXPECT_EQ(last->plainText(), "[龙城一区] 11/15 15:30 <\u200Bb>托<\u200B/b> Lv.12: <\u200Bcolor=red>买金币<\u200B/color><\u200Bsize=80>!");
+  EXPECT_EQ(last->plainText(), "[龙城一区] 11/15 03:30 <\u200Bb>托<\u200B/b> Lv.12: <\u200Bcolor=red>买金币<\u200B/color><\u200Bsize=80>!");
   EXPECT_EQ(ChatService::hisChat_world.back()->Msg, "<color=red>买金币</color><size=80>!");
 
-  // A midnight line reads 00, not 12; a press on a row copies the sender's name as sent.
-  EXPECT_EQ(ChatPage::TimeText(1699977600), "11/15 00:00");
+  // The 12-hour clock has no hour 0: a midnight line reads 12, as does a noon one; a press on a
+  // row copies the sender's name as sent.
+  EXPECT_EQ(ChatPage::TimeText(1699977600), "11/15 12:00");
+  EXPECT_EQ(ChatPage::TimeText(1699977600 + 12 * 3600), "11/15 12:00");
   ASSERT_TRUE(engine::EventRouter::Click(last->gameObject()));
   EXPECT_EQ(engine::Clipboard::GetText(), "<b>托</b>");
 }
@@ -315,8 +319,8 @@ TEST_F(ChatPageTest, TheConsoleShowsEachLineAsItArrives) {
   Push(Line("行会见", 2, "掌门", "龙门"));
   ChatPage::AddSystemMsg("<color=yellow>获得经验100</color>");
   EXPECT_EQ(out.str(),
-            "[chat] [龙城一区] 11/15 15:30 剑圣 Lv.12: 你好\n"
-            "[chat] [龙城一区] 11/15 15:30 掌门 Lv.12: 行会见\n"
+            "[chat] [龙城一区] 11/15 03:30 剑圣 Lv.12: 你好\n"
+            "[chat] [龙城一区] 11/15 03:30 掌门 Lv.12: 行会见\n"
             "[chat] 系统: 获得经验100\n");
 }
 

@@ -1,6 +1,6 @@
 // The battle of the start map and the canned world's rules, without sockets: the same seed gives
-// the same steps, kills give experience and loot, fighters walk round walls, a dead role is
-// revived, item changes move the bag as the client's model moves it, a new role starts as asked,
+// the same steps, kills give experience and loot, fighters walk round walls, a bystander stands
+// by, a dead role is revived, item changes move the bag as the client's model moves it, a new role starts as asked,
 // and the texts a client sends are checked.
 #include <unistd.h>
 
@@ -204,6 +204,51 @@ TEST_F(CannedWorldTest, AHurtRoleRecoversAndADeadOneIsRevivedAfterTheRevivalStep
   ASSERT_TRUE(revived);
   EXPECT_EQ(revived->Hp, revived->MaxHp);
   EXPECT_TRUE(field.ownAlive());
+}
+
+TEST_F(CannedWorldTest, ABystanderBlocksItsCellMayBeTheTargetAndIsNeverFought) {
+  auto role = Role();
+  BattleField field(world, FieldGrid::Open(24, 18), 5);
+  field.SetBystander({9'000'007, "小小刺客", 22});
+  auto shown = field.Enter(*role);
+  const auto own = field.ownCell();
+  ASSERT_TRUE(field.bystanderCell());
+  EXPECT_EQ(*field.bystanderCell(), std::make_pair(own.first + 1, own.second + 2));
+  std::shared_ptr<LogicSer::SpawnRole> record;
+  for (const auto& s : shown->RoleList)
+    if (s->Uid == 9'000'007) record = s;
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->BattleKind->RoleKind, LogicSer::RoleKind::RoleTypePerson);
+  EXPECT_EQ(record->BattleKind->RoleName.str(), "小小刺客");
+  EXPECT_EQ(std::make_pair(record->Location->X, record->Location->Y), *field.bystanderCell());
+
+  EXPECT_FALSE(field.Select(12345));
+  EXPECT_TRUE(field.Select(9'000'007));
+  ASSERT_TRUE(field.Move(1, 1));
+  EXPECT_FALSE(field.Move(0, 1)) << "onto the bystander";
+  // The fight goes on with the monsters; nobody hits, moves onto or kills the bystander.
+  int64_t next = 0, kills = 0;
+  for (int i = 0; i < 300; ++i) {
+    auto out = field.Step(*role, [&] { return ++next; });
+    kills += static_cast<int64_t>(out.killed.size());
+    if (!out.step) continue;
+    EXPECT_FALSE(out.step->RoleMoving.Contains(9'000'007));
+    for (const auto& [uid, at] : out.step->RoleMoving)
+      EXPECT_NE(std::make_pair(at->X, at->Y), *field.bystanderCell()) << uid;
+    for (const auto& use : out.step->ListOfDmg)
+      for (const auto& hit : use->TargetDmg) EXPECT_NE(hit->Uid, 9'000'007);
+  }
+  EXPECT_GT(kills, 0);
+
+  // Without one, the role is the only player.
+  BattleField plain(world, FieldGrid::Open(24, 18), 5);
+  const auto plainShown = plain.Enter(*role);
+  for (const auto& s : plainShown->RoleList) {
+    if (s->Uid != role->UUID) {
+      EXPECT_EQ(s->BattleKind->RoleKind, LogicSer::RoleKind::RoleTypeMonster);
+    }
+  }
+  EXPECT_FALSE(plain.bystanderCell());
 }
 
 // A field drawn as rows of text, top row first: '.' ground, '#' ground with a block, ' ' no

@@ -279,6 +279,56 @@ TEST_F(GameServerTest, MovesAndTargetsAreAnsweredAsTheProtocolSays) {
   EXPECT_TRUE(Call<LogicSer::ResGameInstanceEnterMap>(game, Id(MsgId::GameInstanceEnterMap), enter).error);
 }
 
+// On a map that is not safe another player stands on the field and may be made the forced
+// target; a stopped role stays stopped on the map it enters next (it neither walks nor hits).
+TEST_F(GameServerTest, AMapThatIsNotSafeHoldsAnotherPlayerAndAStopGoesAlong) {
+  StopServer();
+  options.newRole.level = 20;
+  StartServer();
+  FrameClient game;
+  auto role = Enter(game);
+  ASSERT_TRUE(role);
+  LogicSer::ReqPlayerStopBattleLogic stop;
+  stop.Stop = true;
+  ASSERT_TRUE(Call<LogicSer::ResPlayerStopBattleLogic>(game, Id(MsgId::PlayerStopBattleLogic), stop).reply);
+  LogicSer::ReqGameInstanceEnterMap enter;
+  enter.CnfMapId = 18;  // "骷髅古井", a map of danger from level 18
+  ASSERT_TRUE(Call<LogicSer::ResGameInstanceEnterMap>(game, Id(MsgId::GameInstanceEnterMap), enter).reply);
+  auto shown = WaitPush<LogicSer::BattleDataNotify>(game, Id(MsgId::BattleDataNotify), 3s, [](const auto& p) {
+    return p.Msg && p.Msg->RoleList.size() > 1;
+  });
+  ASSERT_TRUE(shown);
+  std::shared_ptr<LogicSer::SpawnRole> other;
+  for (const auto& s : shown->Msg->RoleList)
+    if (s->Uid != role->UUID && s->BattleKind->RoleKind == LogicSer::RoleKind::RoleTypePerson) other = s;
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->BattleKind->RoleName.str(), "小小刺客");
+  LogicSer::ReqSelectTarget target;
+  target.TargetUid = other->Uid;
+  EXPECT_TRUE(Call<LogicSer::ResSelectTarget>(game, Id(MsgId::SelectTarget), target).reply);
+
+  // Ten steps of 100 ms: nobody walks, nobody hits.
+  const auto until = std::chrono::steady_clock::now() + 1s;
+  while (std::chrono::steady_clock::now() < until) {
+    auto step = WaitPush<LogicSer::BattleDataNotify>(game, Id(MsgId::BattleDataNotify), 200ms);
+    if (!step || !step->Msg) continue;
+    EXPECT_TRUE(step->Msg->RoleMoving.empty());
+    EXPECT_TRUE(step->Msg->ListOfDmg.empty());
+  }
+  // The start map, safe, has no one else.
+  enter.CnfMapId = 1;
+  ASSERT_TRUE(Call<LogicSer::ResGameInstanceEnterMap>(game, Id(MsgId::GameInstanceEnterMap), enter).reply);
+  shown = WaitPush<LogicSer::BattleDataNotify>(game, Id(MsgId::BattleDataNotify), 3s, [](const auto& p) {
+    return p.Msg && p.Msg->RoleList.size() > 1;
+  });
+  ASSERT_TRUE(shown);
+  for (const auto& s : shown->Msg->RoleList) {
+    if (s->Uid != role->UUID) {
+      EXPECT_EQ(s->BattleKind->RoleKind, LogicSer::RoleKind::RoleTypeMonster);
+    }
+  }
+}
+
 TEST_F(GameServerTest, UnknownAndUnhandledRequestsGetTheErrorPush) {
   FrameClient game;
   ASSERT_TRUE(Enter(game));

@@ -1,5 +1,6 @@
 // The trade market: what the put-on listing takes, four cells to a row, the asking price, the
-// put-on and buy requests, and the market tab asking the server only when the kind changes.
+// put-on and buy requests, the market tab asking the server only when the kind changes, and its
+// star filter.
 #include <functional>
 #include <memory>
 #include <string>
@@ -226,6 +227,47 @@ TEST_F(TradeTest, MarketAsksOnKindChangesAndFiltersNamesLocally) {
   ASSERT_NE(req, nullptr);
   EXPECT_EQ(req->Tp, LogicSer::EquipType::ItemTypeCLOTHMAN);
   EXPECT_EQ(Trade::tradeType, LogicSer::EquipType::ItemTypeCLOTHMAN);
+}
+
+TEST_F(TradeTest, TheStarChoiceShowsOffersOfAtLeastThatStarAndAsksForEveryStar) {
+  Bag({});
+  Open();
+  auto* stars = At(P("ddnStar"))->GetComponent<engine::Dropdown>();
+  ASSERT_EQ(stars->options.size(), 6u);
+  EXPECT_EQ(stars->options[0].text, "全部星级");
+  EXPECT_EQ(stars->options[3].text, "3星以上");
+  EXPECT_EQ(stars->options[5].text, "5星");
+  ASSERT_TRUE(Tap("Btns/allSellListTag"));
+  LogicSer::ResShowShopItemList res;
+  for (int32_t star : {0, 2, 3, 5, 4}) {
+    auto o = std::make_shared<LogicSer::SellBean>();
+    o->Id = "s" + std::to_string(star);
+    o->Good = Item(0, equipId, 1, star);
+    o->Good->ItemType = LogicSer::EquipType::ItemTypeWEAPON;
+    res.List.push_back(o);
+  }
+  h.Reply(MsgId::ShowShopItemList, res);
+  h.Step(20);
+  EXPECT_EQ(ShownCells(), 5);
+
+  struct Case {
+    int option;
+    int shown;
+    bool asks;
+  };
+  // The first change asks the server again (for every star), the later ones filter the reply.
+  for (const Case& c : {Case{3, 3, true}, Case{5, 1, false}, Case{1, 4, false}, Case{0, 5, false}}) {
+    h.ClearRequests();
+    stars->SetValue(c.option);
+    auto req = h.Sent<LogicSer::ReqShowShopItemList>(MsgId::ShowShopItemList);
+    EXPECT_EQ(req != nullptr, c.asks) << c.option;
+    if (req) {
+      EXPECT_EQ(req->MinStar, 0);
+      h.Reply(MsgId::ShowShopItemList, res);
+      h.Step(20);
+    }
+    EXPECT_EQ(ShownCells(), c.shown) << stars->options[static_cast<size_t>(c.option)].text;
+  }
 }
 
 TEST_F(TradeTest, BuyingHidesTheCellOnTheReply) {

@@ -6,9 +6,10 @@
 #   walk.sh BUILD_DIR WORK_DIR WALK_FILE [devserver options...]
 #
 # A walk file is a list of steps. "== NAME" begins a step; then its console commands, one a
-# line (click, hold, type, pick, wait, waitfor, sleep, if, tree, back; "settle" waits half a
-# second and then while a pooled window or a request's waiting mask stands; "gone PATH SECONDS"
-# waits while the object stands, at most SECONDS), and what the step must show:
+# line (click, hold, type, pick, choose, tapmap, taprole, wait, waitfor, sleep, if, tree, back;
+# "settle" waits half a second and then while a pooled window or a request's waiting mask
+# stands; "gone PATH SECONDS" waits while the object stands, at most SECONDS), and what the step
+# must show:
 # "? TEXT" a text that stands in the step's output ("? A || B": one of them, for what the server
 # draws by chance), "! TEXT" one that must not. "#" begins a comment line.
 #
@@ -169,7 +170,7 @@ for ((n = 1; n <= steps; n++)); do
   if [ ! -s "$out" ]; then
     problems+=("not reached")
   else
-    for refused in "did not come up within" "notice within" "not clicked" "not held" "not picked" "not typed" \
+    for refused in "did not come up within" "notice within" "not clicked" "not held" "not picked" "not typed" "not tapped" "not chosen" \
       "unknown command" "no active object at"; do
       grep -qF -- "$refused" "$out" && problems+=("shows: $(grep -F -m1 -- "$refused" "$out")")
     done

@@ -109,6 +109,7 @@ int BattleField::Distance(Cell a, Cell b) {
 bool BattleField::Free(Cell cell) const {
   if (!grid_.Walkable(cell.first, cell.second)) return false;
   if (own_.alive && own_.cell == cell) return false;
+  if (bystanderCell_ == cell) return false;
   for (const Fighter& m : monsters_) {
     if (m.alive && m.cell == cell) return false;
   }
@@ -124,6 +125,7 @@ BattleField::Walks BattleField::WalksFrom(Cell from) const {
     if (const int i = grid_.Index(c.first, c.second); i >= 0) taken[static_cast<size_t>(i)] = true;
   };
   if (own_.alive) mark(own_.cell);
+  if (bystanderCell_) mark(*bystanderCell_);
   for (const Fighter& m : monsters_) {
     if (m.alive) mark(m.cell);
   }
@@ -283,6 +285,27 @@ std::shared_ptr<LogicSer::BattleDataBean> BattleField::Enter(const LogicSer::Acc
   own_.cell = grid_.Centre();
   auto step = std::make_shared<LogicSer::BattleDataBean>();
   step->RoleList.push_back(OwnSpawn());
+  if (bystander_) {
+    // The free cell nearest one right and two down of the role, first in order on a tie.
+    const Cell wanted{own_.cell.first + 1, own_.cell.second + 2};
+    int64_t best = INT64_MAX;
+    bystanderCell_.reset();
+    for (const Cell& c : grid_.cells()) {
+      const int64_t dx = c.first - wanted.first, dy = c.second - wanted.second;
+      if (dx * dx + dy * dy < best && Free(c)) best = dx * dx + dy * dy, bystanderCell_ = c;
+    }
+    if (bystanderCell_) {
+      auto s = std::make_shared<LogicSer::SpawnRole>();
+      s->Uid = bystander_->uid;
+      s->MaxHp = s->Hp = 100 * std::max(1, bystander_->level);
+      s->CampType = LogicSer::CampType::Enemy;
+      s->Location = At(*bystanderCell_);
+      s->BattleKind = std::make_shared<LogicSer::RoleBaseInfo>();
+      s->BattleKind->RoleKind = LogicSer::RoleKind::RoleTypePerson;
+      s->BattleKind->RoleName = bystander_->name;
+      step->RoleList.push_back(s);
+    }
+  }
   while (static_cast<int>(monsters_.size()) < rules_.maxMonsters) {
     const Fighter* m = SpawnMonster();
     if (!m) break;
@@ -332,6 +355,10 @@ void BattleField::SetStopped(bool stopped) {
 }
 
 bool BattleField::Select(int64_t uid) {
+  if (bystander_ && bystanderCell_ && uid == bystander_->uid) {
+    selected_ = uid;  // shown as the target; nobody fights it
+    return true;
+  }
   for (const Fighter& m : monsters_) {
     if (m.uid == uid && m.alive) {
       selected_ = uid;

@@ -7,8 +7,10 @@
 // walk goes round walls and other fighters, one cell a step; a kill gives the role the
 // monster's experience as shared experience and loot as the death's item changes; monsters
 // respawn a few steps after a kill; every few steps roles recover. A dead own role is revived
-// after ten steps at the spawn cell. Everything is drawn from one seeded generator and counted
-// in steps, not in wall time, so the same seed, role and moves give the same steps.
+// after ten steps at the spawn cell. A bystander (another player) may stand on the field: it is
+// shown, blocks its cell and may be made the forced target, but nobody fights it. Everything is
+// drawn from one seeded generator and counted in steps, not in wall time, so the same seed, role
+// and moves give the same steps.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -89,8 +92,16 @@ class BattleField {
   BattleField(const CannedWorld& world, FieldGrid grid, uint64_t seed, FieldRules rules = {},
               std::vector<CannedWorld::Spawnable> monsters = {});
 
-  // The step that shows the field to a role that enters it: the own role and the first
-  // monsters.
+  // Another player who stands still on the field (set before Enter).
+  struct Bystander {
+    int64_t uid = 0;
+    std::string name;
+    int32_t level = 1;
+  };
+  void SetBystander(Bystander bystander) { bystander_ = std::move(bystander); }
+
+  // The step that shows the field to a role that enters it: the own role, the bystander (on
+  // the free cell nearest one right and two down of the role) and the first monsters.
   std::shared_ptr<LogicSer::BattleDataBean> Enter(const LogicSer::AccountInfo& role);
   // One battle step. Loot entries take their uids from nextItemUid.
   Outcome Step(const LogicSer::AccountInfo& role, const std::function<int64_t()>& nextItemUid);
@@ -98,7 +109,7 @@ class BattleField {
   // The own role steps by (dx, dy), each -1, 0 or 1: the new cell, or nothing when the step is
   // refused (no step, too long, off the walkable cells, onto a monster, or the role is dead).
   std::optional<LogicSer::Position> Move(int32_t dx, int32_t dy);
-  // Makes a living monster the forced target; false when no living monster has the uid.
+  // Makes a living monster or the bystander the forced target; false when neither has the uid.
   bool Select(int64_t uid);
   // A stopped role neither attacks nor is attacked; monsters forget it.
   void SetStopped(bool stopped);
@@ -117,6 +128,8 @@ class BattleField {
   std::pair<int32_t, int32_t> ownCell() const { return own_.cell; }
   // Uids of the living monsters, in spawn order.
   std::vector<int64_t> Monsters() const;
+  // The bystander's cell; nothing without one (or before Enter).
+  std::optional<std::pair<int32_t, int32_t>> bystanderCell() const { return bystanderCell_; }
 
  private:
   struct Fighter {
@@ -172,6 +185,8 @@ class BattleField {
   bool stopped_ = false;
   int64_t selected_ = 0;
   std::vector<Fighter> monsters_;
+  std::optional<Bystander> bystander_;
+  std::optional<std::pair<int32_t, int32_t>> bystanderCell_;
   std::vector<CannedWorld::Spawnable> kinds_;
   int32_t bigSkill_ = 0;
   bool ownReborn_ = false;  // a reborn role's kills give hero experience

@@ -9,6 +9,7 @@
 #include "config/rows/instance.h"
 #include "tables/items/item.h"
 #include "tools/devserver/progress.h"
+#include "tools/devserver/rivals.h"
 #include "tools/devserver/server_core.h"
 #include "tools/devserver/text_rules.h"
 
@@ -28,6 +29,9 @@ bool Expired(const LogicSer::Mail& mail, int64_t now) { return mail.EndTime - no
 
 // Seconds between two uses of the hero's big skill.
 constexpr int64_t kBigSkillCooldown = 240;
+
+// The canned player ("小小刺客", no guild) who stands on every map that is not safe.
+constexpr int64_t kBystanderUid = 9'000'007;
 
 }  // namespace
 
@@ -164,6 +168,10 @@ void DevServer::Core::EnterBattle(int connection, GameSession& s, int32_t mapId)
   const uint64_t uuid = static_cast<uint64_t>(s.role->Info->UUID);
   const uint64_t seed = options.seed ^ (uuid * 0x9E3779B97F4A7C15ULL) ^ static_cast<uint64_t>(map->Id);
   s.field = std::make_unique<BattleField>(world, GridOf(map->Tmap), seed, rules, world.MapMonsters(map->Id));
+  s.field->SetStopped(s.stopped);
+  // Another player stands on the maps that are not safe, where a player may be made the target.
+  if (map->Kind != 1)
+    if (const Rival* other = FindRival(kBystanderUid)) s.field->SetBystander({other->uid, other->name, other->level});
   s.mapId = map->Id;
   if (!s.entered) s.countedUntil = Now();
   s.entered = true;
@@ -477,6 +485,7 @@ void DevServer::Core::GameDesk::SelectTarget(const Call& call, const LogicSer::R
 }
 
 void DevServer::Core::GameDesk::StopBattle(const Call& call, const LogicSer::ReqPlayerStopBattleLogic& req) {
+  call.session.stopped = req.Stop;
   if (call.session.field) call.session.field->SetStopped(req.Stop);
   call.Reply(LogicSer::ResPlayerStopBattleLogic{});
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "config/config_manager.h"
+#include "config/extend_cells.h"
 #include "protocol/serializer/proto.h"
 #include "tables/items/item.h"
 #include "tools/devserver/progress.h"
@@ -37,7 +38,8 @@ void Remember(std::vector<std::shared_ptr<LogicSer::SellBean>>& history, const L
 }  // namespace
 
 void DevServer::Core::WireMarket() {
-  // The canned stock of one kind: the first tradable item rows of the kind, sold by the rivals.
+  // The canned stock of one kind: the first tradable item rows of the kind, sold by the rivals;
+  // the k-th piece of equipment (from 0) has k stars, so that every star is on offer.
   auto canned = [this](LogicSer::EquipType kind) {
     std::vector<std::shared_ptr<LogicSer::SellBean>> out;
     auto rows = PlanTable::ConfigManager::GetConfigList<PlanTable::Item>();
@@ -48,6 +50,7 @@ void DevServer::Core::WireMarket() {
       if (!row->Shop || row->Id <= CannedWorld::kExperience) continue;
       auto good = world.MakeItem(row->Id, 1, 0);
       if (!good || good->ItemType != kind) continue;
+      if (Extend::IsEquip(*good)) good->Star = static_cast<int32_t>(out.size());
       const Rival& seller = rivals[out.size() % rivals.size()];
       auto offer = std::make_shared<LogicSer::SellBean>();
       offer->Id = kCannedPrefix + std::to_string(row->Id);

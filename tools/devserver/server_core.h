@@ -67,6 +67,7 @@ struct DevServer::Core {
     uint64_t stayTimer = 0;    // ends the stay on a map with a time limit
     std::unique_ptr<BattleField> field;
     uint64_t stepTimer = 0;
+    bool stopped = false;  // the player stopped the fight; it stays stopped on another map
   };
   // How the item changes of a settled action reach the client.
   enum class Delivery {

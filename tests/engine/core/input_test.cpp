@@ -329,6 +329,48 @@ TEST(ConsolePresenter, ACommandMayReplaceItselfWhileItRuns) {
   EXPECT_EQ(out.str(), "64\nagain\n");
 }
 
+// A command another floor adds while it is up: every presenter runs it (handing itself over)
+// and lists it, behind a presenter's own command of the same name, until it is removed, also by
+// itself while it runs.
+TEST(ConsolePresenter, ASharedCommandRunsInEveryPresenterUntilItIsRemoved) {
+  harness::Harness h;
+  std::ostringstream out, log;
+  engine::ConsolePresenter first(out, log), second(out, log);
+  using engine::ConsolePresenter;
+  const int wave = ConsolePresenter::AddSharedCommand(
+      "wave", "wave <who>: wave back", [&](const ConsolePresenter& by, std::string_view args, std::ostream& o) {
+        o << "waved at " << args << " by " << (&by == &first ? "first" : "second") << '\n';
+      });
+  first.AddCommand("ping", "", [](std::string_view, std::ostream& o) { o << "own ping\n"; });
+  const int ping = ConsolePresenter::AddSharedCommand(
+      "ping", "", [](const ConsolePresenter&, std::string_view, std::ostream& o) { o << "shared ping\n"; });
+  int once = 0;
+  once = ConsolePresenter::AddSharedCommand("once", "", [&once](const ConsolePresenter&, std::string_view, std::ostream& o) {
+    ConsolePresenter::RemoveSharedCommand(once);
+    o << "once\n";
+  });
+  first.Execute("wave you");
+  second.Execute("wave me");
+  first.Execute("ping");
+  second.Execute("ping");
+  second.Execute("once");
+  second.Execute("once");
+  EXPECT_EQ(out.str(),
+            "waved at you by first\nwaved at me by second\nown ping\nshared ping\nonce\n"
+            "unknown command: once (help lists the commands)\n");
+  out.str("");
+  first.Execute("help");
+  EXPECT_NE(out.str().find("wave - wave <who>: wave back\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("quit - leave the application\n"), std::string::npos) << "in one list with its own";
+  ConsolePresenter::RemoveSharedCommand(wave);
+  ConsolePresenter::RemoveSharedCommand(ping);
+  out.str("");
+  first.Execute("wave");
+  first.Execute("help");
+  EXPECT_EQ(out.str().rfind("unknown command: wave", 0), 0u) << out.str();
+  EXPECT_EQ(out.str().find("wave -"), std::string::npos) << "not listed any more";
+}
+
 TEST(ConsoleInput, ReadsLinesWithoutBlockingAndReportsTheEnd) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);

@@ -366,6 +366,32 @@ TEST_F(UiTest, ConsoleTapsOnACoveredControlAreBlocked) {
   EXPECT_EQ(field->text(), "张三");
 }
 
+// The console's "choose": the dropdown is opened by a tap and the option taken; a wrong number
+// lists the options, a covered dropdown is not touched.
+TEST_F(UiTest, TheConsoleChoosesADropdownOptionThroughATap) {
+  std::ostringstream out, log;
+  engine::ConsolePresenter presenter(out, log);
+  auto* d = Control<engine::Dropdown>("quality");
+  d->AddOptions({"低", "中", "高"});
+  std::vector<int> seen;
+  d->valueChanged.AddListener([&](int v) { seen.push_back(v); });
+  Control<engine::Button>("ok");
+  for (const char* wrong : {"choose Canvas/quality 4", "choose Canvas/quality 0", "choose Canvas/quality x",
+                            "choose Canvas/quality"})
+    presenter.Execute(wrong);
+  presenter.Execute("choose Canvas/ok 1");
+  presenter.Execute("choose Canvas/quality 3");
+  const std::string listed = "not chosen: choose 1 to 3: 1.低 2.中 3.高\n";
+  EXPECT_EQ(out.str(), listed + listed + listed + listed + "not chosen: no dropdown at Canvas/ok\nchose 高\n");
+  EXPECT_EQ(seen, (std::vector<int>{2}));
+  EXPECT_FALSE(d->expanded());
+  out.str("");
+  Blocker("mask");
+  presenter.Execute("choose Canvas/quality 1");
+  EXPECT_EQ(out.str(), "blocked by Canvas/mask\n");
+  EXPECT_EQ(d->value(), 2);
+}
+
 // What the player cannot see: a control under an opaque image stretched over its parent and drawn
 // above it, whatever that image does with the pointer.
 TEST_F(UiTest, AnOpaqueImageOverAControlHidesIt) {
