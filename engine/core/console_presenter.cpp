@@ -379,6 +379,7 @@ void ConsolePresenter::Lift() {
   std::lock_guard lock(logMutex_);
   out_ << (tapped ? finger.taken : finger.refused);
   out_.flush();
+}
 
 bool ConsolePresenter::Blocked(const GameObject& target, std::ostream& out) {
   GameObject* cover = CoverOf(target);
