@@ -150,6 +150,7 @@ struct DevServer::Core {
   void WireGuild();       // guild_desk.cpp: guild list, member page, applications
   class GuildDesk;        // guild_desk.cpp: what the guild requests share, a method a request
   void WireHeroes();      // hero_desk.cpp: hero equipment, levels, rates, big skill, gems
+  class HeroDesk;         // hero_desk.cpp: a method a request of these
   void WireCrafts();      // craft_desk.cpp: town shop, strengthening, refining, dismantling, combining
   void WireMarket();      // market_desk.cpp: the trade market
   void WireMining();      // mine_desk.cpp: digs, plunder
