@@ -155,6 +155,7 @@ struct DevServer::Core {
   void WireMarket();      // market_desk.cpp: the trade market
   void WireMining();      // mine_desk.cpp: digs, plunder
   void WireFeats();       // feat_desk.cpp: achievements, demon tower, endless trial, world boss
+  class FeatDesk;         // feat_desk.cpp: a method a request of these
   void WireLuckyBox();    // lucky_desk.cpp: the lucky-box picks and boards
   void WireFurnace();     // furnace_desk.cpp: ring holes, special-ring strengthening, weapon runes
   // A new lucky-box board for the role (nothing won, no pick made yet); the board.
