@@ -154,6 +154,7 @@ struct DevServer::Core {
   void WireCrafts();      // craft_desk.cpp: town shop, strengthening, refining, dismantling, combining
   void WireMarket();      // market_desk.cpp: the trade market
   void WireMining();      // mine_desk.cpp: digs, plunder
+  class MineDesk;         // mine_desk.cpp: the digs it shares, a method a request
   void WireFeats();       // feat_desk.cpp: achievements, demon tower, endless trial, world boss
   class FeatDesk;         // feat_desk.cpp: a method a request of these
   void WireLuckyBox();    // lucky_desk.cpp: the lucky-box picks and boards
