@@ -153,6 +153,7 @@ struct DevServer::Core {
   class HeroDesk;         // hero_desk.cpp: a method a request of these
   void WireCrafts();      // craft_desk.cpp: town shop, strengthening, refining, dismantling, combining
   void WireMarket();      // market_desk.cpp: the trade market
+  class MarketDesk;       // market_desk.cpp: the canned stock it shares, a method a request
   void WireMining();      // mine_desk.cpp: digs, plunder
   class MineDesk;         // mine_desk.cpp: the digs it shares, a method a request
   void WireFeats();       // feat_desk.cpp: achievements, demon tower, endless trial, world boss
