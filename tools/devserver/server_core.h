@@ -152,6 +152,7 @@ struct DevServer::Core {
   void WireHeroes();      // hero_desk.cpp: hero equipment, levels, rates, big skill, gems
   class HeroDesk;         // hero_desk.cpp: a method a request of these
   void WireCrafts();      // craft_desk.cpp: town shop, strengthening, refining, dismantling, combining
+  class CraftDesk;        // craft_desk.cpp: a method a request of these
   void WireMarket();      // market_desk.cpp: the trade market
   class MarketDesk;       // market_desk.cpp: the canned stock it shares, a method a request
   void WireMining();      // mine_desk.cpp: digs, plunder
