@@ -147,6 +147,7 @@ struct DevServer::Core {
   void WireItems();       // item_desk.cpp: bag, equipment, warehouse, skills, leaderboards
   class ItemDesk;         // item_desk.cpp: a method a request of these
   void WireActivities();  // activity_desk.cpp: tasks, codex, sign-in, seven-day and holiday gifts
+  class ActivityDesk;     // activity_desk.cpp: a method a request of these
   void WireGuild();       // guild_desk.cpp: guild list, member page, applications
   class GuildDesk;        // guild_desk.cpp: what the guild requests share, a method a request
   void WireHeroes();      // hero_desk.cpp: hero equipment, levels, rates, big skill, gems
