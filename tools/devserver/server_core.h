@@ -144,6 +144,7 @@ struct DevServer::Core {
   void WireGame();
   class GameDesk;         // game_desk.cpp: a method a request of these
   void WireAccount();     // account_desk.cpp
+  class AccountDesk;      // account_desk.cpp: a method a request of these
   void WireItems();       // item_desk.cpp: bag, equipment, warehouse, skills, leaderboards
   class ItemDesk;         // item_desk.cpp: a method a request of these
   void WireActivities();  // activity_desk.cpp: tasks, codex, sign-in, seven-day and holiday gifts
