@@ -162,6 +162,7 @@ struct DevServer::Core {
   void WireFeats();       // feat_desk.cpp: achievements, demon tower, endless trial, world boss
   class FeatDesk;         // feat_desk.cpp: a method a request of these
   void WireLuckyBox();    // lucky_desk.cpp: the lucky-box picks and boards
+  class LuckyDesk;        // lucky_desk.cpp: a method a request of these
   void WireFurnace();     // furnace_desk.cpp: ring holes, special-ring strengthening, weapon runes
   // A new lucky-box board for the role (nothing won, no pick made yet); the board.
   static OrderedMap<int32_t, int32_t> DealLuckyBoard(const Call& call);
