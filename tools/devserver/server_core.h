@@ -164,6 +164,7 @@ struct DevServer::Core {
   void WireLuckyBox();    // lucky_desk.cpp: the lucky-box picks and boards
   class LuckyDesk;        // lucky_desk.cpp: a method a request of these
   void WireFurnace();     // furnace_desk.cpp: ring holes, special-ring strengthening, weapon runes
+  class FurnaceDesk;      // furnace_desk.cpp: a method a request of these
   // A new lucky-box board for the role (nothing won, no pick made yet); the board.
   static OrderedMap<int32_t, int32_t> DealLuckyBoard(const Call& call);
   // Registers the handler of a request that needs a role in play; the session checks, the
