@@ -168,5 +168,4 @@ void DevServer::Core::AccountDesk::WatchAd(const Call& call, const LogicSer::Req
   call.Reply(LogicSer::ResWatchAd{});
 }
 
-
 }  // namespace devserver

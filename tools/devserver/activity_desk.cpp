@@ -186,5 +186,4 @@ void DevServer::Core::ActivityDesk::GuoQingRewardTake(const Call& call, const Lo
   call.Reply(LogicSer::ResGuoQingRewardTake{});
 }
 
-
 }  // namespace devserver

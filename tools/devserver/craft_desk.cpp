@@ -253,5 +253,4 @@ void DevServer::Core::CraftDesk::EquipCombineAll(const Call& call, const LogicSe
   call.Reply(LogicSer::ResEquipCombineAll{});
 }
 
-
 }  // namespace devserver

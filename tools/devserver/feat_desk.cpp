@@ -279,5 +279,4 @@ void DevServer::Core::FeatDesk::WorldBossRank(const Call& call, const LogicSer::
   call.Reply(res);
 }
 
-
 }  // namespace devserver

@@ -155,5 +155,4 @@ void DevServer::Core::FurnaceDesk::SetOnWeaponSkill(const Call& call, const Logi
   call.Reply(res);
 }
 
-
 }  // namespace devserver

@@ -296,5 +296,4 @@ void DevServer::Core::HeroDesk::LevelUpYuanShenExpBall(const Call& call, const L
   call.Reply(res);
 }
 
-
 }  // namespace devserver

@@ -106,5 +106,4 @@ void DevServer::Core::LuckyDesk::FlashBoxList(const Call& call, const LogicSer::
   call.Reply(res);
 }
 
-
 }  // namespace devserver

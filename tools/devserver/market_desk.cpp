@@ -220,5 +220,4 @@ void DevServer::Core::MarketDesk::ShopShowSelfHistory(const Call& call, const Lo
   call.Reply(res);
 }
 
-
 }  // namespace devserver

@@ -212,5 +212,4 @@ void DevServer::Core::MineDesk::DigMinePk(const Call& call, const LogicSer::ReqD
   call.Reply(res);
 }
 
-
 }  // namespace devserver
