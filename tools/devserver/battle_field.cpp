@@ -391,6 +391,29 @@ BattleField::Outcome BattleField::Step(const LogicSer::AccountInfo& role,
   Outcome out;
   auto step = std::make_shared<LogicSer::BattleDataBean>();
 
+  Arrivals(role, *step);
+  const bool fighting = own_.alive && !stopped_;
+  if (fighting) OwnTurn(*step, out, nextItemUid);
+  // The monsters: those that were hit or see the role walk up to it (round walls and each
+  // other) and hit back.
+  std::optional<Walks> toOwn;
+  for (Fighter& m : monsters_) {
+    if (!m.alive || !fighting || !own_.alive) continue;
+    MonsterTurn(m, now, toOwn, *step, out);
+  }
+  monsters_.erase(
+      std::remove_if(monsters_.begin(), monsters_.end(), [](const Fighter& m) { return !m.alive; }),
+      monsters_.end());
+  out.recover = Recoveries();
+
+  if (!step->RoleList.empty() || !step->ListOfDmg.empty() || !step->RoleMoving.empty() ||
+      !step->DeadRoles.empty()) {
+    out.step = step;
+  }
+  return out;
+}
+
+void BattleField::Arrivals(const LogicSer::AccountInfo& role, LogicSer::BattleDataBean& step) {
   if (!own_.alive && stepIndex_ >= reviveStep_) {
     TakeOwnStats(role, true);
     own_.alive = true;
@@ -398,191 +421,186 @@ BattleField::Outcome BattleField::Step(const LogicSer::AccountInfo& role,
     refresh_ = true;
   }
   if (refresh_ && own_.alive) {
-    step->RoleList.push_back(OwnSpawn());
+    step.RoleList.push_back(OwnSpawn());
     refresh_ = false;
   }
   if (static_cast<int>(Monsters().size()) < rules_.maxMonsters && stepIndex_ >= nextSpawnStep_) {
-    if (const Fighter* m = SpawnMonster()) step->RoleList.push_back(MonsterSpawn(*m));
+    if (const Fighter* m = SpawnMonster()) step.RoleList.push_back(MonsterSpawn(*m));
     nextSpawnStep_ = stepIndex_ + rules_.respawnSteps;
   }
+}
 
-  const bool fighting = own_.alive && !stopped_;
-  // The own role: walk to the target or hit it. The target is the forced one while a walk
-  // leads to it, else the one the shortest walk leads to; walks go round walls and other
-  // monsters. A big skill reaches its target wherever it stands.
-  if (fighting) {
-    const Walks walks = WalksFrom(own_.cell);
-    const bool big = bigSkill_ != 0;
-    Fighter* target = nullptr;
-    std::optional<int> way;  // steps to the target
-    for (Fighter& m : monsters_) {
-      if (!m.alive) continue;
-      const std::optional<int> beside = StepsBeside(walks, m.cell);
-      if (m.uid == selected_ && (beside || big)) {
-        target = &m, way = beside;
-        break;
-      }
-      if (!target || (beside && (!way || *beside < *way))) target = &m, way = beside;
-    }
-    if (target && !big && way && *way > 0) {
-      if (auto to = StepCloser(WalksFrom(target->cell), own_.cell)) {
-        own_.cell = *to;
-        step->RoleMoving.Set(own_.uid, At(*to));
-      }
-    } else if (target && (big || way)) {
-      int32_t skillId = big ? bigSkill_ : ownSkills_[attacks_++ % ownSkills_.size()];
-      bigSkill_ = 0;
-      const PlanTable::Magic* skill = world_.Skill(skillId);
-      if (!big && (!skill || skill->CostMp > own_.mp)) {
-        skillId = CannedWorld::kBasicSkill;
-        skill = world_.Skill(skillId);
-      }
-      const int32_t cost = skill && !big ? std::max(0, skill->CostMp) : 0;
-      own_.mp -= cost;
-      auto hit = std::make_shared<LogicSer::BattleDamage>();
-      hit->Uid = target->uid;
-      if (!big && static_cast<int>(Range(1, 100)) <= std::max(5, 100 - ownStats_->Hit)) {
-        hit->Dmg = 0;  // a miss
-      } else {
-        int64_t dmg = Range(ownStats_->Atkmin, ownStats_->Atkmax);
-        if (big) {
-          dmg *= 3;
-        } else if (skillId != CannedWorld::kBasicSkill) {
-          dmg = dmg * 13 / 10;
-        }
-        if (Range(1, 100) <= 10) {
-          dmg = dmg * 3 / 2;
-          hit->Critical = true;
-        }
-        hit->Dmg = static_cast<int32_t>(std::max<int64_t>(1, dmg - target->row->AC));
-      }
-      target->hp = std::max(0, target->hp - hit->Dmg);
-      target->aggro = true;
-      hit->HpCur = target->hp;
-      if (target->hp == 0) {
-        target->alive = false;
-        auto dead = std::make_shared<LogicSer::BattleRoleDead>();
-        dead->RoleUid = target->uid;
-        dead->RemoveDead = true;
-        dead->Belong = own_.uid;
-        dead->ExpShare = target->row->Exp;
-        dead->ShareUids.push_back(own_.uid);
-        const int64_t exp = std::max(0, target->row->Exp);
-        dead->ItemList.push_back(
-            world_.MakeItem(CannedWorld::kGold, 2 * exp + Range(0, exp) + 1, nextItemUid()));
-        for (const auto& rule : world_.lootRules()) {
-          if (Range(1, 100) <= rule.percent)
-            dead->ItemList.push_back(world_.MakeItem(rule.itemId, rule.count, nextItemUid()));
-        }
-        const auto& gear = world_.equipmentLoot();
-        if (!gear.empty() && Range(1, 100) <= 5) {
-          const int32_t id = gear[static_cast<size_t>(Range(0, static_cast<int64_t>(gear.size()) - 1))];
-          auto item = world_.MakeItem(id, 1, nextItemUid());
-          item->Star = static_cast<int32_t>(Range(1, 2));
-          dead->ItemList.push_back(item);
-        }
-        out.loot.insert(out.loot.end(), dead->ItemList.begin(), dead->ItemList.end());
-        out.experience += exp;
-        out.killed.push_back(target->row->Id);
-        if (ownReborn_) {
-          dead->YsExp = std::max(1, target->row->Exp / 10);
-          out.heroExp += dead->YsExp;
-        }
-        hit->DeadRole.push_back(dead);
-        if (selected_ == target->uid) selected_ = 0;
-        nextSpawnStep_ = std::max(nextSpawnStep_, stepIndex_ + rules_.respawnSteps);
-      }
-      auto use = std::make_shared<LogicSer::BattleSkillDmg>();
-      use->Attacker = own_.uid;
-      use->MaxHp = own_.maxHp;
-      use->TargetDmg.push_back(hit);
-      use->CostMp = cost;
-      use->AttackerMp = own_.mp;
-      use->UseSkill = skillId;
-      step->ListOfDmg.push_back(use);
-    }
-  }
-
-  // The monsters: those that were hit or see the role walk up to it (round walls and each
-  // other) and hit back.
-  std::optional<Walks> toOwn;
+void BattleField::OwnTurn(LogicSer::BattleDataBean& step, Outcome& out,
+                          const std::function<int64_t()>& nextItemUid) {
+  // The target is the forced one while a walk leads to it, else the one the shortest walk leads
+  // to; walks go round walls and other monsters. A big skill reaches its target wherever it
+  // stands.
+  const Walks walks = WalksFrom(own_.cell);
+  const bool big = bigSkill_ != 0;
+  Fighter* target = nullptr;
+  std::optional<int> way;  // steps to the target
   for (Fighter& m : monsters_) {
-    if (!m.alive || !fighting || !own_.alive) continue;
-    if (!m.aggro && Distance(m.cell, own_.cell) <= m.row->View) m.aggro = true;
-    if (!m.aggro) continue;
-    if (Distance(m.cell, own_.cell) > 1) {
-      if (!toOwn) toOwn = WalksFrom(own_.cell);
-      if (auto to = StepCloser(*toOwn, m.cell)) {
-        m.cell = *to;
-        step->RoleMoving.Set(m.uid, At(*to));
-      }
-      continue;
+    if (!m.alive) continue;
+    const std::optional<int> beside = StepsBeside(walks, m.cell);
+    if (m.uid == selected_ && (beside || big)) {
+      target = &m, way = beside;
+      break;
     }
-    if (now < m.nextAttackMs) continue;
-    m.nextAttackMs = now + std::max(rules_.stepMs, m.row->AttackSpeed);
-    auto hit = std::make_shared<LogicSer::BattleDamage>();
-    hit->Uid = own_.uid;
-    if (Range(1, 100) <= std::clamp(m.row->Hit, 5, 100)) {
-      const int64_t dmg =
-          Range(m.row->Dc, std::max(m.row->Dc, m.row->DcMax)) - Range(ownStats_->Defmin, ownStats_->Defmax);
-      hit->Dmg = static_cast<int32_t>(std::max<int64_t>(0, dmg));
-    }
-    own_.hp = std::max(0, own_.hp - hit->Dmg);
-    hit->HpCur = own_.hp;
-    if (own_.hp == 0) {
-      own_.alive = false;
-      auto dead = std::make_shared<LogicSer::BattleRoleDead>();
-      dead->RoleUid = own_.uid;
-      dead->RemoveDead = true;
-      hit->DeadRole.push_back(dead);
-      out.died = true;
-      reviveStep_ = stepIndex_ + rules_.reviveSteps;
-      selected_ = 0;
-      for (Fighter& other : monsters_) other.aggro = false;
-    }
-    auto use = std::make_shared<LogicSer::BattleSkillDmg>();
-    use->Attacker = m.uid;
-    use->MaxHp = m.maxHp;
-    use->TargetDmg.push_back(hit);
-    use->UseSkill = world_.MonsterSkill(*m.row);
-    step->ListOfDmg.push_back(use);
+    if (!target || (beside && (!way || *beside < *way))) target = &m, way = beside;
   }
-  monsters_.erase(
-      std::remove_if(monsters_.begin(), monsters_.end(), [](const Fighter& m) { return !m.alive; }),
-      monsters_.end());
+  if (target && !big && way && *way > 0) {
+    if (auto to = StepCloser(WalksFrom(target->cell), own_.cell)) {
+      own_.cell = *to;
+      step.RoleMoving.Set(own_.uid, At(*to));
+    }
+  } else if (target && (big || way)) {
+    OwnHit(*target, big, step, out, nextItemUid);
+  }
+}
 
-  // Recoveries.
-  if (rules_.recoverEvery > 0 && stepIndex_ % rules_.recoverEvery == 0) {
-    auto recover = std::make_shared<LogicSer::RecoverNotify>();
-    if (own_.alive && (own_.hp < own_.maxHp || own_.mp < own_.maxMp)) {
-      auto r = std::make_shared<LogicSer::BattleRoleRecover>();
-      r->Uid = own_.uid;
-      r->Hp = std::min(own_.maxHp - own_.hp, std::max(1, own_.maxHp / 10));
-      r->Mp = std::min(own_.maxMp - own_.mp, std::max(1, own_.maxMp / 10));
-      own_.hp += r->Hp;
-      own_.mp += r->Mp;
-      r->CurHp = own_.hp;
-      r->CurMp = own_.mp;
-      recover->MsgList.push_back(r);
-    }
-    for (Fighter& m : monsters_) {
-      if (m.row->HpRecovery <= 0 || m.hp >= m.maxHp) continue;
-      auto r = std::make_shared<LogicSer::BattleRoleRecover>();
-      r->Uid = m.uid;
-      const int64_t gain = int64_t{m.row->HpRecovery} * rules_.recoverEvery * rules_.stepMs / 1000;
-      r->Hp = static_cast<int32_t>(std::min<int64_t>(m.maxHp - m.hp, std::max<int64_t>(1, gain)));
-      m.hp += r->Hp;
-      r->CurHp = m.hp;
-      recover->MsgList.push_back(r);
-    }
-    if (!recover->MsgList.empty()) out.recover = recover;
+void BattleField::OwnHit(Fighter& target, bool big, LogicSer::BattleDataBean& step, Outcome& out,
+                         const std::function<int64_t()>& nextItemUid) {
+  int32_t skillId = big ? bigSkill_ : ownSkills_[attacks_++ % ownSkills_.size()];
+  bigSkill_ = 0;
+  const PlanTable::Magic* skill = world_.Skill(skillId);
+  if (!big && (!skill || skill->CostMp > own_.mp)) {
+    skillId = CannedWorld::kBasicSkill;
+    skill = world_.Skill(skillId);
   }
+  const int32_t cost = skill && !big ? std::max(0, skill->CostMp) : 0;
+  own_.mp -= cost;
+  auto hit = std::make_shared<LogicSer::BattleDamage>();
+  hit->Uid = target.uid;
+  if (!big && static_cast<int>(Range(1, 100)) <= std::max(5, 100 - ownStats_->Hit)) {
+    hit->Dmg = 0;  // a miss
+  } else {
+    int64_t dmg = Range(ownStats_->Atkmin, ownStats_->Atkmax);
+    if (big) {
+      dmg *= 3;
+    } else if (skillId != CannedWorld::kBasicSkill) {
+      dmg = dmg * 13 / 10;
+    }
+    if (Range(1, 100) <= 10) {
+      dmg = dmg * 3 / 2;
+      hit->Critical = true;
+    }
+    hit->Dmg = static_cast<int32_t>(std::max<int64_t>(1, dmg - target.row->AC));
+  }
+  target.hp = std::max(0, target.hp - hit->Dmg);
+  target.aggro = true;
+  hit->HpCur = target.hp;
+  if (target.hp == 0) hit->DeadRole.push_back(Kill(target, out, nextItemUid));
+  auto use = std::make_shared<LogicSer::BattleSkillDmg>();
+  use->Attacker = own_.uid;
+  use->MaxHp = own_.maxHp;
+  use->TargetDmg.push_back(hit);
+  use->CostMp = cost;
+  use->AttackerMp = own_.mp;
+  use->UseSkill = skillId;
+  step.ListOfDmg.push_back(use);
+}
 
-  if (!step->RoleList.empty() || !step->ListOfDmg.empty() || !step->RoleMoving.empty() ||
-      !step->DeadRoles.empty()) {
-    out.step = step;
+std::shared_ptr<LogicSer::BattleRoleDead> BattleField::Kill(Fighter& target, Outcome& out,
+                                                            const std::function<int64_t()>& nextItemUid) {
+  target.alive = false;
+  auto dead = std::make_shared<LogicSer::BattleRoleDead>();
+  dead->RoleUid = target.uid;
+  dead->RemoveDead = true;
+  dead->Belong = own_.uid;
+  dead->ExpShare = target.row->Exp;
+  dead->ShareUids.push_back(own_.uid);
+  const int64_t exp = std::max(0, target.row->Exp);
+  dead->ItemList.push_back(world_.MakeItem(CannedWorld::kGold, 2 * exp + Range(0, exp) + 1, nextItemUid()));
+  for (const auto& rule : world_.lootRules()) {
+    if (Range(1, 100) <= rule.percent)
+      dead->ItemList.push_back(world_.MakeItem(rule.itemId, rule.count, nextItemUid()));
   }
-  return out;
+  const auto& gear = world_.equipmentLoot();
+  if (!gear.empty() && Range(1, 100) <= 5) {
+    const int32_t id = gear[static_cast<size_t>(Range(0, static_cast<int64_t>(gear.size()) - 1))];
+    auto item = world_.MakeItem(id, 1, nextItemUid());
+    item->Star = static_cast<int32_t>(Range(1, 2));
+    dead->ItemList.push_back(item);
+  }
+  out.loot.insert(out.loot.end(), dead->ItemList.begin(), dead->ItemList.end());
+  out.experience += exp;
+  out.killed.push_back(target.row->Id);
+  if (ownReborn_) {
+    dead->YsExp = std::max(1, target.row->Exp / 10);
+    out.heroExp += dead->YsExp;
+  }
+  if (selected_ == target.uid) selected_ = 0;
+  nextSpawnStep_ = std::max(nextSpawnStep_, stepIndex_ + rules_.respawnSteps);
+  return dead;
+}
+
+void BattleField::MonsterTurn(Fighter& m, int64_t now, std::optional<Walks>& toOwn, LogicSer::BattleDataBean& step,
+                              Outcome& out) {
+  if (!m.aggro && Distance(m.cell, own_.cell) <= m.row->View) m.aggro = true;
+  if (!m.aggro) return;
+  if (Distance(m.cell, own_.cell) > 1) {
+    if (!toOwn) toOwn = WalksFrom(own_.cell);
+    if (auto to = StepCloser(*toOwn, m.cell)) {
+      m.cell = *to;
+      step.RoleMoving.Set(m.uid, At(*to));
+    }
+    return;
+  }
+  if (now < m.nextAttackMs) return;
+  m.nextAttackMs = now + std::max(rules_.stepMs, m.row->AttackSpeed);
+  auto hit = std::make_shared<LogicSer::BattleDamage>();
+  hit->Uid = own_.uid;
+  if (Range(1, 100) <= std::clamp(m.row->Hit, 5, 100)) {
+    const int64_t dmg =
+        Range(m.row->Dc, std::max(m.row->Dc, m.row->DcMax)) - Range(ownStats_->Defmin, ownStats_->Defmax);
+    hit->Dmg = static_cast<int32_t>(std::max<int64_t>(0, dmg));
+  }
+  own_.hp = std::max(0, own_.hp - hit->Dmg);
+  hit->HpCur = own_.hp;
+  if (own_.hp == 0) {
+    own_.alive = false;
+    auto dead = std::make_shared<LogicSer::BattleRoleDead>();
+    dead->RoleUid = own_.uid;
+    dead->RemoveDead = true;
+    hit->DeadRole.push_back(dead);
+    out.died = true;
+    reviveStep_ = stepIndex_ + rules_.reviveSteps;
+    selected_ = 0;
+    for (Fighter& other : monsters_) other.aggro = false;
+  }
+  auto use = std::make_shared<LogicSer::BattleSkillDmg>();
+  use->Attacker = m.uid;
+  use->MaxHp = m.maxHp;
+  use->TargetDmg.push_back(hit);
+  use->UseSkill = world_.MonsterSkill(*m.row);
+  step.ListOfDmg.push_back(use);
+}
+
+std::shared_ptr<LogicSer::RecoverNotify> BattleField::Recoveries() {
+  if (rules_.recoverEvery <= 0 || stepIndex_ % rules_.recoverEvery != 0) return nullptr;
+  auto recover = std::make_shared<LogicSer::RecoverNotify>();
+  if (own_.alive && (own_.hp < own_.maxHp || own_.mp < own_.maxMp)) {
+    auto r = std::make_shared<LogicSer::BattleRoleRecover>();
+    r->Uid = own_.uid;
+    r->Hp = std::min(own_.maxHp - own_.hp, std::max(1, own_.maxHp / 10));
+    r->Mp = std::min(own_.maxMp - own_.mp, std::max(1, own_.maxMp / 10));
+    own_.hp += r->Hp;
+    own_.mp += r->Mp;
+    r->CurHp = own_.hp;
+    r->CurMp = own_.mp;
+    recover->MsgList.push_back(r);
+  }
+  for (Fighter& m : monsters_) {
+    if (m.row->HpRecovery <= 0 || m.hp >= m.maxHp) continue;
+    auto r = std::make_shared<LogicSer::BattleRoleRecover>();
+    r->Uid = m.uid;
+    const int64_t gain = int64_t{m.row->HpRecovery} * rules_.recoverEvery * rules_.stepMs / 1000;
+    r->Hp = static_cast<int32_t>(std::min<int64_t>(m.maxHp - m.hp, std::max<int64_t>(1, gain)));
+    m.hp += r->Hp;
+    r->CurHp = m.hp;
+    recover->MsgList.push_back(r);
+  }
+  return recover->MsgList.empty() ? nullptr : recover;
 }
 
 }  // namespace devserver

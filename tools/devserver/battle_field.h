@@ -168,6 +168,24 @@ class BattleField {
   void TakeOwnStats(const LogicSer::AccountInfo& role, bool heal);
   std::shared_ptr<LogicSer::Position> At(std::pair<int32_t, int32_t> cell) const;
 
+  // The parts of a step, in the order Step runs them (every draw of the generator in its place).
+  // A dead own role revived after its wait, the own role's changed state, a monster spawned.
+  void Arrivals(const LogicSer::AccountInfo& role, LogicSer::BattleDataBean& step);
+  // The own role walks a cell toward its target or hits it.
+  void OwnTurn(LogicSer::BattleDataBean& step, Outcome& out, const std::function<int64_t()>& nextItemUid);
+  // The own role's skill on its target (beside it, or anywhere with a big skill).
+  void OwnHit(Fighter& target, bool big, LogicSer::BattleDataBean& step, Outcome& out,
+              const std::function<int64_t()>& nextItemUid);
+  // A monster the own role killed: its death record with the loot, and what the kill gave.
+  std::shared_ptr<LogicSer::BattleRoleDead> Kill(Fighter& target, Outcome& out,
+                                                 const std::function<int64_t()>& nextItemUid);
+  // A living monster while the own role fights: it notices the role, walks up to it or hits it
+  // (toOwn: the walks from the own role, made once a step when a monster first needs them).
+  void MonsterTurn(Fighter& m, int64_t now, std::optional<Walks>& toOwn, LogicSer::BattleDataBean& step,
+                   Outcome& out);
+  // Every few steps, the recoveries of the own role and the monsters; null when none.
+  std::shared_ptr<LogicSer::RecoverNotify> Recoveries();
+
   const CannedWorld& world_;
   FieldGrid grid_;
   FieldRules rules_;

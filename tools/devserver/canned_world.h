@@ -43,7 +43,7 @@ struct NewRoleStart {
   int32_t level = 1;
   int64_t gold = 1000;
   int64_t ingots = 100;
-  std::vector<Item> items;  // added to the canned bag, in this order
+  std::vector<Item> items{};  // added to the canned bag, in this order
 };
 
 class CannedWorld {

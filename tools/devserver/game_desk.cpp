@@ -400,7 +400,7 @@ void DevServer::Core::GameDesk::DeleteMail(const Call& call, const LogicSer::Req
   LogicSer::ResDeleteMail res;
   auto& mails = call.role.Mails;
   for (const auto& [mailId, unused] : req.MailUidList) {
-    auto it = std::find_if(mails.begin(), mails.end(), [&](const auto& m) { return m && m->MailId == mailId; });
+    auto it = std::find_if(mails.begin(), mails.end(), [id = mailId](const auto& m) { return m && m->MailId == id; });
     if (it == mails.end()) continue;
     mails.erase(it);
     res.MailUidList.push_back(mailId);

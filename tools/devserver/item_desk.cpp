@@ -185,7 +185,7 @@ void DevServer::Core::ItemDesk::UsedItem(const Call& call, const LogicSer::ReqUs
   const int64_t now = core.Now();
   for (const auto& [look, seconds] : looks) {
     auto& owned = call.info().FashionList;
-    auto it = std::find_if(owned.begin(), owned.end(), [&](const auto& f) { return f && f->FId == look; });
+    auto it = std::find_if(owned.begin(), owned.end(), [id = look](const auto& f) { return f && f->FId == id; });
     if (it != owned.end()) {
       (*it)->EndTime = std::max((*it)->EndTime, now) + seconds;
     } else {

@@ -145,18 +145,27 @@ struct DevServer::Core {
   void WireGame();
   class GameDesk;         // game_desk.cpp: a method a request of these
   void WireAccount();     // account_desk.cpp
+  class AccountDesk;      // account_desk.cpp: a method a request of these
   void WireItems();       // item_desk.cpp: bag, equipment, warehouse, skills, leaderboards
   class ItemDesk;         // item_desk.cpp: a method a request of these
   void WireActivities();  // activity_desk.cpp: tasks, codex, sign-in, seven-day and holiday gifts
+  class ActivityDesk;     // activity_desk.cpp: a method a request of these
   void WireGuild();       // guild_desk.cpp: guild list, member page, applications
   class GuildDesk;        // guild_desk.cpp: what the guild requests share, a method a request
   void WireHeroes();      // hero_desk.cpp: hero equipment, levels, rates, big skill, gems
+  class HeroDesk;         // hero_desk.cpp: a method a request of these
   void WireCrafts();      // craft_desk.cpp: town shop, strengthening, refining, dismantling, combining
+  class CraftDesk;        // craft_desk.cpp: a method a request of these
   void WireMarket();      // market_desk.cpp: the trade market
+  class MarketDesk;       // market_desk.cpp: the canned stock it shares, a method a request
   void WireMining();      // mine_desk.cpp: digs, plunder
+  class MineDesk;         // mine_desk.cpp: the digs it shares, a method a request
   void WireFeats();       // feat_desk.cpp: achievements, demon tower, endless trial, world boss
+  class FeatDesk;         // feat_desk.cpp: a method a request of these
   void WireLuckyBox();    // lucky_desk.cpp: the lucky-box picks and boards
+  class LuckyDesk;        // lucky_desk.cpp: a method a request of these
   void WireFurnace();     // furnace_desk.cpp: ring holes, special-ring strengthening, weapon runes
+  class FurnaceDesk;      // furnace_desk.cpp: a method a request of these
   // A new lucky-box board for the role (nothing won, no pick made yet); the board.
   static OrderedMap<int32_t, int32_t> DealLuckyBoard(const Call& call);
   // Registers the handler of a request that needs a role in play; the session checks, the

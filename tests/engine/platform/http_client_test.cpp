@@ -293,7 +293,9 @@ TEST_F(HostileHttpTest, EveryUnboundedAnswerEndsWithAClearError) {
     EXPECT_EQ(r.ok, c.error.empty()) << r.error;
     EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
     EXPECT_LE(r.body.size(), options.maxBodyBytes);
-    if (!r.ok) EXPECT_TRUE(r.body.empty()) << "a failed request keeps no body";
+    if (!r.ok) {
+      EXPECT_TRUE(r.body.empty()) << "a failed request keeps no body";
+    }
   }
 }
 

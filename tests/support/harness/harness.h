@@ -26,7 +26,7 @@ struct HarnessOptions {
   int64_t unixMillis = 1700000000000;
   // Where the data folder is made; empty: the system's temporary folder. A program that ends
   // without running destructors (the fuzz drivers) puts it in a folder it removes itself.
-  std::filesystem::path dataParent;
+  std::filesystem::path dataParent{};
 };
 
 // A loopback TCP port that nothing listens on (bound and closed again), for refused connections;

@@ -69,7 +69,7 @@ struct PageHarnessOptions {
   bool loginPage = false;
   int64_t unixMillis = 1700000000000;
   // Where the data folder is made (HarnessOptions::dataParent).
-  std::filesystem::path dataParent;
+  std::filesystem::path dataParent{};
 };
 
 struct Toast {
