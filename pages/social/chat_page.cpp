@@ -79,11 +79,22 @@ void ChatPage::OnTeardown() {
 // ---- drawing ----
 
 void ChatPage::OnLinesArrived(const std::vector<std::shared_ptr<Chat::ResChat>>& chats, int32_t kind) {
-  arrived_ = chats.empty() ? nullptr : chats.back();
   if (kind != static_cast<int32_t>(ChatKind::world) && kind != static_cast<int32_t>(ChatKind::guild)) {
+    arrived_ = chats.empty() ? nullptr : chats.back();
     engine::EngineLog::LogError("ChatPage: lines of an unknown channel " + std::to_string(kind) + " are not drawn");
     return;
   }
+  // The guild channel is the role's own guild's: the history of another one (a guild the role
+  // has left) stays with the chat connection and is neither drawn nor posted.
+  if (kind == static_cast<int32_t>(ChatKind::guild) && !chats.empty() && chats.back()) {
+    const std::shared_ptr<LogicSer::AccountInfo> role = ServerData::roleInfo;
+    const std::string own = role ? role->GuildName.str() : std::string();
+    if (chats.back()->Way.str() != own) {
+      engine::EngineLog::Log("ChatPage: a line of another guild than the role's is kept in its history, not drawn");
+      return;
+    }
+  }
+  arrived_ = chats.empty() ? nullptr : chats.back();
   Show(chats, static_cast<ChatKind>(kind));
 }
 
