@@ -203,6 +203,13 @@ void ChatPage::OnGuildTab() {
   service->ChangeTroop(guild, [self, guild](const ChatService::History& lines) {
     ChatPage* page = self.get();
     if (!page) return;
+    // The role has moved on to another guild while the join was under way: its history is kept
+    // with the chat connection, the channel stays the present guild's.
+    const std::shared_ptr<LogicSer::AccountInfo> now = ServerData::roleInfo;
+    if (!now || now->GuildName.str() != guild) {
+      engine::EngineLog::Log("ChatPage: the history of a guild the role has left is kept, not drawn");
+      return;
+    }
     page->guildEntered_ = guild;
     page->Show(lines, ChatKind::guild);
   });

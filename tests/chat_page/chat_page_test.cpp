@@ -287,6 +287,25 @@ TEST_F(ChatPageTest, TheGuildChannelIsJoinedOnceForEachGuildTheRoleIsIn) {
   EXPECT_NE(Rows()[0].find("新行会的话"), std::string::npos);
 }
 
+// The role leaves the guild while its channel's history is on the way: the late history is kept
+// with the chat connection but not drawn, and the next press joins the new guild.
+TEST_F(ChatPageTest, AHistoryThatComesAfterTheRoleLeftItsGuildIsNotDrawn) {
+  ASSERT_TRUE(Click("chatKind/worldBtn"));
+  h.Role().GuildName = "龙门";
+  ASSERT_TRUE(Click("chatKind/guildBtn"));
+  h.Role().GuildName = "凌霄";
+  Chat::ResChangeTroop history;
+  history.HistoryChat = {Line("旧话", 2, "掌门", "龙门")};
+  h.Reply(MsgId::ChangeTroop, history, Connection::Chat);
+  h.Step(20);
+  EXPECT_EQ(ChatService::hisChat_guild["龙门"].size(), 1u);
+  EXPECT_EQ(Rows().size(), 2u) << "the world rows stay";
+  ASSERT_TRUE(Click("chatKind/worldBtn"));
+  ASSERT_TRUE(Click("chatKind/guildBtn"));
+  ASSERT_EQ(h.RequestsOf(MsgId::ChangeTroop).size(), 2u);
+  EXPECT_EQ(h.Sent<Chat::ReqChangeTroop>(MsgId::ChangeTroop)->TroopId, "凌霄");
+}
+
 TEST_F(ChatPageTest, ANewLineFollowsTheReaderOnlyAtTheBottom) {
   ASSERT_TRUE(Click("chatKind/worldBtn"));
   for (int i = 0; i < 30; ++i) Push(Line("第" + std::to_string(i) + "句"));
