@@ -3,13 +3,16 @@
 // role in a guild, every main page made, the chat window open, its guild channel joined). A
 // message of any id the chat connection handles (the role's assignment with the world history,
 // the guild channel's history, a chat line), with any body, is read as its record class and
-// applied, with the window on the channel the input chooses; a body that does not read is logged
-// and dropped. What must hold:
+// applied, with the window on the channel the input chooses (a guild channel's history answers
+// the join of the role's next guild); a body that does not read is logged and dropped. What must
+// hold:
 //
 // - the client keeps running (no crash, no sanitizer report, no exception out of the frame loop);
 // - the window shows the lines of the channel it is on, one row each, oldest first: the world
 //   history on the world channel, the history of the role's own guild on the guild channel, the
-//   system lines on the system channel;
+//   system lines on the system channel (a guild channel being joined keeps the rows it had until
+//   its history comes);
+// - the histories of only so many guilds are kept (those of the role's guilds among them);
 // - a chat line that arrives (on the world channel or the role's guild's) is posted on the console
 //   with the sender's message as typed (its markup neutralised, never taken as tags).
 //
@@ -42,12 +45,16 @@ using Chat::MsgId;
 using Connection = Protocol::Connection;
 using ChatKind = ChatState::ChatKind;
 
+// The two guilds the role goes between: each history reply answers a join of the other one.
 constexpr const char* kGuild = "青龙会";
+constexpr const char* kOtherGuild = "朱雀堂";
 
 PageHarness* g_h = nullptr;
 std::vector<int32_t> g_ids;  // ids the chat server sends that reach a handler, in registration order
 std::shared_ptr<Chat::ResChat> g_line;  // the chat line of the input, as the client received it
 std::vector<std::string> g_chatNotices;
+// The last join of a guild channel has had its history; until then the window keeps its rows.
+bool g_joinAnswered = true;
 
 std::shared_ptr<Chat::ResChat> Line(std::string msg, int kind, std::string way, std::string name, int64_t time) {
   auto line = std::make_shared<Chat::ResChat>();
@@ -101,6 +108,19 @@ void ShowChannel(ChatKind kind) {
   if (ChatPage::chatType() != kind) Fuzz::Fail("the chat window did not change its channel");
 }
 
+std::string RoleGuild() { return ServerData::roleInfo->GuildName.str(); }
+
+// The role moves to the other guild, entering it afresh (its old history forgotten, so that the
+// scene stays the size of a game), and the window's guild tab joins its channel.
+void JoinTheOtherGuild() {
+  const std::string next = RoleGuild() == kGuild ? kOtherGuild : kGuild;
+  ChatService::hisChat_guild.erase(next);
+  ServerData::roleInfo->GuildName = next;
+  ShowChannel(ChatKind::world);
+  ShowChannel(ChatKind::guild);
+  g_joinAnswered = false;
+}
+
 void Init() {
   PageHarness& h = Fuzz::LiveGame([](engine::GameObject& owners) {
     owners.AddComponent<ChatService>();
@@ -122,8 +142,9 @@ void Init() {
     if (n.kind == ChatState::kNotice) g_chatNotices.push_back(n.text);
   });
   SocketTcp::receiveObserver = [](Connection connection, int32_t id, const SocketTcp::Record& record) {
-    if (connection == Connection::Chat && id == static_cast<int32_t>(MsgId::Chat))
-      g_line = std::dynamic_pointer_cast<Chat::ResChat>(record);
+    if (connection != Connection::Chat) return;
+    if (id == static_cast<int32_t>(MsgId::Chat)) g_line = std::dynamic_pointer_cast<Chat::ResChat>(record);
+    if (id == static_cast<int32_t>(MsgId::ChangeTroop)) g_joinAnswered = true;
   };
   h.ClearSeen();
 }
@@ -153,7 +174,7 @@ std::vector<std::string> ExpectedRows() {
       lines = &ChatService::hisChat_world;
       break;
     case ChatKind::guild: {
-      const auto it = ChatService::hisChat_guild.find(kGuild);
+      const auto it = ChatService::hisChat_guild.find(RoleGuild());
       if (it == ChatService::hisChat_guild.end()) return rows;
       lines = &it->second;
       break;
@@ -179,15 +200,23 @@ void One(const uint8_t* data, size_t size) {
   const size_t n = g_ids.size();
   const int32_t id = g_ids[data[0] % n];
   const int channel = static_cast<int>(data[0] / n % 4);
-  if (channel < 3) ShowChannel(static_cast<ChatKind>(channel));
+  if (id == static_cast<int32_t>(MsgId::ChangeTroop)) JoinTheOtherGuild();
+  else if (channel < 3) ShowChannel(static_cast<ChatKind>(channel));
   g_line.reset();
   g_chatNotices.clear();
   h.ReplyBytes(id, std::vector<uint8_t>(data + 1, data + size), Connection::Chat);
   h.Step(40);
 
-  Fuzz::Check(Rows() == ExpectedRows(), "the chat window does not show the lines of its channel");
+  if (ChatPage::chatType() != ChatKind::guild || g_joinAnswered) {
+    const std::vector<std::string> rows = Rows(), expected = ExpectedRows();
+    Fuzz::Check(rows == expected, "the chat window on channel " + std::to_string(static_cast<int>(ChatPage::chatType())) +
+                                      " shows " + std::to_string(rows.size()) + " rows, not the " +
+                                      std::to_string(expected.size()) + " lines of its channel");
+  }
+  Fuzz::Check(ChatService::hisChat_guild.size() <= ChatService::kGuildHistories + 2,
+              "the client keeps the histories of more guilds than it holds");
   // Lines of another guild than the role's are kept, not shown.
-  if (g_line && (g_line->Kind != static_cast<int32_t>(ChatKind::guild) || g_line->Way.str() == kGuild)) {
+  if (g_line && (g_line->Kind != static_cast<int32_t>(ChatKind::guild) || g_line->Way.str() == RoleGuild())) {
     const std::string typed = Visible(g_line->Msg.str());
     Fuzz::Check(!g_chatNotices.empty() && Visible(g_chatNotices.back()).find(typed) != std::string::npos,
                 "a chat line did not reach the console as typed");

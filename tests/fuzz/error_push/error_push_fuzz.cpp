@@ -161,6 +161,7 @@ void One(const uint8_t* data, size_t size) {
 
   if (++g_count % 64 == 0) {
     h.ClearSeen();
+    h.ClearRequests();
     h.ClearLogs();
     h.ClearNotices();
     h.Step(1300);  // the toasts fade out
