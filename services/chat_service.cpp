@@ -119,9 +119,17 @@ void ChatService::ChangeTroop(const std::string& guildName, std::function<void(c
     Error("no chat connection; the guild channel is not joined");
     return;
   }
+  engine::Ref<ChatService> self(this);
+  joinWaits_ = true;
   net->SendAndListen<Chat::ReqChangeTroop, Chat::ResChangeTroop>(
       MsgId::ChangeTroop, [&guildName](Chat::ReqChangeTroop& r) { r.TroopId = guildName; },
-      [guildName, shown = std::move(shown)](std::shared_ptr<Chat::ResChangeTroop> res) {
+      [self, guildName, shown = std::move(shown)](std::shared_ptr<Chat::ResChangeTroop> res) {
+        // One history per join: another one would be appended to the guild's lines again.
+        if (!self || !self->joinWaits_) {
+          Error("a guild channel history that no join waits for is dropped");
+          return;
+        }
+        self->joinWaits_ = false;
         History& history = hisChat_guild[guildName];
         if (res) {
           for (const Line& line : res->HistoryChat)
@@ -152,7 +160,14 @@ void ChatService::OnLine(const Line& line) {
   }
   if (!line) return;
   if (line->Kind == kGuild) {
-    History& history = hisChat_guild[line->Way.str()];
+    const std::string guild = line->Way.str();
+    const std::shared_ptr<LogicSer::AccountInfo>& role = ServerData::roleInfo;
+    if (!hisChat_guild.contains(guild) && hisChat_guild.size() >= kGuildHistories && !(role && role->GuildName.str() == guild)) {
+      Error("a line of a further guild is dropped: the histories of " + std::to_string(kGuildHistories) +
+            " guilds are kept already");
+      return;
+    }
+    History& history = hisChat_guild[guild];
     Append(history, line);
     ShowOnPage(history, kGuild);
   } else {

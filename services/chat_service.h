@@ -5,8 +5,8 @@
 // only once the player has entered the game with a character (StartServer). On connect it
 // assigns the role to the chat server, which answers with the recent world history. Every line
 // the server pushes on 520 goes into the world history or into the guild history of its guild
-// (`Way`), each capped at 50 by dropping the oldest line as a new one arrives, and the chat page
-// is asked to redraw when it is registered. After a reconnect the role is assigned again, once
+// (`Way`), each capped at 50 by dropping the oldest line as a new one arrives (and histories of
+// at most kGuildHistories guilds), and the chat page is asked to redraw when it is registered. After a reconnect the role is assigned again, once
 // the game connection has the role in play (after servers restart together its relogin comes
 // first), and the world history replaced; the guild histories stay.
 //
@@ -42,6 +42,9 @@ class ChatService : public engine::BehaviourComponent {
   static constexpr int kGuild = 2;
   // Lines a history keeps as live lines arrive.
   static constexpr size_t kHistoryLines = 50;
+  // Guilds whose histories are kept (a role is in one guild at a time and seldom changes): a
+  // line of a further guild, other than the role's own, is logged and dropped.
+  static constexpr size_t kGuildHistories = 8;
 
   // The component; null before it wakes and once it is destroyed.
   static inline engine::Ref<ChatService> instance;
@@ -77,7 +80,8 @@ class ChatService : public engine::BehaviourComponent {
   void SendChatMsg(std::function<void(Chat::ReqChat&)> fill);
   // Joins the guild channel on the chat server (501, no mask): its reply's lines are appended
   // to the guild's history (created when missing; neither sorted nor capped), then shown is
-  // called with that history. Nothing without a chat connection.
+  // called with that history. A history reply that no join waits for is logged and dropped.
+  // Nothing without a chat connection.
   void ChangeTroop(const std::string& guildName, std::function<void(const History&)> shown);
   void ListenSelfChat(std::function<void()> action) { chatcall = std::move(action); }
 
@@ -110,6 +114,8 @@ class ChatService : public engine::BehaviourComponent {
   void OnAssigned(const std::shared_ptr<Chat::ResAssignToServer>& res);
   void OnLine(const Line& line);
   static void ShowOnPage(const History& lines, int kind);
+  // A join of the guild channel has been sent and its history not yet come.
+  bool joinWaits_ = false;
   // Put back to their starting values for every test (ProcessState::Reset).
   static inline const ProcessState::Kept kept_{instance, addr, port, hisChat_world, hisChat_guild};
 };

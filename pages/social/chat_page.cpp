@@ -79,11 +79,22 @@ void ChatPage::OnTeardown() {
 // ---- drawing ----
 
 void ChatPage::OnLinesArrived(const std::vector<std::shared_ptr<Chat::ResChat>>& chats, int32_t kind) {
-  arrived_ = chats.empty() ? nullptr : chats.back();
   if (kind != static_cast<int32_t>(ChatKind::world) && kind != static_cast<int32_t>(ChatKind::guild)) {
+    arrived_ = chats.empty() ? nullptr : chats.back();
     engine::EngineLog::LogError("ChatPage: lines of an unknown channel " + std::to_string(kind) + " are not drawn");
     return;
   }
+  // The guild channel is the role's own guild's: the history of another one (a guild the role
+  // has left) stays with the chat connection and is neither drawn nor posted.
+  if (kind == static_cast<int32_t>(ChatKind::guild) && !chats.empty() && chats.back()) {
+    const std::shared_ptr<LogicSer::AccountInfo> role = ServerData::roleInfo;
+    const std::string own = role ? role->GuildName.str() : std::string();
+    if (chats.back()->Way.str() != own) {
+      engine::EngineLog::Log("ChatPage: a line of another guild than the role's is kept in its history, not drawn");
+      return;
+    }
+  }
+  arrived_ = chats.empty() ? nullptr : chats.back();
   Show(chats, static_cast<ChatKind>(kind));
 }
 
@@ -192,6 +203,13 @@ void ChatPage::OnGuildTab() {
   service->ChangeTroop(guild, [self, guild](const ChatService::History& lines) {
     ChatPage* page = self.get();
     if (!page) return;
+    // The role has moved on to another guild while the join was under way: its history is kept
+    // with the chat connection, the channel stays the present guild's.
+    const std::shared_ptr<LogicSer::AccountInfo> now = ServerData::roleInfo;
+    if (!now || now->GuildName.str() != guild) {
+      engine::EngineLog::Log("ChatPage: the history of a guild the role has left is kept, not drawn");
+      return;
+    }
     page->guildEntered_ = guild;
     page->Show(lines, ChatKind::guild);
   });

@@ -48,7 +48,8 @@ class ChatPage : public engine::BehaviourComponent {
   static void AddSystemMsg(const std::string& line) { ChatState::AddSystemMsg(line); }
   // Redraws the rows from the chat lines when kind is the channel the window shows; nothing otherwise.
   void Show(const std::vector<std::shared_ptr<Chat::ResChat>>& chats, ChatKind kind);
-  // The chat connection's door: lines or a history arrived for the channel (kind as ChatKind).
+  // The chat connection's door: lines or a history arrived for the channel (kind as ChatKind). A
+  // guild history whose newest line is of another guild than the role's is not drawn.
   void OnLinesArrived(const std::vector<std::shared_ptr<Chat::ResChat>>& chats, int32_t kind);
 
   // The channel the window shows.

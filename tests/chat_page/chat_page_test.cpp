@@ -282,6 +282,32 @@ TEST_F(ChatPageTest, TheGuildChannelIsJoinedOnceForEachGuildTheRoleIsIn) {
   h.Reply(MsgId::ChangeTroop, Chat::ResChangeTroop{}, Connection::Chat);
   h.Step(20);
   EXPECT_TRUE(Rows().empty());
+  // A late line of the guild left behind goes to that guild's history; the channel shows the new one.
+  Push(Line("旧行会的话", 2, "长老", "龙门"));
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_EQ(ChatService::hisChat_guild["龙门"].back()->Msg, "旧行会的话");
+  Push(Line("新行会的话", 2, "盟主", "凌霄"));
+  ASSERT_EQ(Rows().size(), 1u);
+  EXPECT_NE(Rows()[0].find("新行会的话"), std::string::npos);
+}
+
+// The role leaves the guild while its channel's history is on the way: the late history is kept
+// with the chat connection but not drawn, and the next press joins the new guild.
+TEST_F(ChatPageTest, AHistoryThatComesAfterTheRoleLeftItsGuildIsNotDrawn) {
+  ASSERT_TRUE(Click("chatKind/worldBtn"));
+  h.Role().GuildName = "龙门";
+  ASSERT_TRUE(Click("chatKind/guildBtn"));
+  h.Role().GuildName = "凌霄";
+  Chat::ResChangeTroop history;
+  history.HistoryChat = {Line("旧话", 2, "掌门", "龙门")};
+  h.Reply(MsgId::ChangeTroop, history, Connection::Chat);
+  h.Step(20);
+  EXPECT_EQ(ChatService::hisChat_guild["龙门"].size(), 1u);
+  EXPECT_EQ(Rows().size(), 2u) << "the world rows stay";
+  ASSERT_TRUE(Click("chatKind/worldBtn"));
+  ASSERT_TRUE(Click("chatKind/guildBtn"));
+  ASSERT_EQ(h.RequestsOf(MsgId::ChangeTroop).size(), 2u);
+  EXPECT_EQ(h.Sent<Chat::ReqChangeTroop>(MsgId::ChangeTroop)->TroopId, "凌霄");
 }
 
 TEST_F(ChatPageTest, ANewLineFollowsTheReaderOnlyAtTheBottom) {
@@ -315,6 +341,7 @@ TEST_F(ChatPageTest, TheConsoleShowsEachLineAsItArrives) {
   std::ostringstream out, log;
   engine::ConsolePresenter console(out, log);
   UIManager::ClosePanel(UIManager::UIType::ChatPage);  // shown or not, the lines are printed
+  h.Role().GuildName = "龙门";  // the role's own guild: a line of another is not shown
   Push(Line("你好"));
   Push(Line("行会见", 2, "掌门", "龙门"));
   ChatPage::AddSystemMsg("<color=yellow>获得经验100</color>");

@@ -335,6 +335,31 @@ TEST_F(ChatOverSockets, JoiningTheGuildChannelAppendsItsHistoryAsItCame) {
   EXPECT_FALSE(h.RequestsOf(MsgId::ChangeTroop).at(0).needWait);
   EXPECT_EQ(shown, std::vector<size_t>{61}) << "neither cut to 50 nor sorted";
   EXPECT_EQ(ChatService::hisChat_guild["龙门"][1]->Msg, "t60");
+
+  // A history no join waits for (a repeat of the server's) would add the lines again: dropped.
+  Chat::ResChangeTroop again;
+  again.HistoryChat = {MakeLine("again", 2, 70, "龙门")};
+  ASSERT_TRUE(records.Push(Id(MsgId::ChangeTroop), again));
+  ASSERT_TRUE(h.StepUntil([&] { return h.Logged(engine::LogLevel::Error, "no join waits for"); }));
+  EXPECT_EQ(shown, std::vector<size_t>{61});
+  EXPECT_EQ(ChatService::hisChat_guild["龙门"].size(), 61u);
+}
+
+TEST_F(ChatOverSockets, GuildLinesAreKeptForEightGuildsAndAlwaysForTheRolesOwn) {
+  ASSERT_TRUE(Assigned());
+  CountNewChats();
+  for (int g = 0; g < 8; ++g) ASSERT_TRUE(Push(MakeLine("line", 2, 10 + g, "行会" + std::to_string(g))));
+  ASSERT_TRUE(Lines(8));
+  ASSERT_TRUE(Push(MakeLine("ninth", 2, 20, "行会8")));
+  ASSERT_TRUE(h.StepUntil([&] { return h.Logged(engine::LogLevel::Error, "a line of a further guild is dropped"); }));
+  EXPECT_FALSE(ChatService::hisChat_guild.contains("行会8"));
+  h.Role().GuildName = "本会";
+  ASSERT_TRUE(Push(MakeLine("own", 2, 21, "本会")));
+  ASSERT_TRUE(Push(MakeLine("more", 2, 22, "行会3")));
+  ASSERT_TRUE(Lines(10));
+  EXPECT_EQ(newChats, 10) << "no NewChat for the dropped line";
+  EXPECT_EQ(Texts(ChatService::hisChat_guild["本会"]), std::vector<std::string>{"own"});
+  EXPECT_EQ(Texts(ChatService::hisChat_guild["行会3"]), (std::vector<std::string>{"line", "more"}));
 }
 
 // ---- texts ----

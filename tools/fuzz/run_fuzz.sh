@@ -12,7 +12,7 @@
 #                  (default out/fuzz)
 #   --standalone   use the standalone drivers even where libFuzzer is available
 #   TARGET...      some of: settings cells frames package prefs protected_store downloads manifest
-#                  http protocol console device_id pushes
+#                  http protocol console device_id pushes login chat error_push console_print
 #
 # With clang and libFuzzer it builds the libFuzzer programs in their own build folder
 # (FUZZ_BUILD_DIR, default build-fuzz; -DQUORIN_FUZZ=ON: coverage and the address and
@@ -43,7 +43,8 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-all=(settings cells frames package prefs protected_store downloads manifest http protocol console device_id pushes)
+all=(settings cells frames package prefs protected_store downloads manifest http protocol console device_id pushes login chat
+  error_push console_print)
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 max_findings=${MAX_FINDINGS:-3}
 mkdir -p "$out"

@@ -13,103 +13,25 @@
 // live game this target runs on.
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <memory>
 #include <vector>
 
-#include "engine/core/game_object.h"
-#include "net/player/server_data.h"
-#include "services/logic_service.h"
-#include "protocol/logic/logic_ser.h"
 #include "protocol/registry/registry.h"
 #include "protocol/serializer/proto.h"
-#include "shell/ui/ui_manager.h"
 #include "tests/fuzz/driver/fuzz_target.h"
-#include "tests/support/page/page_harness.h"
+#include "tests/fuzz/scenes/scenes.h"
 
 namespace {
 
 using harness::PageHarness;
-using LogicSer::MsgId;
 
 PageHarness* g_h = nullptr;
 std::vector<int32_t> g_ids;  // ids the game server sends, in registration order
 
-std::shared_ptr<LogicSer::Item> Item(int32_t id, int64_t count, int64_t uid) {
-  auto item = std::make_shared<LogicSer::Item>();
-  item->ItemId = id;
-  item->Count = count;
-  item->ItemUUID = uid;
-  return item;
-}
-
-// The entry of an existing role, as the game server answers it.
-void EnterTheGame(PageHarness& h) {
-  LogicService* logic = engine::GameObject::Create("NetServices")->AddComponent<LogicService>();
-  logic->StartNet("127.0.0.1", 7001, "token", [&h] { h.ui().EnterGame(); });
-  h.Step(20);
-  auto role = std::make_shared<LogicSer::AccountInfo>();
-  role->UUID = 900001;
-  role->Name = "测试侠";
-  role->Level = 60;
-  role->MapId = 1;
-  role->Package = std::make_shared<LogicSer::Package>();
-  role->Package->Items = {Item(1, 500000, 0), Item(2, 5000, 0), Item(31, 30, 11), Item(118, 1, 12)};
-  LogicSer::ResLogin login;
-  login.Info = role;
-  h.Reply(MsgId::Login, login);
-  h.Step(20);
-  h.Reply(MsgId::GetStorageData, LogicSer::ResGetStorageData{});
-  h.Reply(MsgId::EquipCollectionInfo, LogicSer::ResEquipCollectionInfo{});
-  h.Reply(MsgId::MailList, LogicSer::ResMailList{});
-  h.Frames(10);
-  h.Reply(MsgId::EnterGame, LogicSer::ResEnterGame{});
-  h.Step(100);
-  // Each main page shown once, so that pages which register their handlers when shown have.
-  for (int t = 0; t <= static_cast<int>(UIManager::UIType::TopUI); ++t) {
-    const auto type = static_cast<UIManager::UIType>(t);
-    if (type == UIManager::UIType::Login || !UIManager::Page(type)) continue;
-    UIManager::OpenPanel(type);
-    h.Step(40);
-  }
-  UIManager::OpenPanel(UIManager::UIType::BattlePage);
-  h.Step(40);
-  if (!ServerData::roleInfo) Fuzz::Fail("the role did not enter the game");
-}
-
-// The game connection's messages that the server sends, the common protocol's left out.
-std::vector<const Protocol::MessageEntry*> Candidates() {
-  std::vector<const Protocol::MessageEntry*> out;
-  for (const Protocol::MessageEntry& m : Protocol::Registry::Instance().Messages()) {
-    if (m.connection != Protocol::Connection::Game || !m.reply) continue;
-    if (std::string_view(m.reply->name).starts_with("CommonProtocol::")) continue;
-    out.push_back(&m);
-  }
-  return out;
-}
-
 void Init() {
-  // The drivers end without destructors: the harness's data folder goes with the scratch folder.
-  static PageHarness h{[] {
-    harness::PageHarnessOptions options;
-    options.dataParent = Fuzz::Scratch();
-    return options;
-  }()};
+  PageHarness& h = Fuzz::LiveGame();
   g_h = &h;
-  EnterTheGame(h);
-  // Each candidate once with an empty body: those that reach no handler are left out.
-  Fuzz::CaptureLog(true);
-  for (const Protocol::MessageEntry* m : Candidates()) {
-    Fuzz::ClearCapturedLog();
-    h.ReplyBytes(m->id, {});
-    h.Step(40);
-    bool handled = true;
-    for (const auto& [level, line] : Fuzz::CapturedLog())
-      if (line.find("没有注册") != std::string::npos || line.find("that no request waits for") != std::string::npos)
-        handled = false;
-    if (handled) g_ids.push_back(m->id);
-  }
-  Fuzz::CaptureLog(false);
+  g_ids = Fuzz::HandledIds(h, Protocol::Connection::Game);
   if (g_ids.size() < 10) Fuzz::Fail("the live scene handles almost nothing: " + std::to_string(g_ids.size()) + " ids");
   h.ClearSeen();
 }
