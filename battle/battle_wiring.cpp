@@ -1,7 +1,6 @@
 #include "battle/battle_wiring.h"
 
 #include "battle/battle_chat_page.h"
-#include "battle/battle_doors.h"
 #include "battle/battle_instance.h"
 #include "battle/battle_page.h"
 #include "battle/battle_round_instance.h"
@@ -12,7 +11,6 @@
 #include "battle/xiang_lu_page.h"
 #include "engine/core/object_template.h"
 #include "net/player/server_data_doors.h"
-#include "hud/top_ui.h"
 
 void WireBattle() {
   // Each page adds its registrations and doors here.
@@ -37,8 +35,4 @@ void WireBattle() {
   engine::RegisterComponent<BattleInstance>("BattleInstance");
   engine::RegisterComponent<Game::Role>("Role");
   engine::RegisterComponent<FlyText>("FlyText");
-  // The own role's hit and magic points as the world view learns them go to the top bar.
-  BattleDoors::setTopHpMp.Set([](int32_t hp, int32_t maxHp, int32_t mp, int32_t maxMp) {
-    if (TopUI* top = TopUI::instance.get()) top->SetHpMp(hp, maxHp, mp, maxMp);
-  });
 }

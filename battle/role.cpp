@@ -8,7 +8,6 @@
 
 #include <fmt/format.h>
 
-#include "battle/battle_doors.h"
 #include "battle/battle_instance.h"
 #include "battle/battle_interface.h"
 #include "battle/fly_text.h"
@@ -25,6 +24,7 @@
 #include "engine/world/camera.h"
 #include "foundation/host/utils_extend.h"
 #include "foundation/host/utils_extend_ui.h"
+#include "hud/top_ui.h"
 #include "net/player/server_data.h"
 #include "net/services/logic_service.h"
 #include "protocol/logic/movement.h"
@@ -380,7 +380,9 @@ void Role::FlashRoleStateBar() {
   const PlanTable::Instance* map = manager ? manager->CurMap() : nullptr;
   if (map && map->Kind == 4) ShowState(Percent(r.Hp, r.MaxHp), 100, Percent(r.Mp, r.MaxMp), 100);
   else ShowState(r.Hp, r.MaxHp, r.Mp, r.MaxMp);
-  if (map && IsSelf()) BattleDoors::setTopHpMp(r.Hp, r.MaxHp, r.Mp, r.MaxMp);
+  // The top bar reads the own role's values themselves.
+  if (map && IsSelf())
+    if (TopUI* top = TopUI::instance.get()) top->SetHpMp(r.Hp, r.MaxHp, r.Mp, r.MaxMp);
 }
 
 void Role::ShowState(int32_t hp, int32_t hpMax, int32_t mp, int32_t mpMax) {

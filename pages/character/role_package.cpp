@@ -19,7 +19,7 @@
 #include "net/player/server_data.h"
 #include "net/services/logic_service.h"
 #include "pages/character/character_common.h"
-#include "pages/character/item_window_door.h"
+#include "pages/character/item_window.h"
 #include "protocol/logic/items.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/items/item_slot.h"
@@ -211,14 +211,14 @@ void RolePackage::OpenEquipWindow(const ItemPtr& p, engine::Ref<ItemSlot> slot, 
                          self->Wear(p, slots.front(), slot, net);
                        }});
   }
-  ItemWindowDoors::openItemWindow(cards, false, buttons);
+  ItemWindow::Open(cards, false, buttons);
 }
 
 void RolePackage::OpenItemWindow(const ItemPtr& p, engine::Ref<ItemSlot> slot, std::shared_ptr<SocketTcp> net) {
   engine::Ref<RolePackage> self(this);
   std::vector<ItemWindowButton> buttons;
   buttons.push_back({"出售", [self, p, net] {
-                       ItemWindowDoors::OpenCountPage([self, p, net](int64_t count) {
+                       ItemWindow::OpenCountPage([self, p, net](int64_t count) {
                          ExtentOfTips::Confirm(kSellQuestion, [self, p, net, count] {
                            if (self) self->Sell(p, count, net);
                          }, nullptr);
@@ -233,13 +233,13 @@ void RolePackage::OpenItemWindow(const ItemPtr& p, engine::Ref<ItemSlot> slot, s
     if (!washItem && !heroExp) {
       buttons.push_back({"使用", [self, p, slot, net] {
                            const int64_t most = std::min(p->Count, kMaxUseCount);
-                           ItemWindowDoors::OpenCountPage([self, p, slot, net](int64_t count) {
+                           ItemWindow::OpenCountPage([self, p, slot, net](int64_t count) {
                              if (self) self->Use(p, count, slot, net);
                            }, most, most);
                          }});
     }
   }
-  ItemWindowDoors::openItemWindow({p}, false, buttons);
+  ItemWindow::Open({p}, false, buttons);
 }
 
 void RolePackage::Sell(const ItemPtr& p, int64_t count, std::shared_ptr<SocketTcp> net) {

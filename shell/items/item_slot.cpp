@@ -14,6 +14,7 @@
 #include "foundation/host/utils_extend_lookup.h"
 #include "foundation/log.h"
 #include "shell/assets/resources_loader.h"
+#include "shell/items/item_show_cell.h"
 #include "tables/items/item.h"
 
 namespace {
@@ -186,7 +187,7 @@ ItemSlot* ItemSlot::ClickEventOpenDialog() {
       transform(),
       [self] {
         if (!self) return;
-        ItemSlotDoors::openItemDialog(self->thisItem_);
+        extendItemShowCell::OpenDialog(self->thisItem_);
       },
       true);
   return this;
