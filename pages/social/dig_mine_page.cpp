@@ -380,8 +380,7 @@ void DigMinePage::Plunder(int64_t roleId) {
                 end();
                 return;
               }
-              if (startReplay) startReplay(*panel, std::move(res->List), std::move(end), kReplayMillis, kReplayGap);
-              else panel->StartRoundBattle(std::move(res->List), std::move(end), kReplayMillis, kReplayGap);
+              panel->StartRoundBattle(std::move(res->List), std::move(end), kReplayMillis, kReplayGap);
             },
             true);
       },
