@@ -4,7 +4,6 @@
 #include "battle/battle_instance.h"
 #include "battle/battle_page.h"
 #include "battle/battle_round_instance.h"
-#include "battle/fly_text.h"
 #include "battle/game_map.h"
 #include "battle/role.h"
 #include "battle/town_page.h"
@@ -30,9 +29,8 @@ void WireBattle() {
     if (BattlePage* page = BattlePage::instance.get()) page->FlashDanLuExp();
   });
 
-  // The world view (template "battle/battleView") and its role views ("battle/role"), each
-  // with its floating texts.
+  // The world view (template "battle/battleView") and its role views ("battle/role"); their
+  // floating texts (FlyText) are the host's.
   engine::RegisterComponent<BattleInstance>("BattleInstance");
   engine::RegisterComponent<Game::Role>("Role");
-  engine::RegisterComponent<FlyText>("FlyText");
 }

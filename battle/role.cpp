@@ -10,7 +10,6 @@
 
 #include "battle/battle_instance.h"
 #include "battle/battle_interface.h"
-#include "battle/fly_text.h"
 #include "config/config_manager.h"
 #include "config/rows/instance.h"
 #include "config/rows/monster.h"
@@ -30,6 +29,7 @@
 #include "protocol/logic/movement.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/assets/resources_loader.h"
+#include "shell/host_widgets/fly_text.h"
 #include "shell/host_widgets/src_animator.h"
 #include "shell/ui/tips_manager.h"
 #include "shell/ui/ui_manager.h"
@@ -117,8 +117,7 @@ void Role::initAll() {
   if (inited_) return;
   inited_ = true;
   engine::Transform* root = transform();
-  flyTextNode = gameObject()->GetComponent<::FlyText>();
-  if (!flyTextNode) flyTextNode = gameObject()->AddComponent<::FlyText>();
+  flyTextNode = ::FlyText::Of(gameObject());
   roleImgRootNode = root->Find("imgRoot");
   selfRoleImage = Part<engine::Image>(root, "imgRoot/roleFrame");
   bgImage = Part<engine::Image>(root, "imgRoot/bg");

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 
-#include "battle/fly_text.h"
 #include "battle_fixture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout_group.h"
@@ -13,6 +12,7 @@
 #include "engine/world/audio_source.h"
 #include "hud/top_ui.h"
 #include "shell/assets/resources_loader.h"
+#include "shell/host_widgets/fly_text.h"
 #include "tables/items/exterior.h"
 
 namespace battle_test {
