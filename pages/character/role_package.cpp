@@ -10,6 +10,7 @@
 #include "config/config_manager.h"
 #include "config/extend_cells.h"
 #include "config/rows/instance.h"
+#include "config/store/cell_reader.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "foundation/extend.h"
@@ -50,18 +51,6 @@ std::shared_ptr<LogicSer::Item> Naming(const LogicSer::Item& p, int64_t count) {
   item->ItemUUID = p.ItemUUID;
   item->Count = count;
   return item;
-}
-
-// The two numbers of an "a#b" cell, both read strictly; nullopt when it does not read.
-std::optional<std::pair<int32_t, int32_t>> StrictPair(std::string_view cell) {
-  const size_t hash = cell.find('#');
-  if (hash == std::string_view::npos) return std::nullopt;
-  std::string_view second = cell.substr(hash + 1);
-  second = second.substr(0, second.find('#'));
-  const auto a = Extend::ParseInt32(cell.substr(0, hash));
-  const auto b = Extend::ParseInt32(second);
-  if (!a || !b) return std::nullopt;
-  return std::make_pair(*a, *b);
 }
 
 }  // namespace
@@ -336,7 +325,7 @@ void RolePackage::UseItemFlash(const LogicSer::Item& thisItem, int64_t useCnt) {
       break;
     }
     case 6: {
-      const auto cell = StrictPair(row->Appearance);
+      const auto cell = PlanTable::StrictPair(row->Appearance);
       if (!cell) {
         engine::EngineLog::LogError("RolePackage: the appearance cell \"" + row->Appearance + "\" of item " +
                                     std::to_string(row->Id) + " does not read; nothing changed");
