@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "config/config_manager.h"
+#include "config/daily_reset.h"
 #include "config/extend_cells.h"
 #include "config/item_show.h"
 #include "config/rows/lv_cnf.h"
@@ -432,16 +433,8 @@ bool ServerData::HaveNotTakeMail() {
 
 void ServerData::ZeroTime() {
   if (!roleInfo) return;
-  LogicSer::AccountInfo& role = *roleInfo;
-  Complete(role);
-  role.WorldBossTimes.clear();
-  role.MineData->DigMineTimes = 3;
-  role.MineData->DigMinePkTimes = 5;
-  role.AdTimes->LeftGoldAdTimes = 6;
-  role.AdTimes->LeftDigMineDecTimes = 6;
-  role.AdTimes->LeftSuperDigTimes = 2;
-  role.EndlessLeftTimes = 3;
-  role.LotteryAdFlashTimes = 0;
+  Complete(*roleInfo);
+  DailyReset::ResetRole(*roleInfo);
 }
 
 void ServerData::QuitGame() {
