@@ -45,15 +45,14 @@ std::shared_ptr<SocketTcp> NetOr(std::shared_ptr<SocketTcp> kept) {
   return LogicService::GetInstance()->net;
 }
 
-// One bag entry named in a request: its instance id and a count.
-std::shared_ptr<LogicSer::Item> Naming(const LogicSer::Item& p, int64_t count) {
+}  // namespace
+
+RolePackage::ItemPtr RolePackage::UsedEntry(const LogicSer::Item& p, int64_t count) {
   auto item = std::make_shared<LogicSer::Item>();
   item->ItemUUID = p.ItemUUID;
   item->Count = count;
   return item;
 }
-
-}  // namespace
 
 int32_t RolePackage::RowCount(size_t n) {
   const size_t cells = std::max<size_t>(n, kMinCells);
@@ -254,7 +253,7 @@ void RolePackage::SendUsedItem(int32_t useType, const ItemPtr& p, int64_t count,
       LogicSer::MsgId::UsedItem,
       [useType, p, count](LogicSer::ReqUsedItem& req) {
         req.UseType = useType;
-        req.List.push_back(Naming(*p, count));
+        req.List.push_back(UsedEntry(*p, count));
       },
       [done = std::move(done)](std::shared_ptr<LogicSer::ResUsedItem>) { done(); }, true);
 }
