@@ -1,18 +1,15 @@
 #include "battle/battle_wiring.h"
 
 #include "battle/battle_chat_page.h"
-#include "battle/battle_doors.h"
 #include "battle/battle_instance.h"
 #include "battle/battle_page.h"
 #include "battle/battle_round_instance.h"
-#include "battle/fly_text.h"
 #include "battle/game_map.h"
 #include "battle/role.h"
 #include "battle/town_page.h"
 #include "battle/xiang_lu_page.h"
 #include "engine/core/object_template.h"
 #include "net/player/server_data_doors.h"
-#include "hud/top_ui.h"
 
 void WireBattle() {
   // Each page adds its registrations and doors here.
@@ -32,13 +29,8 @@ void WireBattle() {
     if (BattlePage* page = BattlePage::instance.get()) page->FlashDanLuExp();
   });
 
-  // The world view (template "battle/battleView") and its role views ("battle/role"), each
-  // with its floating texts.
+  // The world view (template "battle/battleView") and its role views ("battle/role"); their
+  // floating texts (FlyText) are the host's.
   engine::RegisterComponent<BattleInstance>("BattleInstance");
   engine::RegisterComponent<Game::Role>("Role");
-  engine::RegisterComponent<FlyText>("FlyText");
-  // The own role's hit and magic points as the world view learns them go to the top bar.
-  BattleDoors::setTopHpMp.Set([](int32_t hp, int32_t maxHp, int32_t mp, int32_t maxMp) {
-    if (TopUI* top = TopUI::instance.get()) top->SetHpMp(hp, maxHp, mp, maxMp);
-  });
 }

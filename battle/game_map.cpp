@@ -1,6 +1,5 @@
 #include "battle/game_map.h"
 
-#include <charconv>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +13,7 @@
 #include "config/extend_cells.h"
 #include "config/rows/game_town.h"
 #include "config/rows/instance.h"
+#include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/text.h"
@@ -37,28 +37,19 @@ void SetText(engine::Transform* row, std::string_view child, const std::string& 
 }
 
 // A whole decimal number filling the whole text.
-bool Whole(std::string_view text, int64_t& out) {
-  if (text.empty()) return false;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end;
-}
-
 // The entry items of a map: each text of exactly two whole numbers joined by "#"; others are passed over.
 ItemList EntryItems(const PlanTable::Instance& map) {
   ItemList items;
   for (const std::string& cell : map.EnterNeed) {
-    const size_t hash = cell.find('#');
-    int64_t id = 0, count = 0;
-    const bool two = hash != std::string::npos && cell.find('#', hash + 1) == std::string::npos;
-    if (!two || !Whole(std::string_view(cell).substr(0, hash), id) ||
-        !Whole(std::string_view(cell).substr(hash + 1), count)) {
+    const PlanTable::CellReader reader(cell);
+    const std::optional<int64_t> count = reader.Whole(1);
+    if (reader.size() != 2 || !reader.Whole(0) || !count) {
       engine::EngineLog::LogWarning("GameMap: entry item \"" + cell + "\" of map " + std::to_string(map.Id) +
                                     " is no item id and count; passed over");
       continue;
     }
     if (auto item = Extend::ToItemBean(cell)) {
-      item->Count = count;
+      item->Count = *count;
       items.push_back(std::move(item));
     }
   }

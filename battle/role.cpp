@@ -8,10 +8,8 @@
 
 #include <fmt/format.h>
 
-#include "battle/battle_doors.h"
 #include "battle/battle_instance.h"
 #include "battle/battle_interface.h"
-#include "battle/fly_text.h"
 #include "config/config_manager.h"
 #include "config/rows/instance.h"
 #include "config/rows/monster.h"
@@ -25,11 +23,13 @@
 #include "engine/world/camera.h"
 #include "foundation/host/utils_extend.h"
 #include "foundation/host/utils_extend_ui.h"
+#include "hud/top_ui.h"
 #include "net/player/server_data.h"
 #include "services/logic_service.h"
 #include "protocol/logic/movement.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/assets/resources_loader.h"
+#include "shell/host_widgets/fly_text.h"
 #include "shell/host_widgets/src_animator.h"
 #include "shell/ui/tips_manager.h"
 #include "shell/ui/ui_manager.h"
@@ -117,8 +117,7 @@ void Role::initAll() {
   if (inited_) return;
   inited_ = true;
   engine::Transform* root = transform();
-  flyTextNode = gameObject()->GetComponent<::FlyText>();
-  if (!flyTextNode) flyTextNode = gameObject()->AddComponent<::FlyText>();
+  flyTextNode = ::FlyText::Of(gameObject());
   roleImgRootNode = root->Find("imgRoot");
   selfRoleImage = Part<engine::Image>(root, "imgRoot/roleFrame");
   bgImage = Part<engine::Image>(root, "imgRoot/bg");
@@ -380,7 +379,9 @@ void Role::FlashRoleStateBar() {
   const PlanTable::Instance* map = manager ? manager->CurMap() : nullptr;
   if (map && map->Kind == 4) ShowState(Percent(r.Hp, r.MaxHp), 100, Percent(r.Mp, r.MaxMp), 100);
   else ShowState(r.Hp, r.MaxHp, r.Mp, r.MaxMp);
-  if (map && IsSelf()) BattleDoors::setTopHpMp(r.Hp, r.MaxHp, r.Mp, r.MaxMp);
+  // The top bar reads the own role's values themselves.
+  if (map && IsSelf())
+    if (TopUI* top = TopUI::instance.get()) top->SetHpMp(r.Hp, r.MaxHp, r.Mp, r.MaxMp);
 }
 
 void Role::ShowState(int32_t hp, int32_t hpMax, int32_t mp, int32_t mpMax) {

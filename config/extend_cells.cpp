@@ -1,31 +1,13 @@
 #include "config/extend_cells.h"
 
-#include <charconv>
-
 #include "config/config_manager.h"
 #include "config/item_kind.h"
+#include "table_store/cell_reader.h"
 #include "tables/items/item.h"
 
 namespace Extend {
 
 namespace {
-
-// Every "#" splits; empty pieces count as parts.
-std::vector<std::string_view> SplitHash(std::string_view text) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t hash = text.find('#', start);
-    if (hash == std::string_view::npos) {
-      parts.push_back(text.substr(start));
-      return parts;
-    }
-    parts.push_back(text.substr(start, hash - start));
-    start = hash + 1;
-  }
-}
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // 32-bit wrapping sums and products, as the game's integer arithmetic does.
 int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
@@ -33,26 +15,12 @@ void AddTo(int32_t& field, int32_t value) { field = Wrap(static_cast<int64_t>(fi
 
 }  // namespace
 
-std::optional<int32_t> ParseInt32(std::string_view text) {
-  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (!text.empty() && text.front() == '-') return std::nullopt;
-  }
-  if (text.empty()) return std::nullopt;
-  int32_t value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 std::shared_ptr<LogicSer::Item> ToItemBean(std::string_view cell) {
-  std::vector<std::string_view> parts = SplitHash(cell);
-  if (parts.size() != 2) return nullptr;
+  const PlanTable::CellReader reader(cell);
+  if (reader.size() != 2) return nullptr;
   auto item = std::make_shared<LogicSer::Item>();
-  item->ItemId = ParseInt32(parts[0]).value_or(0);
-  item->Count = ParseInt32(parts[1]).value_or(0);
+  item->ItemId = reader.NumberOr0(0);
+  item->Count = reader.NumberOr0(1);
   item->ItemType = ItemKindLookup::GetItemType(item->ItemId);
   return item;
 }
@@ -92,12 +60,9 @@ void Add(LogicSer::Attribute& t, int32_t id, int32_t value) {
 
 bool Add(LogicSer::Attribute& target, std::span<const std::string> cells) {
   for (const std::string& cell : cells) {
-    std::vector<std::string_view> parts = SplitHash(cell);
-    if (parts.size() < 2) return false;
-    std::optional<int32_t> id = ParseInt32(parts[0]);
-    std::optional<int32_t> value = ParseInt32(parts[1]);
-    if (!id || !value) return false;
-    Add(target, *id, *value);
+    const auto pair = PlanTable::StrictPair(cell);
+    if (!pair) return false;
+    Add(target, pair->first, pair->second);
   }
   return true;
 }
@@ -121,12 +86,6 @@ void Add(LogicSer::Attribute& t, std::span<const LogicSer::Attribute* const> blo
     AddTo(t.SuckDmg, b->SuckDmg);
     AddTo(t.Dodge, b->Dodge);
   }
-}
-
-std::optional<std::pair<int32_t, int32_t>> SplitAttribute(std::string_view text) {
-  std::vector<std::string_view> parts = SplitHash(text);
-  if (parts.size() < 2) return std::nullopt;
-  return std::make_pair(ParseInt32(parts[0]).value_or(0), ParseInt32(parts[1]).value_or(0));
 }
 
 void ReadItemCnf(LogicSer::Attribute& t, const PlanTable::Item& row) {

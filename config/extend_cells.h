@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "table_store/cell_reader.h"
 #include "engine/core/math.h"
 #include "protocol/shared/item.h"
 
@@ -44,10 +45,6 @@ bool Add(LogicSer::Attribute& target, std::span<const std::string> cells);
 // Defmin, Defmax, DmgIncr, DmgDesc, Critical, CriticalDmg, Hit, Luck, ExpUp, SuckDmg, Dodge.
 void Add(LogicSer::Attribute& target, std::span<const LogicSer::Attribute* const> blocks);
 
-// The first two parts of an "a#b" text, each read leniently (0 when not a number); nullopt for
-// a text with fewer than two parts.
-std::optional<std::pair<int32_t, int32_t>> SplitAttribute(std::string_view text);
-
 // Overwrites Atkmin, Atkmax, Defmin, Defmax, Hpmax and Mpmax with the item row's base values.
 void ReadItemCnf(LogicSer::Attribute& target, const PlanTable::Item& row);
 
@@ -64,7 +61,8 @@ int32_t ItemPoint(const LogicSer::Item* item);
 engine::Color StarColor(int32_t star);
 const char* StarColorText(int32_t star);
 
-// A signed 32-bit decimal number with optional sign and surrounding white space, or nullopt.
-std::optional<int32_t> ParseInt32(std::string_view text);
+// A signed 32-bit decimal number with optional sign and surrounding white space, or nullopt: the
+// strict number form of the cell reader.
+using PlanTable::ParseInt32;
 
 }  // namespace Extend

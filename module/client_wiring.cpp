@@ -4,9 +4,9 @@
 #include <string>
 
 #include "battle/battle_wiring.h"
-#include "shell/items/item_show.h"
 #include "engine/core/engine.h"
 #include "engine/core/engine_log.h"
+#include "shell/items/item_show.h"
 #include "hud/hud_components.h"
 #include "hud/top_ui.h"
 #include "module/game_entry.h"
@@ -18,21 +18,17 @@
 #include "services/logic_service.h"
 #include "services/login_service.h"
 #include "pages/character/character_wiring.h"
-#include "pages/character/item_window_door.h"
 #include "pages/social/game_play.h"
 #include "pages/social/social_wiring.h"
-#include "shell/ads/ad_doors.h"
 #include "shell/ads/reward_ad_client.h"
 #include "shell/ads/reward_ad_gate.h"
 #include "shell/ads/video_ad.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/items/item_show_cell.h"
 #include "shell/items/item_slot.h"
-#include "shell/ui/tips_manager.h"
 #include "shell/ui/ui_manager.h"
 #include "shell/ui/ui_doors.h"
 #include "shell/update/hot_update.h"
-#include "shell/widgets/count_page.h"
 #include "shell/widgets/widget_components.h"
 
 namespace ClientWiring {
@@ -40,18 +36,6 @@ namespace ClientWiring {
 namespace {
 
 void WirePlayerModel() {
-  ServerDataDoors::audioSource.Set([]() -> engine::AudioSource* {
-    UIManager* manager = UIManager::instance.get();
-    if (!manager) return nullptr;
-    return manager->gameObject()->GetComponent<engine::AudioSource>();
-  });
-  ServerDataDoors::fly.Set([](const std::string& line) { ExtentOfTips::Fly(line); });
-  ServerDataDoors::confirm.Set([](const std::string& line, std::function<void()> yes, std::function<void()> no) {
-    ExtentOfTips::Confirm(line, std::move(yes), std::move(no));
-  });
-  ServerDataDoors::quit.Set([] {
-    if (engine::Engine* e = engine::Engine::Current()) e->Quit(0);
-  });
   UIDoors::roleInfo.Set([] { return ServerData::roleInfo; });
   UIDoors::quitGame.Set([] { ServerData::QuitGame(); });
   UIDoors::haveNotTakeMail.Set([] { return ServerData::HaveNotTakeMail(); });
@@ -71,11 +55,8 @@ void WireItemSlot() {
   });
 }
 
-// The item slots and the item lists of the pop-up windows open the item description window.
+// The item lists of the pop-up windows open the item description window.
 void WireItemWindow() {
-  ItemSlotDoors::openItemDialog.Set([](const std::shared_ptr<LogicSer::Item>& item) {
-    extendItemShowCell::OpenDialog(item);
-  });
   UIDoors::openItemDialog.Set([](const LogicSer::Item& item) {
     extendItemShowCell::OpenDialog(std::make_shared<LogicSer::Item>(item));
   });
@@ -98,32 +79,7 @@ void WireTopBar() {
   });
 }
 
-// The character pages open the item description window with their action buttons, and the
-// quantity picker.
-void WireItemWindowDoors() {
-  ItemWindowDoors::openItemWindow.Set([](const std::vector<ItemWindowDoors::ItemPtr>& cards, bool firstWorn,
-                                       const std::vector<ItemWindowButton>& buttons) {
-    ItemShow* window = ItemShow::GetInstance();
-    if (!window) {
-      engine::EngineLog::LogError("the item description window does not exist yet");
-      return;
-    }
-    ItemShowCell* first = window->OpenDailog(cards);
-    if (!first) return;
-    if (firstWorn) first->setWearing(true);
-    for (const ItemWindowButton& button : buttons) first->AddBtnEvent(button.action, button.label);
-  });
-  ItemWindowDoors::openCountPage.Set([](std::function<void(int64_t)> pick, int64_t cur, int64_t maxVal) {
-    CountPage::OpenCountPage(std::move(pick), cur, maxVal);
-  });
-}
-
 void WireAds() {
-  AdDoors::fly.Set([](std::string_view line) { ExtentOfTips::Fly(std::string(line)); });
-  AdDoors::loading.Set([](std::string_view text, float seconds) -> std::function<void()> {
-    TipsNode::Handle handle = TipsManager::GetInstance().Loading(std::string(text), seconds);
-    return [handle] { handle.EndMask(); };
-  });
   // The manager's object carries both networks' components; VideoAd initialises the second
   // network with its app id setting at its first frame.
   UIDoors::addAdComponents.Set([](UIManager& manager) {
@@ -182,7 +138,6 @@ void WireClient() {
   WireItemWindow();
   WireTopBar();
   WireAds();
-  WireItemWindowDoors();
   WireConnectionOwners();
   GameEntry::Wire();
   WireLoginPages();

@@ -66,11 +66,11 @@ bool TakeAction(std::function<void()>& out) {
 
 }  // namespace
 
-std::function<void()> TaskHelper::escapeAction;
+Door<void()> TaskHelper::escapeAction{"TaskHelper.escapeAction"};
 
 namespace {
-// Between tests the back-key action goes, and so does every timed task and queued action.
-const ProcessState::Kept keptEscape{TaskHelper::escapeAction};
+// Between tests every timed task and queued action goes (the back-key door is unset with the
+// other doors).
 const bool clearedBetweenTests = (ProcessState::Register([] { TaskHelper::ClearAll(); }), true);
 }  // namespace
 
@@ -145,8 +145,8 @@ void TaskHelper::FramePass() {
       RemoveCell(cell->uid);
   }
   // 3. The back key, sampled as held.
-  if (escapeAction && engine::Input::IsHeld(engine::InputKey::Escape)) {
-    auto escape = escapeAction;  // the action may replace itself
+  if (escapeAction.IsSet() && engine::Input::IsHeld(engine::InputKey::Escape)) {
+    auto escape = escapeAction.function();  // the action may replace itself
     try {
       escape();
     } catch (...) {

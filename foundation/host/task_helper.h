@@ -20,6 +20,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/world/audio_source.h"
+#include "foundation/host/door.h"
 
 class TaskHelper : public engine::BehaviourComponent {
  public:
@@ -54,8 +55,11 @@ class TaskHelper : public engine::BehaviourComponent {
   // caller sets the clip and plays it.
   static engine::AudioSource* GetAudioSource();
 
-  // Run every frame while the back key (Escape) is held; its owner throttles it.
-  static std::function<void()> escapeAction;
+  // The back-key action of the interface built above the runner (the interface manager sets it
+  // when it wakes and unsets it when it goes; it throttles the action itself): run every frame
+  // while the back key (Escape) is held. Unset, the back key does nothing. Defined in the host
+  // half, so that the module sets the one the runner reads.
+  static Door<void()> escapeAction;
 
   // The pass (the component runs it at the end of each frame). A failing action, task or
   // back-key action is logged with what failed and the pass goes on; a one-shot task that

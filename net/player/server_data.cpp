@@ -6,13 +6,18 @@
 #include <utility>
 
 #include "config/config_manager.h"
+#include "config/daily_reset.h"
 #include "config/extend_cells.h"
 #include "config/item_kind.h"
 #include "config/rows/lv_cnf.h"
+#include "engine/core/engine.h"
 #include "engine/core/engine_log.h"
+#include "engine/core/game_object.h"
 #include "foundation/event_manager.h"
 #include "net/player/server_data_doors.h"
 #include "shell/assets/resources_loader.h"
+#include "shell/ui/tips_manager.h"
+#include "shell/ui/ui_manager.h"
 #include "tables/items/item.h"
 
 namespace {
@@ -242,7 +247,9 @@ void ServerData::SortBag() {
 void ServerData::PlaySound(const std::string& name) {
   ScriptHost::ResourcesLoader::GetSound(name, [](engine::SoundClipPtr clip) {
     if (!clip) return;
-    engine::AudioSource* source = ServerDataDoors::audioSource();
+    // The first audio source of the interface manager's object; none before the interface.
+    UIManager* manager = UIManager::instance.get();
+    engine::AudioSource* source = manager ? manager->gameObject()->GetComponent<engine::AudioSource>() : nullptr;
     if (!source) return;
     source->clip = std::move(clip);
     source->loop = false;
@@ -306,7 +313,7 @@ void ServerData::AddItemToPackage(const ItemList& list) {
     }
   }
   if (appended) SortBag();
-  if (bag->size() >= kBagWarnSize) ServerDataDoors::fly(kBagFullTip);
+  if (bag->size() >= kBagWarnSize) ExtentOfTips::Fly(kBagFullTip);
 }
 
 void ServerData::TakeItemFromPackage(const ItemList& items) {
@@ -426,22 +433,16 @@ bool ServerData::HaveNotTakeMail() {
 
 void ServerData::ZeroTime() {
   if (!roleInfo) return;
-  LogicSer::AccountInfo& role = *roleInfo;
-  Complete(role);
-  role.WorldBossTimes.clear();
-  role.MineData->DigMineTimes = 3;
-  role.MineData->DigMinePkTimes = 5;
-  role.AdTimes->LeftGoldAdTimes = 6;
-  role.AdTimes->LeftDigMineDecTimes = 6;
-  role.AdTimes->LeftSuperDigTimes = 2;
-  role.EndlessLeftTimes = 3;
-  role.LotteryAdFlashTimes = 0;
+  Complete(*roleInfo);
+  DailyReset::ResetRole(*roleInfo);
 }
 
 void ServerData::QuitGame() {
   std::string line = kQuitQuestion;
   if (IsMonthCard()) line += kMonthCardLine;
-  ServerDataDoors::confirm(line, [] { ServerDataDoors::quit(); }, {});
+  ExtentOfTips::Confirm(line, [] {
+    if (engine::Engine* e = engine::Engine::Current()) e->Quit(0);
+  }, {});
 }
 
 void ServerData::Clear() {

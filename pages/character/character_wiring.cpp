@@ -25,9 +25,7 @@ void WireCharacterPages() {
   // Each page adds its registrations and doors here.
 
   // The role window "role/rolePage" with the bag and its selling and dismantling pages, the worn
-  // equipment, the attribute and rebirth pages; the equipment collection of the hub. The item
-  // window's buttons and the quantity picker are reached through ItemWindowDoors
-  // (pages/character/item_window_door.h), set by whoever builds those windows.
+  // equipment, the attribute and rebirth pages; the equipment collection of the hub.
   engine::RegisterComponent<RolePage>("RolePage");
   engine::RegisterComponent<RolePackage>("RolePackage");
   engine::RegisterComponent<ItemSell>("ItemSell");

@@ -5,6 +5,7 @@
 
 #include "config/config_manager.h"
 #include "config/extend_cells.h"
+#include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/text.h"
@@ -32,16 +33,14 @@ constexpr const char* kTierLabels[] = {"0星属性:", "1星属性:", "2星属性
 std::string RewardText(const std::vector<std::string>& cells) {
   std::string text;
   for (const std::string& cell : cells) {
-    const size_t hash = cell.find('#');
-    const std::string first = cell.substr(0, hash);
-    const std::string count = hash == std::string::npos ? "" : cell.substr(hash + 1, cell.find('#', hash + 1) - hash - 1);
-    const auto id = Extend::ParseInt32(first);
+    const PlanTable::CellReader reader(cell);
+    const auto id = reader.Number(0);
     const PlanTable::Item* row = id ? extendOfConfig::GetConfigById<PlanTable::Item>(*id) : nullptr;
     if (!row) {
       engine::EngineLog::LogError("EquipCollection: reward cell \"" + cell + "\" names no item; left out");
       continue;
     }
-    text += row->Name + " × " + count + "\t";
+    text += row->Name + " × " + std::string(reader.Part(1)) + "\t";
   }
   return text;
 }

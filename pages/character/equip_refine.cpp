@@ -4,6 +4,7 @@
 
 #include "config/config_manager.h"
 #include "config/rows/global.h"
+#include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/notices.h"
 #include "engine/ui/toggle.h"
@@ -93,9 +94,8 @@ void EquipRefine::FlashPage() {
 void EquipRefine::LoadSlotNeed() {
   const PlanTable::Global* global = PlanTable::ConfigManager::GetGlobalData();
   if (!global) return;
-  const auto parts = PageParts::Split(global->RefineNeed);
-  if (ItemSlot* need = PageParts::FirstSlot(needItem.get()))
-    need->Show(PageParts::LenientPart(parts, 0), PageParts::LenientPart(parts, 1));
+  const PlanTable::CellReader cost(global->RefineNeed);
+  if (ItemSlot* need = PageParts::FirstSlot(needItem.get())) need->Show(cost.NumberOr0(0), cost.NumberOr0(1));
 }
 
 void EquipRefine::Strength() {

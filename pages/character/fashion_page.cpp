@@ -4,6 +4,7 @@
 
 #include "config/extend_cells.h"
 #include "config/config_manager.h"
+#include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/notices.h"
 #include "engine/ui/toggle.h"
@@ -44,7 +45,7 @@ Sprites FramePicture(const PlanTable::Exterior& row) {
 LogicSer::Attribute BonusOf(const PlanTable::Exterior& row) {
   LogicSer::Attribute bonus;
   for (const std::string& cell : row.Attribute1)
-    if (auto pair = Extend::SplitAttribute(cell)) Extend::Add(bonus, pair->first, pair->second);
+    if (auto pair = PlanTable::LenientPair(cell)) Extend::Add(bonus, pair->first, pair->second);
   return bonus;
 }
 

@@ -14,6 +14,7 @@
 #include "shell/items/item_show.h"
 #include "config/rows/mercenary.h"
 #include "config/rows/mery_number.h"
+#include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "engine/core/notices.h"
@@ -109,18 +110,6 @@ bool IsGem(const LogicSer::Item& item) {
   return row && row->StdMode == kGemStdMode;
 }
 
-// The parts of a text split at every "#".
-std::vector<std::string_view> SplitCell(std::string_view cell) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  while (true) {
-    const size_t hash = cell.find('#', start);
-    parts.push_back(cell.substr(start, hash == std::string_view::npos ? std::string_view::npos : hash - start));
-    if (hash == std::string_view::npos) return parts;
-    start = hash + 1;
-  }
-}
-
 // The gem text of a hero's sockets: one line per readable effect cell of every gem.
 std::string GemText(const LogicSer::HeroData& hero) {
   std::string text = kGemTextHead;
@@ -132,7 +121,7 @@ std::string GemText(const LogicSer::HeroData& hero) {
       continue;
     }
     for (const std::string& cell : row->Attribute) {
-      const auto parts = SplitCell(cell);
+      const auto parts = PlanTable::CellReader(cell).Parts();
       if (parts.size() != 2) continue;
       for (const GemEffect& e : kGemEffects)
         if (parts[0] == e.id) text += std::string(e.before) + std::string(parts[1]) + e.after;

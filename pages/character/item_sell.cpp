@@ -37,14 +37,6 @@ std::string ManualSellQuestion(const LogicSer::AutoSell& o) {
          (o.Green ? "绿色  " : "") + (o.Blue ? "蓝色  " : "") + (o.Red ? "红色  " : "") + "装备";
 }
 
-// A whole bag entry named in a sell request.
-std::shared_ptr<LogicSer::Item> WholeEntry(const LogicSer::Item& p) {
-  auto item = std::make_shared<LogicSer::Item>();
-  item->ItemUUID = p.ItemUUID;
-  item->Count = p.Count;
-  return item;
-}
-
 }  // namespace
 
 // ---- the automatic-combine switch ----
@@ -223,7 +215,8 @@ void ItemSell::SellAndClose(std::vector<std::shared_ptr<LogicSer::Item>> items) 
   if (!net) return;
   std::vector<std::shared_ptr<LogicSer::Item>> list;
   list.reserve(items.size());
-  for (const auto& item : items) list.push_back(WholeEntry(*item));
+  // Every entry is sold whole.
+  for (const auto& item : items) list.push_back(RolePackage::UsedEntry(*item, item->Count));
   engine::Ref<ItemSell> self(this);
   // The sell reply of LogicService.ReqUseItem: sent without the waiting mask.
   net->SendAndListen<LogicSer::ReqUsedItem, LogicSer::ResUsedItem>(

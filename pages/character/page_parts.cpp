@@ -128,22 +128,6 @@ std::span<const WornSlot> WornSlots() {
   return kSlots;
 }
 
-std::vector<std::string_view> Split(std::string_view cell) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  while (true) {
-    size_t hash = cell.find('#', start);
-    parts.push_back(cell.substr(start, hash == std::string_view::npos ? std::string_view::npos : hash - start));
-    if (hash == std::string_view::npos) break;
-    start = hash + 1;
-  }
-  return parts;
-}
-
-int32_t LenientPart(const std::vector<std::string_view>& parts, size_t i) {
-  return i < parts.size() ? Extend::ParseInt32(parts[i]).value_or(0) : 0;
-}
-
 void SetText(engine::Text* text, std::string value) {
   if (text) text->text = std::move(value);
 }

@@ -1,6 +1,6 @@
 // Small pieces the forge, town-service and appearance pages share: the game connection, item slot
 // widgets placed into a page's slot objects, tab bars built from their first row, the eleven
-// worn slots of the strengthening and refining pages, and lenient "#" cells. Main thread only.
+// worn slots of the strengthening and refining pages. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -77,11 +76,6 @@ void BindClick(engine::Transform* node, Page* page, void (Page::*action)()) {
     if (Page* p = self.get()) (p->*action)();
   }, true);
 }
-
-// The "#"-separated parts of a cell.
-std::vector<std::string_view> Split(std::string_view cell);
-// Part i of the parts read as a number; 0 when it is missing or not a number.
-int32_t LenientPart(const std::vector<std::string_view>& parts, size_t i);
 
 // Sets a label's text; nothing for a missing label.
 void SetText(engine::Text* text, std::string value);

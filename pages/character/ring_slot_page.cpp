@@ -5,6 +5,7 @@
 #include "config/config_manager.h"
 #include "shell/items/item_show.h"
 #include "config/rows/global.h"
+#include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/notices.h"
 #include "foundation/extend.h"
@@ -29,16 +30,16 @@ void RingSlotPage::Bind() {
   if (const PlanTable::Global* global = PlanTable::ConfigManager::GetGlobalData()) {
     // A later entry for the same hole replaces an earlier one.
     for (const std::string& entry : global->Probability) {
-      const auto parts = PageParts::Split(entry);
-      rateMap[PageParts::LenientPart(parts, 0)] = PageParts::LenientPart(parts, 1);
+      const PlanTable::CellReader rate(entry);
+      rateMap[rate.NumberOr0(0)] = rate.NumberOr0(1);
     }
     for (const std::string& entry : global->Quantity) {
-      const auto parts = PageParts::Split(entry);
+      const PlanTable::CellReader cost(entry);
       auto need = std::make_shared<LogicSer::Item>();
-      need->ItemId = PageParts::LenientPart(parts, 1);
-      need->Count = PageParts::LenientPart(parts, 2);
+      need->ItemId = cost.NumberOr0(1);
+      need->Count = cost.NumberOr0(2);
       need->ItemType = ItemShow::GetItemType(need->ItemId);
-      needMap[PageParts::LenientPart(parts, 0)] = need;
+      needMap[cost.NumberOr0(0)] = need;
     }
   }
   engine::Transform* t = transform();

@@ -10,6 +10,7 @@
 #include "config/config_manager.h"
 #include "config/extend_cells.h"
 #include "config/rows/instance.h"
+#include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "foundation/extend.h"
@@ -19,7 +20,7 @@
 #include "net/player/server_data.h"
 #include "services/logic_service.h"
 #include "pages/character/character_common.h"
-#include "pages/character/item_window_door.h"
+#include "pages/character/item_window.h"
 #include "protocol/logic/items.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/items/item_slot.h"
@@ -44,27 +45,14 @@ std::shared_ptr<SocketTcp> NetOr(std::shared_ptr<SocketTcp> kept) {
   return LogicService::GetInstance()->net;
 }
 
-// One bag entry named in a request: its instance id and a count.
-std::shared_ptr<LogicSer::Item> Naming(const LogicSer::Item& p, int64_t count) {
+}  // namespace
+
+RolePackage::ItemPtr RolePackage::UsedEntry(const LogicSer::Item& p, int64_t count) {
   auto item = std::make_shared<LogicSer::Item>();
   item->ItemUUID = p.ItemUUID;
   item->Count = count;
   return item;
 }
-
-// The two numbers of an "a#b" cell, both read strictly; nullopt when it does not read.
-std::optional<std::pair<int32_t, int32_t>> StrictPair(std::string_view cell) {
-  const size_t hash = cell.find('#');
-  if (hash == std::string_view::npos) return std::nullopt;
-  std::string_view second = cell.substr(hash + 1);
-  second = second.substr(0, second.find('#'));
-  const auto a = Extend::ParseInt32(cell.substr(0, hash));
-  const auto b = Extend::ParseInt32(second);
-  if (!a || !b) return std::nullopt;
-  return std::make_pair(*a, *b);
-}
-
-}  // namespace
 
 int32_t RolePackage::RowCount(size_t n) {
   const size_t cells = std::max<size_t>(n, kMinCells);
@@ -211,14 +199,14 @@ void RolePackage::OpenEquipWindow(const ItemPtr& p, engine::Ref<ItemSlot> slot, 
                          self->Wear(p, slots.front(), slot, net);
                        }});
   }
-  ItemWindowDoors::openItemWindow(cards, false, buttons);
+  ItemWindow::Open(cards, false, buttons);
 }
 
 void RolePackage::OpenItemWindow(const ItemPtr& p, engine::Ref<ItemSlot> slot, std::shared_ptr<SocketTcp> net) {
   engine::Ref<RolePackage> self(this);
   std::vector<ItemWindowButton> buttons;
   buttons.push_back({"出售", [self, p, net] {
-                       ItemWindowDoors::OpenCountPage([self, p, net](int64_t count) {
+                       ItemWindow::OpenCountPage([self, p, net](int64_t count) {
                          ExtentOfTips::Confirm(kSellQuestion, [self, p, net, count] {
                            if (self) self->Sell(p, count, net);
                          }, nullptr);
@@ -233,13 +221,13 @@ void RolePackage::OpenItemWindow(const ItemPtr& p, engine::Ref<ItemSlot> slot, s
     if (!washItem && !heroExp) {
       buttons.push_back({"使用", [self, p, slot, net] {
                            const int64_t most = std::min(p->Count, kMaxUseCount);
-                           ItemWindowDoors::OpenCountPage([self, p, slot, net](int64_t count) {
+                           ItemWindow::OpenCountPage([self, p, slot, net](int64_t count) {
                              if (self) self->Use(p, count, slot, net);
                            }, most, most);
                          }});
     }
   }
-  ItemWindowDoors::openItemWindow({p}, false, buttons);
+  ItemWindow::Open({p}, false, buttons);
 }
 
 void RolePackage::Sell(const ItemPtr& p, int64_t count, std::shared_ptr<SocketTcp> net) {
@@ -265,7 +253,7 @@ void RolePackage::SendUsedItem(int32_t useType, const ItemPtr& p, int64_t count,
       LogicSer::MsgId::UsedItem,
       [useType, p, count](LogicSer::ReqUsedItem& req) {
         req.UseType = useType;
-        req.List.push_back(Naming(*p, count));
+        req.List.push_back(UsedEntry(*p, count));
       },
       [done = std::move(done)](std::shared_ptr<LogicSer::ResUsedItem>) { done(); }, true);
 }
@@ -336,7 +324,7 @@ void RolePackage::UseItemFlash(const LogicSer::Item& thisItem, int64_t useCnt) {
       break;
     }
     case 6: {
-      const auto cell = StrictPair(row->Appearance);
+      const auto cell = PlanTable::StrictPair(row->Appearance);
       if (!cell) {
         engine::EngineLog::LogError("RolePackage: the appearance cell \"" + row->Appearance + "\" of item " +
                                     std::to_string(row->Id) + " does not read; nothing changed");

@@ -52,6 +52,9 @@ class RolePackage : public engine::BehaviourComponent {
   static std::vector<LogicSer::EquipIndex> getItemWearingIndex(const LogicSer::Item& item);
   // Applies to the player model the local effect of having used useCnt of a scroll item.
   static void UseItemFlash(const LogicSer::Item& thisItem, int64_t useCnt);
+  // The entry of a use or sell request (request 2004) naming a bag item: its instance id and
+  // the count to use or sell.
+  static ItemPtr UsedEntry(const LogicSer::Item& p, int64_t count);
   // Picks the combinable triples of the bag and sends them; with showTips floats a line when there are none.
   void onekeyComineFunction(bool showTips);
   // Binds the one-key combine button and starts the 5000 ms automatic combine; run when the page is created.

@@ -10,6 +10,7 @@
 
 #include "config/config_manager.h"
 #include "config/extend_cells.h"
+#include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "engine/core/notices.h"
@@ -43,16 +44,10 @@ constexpr const char* kEmptyIcon = "common_p/skillIcon/empty";
 
 // The parts of a text split at every "#", each read as a number (0 when it is not one).
 std::vector<int32_t> Numbers(std::string_view cell) {
+  const PlanTable::CellReader reader(cell);
   std::vector<int32_t> out;
-  size_t start = 0;
-  while (true) {
-    const size_t hash = cell.find('#', start);
-    const std::string_view part =
-        cell.substr(start, hash == std::string_view::npos ? std::string_view::npos : hash - start);
-    out.push_back(Extend::ParseInt32(part).value_or(0));
-    if (hash == std::string_view::npos) return out;
-    start = hash + 1;
-  }
+  for (size_t i = 0; i < reader.size(); ++i) out.push_back(reader.NumberOr0(i));
+  return out;
 }
 
 // The readable cells of a bonus list: each with at least `parts` numbers; shorter cells are

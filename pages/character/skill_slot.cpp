@@ -10,6 +10,7 @@
 #include "config/config_manager.h"
 #include "config/extend_cells.h"
 #include "shell/items/item_show.h"
+#include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/image.h"
@@ -144,7 +145,7 @@ void SkillSlot::LevelUp() {
   }
   ItemList costs;
   for (const std::string& cell : cnf->LvItem) {
-    auto parts = Extend::SplitAttribute(cell);
+    auto parts = PlanTable::LenientPair(cell);
     if (!parts) {
       engine::EngineLog::LogError(fmt::format("SkillSlot: skill {} has the unreadable level-up cost \"{}\"", cnf->Id, cell));
       continue;

@@ -6,6 +6,7 @@
 
 #include "config/extend_cells.h"
 #include "config/config_manager.h"
+#include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/notices.h"
 #include "engine/ui/image.h"
@@ -111,9 +112,8 @@ void StrengthEquip::LoadSlotNeed() {
 
   const auto* next = extendOfConfig::GetConfigById<PlanTable::EquipSlotStrength>(level + 1);
   if (next) {
-    const auto parts = PageParts::Split(next->Item);
-    if (ItemSlot* need = PageParts::FirstSlot(needItem.get()))
-      need->Show(PageParts::LenientPart(parts, 0), PageParts::LenientPart(parts, 1));
+    const PlanTable::CellReader cost(next->Item);
+    if (ItemSlot* need = PageParts::FirstSlot(needItem.get())) need->Show(cost.NumberOr0(0), cost.NumberOr0(1));
   } else {
     // The top level: nothing more to pay for.
     engine::EngineLog::Log(fmt::format("slot strengthening: slot {} is at level {}, which has no next level",
@@ -126,7 +126,7 @@ void StrengthEquip::LoadSlotNeed() {
   } else if (const auto* current = extendOfConfig::GetConfigById<PlanTable::EquipSlotStrength>(level)) {
     LogicSer::Attribute bonus;
     for (const std::string& cell : current->RewardAttribute)
-      if (auto pair = Extend::SplitAttribute(cell)) Extend::Add(bonus, pair->first, pair->second);
+      if (auto pair = PlanTable::LenientPair(cell)) Extend::Add(bonus, pair->first, pair->second);
     if (attributeContent) {
       engine::Transform* rowTemplate = attributeContent->childCount() > 0 ? attributeContent->GetChild(0) : nullptr;
       if (rowTemplate) extendItemShowCell::PutAttributeInContentView(bonus, attributeContent.get(), rowTemplate);

@@ -8,6 +8,7 @@
 #include "config/config_manager.h"
 #include "config/extend_cells.h"
 #include "config/rows/global.h"
+#include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/notices.h"
 #include "foundation/extend.h"
@@ -33,8 +34,7 @@ void WeaponRunePage::Bind() {
   bound_ = true;
   if (const PlanTable::Global* global = PlanTable::ConfigManager::GetGlobalData()) {
     for (const std::string& entry : global->Inscription) {
-      const std::string_view first = std::string_view(entry).substr(0, entry.find('#'));
-      if (std::optional<int32_t> id = Extend::ParseInt32(first)) stoneIds.insert(*id);
+      if (std::optional<int32_t> id = PlanTable::CellReader(entry).Number(0)) stoneIds.insert(*id);
     }
   }
   engine::Transform* t = transform();

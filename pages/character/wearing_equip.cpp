@@ -15,7 +15,7 @@
 #include "net/player/server_data.h"
 #include "services/logic_service.h"
 #include "pages/character/character_common.h"
-#include "pages/character/item_window_door.h"
+#include "pages/character/item_window.h"
 #include "protocol/logic/items.h"
 #include "protocol/logic/msg_id.h"
 #include "shell/items/item_slot.h"
@@ -126,7 +126,7 @@ void WearingEquip::OpenTakeOff(int32_t slot, const std::shared_ptr<LogicSer::Ite
                                  },
                                  true);
                            }};
-  ItemWindowDoors::openItemWindow({item}, true, {takeOff});
+  ItemWindow::Open({item}, true, {takeOff});
 }
 
 void WearingEquip::FlashTimeInfo() {

@@ -7,6 +7,7 @@
 #include "config/config_manager.h"
 #include "config/extend_cells.h"
 #include "config/rows/achieve.h"
+#include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "foundation/extend.h"
@@ -65,7 +66,7 @@ void AchieveSlot::Show(const PlanTable::Achieve* cnf, int64_t completeCnt, std::
   if (!cnf->RewardAttribute.empty()) {
     LogicSer::Attribute bonus;
     for (const std::string& cell : cnf->RewardAttribute)
-      if (auto pair = Extend::SplitAttribute(cell)) Extend::Add(bonus, pair->first, pair->second);
+      if (auto pair = PlanTable::LenientPair(cell)) Extend::Add(bonus, pair->first, pair->second);
     line += '\n';
     line += extendItemShowCell::GetAttributeText(bonus, "\n");
   }

@@ -8,6 +8,7 @@
 #include "config/rows/global.h"
 #include "config/extend_cells.h"
 #include "shell/items/item_show.h"
+#include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "foundation/extend.h"
@@ -41,15 +42,12 @@ LogicSer::AdTime* Ads() {
 
 int64_t Now() { return UtilsExtend::CurTimeOfSeconds(); }
 
-// The item of an "itemId#count" cell, both parts whole numbers; null (logged) otherwise.
+// The item of an "itemId#count" cell of exactly two parts, both numbers in the strict form; null
+// (logged) otherwise.
 std::shared_ptr<LogicSer::Item> CostItem(const std::string& cell) {
-  const size_t hash = cell.find('#');
-  std::optional<int32_t> id, count;
-  if (hash != std::string::npos) {
-    id = Extend::ParseInt32(std::string_view(cell).substr(0, hash));
-    count = Extend::ParseInt32(std::string_view(cell).substr(hash + 1));
-  }
-  if (!id || !count) {
+  const PlanTable::CellReader reader(cell);
+  const std::optional<int32_t> id = reader.Number(0), count = reader.Number(1);
+  if (reader.size() != 2 || !id || !count) {
     engine::EngineLog::LogError("DigMinePage: the protection cost \"" + cell + "\" is no item cell");
     return nullptr;
   }
@@ -380,8 +378,7 @@ void DigMinePage::Plunder(int64_t roleId) {
                 end();
                 return;
               }
-              if (startReplay) startReplay(*panel, std::move(res->List), std::move(end), kReplayMillis, kReplayGap);
-              else panel->StartRoundBattle(std::move(res->List), std::move(end), kReplayMillis, kReplayGap);
+              panel->StartRoundBattle(std::move(res->List), std::move(end), kReplayMillis, kReplayGap);
             },
             true);
       },

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,7 +16,6 @@
 #include "engine/core/transform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "foundation/host/process_state.h"
 #include "foundation/host/task_helper.h"
 #include "protocol/logic/mining.h"
 
@@ -32,12 +30,6 @@ class DigMinePage : public engine::BehaviourComponent {
   static constexpr const char* kDigging = "挖矿中...";
   static constexpr const char* kIdle = "未挖掘";
   static constexpr const char* kStart = "开挖";
-
-  using Rounds = std::vector<std::shared_ptr<LogicSer::BattleDataCollection>>;
-  // Starts a plunder replay on the panel (ours). Unset: the panel's StartRoundBattle.
-  static inline std::function<void(BattleRoundInstance& panel, Rounds rounds, std::function<void()> end,
-                                   int32_t maxMills, int32_t gap)>
-      startReplay;
 
   engine::Ref<engine::Text> normalDigButtonText;  // "normal/Button/Text"
   engine::Ref<engine::Text> superDigButtonText;   // "high/Button/Text"
@@ -67,6 +59,4 @@ class DigMinePage : public engine::BehaviourComponent {
   void ShowPanel(bool on);
   void SetLabels(const char* normal, const char* high);
   TaskHelper::Cell statusTask_;
-  // Put back to their starting values for every test (ProcessState::Reset).
-  static inline const ProcessState::Kept kept_{startReplay};
 };

@@ -27,8 +27,7 @@ void Replay(const engine::Ref<BattleRoundInstance>& panel, Rounds rounds, int32_
     if (BattleRoundInstance* q = keep.get()) q->gameObject()->SetShown(false);
     if (end) end();
   };
-  if (ReplayOverride::start) ReplayOverride::start(p, std::move(rounds), std::move(done), maxMills, kGapMills);
-  else p->StartRoundBattle(std::move(rounds), std::move(done), maxMills, kGapMills);
+  p->StartRoundBattle(std::move(rounds), std::move(done), maxMills, kGapMills);
 }
 
 void FloorView::Bind(engine::Transform* page) {

@@ -15,7 +15,6 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/text.h"
-#include "foundation/host/process_state.h"
 #include "foundation/host/utils_extend.h"
 #include "services/logic_service.h"
 #include "pages/social/social_common.h"
@@ -31,16 +30,6 @@ inline constexpr int32_t kGapMills = 250;
 inline constexpr int32_t kLimitMills = static_cast<int32_t>(UtilsExtend::OneMinMills);
 inline constexpr int32_t kWorldBossLimitMills = 3 * kLimitMills;
 inline constexpr const char* kWonTitle = "战斗胜利了，这是您的战利品";
-
-// What a test puts in place of the replay, to run the end action when it chooses; unset (as
-// the client runs), the panel's own StartRoundBattle.
-struct ReplayOverride {
-  static inline std::function<void(BattleRoundInstance* panel, Rounds rounds, std::function<void()> end,
-                                   int32_t maxMills, int32_t gap)>
-      start;
-  // Put back to their starting values for every test (ProcessState::Reset).
-  static inline const ProcessState::Kept kept_{start};
-};
 
 // Shows the panel and replays the rounds (gap kGapMills, at most maxMills); when the replay is
 // over the panel is hidden and then end runs. Without a panel (logged) end runs at once, so the

@@ -183,7 +183,6 @@ void GuilderTouXi::OnActivate() {
 }
 
 const PlanTable::Instance* GuilderTouXi::MapShown() {
-  if (mapShown) return mapShown();
   BattleInstance* view = BattleInstance::GetBattleInstance();
   return view ? view->curMapCnf() : nullptr;
 }

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "config/rows/instance.h"
 #include "engine/core/behaviour.h"
@@ -46,16 +45,13 @@ class GuilderTouXi : public engine::BehaviourComponent {
   static constexpr const char* kNotLeader = "不是会长没有操作权限";
   static constexpr const char* kTooFew = "'人数不足20人，去送吗？";
 
-  // The map the world view shows, for the count (ours). Unset: the world view's current map.
-  static inline std::function<const PlanTable::Instance*()> mapShown;
-
   // The own guild's roles counted on the current map at the last showing.
   int32_t peopleCnt = 0;
 
   // Counts the own guild's roles on the current map; nothing while no map is shown.
   void Count();
 
-  // The map the count reads: mapShown's, else the world view's current map; null before one.
+  // The map the count reads: the world view's current map; null before one.
   static const PlanTable::Instance* MapShown();
   // Shows the panel over the game screen (counting afresh), made from its template the first
   // time. Null (logged) when it cannot be made.
@@ -71,7 +67,7 @@ class GuilderTouXi : public engine::BehaviourComponent {
   // The panel Open made.
   static inline engine::Ref<engine::GameObject> opened_;
   // Put back to their starting values for every test (ProcessState::Reset).
-  static inline const ProcessState::Kept kept_{mapShown, opened_};
+  static inline const ProcessState::Kept kept_{opened_};
 };
 
 // The raid button of the battle page: the component sits on the always-shown holder

@@ -7,6 +7,7 @@
 #include "config/config_manager.h"
 #include "config/extend_cells.h"
 #include "shell/items/item_show.h"
+#include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "foundation/extend.h"
@@ -26,22 +27,15 @@
 // ---- ShopGoods ----
 
 std::optional<ShopGoods> ShopGoods::Parse(std::string_view info) {
-  std::vector<std::string_view> parts;
-  size_t from = 0;
-  while (true) {
-    const size_t hash = info.find('#', from);
-    parts.push_back(info.substr(from, hash == std::string_view::npos ? std::string_view::npos : hash - from));
-    if (hash == std::string_view::npos) break;
-    from = hash + 1;
-  }
-  if (parts.size() < 4) return std::nullopt;
-  const auto count = Extend::ParseInt32(parts[1]);
-  const auto price = Extend::ParseInt32(parts[3]);
+  const PlanTable::CellReader reader(info);
+  if (reader.size() < 4) return std::nullopt;
+  const auto count = reader.Number(1);
+  const auto price = reader.Number(3);
   if (!count || !price) return std::nullopt;
   ShopGoods g;
-  g.goodsId = Extend::ParseInt32(parts[0]).value_or(0);
+  g.goodsId = reader.NumberOr0(0);
   g.goodsCount = *count;
-  g.priceId = Extend::ParseInt32(parts[2]).value_or(0);
+  g.priceId = reader.NumberOr0(2);
   g.price = *price;
   return g;
 }

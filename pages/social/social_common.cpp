@@ -1,6 +1,7 @@
 #include "pages/social/social_common.h"
 
 #include "config/config_manager.h"
+#include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "engine/core/notices.h"
@@ -80,9 +81,9 @@ std::string ItemName(int32_t itemId, std::string_view who) {
 }
 
 std::optional<std::pair<std::string, std::string>> TwoParts(std::string_view text) {
-  const size_t hash = text.find('#');
-  if (hash == std::string_view::npos || text.find('#', hash + 1) != std::string_view::npos) return std::nullopt;
-  return std::make_pair(std::string(text.substr(0, hash)), std::string(text.substr(hash + 1)));
+  const PlanTable::CellReader reader(text);
+  if (reader.size() != 2) return std::nullopt;
+  return std::make_pair(std::string(reader.Part(0)), std::string(reader.Part(1)));
 }
 
 void SetShown(engine::Transform* node, bool on) {

@@ -4,6 +4,7 @@
 #include "config/extend_cells.h"
 #include "config/rows/monster.h"
 #include "config/rows/tujian_show.h"
+#include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "foundation/extend.h"
@@ -93,7 +94,7 @@ void TujianSlot::Show(int32_t killCnt, int32_t takedCnt, std::string name, std::
   if (!tier.RewardAttribute.empty()) {
     LogicSer::Attribute bonus;
     for (const std::string& cell : tier.RewardAttribute)
-      if (auto pair = Extend::SplitAttribute(cell)) Extend::Add(bonus, pair->first, pair->second);
+      if (auto pair = PlanTable::LenientPair(cell)) Extend::Add(bonus, pair->first, pair->second);
     line += extendItemShowCell::GetAttributeText(bonus, "\n");
   }
   SocialPages::SetText(reward.get(), line);

@@ -3,29 +3,31 @@
 #include "engine/core/engine_log.h"
 #include "foundation/host/task_helper.h"
 #include "foundation/host/utils_extend.h"
-#include "shell/ads/ad_doors.h"
 #include "shell/ads/reward_ad_client.h"
+#include "shell/ui/tips_manager.h"
 
 void RewardAdGate::GetAd(RewardAdClient* client, std::function<void()> complete,
                          std::function<void(const std::string&)> error) {
   const int64_t now = UtilsExtend::CurTimeOfSeconds();
   const int64_t last = *stamp_;
   if (now - last < kGapSeconds) {
-    AdDoors::fly("请等待60秒");
+    ExtentOfTips::Fly("请等待60秒");
     return;
   }
-  auto endMask = AdDoors::loading("加载广告ing", 5);
+  // Ending the mask after it has closed, or after its window went to another use, leaves that
+  // window alone (the handle serves this use only).
+  const TipsNode::Handle mask = TipsManager::GetInstance().Loading("加载广告ing", 5);
   *stamp_ = now;
-  auto played = [endMask, complete = std::move(complete)] {
-    TaskHelper::NewTask([endMask, complete] {
-      if (endMask) endMask();
+  auto played = [mask, complete = std::move(complete)] {
+    TaskHelper::NewTask([mask, complete] {
+      mask.EndMask();
       if (complete) complete();
     });
   };
-  auto failed = [stamp = stamp_, last, endMask, error = std::move(error)](const std::string& text) {
-    TaskHelper::NewTask([stamp, last, endMask, error, text] {
+  auto failed = [stamp = stamp_, last, mask, error = std::move(error)](const std::string& text) {
+    TaskHelper::NewTask([stamp, last, mask, error, text] {
       *stamp = last;
-      if (endMask) endMask();
+      mask.EndMask();
       if (error) error(text);
     });
   };

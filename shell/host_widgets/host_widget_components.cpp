@@ -4,6 +4,7 @@
 
 #include "engine/core/template_field_readers.h"
 #include "shell/host_widgets/btn_press.h"
+#include "shell/host_widgets/fly_text.h"
 #include "shell/host_widgets/infinite_scroll_list.h"
 #include "shell/host_widgets/move_stick.h"
 #include "shell/host_widgets/src_animator.h"
@@ -29,6 +30,7 @@ void RegisterHostWidgetComponents() {
   });
   engine::RegisterComponent<BtnPress>("BtnPress");
   engine::RegisterComponent<MoveStick>("MoveStick");
+  engine::RegisterComponent<FlyText>("FlyText");
   engine::RegisterComponent<InfiniteScrollList>(
       "InfiniteScrollList", [](InfiniteScrollList& l, const engine::TemplateFields& f) {
         l.pullDistance = f.Float("pullDistance", l.pullDistance);

@@ -1,5 +1,5 @@
 // Registers the compiled widgets by name, so object templates can carry them:
-//   SrcAnimator: loop, path        BtnPress: none        MoveStick: none
+//   SrcAnimator: loop, path        BtnPress: none        MoveStick: none        FlyText: none
 //   InfiniteScrollList: rowTemplate (a reference path), pullDistance
 // Call once at start-up; calling again is harmless. ObjectRef reads a reference field of any
 // widget: the object at a path relative to the component's object ("" itself, "Item",

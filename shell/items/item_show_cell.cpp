@@ -5,6 +5,7 @@
 #include "config/config_manager.h"
 #include "config/extend_cells.h"
 #include "shell/items/item_show.h"
+#include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object_template.h"
@@ -301,7 +302,7 @@ void ItemShowCell::RenderEquipment(const PlanTable::Item* row) {
   if (row) {
     Extend::ReadItemCnf(base, *row);
     for (const std::string& cell : row->Attribute) {
-      const auto pair = Extend::SplitAttribute(cell);
+      const auto pair = PlanTable::LenientPair(cell);
       if (!pair) {
         engine::EngineLog::LogError(fmt::format("item card: item {}: attribute cell \"{}\" has no \"#\"", row->Id, cell));
         continue;

@@ -7,6 +7,7 @@
 #include "config/config_manager.h"
 #include "config/extend_cells.h"
 #include "shell/items/item_show.h"
+#include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/object_template.h"
 #include "foundation/extend.h"
@@ -14,6 +15,7 @@
 #include "foundation/host/utils_extend_lookup.h"
 #include "foundation/log.h"
 #include "shell/assets/resources_loader.h"
+#include "shell/items/item_show_cell.h"
 #include "tables/items/item.h"
 
 namespace {
@@ -149,18 +151,14 @@ ItemSlot* ItemSlot::Show(int32_t itemId, int64_t count) {
 }
 
 ItemSlot* ItemSlot::Show(std::string_view cell) {
-  size_t hash = cell.find('#');
-  if (hash == std::string_view::npos) {
+  const auto pair = PlanTable::LenientPair(cell);
+  if (!pair) {
     engine::EngineLog::LogError("ItemSlot.Show: \"" + std::string(cell) + "\" is no item cell (id#count)");
     get();
     Hide();
     return this;
   }
-  std::string_view rest = cell.substr(hash + 1);
-  std::string_view countPart = rest.substr(0, rest.find('#'));
-  int32_t itemId = Extend::ParseInt32(cell.substr(0, hash)).value_or(0);
-  int32_t count = Extend::ParseInt32(countPart).value_or(0);
-  return Show(itemId, count);
+  return Show(pair->first, pair->second);
 }
 
 ItemSlot* ItemSlot::SetSize(int width, int height) {
@@ -186,7 +184,7 @@ ItemSlot* ItemSlot::ClickEventOpenDialog() {
       transform(),
       [self] {
         if (!self) return;
-        ItemSlotDoors::openItemDialog(self->thisItem_);
+        extendItemShowCell::OpenDialog(self->thisItem_);
       },
       true);
   return this;

@@ -20,15 +20,7 @@
 #include "engine/core/object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "foundation/host/door.h"
 #include "protocol/shared/item.h"
-
-// The door to the item description window, which the slot opens on a click but does not own.
-// Unset, a click logs once and opens nothing.
-struct ItemSlotDoors {
-  // Opens the item description window for the item (extendItemShowCell.OpenDialog).
-  static inline Door<void(const std::shared_ptr<LogicSer::Item>& item)> openItemDialog{"ItemSlotDoors.openItemDialog"};
-};
 
 class ItemSlot : public engine::BehaviourComponent {
  public:

@@ -279,9 +279,9 @@ void UIManager::OnWake() {
   UIDoors::addAdComponents(*this);
   UIDoors::loadStoredSettings();
   taskHelper = gameObject()->AddComponent<TaskHelper>();
-  TaskHelper::escapeAction = [self = engine::Ref<UIManager>(this)] {
+  TaskHelper::escapeAction.Set([self = engine::Ref<UIManager>(this)] {
     if (self) self->QuitAction();
-  };
+  });
   // The headless engine has no camera clearing, screen sleep or tween capacity to set.
   std::shared_ptr<engine::ObjectTemplate> rootPrefab = ScriptHost::ResourcesLoader::LoadPrefab("ROOT");
   engine::GameObject* made = rootPrefab ? rootPrefab->Instantiate(transform()) : nullptr;
@@ -308,6 +308,6 @@ void UIManager::OnTeardown() {
   EventManager::Remove(EventManager::EType::NewChat, EventListener(this, "battleBtn red dot", nullptr));
   EventManager::Remove(EventManager::EType::NewMail_Received, EventListener(this, "missionBtn red dot", nullptr));
   if (instance.get() == this) {
-    TaskHelper::escapeAction = nullptr;
+    TaskHelper::escapeAction.Unset();
   }
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "table_store/cell_reader.h"
 #include "table_store/cell_text.h"
 #include "tables/skills/magic.h"
 #include "tables/skills/magic_rows.h"
@@ -89,7 +90,7 @@ std::string InfoText(int32_t group, int32_t k, int32_t chance, int32_t duration,
     case 8: return "召唤雷电击杀敌人";
     case 9: return JoinText({"对固定四方格子释放火墙，造成", Decimal(5 * k + 22), "持续伤害", secs, "秒"});
     case 10: {
-      const std::string_view creature = std::string_view(effectValue).substr(0, effectValue.find('#'));
+      const std::string_view creature = PlanTable::CellReader(effectValue).Part(0);
       return JoinText({k <= 8 ? "召唤一只" : "召唤2只", creature, "帮您战斗"});
     }
     case 11: return JoinText({"5秒内提高自身", Decimal(3 * k + 2), "防御上下限及", Decimal(k + 19), "%减伤效果"});

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <functional>
 
-#include "battle/battle_doors.h"
-#include "battle/fly_text.h"
 #include "battle_fixture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/pointer_callbacks.h"
 #include "engine/ui/tween.h"
 #include "engine/world/audio_source.h"
+#include "hud/top_ui.h"
 #include "shell/assets/resources_loader.h"
+#include "shell/host_widgets/fly_text.h"
 #include "tables/items/exterior.h"
 
 namespace battle_test {
@@ -64,8 +64,7 @@ TEST_F(RoleTest, TheOwnRoleCarriesItsBarsHigherWithManaAndTheCameraFollowsIt) {
 }
 
 TEST_F(RoleTest, AWorldMapShowsPercentagesWhileTheTopBarKeepsTheValues) {
-  std::vector<int32_t> top;
-  BattleDoors::setTopHpMp.Set([&top](int32_t hp, int32_t maxHp, int32_t mp, int32_t maxMp) { top = {hp, maxHp, mp, maxMp}; });
+  ASSERT_TRUE(TopUI::instance);
   MapOfKind(4);
   auto self = Player(kSelf, 5, 5, "勇士");
   self->Hp = 300;
@@ -81,7 +80,12 @@ TEST_F(RoleTest, AWorldMapShowsPercentagesWhileTheTopBarKeepsTheValues) {
   EXPECT_EQ(RoleOf(4)->hpValText->text, "0");
   EXPECT_EQ(RoleOf(4)->hpBar->fillPart(), 0.0f);
   EXPECT_EQ(RoleOf(kSelf)->hpValText->text, "50");
-  EXPECT_EQ(top, (std::vector<int32_t>{300, 600, 50, 100})) << "the top bar reads the values themselves";
+  // The top bar reads the values themselves: 300 of 600 and 50 of 100.
+  const TopUI& top = *TopUI::instance;
+  EXPECT_EQ(top.hpVal->text, "300");
+  EXPECT_EQ(top.mpVal->text, "50");
+  EXPECT_FLOAT_EQ(top.hpBar->fillPart(), 0.5f);
+  EXPECT_FLOAT_EQ(top.mpBar->fillPart(), 0.5f);
 
   // On other maps a maximum of 0 still draws an empty bar.
   view->ChangeMap(MapRow(1));
@@ -89,7 +93,6 @@ TEST_F(RoleTest, AWorldMapShowsPercentagesWhileTheTopBarKeepsTheValues) {
   h->Step(520);
   EXPECT_EQ(RoleOf(5)->hpBar->fillPart(), 0.0f);
   EXPECT_FALSE(std::isnan(RoleOf(5)->hpBar->fillPart()));
-  BattleDoors::setTopHpMp.Unset();
 }
 
 TEST_F(RoleTest, MonstersAreNamedWithoutDigitsAndShowANumberFromTierTwo) {

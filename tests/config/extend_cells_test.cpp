@@ -90,21 +90,6 @@ TEST(AttributeCells, ListFormStopsAtTheFirstMalformedCell) {
     std::vector<std::string> one = {cell};
     EXPECT_FALSE(Extend::Add(c, one)) << cell;
   }
-
-  struct Split {
-    const char* text;
-    bool valid;
-    int32_t a, b;
-  };
-  const Split splits[] = {{"431#15", true, 431, 15}, {"431#x", true, 431, 0},
-                          {"5#6#7", true, 5, 6},     {"5", false, 0, 0}};
-  for (const Split& s : splits) {
-    auto pair = Extend::SplitAttribute(s.text);
-    ASSERT_EQ(pair.has_value(), s.valid) << s.text;
-    if (pair) {
-      EXPECT_EQ(*pair, std::make_pair(s.a, s.b)) << s.text;
-    }
-  }
 }
 
 TEST(AttributeBlocks, SumReadAndCombatPower) {

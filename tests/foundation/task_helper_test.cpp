@@ -28,14 +28,14 @@ class TaskHelperTest : public ::testing::Test {
  protected:
   TaskHelperTest() {
     TaskHelper::ClearAll();
-    TaskHelper::escapeAction = nullptr;
+    TaskHelper::escapeAction.Unset();
     auto* go = engine::GameObject::Create("ROOT");
     go->AddComponent<TaskHelper>();
     updater = go->AddComponent<Updater>();
   }
   ~TaskHelperTest() override {
     TaskHelper::ClearAll();
-    TaskHelper::escapeAction = nullptr;
+    TaskHelper::escapeAction.Unset();
   }
   harness::Harness h;  // 20 ms frames
   Updater* updater = nullptr;
@@ -152,7 +152,7 @@ TEST_F(TaskHelperTest, FailuresAreLoggedAndThePassGoesOn) {
 
 TEST_F(TaskHelperTest, BackKeyActionRunsEveryFrameWhileHeld) {
   int runs = 0;
-  TaskHelper::escapeAction = [&] { ++runs; };
+  TaskHelper::escapeAction.Set([&] { ++runs; });
   engine::Input::HoldKey(engine::InputKey::Escape);
   h.Frames(10);
   engine::Input::ReleaseKey(engine::InputKey::Escape);

@@ -140,15 +140,15 @@ TEST_F(PlayerModel, ANearlyFullBagWarnsOnEveryChange) {
   for (int i = 0; i < 259; ++i) bag.push_back(MakeItem(kWeapon, 1, 1000 + i));
   ServerData::SetRoleData(MakeRole(bag));
   ServerData::ReadItemChange({MakeItem(kMaterial, 1, 0, ChangeType::Cover)});
-  EXPECT_TRUE(toasts.empty()) << "259 entries";
+  EXPECT_TRUE(Toasts().empty()) << "259 entries";
   ServerData::ReadItemChange({MakeItem(kCloth, 1, 5)});
-  EXPECT_EQ(toasts, (std::vector<std::string>{ServerData::kBagFullTip}));
+  EXPECT_EQ(Toasts(), (std::vector<std::string>{ServerData::kBagFullTip}));
   ServerData::ReadItemChange({});
   ServerData::AddItemToPackage({});
-  EXPECT_EQ(toasts.size(), 3u) << "every later change, even an empty one, while the bag holds 260";
+  EXPECT_EQ(Toasts().size(), 3u) << "every later change, even an empty one, while the bag holds 260";
   ServerData::TakeItemFromPackage({MakeItem(kCloth, 1, 5)});
   ServerData::AddItemToPackage({});
-  EXPECT_EQ(toasts.size(), 3u);
+  EXPECT_EQ(Toasts().size(), 3u);
 }
 
 TEST_F(PlayerModel, HeroExperienceAfterTheFirstRebirthIsCapped) {

@@ -1,7 +1,12 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.h"
+#include "shell/assets/hu_resources.h"
+#include "shell/host/asset_package.h"
 #include "tests/net_player/player_fixture.h"
+#include "tests/support/harness/harness.h"
 
 namespace playertest {
 namespace {
@@ -83,25 +88,39 @@ TEST_F(PlayerModel, TheDailyResetSetsTheCountersOfTheDay) {
 
 TEST_F(PlayerModel, TheQuitQuestion) {
   ServerData::QuitGame();  // before login: no month card
+  EXPECT_EQ(h.Questions(), (std::vector<std::string>{"大侠真的不再玩会儿了嘛?\n"}));
+  ASSERT_TRUE(h.PressNo());
+  EXPECT_FALSE(h.engine().quitRequested()) << "no only closes the box";
   ServerData::SetRoleData(MakeRole({}));
   ServerData::roleInfo->MonthCardUser = true;
   ServerData::QuitGame();
-  ASSERT_EQ(questions.size(), 2u);
-  EXPECT_EQ(questions[0].line, "大侠真的不再玩会儿了嘛?\n");
-  EXPECT_EQ(questions[1].line, "大侠真的不再玩会儿了嘛?\n您是月卡用户");
-  if (questions[0].no) questions[0].no();
-  EXPECT_EQ(quits, 0) << "no only closes the box";
-  ASSERT_TRUE(questions[1].yes);
-  questions[1].yes();
-  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(h.Questions().back(), "大侠真的不再玩会儿了嘛?\n您是月卡用户");
+  ASSERT_TRUE(h.PressYes());
+  EXPECT_TRUE(h.engine().quitRequested());
 }
 
-TEST_F(PlayerModel, UnwiredDoorsLogAndDoNothing) {
-  for (DoorBase* door : std::initializer_list<DoorBase*>{&ServerDataDoors::flashGold, &ServerDataDoors::flashDiamond,
-                         &ServerDataDoors::flashTopStateBar, &ServerDataDoors::flashExp, &ServerDataDoors::flashDanLuExp,
-                         &ServerDataDoors::audioSource, &ServerDataDoors::fly, &ServerDataDoors::confirm,
-                         &ServerDataDoors::quit})
-    door->Unset();
+// The model before and without any interface: the doors to the pages above it unset, no
+// interface manager to play sounds on, no pop-up layer for toasts and questions.
+class HeadlessPlayerModel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ServerData::Clear();
+    ScriptHost::HUResources::RemoveAllAssetBundle(false);
+    std::string error;
+    auto sounds = engine::AssetPackage::LoadFile(
+        std::filesystem::path(QUORIN_BUILTIN_ASSETS) / "AssetBundles" / "sound_p", &error);
+    ASSERT_TRUE(sounds) << error;
+    ScriptHost::HUResources::AddAssetBundle(sounds);
+    engine::AudioSource::ClearHistory();
+  }
+  void TearDown() override {
+    ScriptHost::HUResources::RemoveAllAssetBundle(false);
+    ServerData::Clear();
+  }
+  harness::Harness h;
+};
+
+TEST_F(HeadlessPlayerModel, UnwiredDoorsLogAndNothingIsShownOrPlayed) {
   ItemList bag;
   for (int i = 0; i < 260; ++i) bag.push_back(MakeItem(kWeapon, 1, i + 1));
   ServerData::SetRoleData(MakeRole(bag));
@@ -109,12 +128,13 @@ TEST_F(PlayerModel, UnwiredDoorsLogAndDoNothing) {
   ServerData::roleInfo->RebornLevel = 1;
   ServerData::AddHeroExp(1);
   ServerData::QuitGame();
-  for (const char* door : {"flashGold", "flashDiamond", "flashTopStateBar", "flashExp", "flashDanLuExp", "audioSource",
-                           "fly", "confirm"})
+  h.Frames(5);
+  for (const char* door : {"flashGold", "flashDiamond", "flashTopStateBar", "flashExp", "flashDanLuExp"})
     EXPECT_TRUE(h.Logged(engine::LogLevel::Error, std::string("ServerDataDoors.") + door + " is not wired")) << door;
   EXPECT_EQ(ServerData::goldCnt(), 10);
   EXPECT_EQ(ServerData::GetRoleLv(), 2);
-  EXPECT_TRUE(Played().empty());
+  EXPECT_TRUE(engine::AudioSource::History().empty());
+  EXPECT_FALSE(h.engine().quitRequested());
 }
 
 }  // namespace

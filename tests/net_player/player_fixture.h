@@ -1,13 +1,10 @@
 #pragma once
-// A fresh player model for each test, with every interface door recorded: top-bar and battle-page
-// refreshes, toasts, the question box (its buttons kept for the test to press), quitting and an
-// audio source on a stand-in interface-manager object. The built-in "sound_p" package is
-// registered, so "gold" and "lvup" play from the real assets.
+// A fresh player model for each test on the page harness, so that its toasts, question box and
+// sounds go through the real interface (the built-in "sound_p" package plays "gold" and "lvup"),
+// with the doors to the pages above it recorded: top-bar and battle-page refreshes.
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +15,7 @@
 #include "foundation/event_manager.h"
 #include "net/player/server_data.h"
 #include "net/player/server_data_doors.h"
-#include "shell/assets/hu_resources.h"
-#include "shell/host/asset_package.h"
-#include "tests/support/harness/harness.h"
+#include "tests/support/page/page_harness.h"
 
 namespace playertest {
 
@@ -71,24 +66,8 @@ class PlayerModel : public ::testing::Test {
     ServerDataDoors::flashTopStateBar.Set([this] { ++flashTopStateBar; });
     ServerDataDoors::flashExp.Set([this](bool levelUp) { flashExp.push_back(levelUp); });
     ServerDataDoors::flashDanLuExp.Set([this] { ++flashDanLuExp; });
-    ServerDataDoors::fly.Set([this](const std::string& line) { toasts.push_back(line); });
-    ServerDataDoors::confirm.Set([this](const std::string& line, std::function<void()> yes, std::function<void()> no) {
-      questions.push_back({line, std::move(yes), std::move(no)});
-    });
-    ServerDataDoors::quit.Set([this] { ++quits; });
-    manager = engine::GameObject::Create("UIManager");
-    source = manager->AddComponent<engine::AudioSource>();
-    source->playOnWake = false;
-    ServerDataDoors::audioSource.Set([this] { return source; });
     engine::AudioSource::ClearHistory();
-
-    ScriptHost::HUResources::RemoveAllAssetBundle(false);
-    std::string error;
-    auto sounds = engine::AssetPackage::LoadFile(std::filesystem::path(QUORIN_BUILTIN_ASSETS) / "AssetBundles" /
-                                                        "sound_p",
-                                                    &error);
-    ASSERT_TRUE(sounds) << error;
-    ScriptHost::HUResources::AddAssetBundle(sounds);
+    h.ClearLogs();
 
     EventManager::Add(EventManager::EType::DrugChange, EventListener(this, "drug", [this] { ++drugEvents; }));
     EventManager::Add(EventManager::EType::LevelUp, EventListener(this, "lvup", [this] { ++levelUpEvents; }));
@@ -96,7 +75,6 @@ class PlayerModel : public ::testing::Test {
   void TearDown() override {
     EventManager::Remove(EventManager::EType::DrugChange, EventListener(this, "drug", {}));
     EventManager::Remove(EventManager::EType::LevelUp, EventListener(this, "lvup", {}));
-    ScriptHost::HUResources::RemoveAllAssetBundle(false);
     ServerData::Clear();
   }
 
@@ -107,20 +85,13 @@ class PlayerModel : public ::testing::Test {
     return out;
   }
   static const ItemList& Bag() { return ServerData::roleInfo->Package->Items; }
+  // The toasts shown so far.
+  std::vector<std::string> Toasts() const { return h.ToastTexts(); }
 
-  struct Question {
-    std::string line;
-    std::function<void()> yes, no;
-  };
-
-  harness::Harness h;
-  engine::GameObject* manager = nullptr;
-  engine::AudioSource* source = nullptr;
-  int flashGold = 0, flashDiamond = 0, flashTopStateBar = 0, flashDanLuExp = 0, quits = 0;
+  harness::PageHarness h;
+  int flashGold = 0, flashDiamond = 0, flashTopStateBar = 0, flashDanLuExp = 0;
   int drugEvents = 0, levelUpEvents = 0;
   std::vector<bool> flashExp;
-  std::vector<std::string> toasts;
-  std::vector<Question> questions;
 };
 
 }  // namespace playertest

@@ -123,6 +123,7 @@ TEST_F(BagTest, EachKindOffersItsButtons) {
     EXPECT_EQ(windows.back().Labels(), cases[i].labels);
     EXPECT_EQ(windows.back().cards.front()->ItemUUID, static_cast<int64_t>(i + 1));
     EXPECT_FALSE(windows.back().firstWorn);
+    ASSERT_TRUE(CloseItemWindow());
   }
   EXPECT_EQ(windows[0].cards.size(), 2u);
   EXPECT_EQ(windows[0].cards[1], wornBracelet);
@@ -212,6 +213,7 @@ TEST_F(BagTest, SellingAndUsingSendTheChosenCount) {
   ASSERT_TRUE(Press("出售"));
   ASSERT_TRUE(h.PressNo());
   EXPECT_TRUE(h.Requests().empty());
+  ASSERT_TRUE(TapEntry(2));
   ASSERT_TRUE(Press("出售"));
   ASSERT_TRUE(h.PressYes());
   EXPECT_EQ(h.Sent<LogicSer::ReqUsedItem>(MsgId::UsedItem)->List[0]->Count, 1);

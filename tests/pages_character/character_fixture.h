@@ -1,6 +1,7 @@
 // What the character page tests share: the page harness with a game connection, the role window
-// made from its template as the loading sequence makes it, the item window and the quantity
-// picker answered by the test, bag entries, taps and frames.
+// and the item description window made from their templates as the loading sequence makes them,
+// each opening of the item window and of the quantity picker as the player sees it, bag entries,
+// taps and frames.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,29 +17,30 @@
 #include "shell/items/item_show.h"
 #include "engine/core/event_router.h"
 #include "engine/core/game_object.h"
+#include "engine/core/notices.h"
+#include "engine/core/time.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "pages/character/item_window_door.h"
+#include "net/request/error_policy.h"
 #include "shell/assets/resources_loader.h"
+#include "shell/items/item_show_cell.h"
 #include "shell/items/item_slot.h"
 #include "shell/ui/ui_manager.h"
+#include "shell/widgets/count_page.h"
 #include "tests/support/page/page_harness.h"
 
 namespace chartest {
 
 using ItemPtr = std::shared_ptr<LogicSer::Item>;
 
-// One opening of the item window as the page asked for it.
-struct ItemWindow {
+// One opening of the item window as it showed: the items of its cards in order, whether the
+// first card carries the worn mark, and the labels of the first card's buttons.
+struct ItemWindowSeen {
   std::vector<ItemPtr> cards;
   bool firstWorn = false;
-  std::vector<ItemWindowButton> buttons;
+  std::vector<std::string> labels;
 
-  std::vector<std::string> Labels() const {
-    std::vector<std::string> out;
-    for (const auto& b : buttons) out.push_back(b.label);
-    return out;
-  }
+  const std::vector<std::string>& Labels() const { return labels; }
 };
 
 // A bag entry of the item id, its kind from the item table.
@@ -55,29 +57,51 @@ inline ItemPtr Entry(int64_t uuid, int32_t itemId, int64_t count = 1, int32_t st
 class CharacterTest : public ::testing::Test {
  protected:
   harness::PageHarness h;
-  std::vector<ItemWindow> windows;
-  // The quantity picker's openings (current, maximum) and the last pick action.
+  std::vector<ItemWindowSeen> windows;
+  // The quantity picker's openings (current, maximum) as it showed them.
   std::vector<std::pair<int64_t, int64_t>> countsAsked;
-  std::function<void(int64_t)> countPick;
+  engine::GameObject* itemWindow = nullptr;
 
   void SetUp() override {
     // The design tables are built first: building them logs its time at error level.
     PlanTable::ConfigManager::GetInstance();
     h.ClearLogs();
-    h.Connect(harness::PageHarness::Connection::Game);
+    // Refusals as the game connection shows them: the waiting mask closes, no reply handler runs.
+    Extend::RegisterErrorMsg(h.Connect(harness::PageHarness::Connection::Game), nullptr);
     h.Step(20);
-    ItemWindowDoors::openItemWindow.Set([this](const std::vector<ItemPtr>& cards, bool firstWorn,
-                                             const std::vector<ItemWindowButton>& buttons) {
-      windows.push_back({cards, firstWorn, buttons});
-    });
-    ItemWindowDoors::openCountPage.Set([this](std::function<void(int64_t)> pick, int64_t cur, int64_t maxVal) {
-      countsAsked.emplace_back(cur, maxVal);
-      countPick = std::move(pick);
+    auto windowTemplate = ScriptHost::ResourcesLoader::LoadPrefab(ItemShow::kPrefab);
+    ASSERT_TRUE(windowTemplate);
+    itemWindow = windowTemplate->Instantiate(h.ui().transform());
+    ASSERT_TRUE(itemWindow);
+    noticeId_ = engine::Notices::Subscribe([this](const engine::Notice& n) {
+      if (n.kind == ItemShow::kNoticeKind) SeeItemWindow();
+      if (n.kind == CountPage::kNoticeKind && CountPage::instance)
+        countsAsked.emplace_back(CountPage::instance->curNum, CountPage::instance->maxNum);
     });
   }
-  void TearDown() override {
-    ItemWindowDoors::openItemWindow.Unset();
-    ItemWindowDoors::openCountPage.Unset();
+  void TearDown() override { engine::Notices::Unsubscribe(noticeId_); }
+
+  // The window posts one notice per card at the end of the frame it opened in: the first of
+  // them records the opening.
+  void SeeItemWindow() {
+    if (engine::Time::frameCount() == seenFrame_) return;
+    seenFrame_ = engine::Time::frameCount();
+    ItemWindowSeen seen;
+    const std::vector<ItemShowCell*> cards = Cards();
+    for (ItemShowCell* card : cards) seen.cards.push_back(card->equip);
+    if (!cards.empty()) {
+      seen.firstWorn = cards.front()->wearing && cards.front()->wearing->ownShown();
+      for (const auto& [label, action] : cards.front()->actionList) seen.labels.push_back(label);
+    }
+    windows.push_back(std::move(seen));
+  }
+  // The cards of the item window shown now, in order.
+  std::vector<ItemShowCell*> Cards() const {
+    std::vector<ItemShowCell*> out;
+    if (!itemWindow->shownInTree()) return out;
+    for (engine::Transform* card : ItemShow::GetInstance()->content()->children())
+      if (card->gameObject()->shownInTree()) out.push_back(card->GetComponent<ItemShowCell>());
+    return out;
   }
 
   std::vector<ItemPtr>& Bag() { return h.Role().Package->Items; }
@@ -135,26 +159,31 @@ class CharacterTest : public ::testing::Test {
   }
   bool Tap(engine::GameObject* root, const std::string& path) { return Tap(At(root, path)); }
 
-  // Presses the labelled button of the last item window (the window closes first).
+  // Taps the labelled button of the first card of the item window shown now (the window
+  // closes first).
   bool Press(const std::string& label) {
-    if (windows.empty()) return false;
-    for (const auto& b : windows.back().buttons) {
-      if (b.label != label) continue;
-      const auto action = b.action;
-      if (action) action();
-      h.Step(20);
-      return true;
+    const std::vector<ItemShowCell*> cards = Cards();
+    if (cards.empty()) return false;
+    for (engine::Transform* b : cards.front()->btnGroup->children()) {
+      if (!b->gameObject()->shownInTree()) continue;
+      engine::Transform* text = b->Find("val");
+      if (text && text->GetComponent<engine::Text>()->text == label) return Tap(b->gameObject());
     }
     return false;
   }
-  // Confirms the quantity picker with n.
+  // Closes the item window as the player does, by a tap on its dark mask.
+  bool CloseItemWindow() { return Tap(itemWindow, "bgMask"); }
+  // Confirms the quantity picker shown now with n.
   void Pick(int64_t n) {
-    ASSERT_TRUE(countPick) << "no quantity picker was opened";
-    auto pick = countPick;
-    countPick = nullptr;
-    pick(n);
-    h.Step(20);
+    CountPage* picker = CountPage::instance.get();
+    ASSERT_TRUE(picker && picker->gameObject()->shownInTree()) << "no quantity picker was opened";
+    picker->curNum = n;
+    ASSERT_TRUE(Tap(picker->gameObject(), "page/btn"));
   }
+
+ private:
+  int noticeId_ = 0;
+  int seenFrame_ = -1;
 };
 
 }  // namespace chartest

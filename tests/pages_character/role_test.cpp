@@ -168,6 +168,7 @@ TEST_F(WearingTest, WornPiecesShowOnTheirImagesAndComeOff) {
   EXPECT_NE(SlotOf("weapon"), nullptr);
   EXPECT_TRUE(h.Role().Equip.Contains(static_cast<int32_t>(EquipIndex::Weapon)));
 
+  ASSERT_TRUE(Tap(SlotOf("weapon")->gameObject()));
   ASSERT_TRUE(Press("卸下"));
   h.Reply(MsgId::EquipItem, LogicSer::ResEquipItem{});
   h.Step(20);

@@ -1,14 +1,18 @@
 // What the fight page tests share: the hub made as the loading sequence makes it, the
-// leaderboard popup registered, and the replay door held by the test, so that a test sees each
-// replay asked for (limit, gap, rounds) and ends it when it chooses.
+// leaderboard popup registered, and the replay on the page's own round-battle panel watched as
+// it plays: when it starts, what its time line shows, how long it runs.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "battle/battle_round_instance.h"
 #include "config/config_manager.h"
+#include "foundation/host/task_helper.h"
+#include "foundation/host/utils_extend.h"
 #include "net/player/server_data.h"
 #include "pages/social/floor_fight.h"
 #include "pages/social/rank_content.h"
@@ -19,41 +23,53 @@
 
 namespace fighttest {
 
-struct ReplaySeen {
-  int32_t maxMills = 0;
-  int32_t gap = 0;
-  size_t rounds = 0;
-  bool panelShown = false;
-  std::function<void()> end;
-};
-
 class FightTest : public hubtest::HubTest {
  protected:
   void SetUp() override {
     HubTest::SetUp();
     PlanTable::ConfigManager::GetInstance();
-    FloorFight::ReplayOverride::start = [this](BattleRoundInstance* panel, FloorFight::Rounds rounds,
-                                          std::function<void()> end, int32_t maxMills, int32_t gap) {
-      replays.push_back({maxMills, gap, rounds.size(), panel && panel->gameObject()->shownInTree(), std::move(end)});
-    };
     auto popupTmpl = ScriptHost::ResourcesLoader::LoadPrefab("gamePlay/Rank");
     ASSERT_NE(popupTmpl, nullptr);
     popup = popupTmpl->Instantiate(UIManager::instance->transform());
     UIManager::SetUI(popup, UIManager::UIType::RankPage, true);
     h.ClearLogs();
   }
-  void TearDown() override {
-    FloorFight::ReplayOverride::start = nullptr;
-    HubTest::TearDown();
-  }
 
-  // Ends the last replay asked for, as the panel does when its rounds are played.
-  void EndReplay() {
-    ASSERT_FALSE(replays.empty());
-    auto end = std::move(replays.back().end);
-    ASSERT_TRUE(end);
-    end();
+  // The round-battle panel of the hub page (its child "battle").
+  BattleRoundInstance* Panel(std::string_view page) const {
+    engine::GameObject* go = At(Sub(page, "battle"));
+    return go ? go->GetComponent<BattleRoundInstance>() : nullptr;
+  }
+  // The panel's time line as a replay of that limit starts.
+  static std::string TimeLine(int32_t limitMills) {
+    return std::string(BattleRoundInstance::kTimeLine) + UtilsExtend::GetDay(static_cast<int64_t>(limitMills / 1000));
+  }
+  // Delivers the fight's reply and runs frames until the page's panel replays it (false when
+  // none starts within 100 ms); the replay's start is noted for EndReplay.
+  template <class Id, class T>
+  bool ReplyAndReplay(Id msgId, const T& reply, std::string_view page) {
+    h.Reply(msgId, reply);
+    replayPage_ = std::string(page);
+    for (int i = 0; i < 5; ++i) {
+      h.Step(20);
+      BattleRoundInstance* panel = Panel(page);
+      if (panel && panel->Replaying()) {
+        replayStart_ = TaskHelper::NowMills();
+        return true;
+      }
+    }
+    return false;
+  }
+  // Runs frames until the replay ReplyAndReplay saw start is over, then a frame for its end;
+  // how long it ran (-1 when it still runs after ten minutes).
+  int64_t EndReplay() {
+    BattleRoundInstance* panel = Panel(replayPage_);
+    if (!panel) return -1;
+    for (int i = 0; i < 30000 && panel->Replaying(); ++i) h.Step(20);
+    if (panel->Replaying()) return -1;
+    const int64_t ran = TaskHelper::NowMills() - replayStart_;
     h.Step(40);
+    return ran;
   }
   static std::vector<std::shared_ptr<LogicSer::BattleDataCollection>> Rounds(int n) {
     std::vector<std::shared_ptr<LogicSer::BattleDataCollection>> out;
@@ -76,8 +92,11 @@ class FightTest : public hubtest::HubTest {
     for (const auto& r : list->shownRecords()) out.push_back(r.Name.str() + "|" + std::to_string(r.Val));
     return out;
   }
-  std::vector<ReplaySeen> replays;
   engine::GameObject* popup = nullptr;
+
+ private:
+  std::string replayPage_;
+  int64_t replayStart_ = 0;
 };
 
 }  // namespace fighttest

@@ -49,17 +49,13 @@ TEST_F(EndlessTest, AWonFightIsReplayedThenShowsTheSpoilsAndTheNextFloorAtOnce) 
   ASSERT_TRUE(Press(Sub("EndlessTower", "startBtn")));
   ASSERT_EQ(h.RequestsOf(LogicSer::MsgId::StartEndlessBattle).size(), 1u);
   EXPECT_TRUE(h.LastRequest().needWait);
-  h.Reply(LogicSer::MsgId::StartEndlessBattle, Outcome(true));
-  h.Step(40);
-  ASSERT_EQ(replays.size(), 1u);
-  EXPECT_EQ(replays[0].maxMills, 60000);
-  EXPECT_EQ(replays[0].gap, 250);
-  EXPECT_EQ(replays[0].rounds, 3u);
-  EXPECT_TRUE(replays[0].panelShown);
+  ASSERT_TRUE(ReplyAndReplay(LogicSer::MsgId::StartEndlessBattle, Outcome(true), "EndlessTower"));
+  EXPECT_EQ(At("battle/Time"), TimeLine(60000));
+  EXPECT_TRUE(Shown(Sub("EndlessTower", "battle")));
   EXPECT_TRUE(WindowTexts(TipsNode::Kind::ItemList).empty()) << "nothing before the replay ends";
 
   const int64_t gold = ServerData::goldCnt();
-  EndReplay();
+  EXPECT_NEAR(EndReplay(), 4 * 250, 60) << "three rounds 250 ms apart, the end one gap after the last";
   EXPECT_EQ(WindowTexts(TipsNode::Kind::ItemList), (std::vector<std::string>{"战斗胜利了，这是您的战利品"}));
   EXPECT_EQ(ServerData::goldCnt(), gold + 500) << "applied at once, not when the window closes";
   EXPECT_EQ(h.Role().EndlessTowerLevel, 1);
@@ -70,8 +66,7 @@ TEST_F(EndlessTest, AWonFightIsReplayedThenShowsTheSpoilsAndTheNextFloorAtOnce) 
 TEST_F(EndlessTest, ALostFightEndsSilentlyAndARefusalChangesNothing) {
   Show();
   ASSERT_TRUE(Press(Sub("EndlessTower", "startBtn")));
-  h.Reply(LogicSer::MsgId::StartEndlessBattle, Outcome(false));
-  h.Step(40);
+  ASSERT_TRUE(ReplyAndReplay(LogicSer::MsgId::StartEndlessBattle, Outcome(false), "EndlessTower"));
   EndReplay();
   EXPECT_EQ(h.OpenWindowCount(), 0);
   EXPECT_EQ(h.Role().EndlessTowerLevel, 0);
@@ -81,7 +76,8 @@ TEST_F(EndlessTest, ALostFightEndsSilentlyAndARefusalChangesNothing) {
   ASSERT_TRUE(Press(Sub("EndlessTower", "startBtn")));
   h.Error(LogicSer::MsgId::StartEndlessBattle, 1, "挑战失败");
   h.Step(40);
-  EXPECT_EQ(replays.size(), 1u) << "no replay for a refused fight";
+  EXPECT_FALSE(Panel("EndlessTower")->Replaying()) << "no replay for a refused fight";
+  EXPECT_FALSE(Shown(Sub("EndlessTower", "battle")));
   EXPECT_EQ(h.LoadingMasks(), 0);
 }
 
@@ -143,12 +139,9 @@ TEST_F(TowerTest, TheFirstFloorIsTheScarecrowWithItsBonusAndTheWinMovesUp) {
 
   ASSERT_TRUE(Press(Sub("ZhenMoTa", "startBtn")));
   EXPECT_TRUE(h.LastRequest().needWait);
-  h.Reply(LogicSer::MsgId::StartZhenMoTa, Outcome(true));
-  h.Step(40);
-  ASSERT_EQ(replays.size(), 1u);
-  EXPECT_EQ(replays[0].maxMills, 60000);
-  EXPECT_EQ(replays[0].gap, 250);
-  EndReplay();
+  ASSERT_TRUE(ReplyAndReplay(LogicSer::MsgId::StartZhenMoTa, Outcome(true), "ZhenMoTa"));
+  EXPECT_EQ(At("battle/Time"), TimeLine(60000));
+  EXPECT_NEAR(EndReplay(), 3 * 250, 60) << "two rounds 250 ms apart, the end one gap after the last";
   EXPECT_EQ(WindowTexts(TipsNode::Kind::ItemList), (std::vector<std::string>{"战斗胜利了，这是您的战利品"}));
   EXPECT_EQ(h.Role().ZhenmoTaLevel, 1);
   EXPECT_EQ(At("startBtn/Name"), "第2关") << "drawn while the spoils window is open";
@@ -157,8 +150,7 @@ TEST_F(TowerTest, TheFirstFloorIsTheScarecrowWithItsBonusAndTheWinMovesUp) {
 TEST_F(TowerTest, ALostFightSaysSoAndLaterShowingsDoNotRedraw) {
   Show();
   ASSERT_TRUE(Press(Sub("ZhenMoTa", "startBtn")));
-  h.Reply(LogicSer::MsgId::StartZhenMoTa, Outcome(false));
-  h.Step(40);
+  ASSERT_TRUE(ReplyAndReplay(LogicSer::MsgId::StartZhenMoTa, Outcome(false), "ZhenMoTa"));
   EndReplay();
   EXPECT_EQ(LastAlert(), "战斗失败了，太遗憾了，提升您的实力再来挑战吧");
   EXPECT_EQ(h.Role().ZhenmoTaLevel, 0);
@@ -203,14 +195,11 @@ TEST_F(BossTest, TheFirstBossShowsItsEntriesAndAFightCountsOneWhateverTheOutcome
   res.Reward = {Gold(700)};
   res.Dmg = 12345;
   res.Total = 67890;
-  h.Reply(LogicSer::MsgId::EnterWorldBossBattle, res);
-  h.Step(40);
-  ASSERT_EQ(replays.size(), 1u);
-  EXPECT_EQ(replays[0].maxMills, 180000);
-  EXPECT_EQ(replays[0].gap, 250);
+  ASSERT_TRUE(ReplyAndReplay(LogicSer::MsgId::EnterWorldBossBattle, res, "WorldBoss"));
+  EXPECT_EQ(TextAt(Sub("WorldBoss", "battle/Time")), TimeLine(180000));
 
   const int64_t gold = ServerData::goldCnt();
-  EndReplay();
+  EXPECT_NEAR(EndReplay(), 5 * 250, 60) << "four rounds 250 ms apart, the end one gap after the last";
   EXPECT_EQ(Info("Level"), "进入等级:36  剩余进入次数:4 ");
   ASSERT_EQ(WindowTexts(TipsNode::Kind::ItemList).size(), 1u);
   EXPECT_EQ(WindowTexts(TipsNode::Kind::ItemList)[0],
@@ -247,7 +236,7 @@ TEST_F(BossTest, TheArrowsStayWithinTheTableAndTheBossIsKeptAcrossShowings) {
 
 namespace {
 
-// The endless trial on its own round-battle panel, without the test's replay door.
+// The endless trial on its own round-battle panel, with the hub's own fixture alone.
 class EndlessRoadTest : public hubtest::HubTest {};
 
 TEST_F(EndlessRoadTest, TheRealPanelReplaysTheRoundsThenTheSpoilsAndTheNextFloorShow) {

@@ -42,17 +42,6 @@ class MineTest : public guildtest::SubPageTest {
       if (videoError.empty()) complete();
       else error(videoError);
     });
-    DigMinePage::startReplay = [this](BattleRoundInstance&, DigMinePage::Rounds rounds, std::function<void()> end,
-                                      int32_t maxMills, int32_t gap) {
-      replayRounds = rounds.size();
-      replayMills = maxMills;
-      replayGap = gap;
-      replayEnd = std::move(end);
-    };
-  }
-  void TearDown() override {
-    DigMinePage::startReplay = nullptr;
-    SubPageTest::TearDown();
   }
   void Open() { MakePage("gamePlay/content/biqiKuangQu", "biqiKuangQu"); }
   std::string Status() const { return TextOf("DigTimes"); }
@@ -74,9 +63,19 @@ class MineTest : public guildtest::SubPageTest {
   std::shared_ptr<LogicSer::MineRoleData> mine;
   std::shared_ptr<LogicSer::AdTime> ads;
   std::string videoError;
-  size_t replayRounds = 0;
-  int32_t replayMills = 0, replayGap = 0;
-  std::function<void()> replayEnd;
+
+  // The page's round-battle panel and the line of its replay's time left.
+  BattleRoundInstance* Panel() const { return At(P("battle"))->GetComponent<BattleRoundInstance>(); }
+  std::string TimeLeft() const { return TextOf("battle/Time"); }
+  // Runs frames while the panel replays, at most limitMills; how long it ran on.
+  int64_t PlayOut(int64_t limitMills = 70000) {
+    int64_t ran = 0;
+    while (Panel()->Replaying() && ran < limitMills) {
+      h.Step(20);
+      ran += 20;
+    }
+    return ran;
+  }
 };
 
 TEST_F(MineTest, StatusFollowsAWholeDigFrameByFrame) {
@@ -254,12 +253,15 @@ TEST_F(MineTest, MineListAndAPlunderWithItsReplay) {
   EXPECT_EQ(mine->DigMinePkTimes, 4);
   EXPECT_TRUE(On("battle"));
   EXPECT_EQ(ShownChildren("DigMineContent/Content"), 1);
-  EXPECT_EQ(replayRounds, 1u);
-  EXPECT_EQ(replayMills, 60000);
-  EXPECT_EQ(replayGap, 250);
-  ASSERT_TRUE(replayEnd);
+  // The replay: a limit of 60 s, the one round after 250 ms and the end 250 ms later.
+  ASSERT_TRUE(Panel()->Replaying());
+  EXPECT_EQ(TimeLeft(), "剩余时间:" + UtilsExtend::GetDay(int64_t{60}));
   const size_t bagBefore = h.Role().Package->Items.size();
-  replayEnd();
+  const size_t windowsBefore = h.WindowsSeen().size();
+  h.Step(460);
+  EXPECT_TRUE(Panel()->Replaying());
+  EXPECT_EQ(h.WindowsSeen().size(), windowsBefore) << "the outcome waits for the replay's end";
+  EXPECT_LE(PlayOut(), 60);
   h.Step(20);
   EXPECT_EQ(h.WindowsSeen().back().text, "掠夺失败");
   ASSERT_TRUE(h.PressConfirm());
@@ -292,8 +294,8 @@ TEST_F(MineTest, APlunderWonAppliesItsItemsOnlyOnConfirm) {
   pk.Succeed = true;
   h.Reply(MsgId::DigMinePk, pk);
   h.Step(20);
-  ASSERT_TRUE(replayEnd);
-  replayEnd();
+  ASSERT_TRUE(Panel()->Replaying());
+  PlayOut();
   h.Step(20);
   EXPECT_EQ(h.WindowsSeen().back().text, "掠夺成功");
   EXPECT_TRUE(ServerData::GetItemByItemId(29).empty()) << "not before the window is confirmed";
@@ -306,7 +308,6 @@ TEST_F(MineTest, APlunderWonAppliesItsItemsOnlyOnConfirm) {
 namespace {
 
 TEST_F(MineTest, ThePlunderPlaysOnTheRealReplayPanel) {
-  DigMinePage::startReplay = nullptr;
   Open();
   LogicSer::ResDigMineList list;
   list.Datas = {Mine("甲", 11, 0, 100)};

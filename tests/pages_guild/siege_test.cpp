@@ -36,7 +36,6 @@ class SiegeTest : public guildtest::SubPageTest {
   }
   void TearDown() override {
     Guild::guildPersonSelfType = GuildPersonType::Member;
-    GuilderTouXi::mapShown = nullptr;
     SubPageTest::TearDown();
   }
   // The guild page on its siege tab.
@@ -139,7 +138,6 @@ class RaidTest : public SiegeTest {
 
   BattleInstance* view = nullptr;
   int64_t next = 100;
-  PlanTable::Instance map;
 };
 
 TEST_F(RaidTest, CountsTheOwnGuildOnTheMapAndNeedsTwenty) {
@@ -152,7 +150,8 @@ TEST_F(RaidTest, CountsTheOwnGuildOnTheMapAndNeedsTwenty) {
   EXPECT_EQ(panel->peopleCnt, 0);
   EXPECT_EQ(TextOf("peopleCnt"), before);
 
-  GuilderTouXi::mapShown = [this] { return &map; };
+  view->ChangeMap(extendOfConfig::GetConfigById<PlanTable::Instance>(1));
+  h.Step(20);
   view->RoleMap.clear();
   AddRoles(19, 8);
   AddRoles(6, 9);

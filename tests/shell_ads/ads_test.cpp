@@ -9,12 +9,13 @@
 #include "engine/core/engine.h"
 #include "engine/core/settings.h"
 #include "engine/platform/ad_network.h"
+#include "engine/ui/text.h"
 #include "foundation/host/task_helper.h"
-#include "shell/ads/ad_doors.h"
 #include "shell/ads/reward_ad_client.h"
 #include "shell/ads/reward_ad_gate.h"
 #include "shell/ads/video_ad.h"
-#include "tests/support/harness/harness.h"
+#include "shell/ui/tips_manager.h"
+#include "tests/support/page/page_harness.h"
 
 using engine::LogLevel;
 using engine::ads::VideoAdNetwork;
@@ -24,45 +25,37 @@ namespace {
 
 VideoAdNetwork& Net() { return VideoAdNetwork::Get(); }
 
+// The gate's toast and loading mask are the interface framework's, read as the player sees them.
 class AdTest : public ::testing::Test {
  protected:
-  struct Mask {
-    std::string text;
-    float seconds = 0;
-    int64_t openedAtMs = 0;
-    int ends = 0;
-    bool endedOnMain = true;
-  };
-
   void SetUp() override {
     Net().Reset();
     Net().SetDefaultPlayMillis(0);
-    TaskHelper::ClearAll();
-    engine::GameObject::Create("runner")->AddComponent<TaskHelper>();
-    client = engine::GameObject::Create("UIManager")->AddComponent<RewardAdClient>();
-    AdDoors::fly.Set([this](std::string_view line) { toasts.emplace_back(line); });
-    AdDoors::loading.Set([this](std::string_view text, float seconds) {
-      masks.push_back({std::string(text), seconds, nowMs});
-      const size_t id = masks.size() - 1;
-      return [this, id] {
-        ++masks[id].ends;
-        masks[id].endedOnMain = masks[id].endedOnMain && h.engine().IsMainThread();
-      };
-    });
+    client = engine::GameObject::Create("adClient")->AddComponent<RewardAdClient>();
+    h.ClearLogs();
   }
   void TearDown() override {
     EXPECT_TRUE(Net().WaitUntilIdle());
     Net().Reset();
-    AdDoors::fly.Unset();
-    AdDoors::loading.Unset();
-    TaskHelper::ClearAll();
   }
+
+  // The texts of the loading masks open now.
+  static std::vector<std::string> Masks() {
+    std::vector<std::string> out;
+    for (TipsNode* n : TipsManager::OpenWindows()) {
+      if (n->kind() != TipsNode::Kind::Loading) continue;
+      engine::Transform* msg = n->loadingNode ? n->loadingNode->Find("msg") : nullptr;
+      auto* text = msg ? msg->gameObject()->GetComponent<engine::Text>() : nullptr;
+      out.push_back(text ? text->text : "<no text>");
+    }
+    return out;
+  }
+  std::vector<std::string> Toasts() const { return h.ToastTexts(); }
 
   void Run(int ms) {
     for (int t = 0; t < ms; t += 20) {
       nowMs += 20;
-      h.wallClock().AdvanceMillis(20);
-      h.Frames(1);
+      h.Step(20);
     }
   }
   // Lets the network's thread and the main thread pass the work back and forth until both are
@@ -87,11 +80,9 @@ class AdTest : public ::testing::Test {
         });
   }
 
-  harness::Harness h;
+  harness::PageHarness h;
   RewardAdClient* client = nullptr;
   RewardAdGate gate;
-  std::vector<std::string> toasts;
-  std::vector<Mask> masks;
   int64_t nowMs = 0;
   int completes = 0;
   std::vector<std::string> errors;
@@ -100,32 +91,37 @@ class AdTest : public ::testing::Test {
 
 TEST_F(AdTest, OneAcceptedRequestPerSixtySecondsExactlySixtyAccepted) {
   Ask();
+  EXPECT_EQ(Masks(), (std::vector<std::string>{"加载广告ing"}));
   Settle();
   EXPECT_EQ(completes, 1);
-  ASSERT_EQ(masks.size(), 1u);
-  EXPECT_EQ(masks[0].text, "加载广告ing");
-  EXPECT_EQ(masks[0].seconds, 5);
-  EXPECT_EQ(masks[0].ends, 1);
+  EXPECT_TRUE(Masks().empty()) << "the closed video ends the mask";
   const int64_t first = gate.lastClickATime();
   EXPECT_GT(first, 0);
 
   Run(30000 - nowMs);
   Ask();
-  EXPECT_EQ(toasts, (std::vector<std::string>{"请等待60秒"}));
+  EXPECT_EQ(Toasts(), (std::vector<std::string>{"请等待60秒"}));
+  EXPECT_TRUE(Masks().empty()) << "a refused request shows no mask";
   Settle();
   EXPECT_EQ(completes, 1) << "a refused request runs neither action";
   EXPECT_TRUE(errors.empty());
-  EXPECT_EQ(masks.size(), 1u) << "and shows no mask";
   EXPECT_EQ(Net().loads().size(), 1u);
 
   Run(60000 - nowMs);
   ASSERT_EQ(engine::Time::unixTimeSeconds() - first, 60);
   Ask();
-  Settle();
+  // The mask ends at a pass of the main thread, never on the network's thread: whenever that
+  // thread has nothing left to do, the masks stand as the last pass left them.
+  for (int i = 0; i < 4; ++i) {
+    const size_t before = Masks().size();
+    ASSERT_TRUE(Net().WaitUntilIdle());
+    EXPECT_EQ(Masks().size(), before) << "changed on the network's thread";
+    Run(20);
+  }
   EXPECT_EQ(completes, 2) << "exactly 60 s later is accepted";
+  EXPECT_TRUE(Masks().empty());
   EXPECT_EQ(gate.lastClickATime(), first + 60);
   EXPECT_TRUE(onMain);
-  EXPECT_TRUE(masks[1].endedOnMain);
 }
 
 TEST_F(AdTest, AFailedLoadGivesTheStampBackAndReportsTheSdkText) {
@@ -134,12 +130,12 @@ TEST_F(AdTest, AFailedLoadGivesTheStampBackAndReportsTheSdkText) {
   Settle();
   EXPECT_EQ(errors, (std::vector<std::string>{"errorCode:40020,msg:no fill"}));
   EXPECT_EQ(completes, 0);
-  EXPECT_EQ(masks.at(0).ends, 1);
+  EXPECT_TRUE(Masks().empty()) << "the failure ends the mask";
   EXPECT_EQ(gate.lastClickATime(), 0) << "the stamp is given back";
   EXPECT_EQ(client->rewardAd, nullptr);
 
   Ask();
-  EXPECT_TRUE(toasts.empty()) << "an immediate retry is accepted";
+  EXPECT_TRUE(Toasts().empty()) << "an immediate retry is accepted";
   Settle();
   EXPECT_EQ(completes, 1);
   EXPECT_TRUE(onMain);
@@ -192,16 +188,20 @@ TEST_F(AdTest, ALongVideoCompletesOnlyWhenClosed) {
   Settle();
   EXPECT_EQ(Net().heldCloses(), 1);
   ASSERT_NE(client->rewardAd, nullptr) << "the shown video is held";
-  Run(40000);
+  Run(4900 - static_cast<int>(nowMs));
+  EXPECT_EQ(Masks().size(), 1u) << "the mask stays up to 5 s";
+  Run(40000 - static_cast<int>(nowMs));
   EXPECT_EQ(completes, 0) << "still watching after 40 s";
-  EXPECT_EQ(masks.at(0).ends, 0) << "the mask has ended itself by time (after 5 s), not by the gate";
+  EXPECT_TRUE(Masks().empty()) << "the mask has ended itself by time (after 5 s)";
   EXPECT_TRUE(h.Logged("rewardVideoAd verify:true amount:1 name:reward"));
 
+  // The late end of the gate's mask leaves the window alone that now serves another use.
+  TipsManager::GetInstance().Loading("其他", 60);
+  ASSERT_EQ(Masks(), (std::vector<std::string>{"其他"}));
   ASSERT_TRUE(Net().ReleaseClose());
   Settle();
   EXPECT_EQ(completes, 1);
-  EXPECT_EQ(masks[0].ends, 1);
-  EXPECT_TRUE(masks[0].endedOnMain);
+  EXPECT_EQ(Masks(), (std::vector<std::string>{"其他"}));
   EXPECT_TRUE(onMain);
 }
 

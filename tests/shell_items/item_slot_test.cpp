@@ -14,6 +14,7 @@
 #include "shell/assets/hu_resources.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/host/asset_package.h"
+#include "shell/items/item_show_cell.h"
 #include "shell/items/item_slot.h"
 #include "tests/support/harness/harness.h"
 
@@ -58,7 +59,6 @@ class ItemSlotTest : public ::testing::Test {
     dynamic_cast<engine::RectNode*>(list->transform())->rectSize = {120, 100};
   }
   void TearDown() override {
-    ItemSlotDoors::openItemDialog.Unset();
     HUResources::RemoveAllAssetBundle(false);
   }
 
@@ -224,20 +224,31 @@ TEST_F(ItemSlotTest, Sizes) {
 TEST_F(ItemSlotTest, AClickOpensTheDescriptionOfTheItemShownLast) {
   ItemSlot* slot = NewSlot();
   ASSERT_TRUE(slot);
-  std::vector<std::shared_ptr<LogicSer::Item>> opened;
-  ItemSlotDoors::openItemDialog.Set([&](const std::shared_ptr<LogicSer::Item>& item) { opened.push_back(item); });
+  // The description window from its template, as the loading sequence makes it.
+  ItemShowCell::Register();
+  std::string error;
+  GameObject* window = ResourcesLoader::LoadPrefab(ItemShow::kPrefab)->Instantiate(nullptr, &error);
+  ASSERT_TRUE(window) << error;
+  // The item of the window's first card, when the window is up.
+  auto shownItem = [window]() -> std::shared_ptr<LogicSer::Item> {
+    if (!window->shownInTree()) return nullptr;
+    engine::Transform* content = ItemShow::GetInstance()->content();
+    ItemShowCell* card = content->childCount() > 0 ? content->GetChild(0)->GetComponent<ItemShowCell>() : nullptr;
+    return card ? card->equip : nullptr;
+  };
   auto first = MakeItem(kPotion, 2), second = MakeItem(kWeapon, 1);
   slot->Show(first)->ClickEventOpenDialog();
   slot->Show(second);
   ASSERT_TRUE(engine::EventRouter::Click(slot->gameObject()));
-  EXPECT_TRUE(opened.empty()) << "the action waits for the punch";
+  EXPECT_EQ(shownItem(), nullptr) << "the action waits for the punch";
   h.Step(100);
-  EXPECT_EQ(opened, (std::vector<std::shared_ptr<LogicSer::Item>>{second}));
+  EXPECT_EQ(shownItem(), second);
 
-  ItemSlotDoors::openItemDialog.Unset();
+  // Without the window a click opens nothing and says so.
+  engine::DestroyAtOnce(window);
   engine::EventRouter::Click(slot->gameObject());
   h.Step(100);
-  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "ItemSlotDoors.openItemDialog is not wired"));
+  EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "the item description window does not exist yet"));
 }
 
 TEST_F(ItemSlotTest, ACopyOfALiveSlotBindsItsOwnChildren) {

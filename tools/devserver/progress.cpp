@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/daily_reset.h"
 #include "tools/devserver/canned_world.h"
 #include "tools/devserver/role_store.h"
 
@@ -114,15 +115,7 @@ bool CatchUpDay(StoredRole& role, int64_t now) {
   extra.ShopBoughtToday.clear();
   extra.BossDamageToday.clear();
   // What the client resets itself at the daily push.
-  auto& info = *role.Info;
-  info.WorldBossTimes.clear();
-  info.MineData->DigMineTimes = 3;
-  info.MineData->DigMinePkTimes = 5;
-  info.AdTimes->LeftGoldAdTimes = 6;
-  info.AdTimes->LeftDigMineDecTimes = 6;
-  info.AdTimes->LeftSuperDigTimes = 2;
-  info.EndlessLeftTimes = 3;
-  info.LotteryAdFlashTimes = 0;
+  DailyReset::ResetRole(*role.Info);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "config/extend_cells.h"
 #include "config/item_kind.h"
 #include "config/world_tables/cells.h"
+#include "table_store/cell_reader.h"
 #include "tables/endless/endless_rewards.h"
 #include "tables/items/item.h"
 #include "tests/fuzz/driver/fuzz_target.h"
@@ -68,11 +69,22 @@ void One(const uint8_t* data, size_t size) {
                   "ToItemBean parts of \"" + cell + "\"");
       Fuzz::Check(item->ItemType == ItemKindLookup::GetItemType(item->ItemId), "ToItemBean type");
     }
-    auto pair = Extend::SplitAttribute(cell);
-    Fuzz::Check(pair.has_value() == (parts.size() >= 2), "SplitAttribute of \"" + cell + "\"");
+    auto pair = PlanTable::LenientPair(cell);
+    Fuzz::Check(pair.has_value() == (parts.size() >= 2), "LenientPair of \"" + cell + "\"");
     if (pair)
       Fuzz::Check(pair->first == Reference(parts[0]).value_or(0) && pair->second == Reference(parts[1]).value_or(0),
-                  "SplitAttribute parts of \"" + cell + "\"");
+                  "LenientPair parts of \"" + cell + "\"");
+    auto strict = PlanTable::StrictPair(cell);
+    const bool readable = parts.size() >= 2 && Reference(parts[0]) && Reference(parts[1]);
+    Fuzz::Check(strict.has_value() == readable, "StrictPair of \"" + cell + "\"");
+    if (strict)
+      Fuzz::Check(strict->first == *Reference(parts[0]) && strict->second == *Reference(parts[1]),
+                  "StrictPair parts of \"" + cell + "\"");
+    const PlanTable::CellReader reader(cell);
+    Fuzz::Check(reader.size() == parts.size(), "CellReader size of \"" + cell + "\"");
+    for (size_t i = 0; i < parts.size() && i < 8; ++i)
+      Fuzz::Check(reader.Part(i) == parts[i] && reader.Number(i) == Reference(parts[i]),
+                  "CellReader part of \"" + cell + "\"");
   }
   auto items = Extend::ItemList(cells);
   Fuzz::Check(items.size() == cells.size(), "ItemList changed the length");

@@ -111,7 +111,7 @@ PageHarness::~PageHarness() {
   ShellDoors::showMask.Unset();
   ShellDoors::endMask.Unset();
   TaskHelper::ClearAll();
-  TaskHelper::escapeAction = nullptr;
+  TaskHelper::escapeAction.Unset();
   engine::PreferenceStore::Close();
   ScriptHost::ScriptDomain::Dispose();
 }

@@ -1,8 +1,32 @@
-#include "battle/fly_text.h"
+#include "shell/host_widgets/fly_text.h"
+
+#include <deque>
 
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/tween_shortcuts.h"
+#include "foundation/host/process_state.h"
+
+namespace {
+
+// Parked texts of every role view; destroyed ones are skipped when taken. Emptied for every
+// test (ProcessState::Reset).
+std::deque<engine::Ref<engine::Text>> textPool;
+const ProcessState::Kept keptPool{textPool};
+
+}  // namespace
+
+FlyText::FlyText() = default;
+
+FlyText::FlyText(const FlyText& other) : engine::BehaviourComponent(other) {}
+
+FlyText::~FlyText() = default;
+
+FlyText* FlyText::Of(engine::GameObject* object) {
+  if (!object) return nullptr;
+  if (FlyText* fly = object->GetComponent<FlyText>()) return fly;
+  return object->AddComponent<FlyText>();
+}
 
 engine::Text* FlyText::GetHitText() {
   engine::Transform* under = parent.get();

@@ -1,10 +1,9 @@
 // The floating texts of a role view: a damage, heal or mana number that rises from the role and
 // goes back to a pool shared by every role view. The component sits on the role's node; its
 // texts hang under the role's parent, so a text stays where it was shown when the role moves
-// on. Main thread only.
+// on. A compiled component of the host half: every member is defined there. Main thread only.
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <string>
 
@@ -13,7 +12,6 @@
 #include "engine/core/object.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/text.h"
-#include "foundation/host/process_state.h"
 
 class FlyText : public engine::BehaviourComponent {
  public:
@@ -23,18 +21,19 @@ class FlyText : public engine::BehaviourComponent {
   // A text starts this far above the role's position.
   static constexpr float kStartHeight = 0.1f;
 
-  // Parked texts of every role view; destroyed ones are skipped when taken.
-  static inline std::deque<engine::Ref<engine::Text>> textPool;
-
   // The template of one text ("battle/battle_hit" on a map, "battle/battle_hit_no" on a panel).
   std::shared_ptr<engine::ObjectTemplate> textTemplate;
   // Where texts are placed: the role node's parent.
   engine::Ref<engine::Transform> parent;
 
-  FlyText() = default;
+  FlyText();
   // A copy (an instantiated role) binds its own template and parent.
-  FlyText(const FlyText& other) : engine::BehaviourComponent(other) {}
+  FlyText(const FlyText& other);
   FlyText& operator=(const FlyText&) = delete;
+  ~FlyText() override;
+
+  // The object's floating texts: its FlyText, added when it has none; null for no object.
+  static FlyText* Of(engine::GameObject* object);
 
   // Shows the line in the colour over the role and lets it rise; nothing when no text can be had.
   void TextFly(const std::string& line, engine::Color colour);
@@ -42,6 +41,4 @@ class FlyText : public engine::BehaviourComponent {
   engine::Text* GetHitText();
   // Deactivates the text and parks it.
   static void PutHitText(engine::Text* text);
-  // Put back to their starting values for every test (ProcessState::Reset).
-  static inline const ProcessState::Kept kept_{textPool};
 };
