@@ -45,20 +45,55 @@ ConsolePresenter::CoverFinder& Covers() {
   return finder;
 }
 
+ConsolePresenter::NoteReader& Notes() {
+  static ConsolePresenter::NoteReader reader;
+  return reader;
+}
+
+// The text with every line after the first begun by indent, unless it begins with a blank
+// already (or is empty): a line of its own can then begin with nothing that reads as a notice
+// or an echo. The text's line breaks are newlines only (the other ones are escaped).
+std::string Continued(std::string_view text, std::string_view indent) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] != '\n' || i + 1 == text.size()) continue;
+    const char next = text[i + 1];
+    if (next != ' ' && next != '\t' && next != '\n') out += indent;
+  }
+  return out;
+}
+
 void TreeLines(const GameObject* go, int depth, bool colours, std::string& out) {
   if (!go->shownInTree()) return;
-  out.append(static_cast<size_t>(depth) * 2, ' ');
-  out += ConsolePresenter::Escaped(go->PathStep());
+  // The marks of its components' states, and the texts of those that draw them.
+  std::string marks, texts;
+  bool graphic = false, drawn = false;
+  const std::string indent(static_cast<size_t>(depth + 1) * 2, ' ');
   for (Component* c : go->GetComponents()) {
+    const ConsolePresenter::TreeNote note = Notes() ? Notes()(*c) : ConsolePresenter::TreeNote{};
+    if (!note.state.empty()) marks += " " + note.state;
+    graphic = graphic || note.graphic;
+    drawn = drawn || note.drawn;
+    if (note.graphic && !note.drawn) continue;  // a text switched off is not read either
     for (auto& r : Readers()) {
       if (auto text = r.read(*c)) {
-        out += " \"" + ConsolePresenter::Shown(*text, colours) + "\"";
+        texts += " \"" + Continued(ConsolePresenter::Shown(*text, colours), indent) + "\"";
         break;
       }
     }
   }
-  out += '\n';
-  for (Transform* child : go->transform()->children()) TreeLines(child->gameObject(), depth + 1, colours, out);
+  // A picture switched off (a toggle's check mark while it is off) is not drawn: left out, or
+  // marked where it still holds what is drawn.
+  const bool hidden = graphic && !drawn;
+  const auto& children = go->transform()->children();
+  if (hidden && std::none_of(children.begin(), children.end(),
+                             [](Transform* t) { return t->gameObject()->shownInTree(); }))
+    return;
+  out.append(static_cast<size_t>(depth) * 2, ' ');
+  out += ConsolePresenter::Escaped(go->PathStep()) + marks + (hidden ? " hidden" : "") + texts + '\n';
+  for (Transform* child : children) TreeLines(child->gameObject(), depth + 1, colours, out);
 }
 
 std::pair<std::string_view, std::string_view> SplitWord(std::string_view s) {
@@ -112,7 +147,10 @@ std::string EscapedText(std::string_view text, bool keepLines = false) {
       if (k == 1 && c == 0xF4) hi = 0x8F;
       valid = b >= lo && b <= hi;
     }
-    if (valid && !(c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
+    // U+2028 and U+2029 break a line as a newline does on some terminals: escaped as well.
+    const bool lineBreak = valid && c == 0xE2 && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+                           (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xA8;
+    if (valid && !lineBreak && !(c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
       out.append(text.substr(i, n));
       i += n;
     } else {
@@ -157,12 +195,12 @@ void WithEngine(std::ostream& out, F&& call) {
 ConsolePresenter::ConsolePresenter(std::ostream& out, std::ostream& log) : out_(out), log_(log) {
   sinkId_ = EngineLog::AddSink([this](LogLevel type, std::string_view text) {
     std::lock_guard lock(logMutex_);
-    log_ << "[" << LogLevelName(type) << "] " << text << '\n';
+    log_ << LogLines(LogLevelName(type), text);
     log_.flush();
   });
   noticeId_ = Notices::Subscribe([this](const Notice& n) {
     std::lock_guard lock(logMutex_);
-    out_ << "[" << EscapedText(n.kind) << "] " << Shown(n.text, colours_) << '\n';
+    out_ << NoticeLines(n.kind, colours_ && !n.rich.empty() ? n.rich : n.text, colours_);
     out_.flush();
     ++noticeCounts_[n.kind];
     for (auto& [name, path] : Notices::Controls(n.text)) controls_[name] = path;
@@ -501,6 +539,14 @@ std::string ConsolePresenter::Shown(std::string_view richText, bool colours) {
   return colours ? RichText::ForTerminal(safe) : RichText::Plain(safe);
 }
 
+std::string ConsolePresenter::NoticeLines(std::string_view kind, std::string_view text, bool colours) {
+  return "[" + EscapedText(kind) + "] " + Continued(Shown(text, colours), "  ") + "\n";
+}
+
+std::string ConsolePresenter::LogLines(std::string_view level, std::string_view text) {
+  return "[" + EscapedText(level) + "] " + Continued(EscapedText(text, true), "  ") + "\n";
+}
+
 std::string ConsolePresenter::Tree(std::string_view path, bool colours) {
   std::string out;
   Engine* e = Engine::Current();
@@ -520,6 +566,8 @@ int ConsolePresenter::AddTextReader(TextReader reader) {
   Readers().push_back({++g_lastReader, std::move(reader)});
   return g_lastReader;
 }
+
+void ConsolePresenter::SetNoteReader(NoteReader reader) { Notes() = std::move(reader); }
 
 void ConsolePresenter::SetCoverFinder(CoverFinder finder) { Covers() = std::move(finder); }
 

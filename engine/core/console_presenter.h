@@ -27,7 +27,10 @@
 //
 // Notices and the texts "tree" shows are printed as a player reads them: rich-text tags taken
 // off, or turned into terminal colours with SetColours (for a terminal), and control bytes other
-// than newline and tab written as \xNN.
+// than newline and tab written as \xNN (so are the other line breaks: carriage return, U+0085,
+// U+2028, U+2029). A text of several lines has its lines after the first indented, in notices,
+// log lines and "tree" alike: no text, from a server or elsewhere, can begin a line of its own
+// that reads as a notice or as the echo of a command.
 #pragma once
 
 #include <cstdint>
@@ -95,13 +98,33 @@ class ConsolePresenter {
   // A text as the console prints it: tags taken off (or as colours), control bytes other than
   // newline and tab as \xNN.
   static std::string Shown(std::string_view richText, bool colours);
+  // A notice as the console prints it: "[kind] " and its text as Shown gives it, each line after
+  // the first begun by two spaces unless it begins with a blank already; ends in a newline.
+  static std::string NoticeLines(std::string_view kind, std::string_view text, bool colours);
+  // A log line as the console prints it: "[level] " and the text with control bytes escaped (as
+  // Escaped, newlines and tabs kept), its later lines begun as in NoticeLines.
+  static std::string LogLines(std::string_view level, std::string_view text);
+
+  // What "tree" notes of a component besides its text: a word of its state written after the
+  // object's step ("toggle on"), and whether it draws a picture or a text and does so now (the
+  // toolkit sets the reader; a component it does not know notes nothing).
+  struct TreeNote {
+    std::string state;
+    bool graphic = false;
+    bool drawn = false;
+  };
+  using NoteReader = std::function<TreeNote(const Component&)>;
 
   // The active object tree below the object at path ("" for every root object): one line per
-  // object, indented by depth, by its step of the path (GameObject::PathStep), with the texts
-  // its components show in quotes (as Shown gives them).
+  // object, indented by depth, by its step of the path (GameObject::PathStep), the states its
+  // components note, and the texts its components show in quotes (as Shown gives them, later
+  // lines indented below the object). An object whose graphics are all switched off is not
+  // drawn: it is left out, or marked "hidden" while it holds shown objects; a graphic switched
+  // off shows no text.
   static std::string Tree(std::string_view path = {}, bool colours = false);
   static int AddTextReader(TextReader reader);
   static void RemoveTextReader(int id);
+  static void SetNoteReader(NoteReader reader);
   static void SetCoverFinder(CoverFinder finder);
 
  private:

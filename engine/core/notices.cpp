@@ -23,13 +23,13 @@ std::vector<Listener>& Listeners() {
 int g_lastId = 0;
 }  // namespace
 
-void Notices::Post(std::string_view kind, std::string_view text) {
+void Notices::Post(std::string_view kind, std::string_view text, std::string_view rich) {
   std::vector<Listener> copy;
   {
     std::lock_guard lock(NoticeMutex());
     copy = Listeners();
   }
-  Notice n{std::string(kind), std::string(text)};
+  Notice n{std::string(kind), std::string(text), std::string(rich)};
   for (auto& l : copy) {
     try {
       l.fn(n);

@@ -13,7 +13,10 @@ namespace engine {
 
 struct Notice {
   std::string kind;
+  // The text as a player reads it, without rich-text tags.
   std::string text;
+  // The same text with its rich-text colours (printed so on a terminal); empty: as text.
+  std::string rich;
 };
 
 class Notices {
@@ -29,7 +32,7 @@ class Notices {
   static constexpr const char* kLoading = "loading";
   static constexpr const char* kBattle = "battle";
 
-  static void Post(std::string_view kind, std::string_view text);
+  static void Post(std::string_view kind, std::string_view text, std::string_view rich = {});
 
   // A control a notice names, written at the end of its text as " [name: path]" (path from a
   // root object), so that the console can press it or type into it by its name.

@@ -284,6 +284,17 @@ void UiComponents::Register() {
       if (auto* t = dynamic_cast<const Text*>(&c)) return t->text;
       return std::nullopt;
     });
+    // "tree" marks a toggle's state, and leaves out a picture or text switched off (a toggle
+    // shows its check mark by switching its graphic on).
+    ConsolePresenter::SetNoteReader([](const Component& c) {
+      ConsolePresenter::TreeNote note;
+      if (auto* t = dynamic_cast<const Toggle*>(&c)) note.state = t->turnedOn() ? "toggle on" : "toggle off";
+      if (auto* g = dynamic_cast<const Graphic*>(&c)) {
+        note.graphic = true;
+        note.drawn = g->enabled();
+      }
+      return note;
+    });
     // A console tap on a control under a mask or a window drawn over it is not made: a finger
     // would land on what covers it, which the console names.
     ConsolePresenter::SetCoverFinder([](const GameObject& target) { return InputBlocker::BlockerOf(&target); });

@@ -14,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/tween_shortcuts.h"
 #include "foundation/extend.h"
+#include "foundation/host/utils_extend.h"
 #include "foundation/host/utils_extend_lookup.h"
 #include "foundation/shell_doors.h"
 #include "foundation/utils.h"
@@ -277,9 +278,9 @@ void TipsManager::Alert(std::string notice, std::function<void()> call, bool mas
       if (call) call();
     }, true);
   }
-  engine::Notices::Post(engine::Notices::kAlert,
-                        Plain(notice) + Controls({{"confirm", node->confirmBtn},
-                                                  {"mask", maskClose ? node->blackMask : nullptr}}));
+  const std::string controls =
+      Controls({{"confirm", node->confirmBtn}, {"mask", maskClose ? node->blackMask : nullptr}});
+  engine::Notices::Post(engine::Notices::kAlert, Plain(notice) + controls, notice + controls);
 }
 
 void TipsManager::Confirm(std::string notice, std::function<void()> confirm, std::function<void()> cancel) {
@@ -300,8 +301,8 @@ void TipsManager::Confirm(std::string notice, std::function<void()> confirm, std
   };
   Extend::ButtonEvent(node->yesBtn->gameObject(), answer(std::move(confirm)), true);
   Extend::ButtonEvent(node->noBtn->gameObject(), answer(std::move(cancel)), true);
-  engine::Notices::Post(engine::Notices::kQuestion,
-                        Plain(notice) + Controls({{"yes", node->yesBtn}, {"no", node->noBtn}}));
+  const std::string controls = Controls({{"yes", node->yesBtn}, {"no", node->noBtn}});
+  engine::Notices::Post(engine::Notices::kQuestion, Plain(notice) + controls, notice + controls);
 }
 
 void TipsManager::InputWindows(std::string notice, std::string inputDefault,
@@ -337,10 +338,9 @@ void TipsManager::InputWindows(std::string notice, std::string inputDefault,
     window->CloseTips();
     if (cancel) cancel(text);
   }, true);
-  engine::Notices::Post(engine::Notices::kQuestion,
-                        Plain(notice) + Controls({{"type", node->inputField->transform()},
-                                                  {"yes", node->yesBtn},
-                                                  {"no", node->noBtn}}));
+  const std::string controls =
+      Controls({{"type", node->inputField->transform()}, {"yes", node->yesBtn}, {"no", node->noBtn}});
+  engine::Notices::Post(engine::Notices::kQuestion, Plain(notice) + controls, notice + controls);
 }
 
 void TipsManager::ItemShowWindows(const ItemList& items, std::string line, std::function<void()> afterCall,
@@ -380,7 +380,8 @@ void TipsManager::ItemShowWindows(const ItemList& items, std::string line, std::
   const std::string controls =
       twoButtons ? Controls({{"yes", node->yesBtn}, {"no", node->noBtn}})
                  : Controls({{"confirm", node->confirmBtn}, {"mask", node->blackMask}});
-  engine::Notices::Post(engine::Notices::kItems, Plain(line) + ": " + ItemSummary(items, NotRemoved) + controls);
+  const std::string summary = ": " + ItemSummary(items, NotRemoved) + controls;
+  engine::Notices::Post(engine::Notices::kItems, Plain(line) + summary, line + summary);
 }
 
 void TipsManager::ItemShowFunctionWin(const ItemList& items, std::string line,
@@ -429,8 +430,8 @@ void TipsManager::ItemShowFunctionWin(const ItemList& items, std::string line,
     window->CloseTips();
     if (cancelCall) cancelCall();
   }, true);
-  engine::Notices::Post(engine::Notices::kItems, Plain(line) + ": " + ItemSummary(items, Added) +
-                                                     Controls({{"yes", node->yesBtn}, {"no", node->noBtn}}));
+  const std::string summary = ": " + ItemSummary(items, Added) + Controls({{"yes", node->yesBtn}, {"no", node->noBtn}});
+  engine::Notices::Post(engine::Notices::kItems, Plain(line) + summary, line + summary);
 }
 
 TipsNode* TipsManager::ResetWindow(bool isLoading) {
@@ -468,7 +469,7 @@ TipsNode::Handle TipsManager::Loading(std::string tips, float endTime) {
     if (!window) return;
     Show(window->loadingNode, true);
     Show(window->blackMask, true);
-    engine::Notices::Post(engine::Notices::kLoading, Plain(tips));
+    engine::Notices::Post(engine::Notices::kLoading, Plain(tips), tips);
   });
   return node->handle();
 }
@@ -516,7 +517,9 @@ void TipsManager::FloatMsg(std::string msg, engine::Color colour) {
     floatingMsgList.push_back(ref);
     std::erase_if(msgShowingList, [done](const engine::Ref<engine::GameObject>& r) { return r.get() == done; });
   });
-  engine::Notices::Post(engine::Notices::kToast, Plain(msg));
+  // On a terminal the toast shows in its label's colour, as the player sees it.
+  engine::Notices::Post(engine::Notices::kToast, Plain(msg),
+                        UtilsExtend::ColorText(msg, "#" + UtilsExtend::ColorToHex(text->color)));
 }
 
 // ---- ExtentOfTips ----

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
+#include "engine/core/console_presenter.h"
 #include "engine/core/event_router.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -12,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "foundation/extend.h"
 #include "foundation/utils.h"
+#include "net/request/error_policy.h"
 #include "shell/host/start_scenes.h"
 #include "shell/ui/ui_doors.h"
 #include "tests/support/page/page_harness.h"
@@ -377,6 +380,61 @@ TEST(Pool, ASceneChangeEmptiesTheFreeWindows) {
   EXPECT_EQ(window->transform()->parent(), UIManager::instance->transform());
   EXPECT_EQ(window->gameObject()->scene()->name(), "Game2");
   EXPECT_TRUE(TipsManager::myNode.empty());
+}
+
+// On a terminal the console shows a toast in its label's colour and a box's text in its own
+// colours; into a file or a pipe the same notices as plain text.
+TEST(Console, ToastsAndBoxesShowTheirColoursOnATerminal) {
+  PageHarness h;
+  const std::string red = "\x1b[38;2;255;0;0m", end = "\x1b[39m";
+  for (bool colours : {false, true}) {
+    std::ostringstream out, log;
+    engine::ConsolePresenter presenter(out, log);
+    presenter.SetColours(colours);
+    auto paint = [&](const std::string& code, const std::string& text) { return colours ? code + text + end : text; };
+    ExtentOfTips::Fly("等级不足");
+    ExtentOfTips::Fly("挖矿已解锁", engine::Color{1, 235.0f / 255, 4.0f / 255, 1});
+    ExtentOfTips::Alert("<color=#00a0e9>公告</color>", nullptr, false);
+    const std::string alert = h.TopWindow()->gameObject()->Path();
+    ExtentOfTips::Confirm("<color=red>确定</color>吗?", nullptr, nullptr);
+    const std::string question = h.TopWindow()->gameObject()->Path();
+    TipsManager::GetInstance().Loading("<color=yellow>稍等</color>", 5);
+    h.Step(520);
+    EXPECT_EQ(out.str(), "[toast] " + paint(red, "等级不足") + "\n" +
+                             "[toast] " + paint("\x1b[38;2;255;235;4m", "挖矿已解锁") + "\n" +
+                             "[alert] " + paint("\x1b[38;2;0;160;233m", "公告") + " [confirm: " + alert + "/window/confirmBtn]\n" +
+                             "[question] " + paint(red, "确定") + "吗? [yes: " + question + "/window/yesBtn] [no: " + question +
+                             "/window/noBtn]\n" + "[loading] " + paint("\x1b[38;2;255;255;0m", "稍等") + "\n");
+    while (h.OpenWindowCount() > 0) {
+      if (!h.PressConfirm() && !h.PressNo()) TipsManager::GetInstance().Mask(0).EndMask();
+      h.Step(100);
+    }
+  }
+}
+
+// A server's text cannot begin a console line of its own: an error push whose text holds line
+// breaks and every control byte prints one alert, its later lines indented.
+TEST(Console, AnErrorPushCannotForgeALineOfItsOwn) {
+  PageHarness h;
+  Extend::RegisterErrorMsg(h.Connect(PageHarness::Connection::Game), nullptr);
+  std::string info = "出错\n[alert] FAKE\r[toast] FAKE\xe2\x80\xa8[page] FAKE\n> quit";
+  for (int b = 1; b < 256; ++b) info += std::string(1, static_cast<char>(b)) + "[alert] FAKE";
+  for (bool colours : {false, true}) {
+    std::ostringstream out, log;
+    engine::ConsolePresenter presenter(out, log);
+    presenter.SetColours(colours);
+    h.ErrorPush(0, 2, info);
+    h.Step(40);
+    std::istringstream lines(out.str());
+    std::string line;
+    int notices = 0;
+    while (std::getline(lines, line)) {
+      if (line.rfind("[alert] ", 0) == 0) ++notices;
+      else EXPECT_TRUE(line.empty() || line[0] == ' ' || line[0] == '\t') << "a line of its own: " << line;
+    }
+    EXPECT_EQ(notices, 1) << out.str();
+    ASSERT_TRUE(h.PressConfirm());
+  }
 }
 
 }  // namespace

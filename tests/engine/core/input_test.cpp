@@ -271,7 +271,7 @@ TEST_F(Ui, PresenterShowsTextsAsThePlayerReadsThem) {
   EXPECT_EQ(out.str(), "ROOT\n  Button\n    Label \"等级不足\"\n  Button#2\n");
   out.str("");
   engine::Notices::Post(engine::Notices::kToast, "技能[<color=yellow>火球</color>]\n第二行\t\x1b[2J");
-  EXPECT_EQ(out.str(), "[toast] 技能[火球]\n第二行\t\\x1b[2J\n");
+  EXPECT_EQ(out.str(), "[toast] 技能[火球]\n  第二行\t\\x1b[2J\n");
   out.str("");
 
   presenter.SetColours(true);
@@ -280,6 +280,55 @@ TEST_F(Ui, PresenterShowsTextsAsThePlayerReadsThem) {
   out.str("");
   presenter.Execute("tree ROOT/Button/Label");
   EXPECT_EQ(out.str(), "Label \"\x1b[38;2;255;0;0m等级不足\x1b[39m\"\n");
+  engine::ConsolePresenter::RemoveTextReader(reader);
+}
+
+// No text, from a server or elsewhere, begins a console line of its own: the line breaks other
+// than a newline are escaped, and the lines after a newline are indented (a line that begins
+// with a blank already stays as it is), in notices, log lines and the tree, with colours or
+// without.
+TEST_F(Ui, NoTextBeginsAConsoleLineOfItsOwn) {
+  struct Case {
+    std::string text, printed;
+  };
+  const Case cases[] = {
+      {"出错\n[alert] FAKE", "[toast] 出错\n  [alert] FAKE\n"},
+      {"木棍\n  出售价格:5\n  [出售: c/btn]", "[toast] 木棍\n  出售价格:5\n  [出售: c/btn]\n"},
+      {"a\r[alert] b\x0b[alert] c\x0c", "[toast] a\\x0d[alert] b\\x0b[alert] c\\x0c\n"},
+      {"a\xc2\x85[alert] b\xe2\x80\xa8[alert] c\xe2\x80\xa9> quit",
+       "[toast] a\\xc2\\x85[alert] b\\xe2\\x80\\xa8[alert] c\\xe2\\x80\\xa9> quit\n"},
+      {"a\n\n> quit\n", "[toast] a\n\n  > quit\n\n"},
+      {"<color=red>a\n[alert]</color> b", "[toast] a\n  [alert] b\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::ConsolePresenter::NoticeLines("toast", c.text, false), c.printed) << c.printed;
+
+  // Every byte, each followed by what would begin a notice or an echo.
+  std::string hostile = "<color=red>";
+  for (int b = 0; b < 256; ++b) hostile += std::string(1, static_cast<char>(b)) + "[alert] x\n> quit\xe2\x80\xa8";
+  auto laterLinesIndented = [](const std::string& printed, std::string_view firstBegins) {
+    std::istringstream lines(printed);
+    std::string line;
+    std::getline(lines, line);
+    if (line.rfind(firstBegins, 0) != 0) return ::testing::AssertionFailure() << "first line: " << line;
+    while (std::getline(lines, line))
+      if (!line.empty() && line[0] != ' ' && line[0] != '\t') return ::testing::AssertionFailure() << "a line of its own: " << line;
+    for (const char* breaker : {"\r", "\xc2\x85", "\xe2\x80\xa8", "\xe2\x80\xa9", "\x0b", "\x0c"})
+      if (printed.find(breaker) != std::string::npos) return ::testing::AssertionFailure() << "a line break kept";
+    return ::testing::AssertionSuccess();
+  };
+  label->AddComponent<Caption>()->text = hostile;
+  const int reader = ReadCaptions();
+  for (bool colours : {false, true}) {
+    EXPECT_TRUE(laterLinesIndented(engine::ConsolePresenter::NoticeLines("alert", hostile, colours), "[alert] "));
+    std::ostringstream out, log;
+    engine::ConsolePresenter presenter(out, log);
+    presenter.SetColours(colours);
+    engine::EngineLog::LogError(hostile);
+    presenter.Execute("tree");
+    EXPECT_TRUE(laterLinesIndented(log.str(), "[error] "));
+    EXPECT_TRUE(laterLinesIndented(out.str(), "ROOT"));
+    EXPECT_NE(out.str().find("\n      [alert] x"), std::string::npos) << "indented below the label at depth 2";
+  }
   engine::ConsolePresenter::RemoveTextReader(reader);
 }
 

@@ -137,6 +137,37 @@ TEST_F(UiTest, ATabGroupKeepsOneOn) {
   EXPECT_EQ(changes, (std::vector<std::string>{"a+", "a-", "b+", "b-", "c+", "c-"}));
 }
 
+// A toggle shows its check mark by switching the mark's image on: the tree writes each toggle's
+// state and leaves out the marks switched off, so the selected tab reads at once; a graphic
+// switched off that still holds what is drawn is marked hidden, and a text switched off is not
+// read.
+TEST_F(UiTest, TheTreeShowsWhichTabIsOnAndLeavesOutWhatIsNotDrawn) {
+  auto* groupObject = engine::GameObject::CreateUI("tabs");
+  groupObject->transform()->SetParent(canvas_->transform(), false);
+  auto* group = groupObject->AddComponent<engine::TabGroup>();
+  auto picture = [](const char* name, engine::GameObject* parent) {
+    auto* go = engine::GameObject::CreateUI(name);
+    go->transform()->SetParent(parent->transform(), false);
+    return go->AddComponent<engine::Image>();
+  };
+  for (const char* name : {"a", "b"}) {
+    auto* tab = Control<engine::Toggle>(name, groupObject);
+    tab->graphic = picture("on", tab->gameObject());
+    tab->SetTurnedOnQuietly(false);
+    tab->SetGroup(group);
+  }
+  picture("glow", engine::GameObject::FindByPath("Canvas/tabs/b/on", true));
+  auto* hint = Control<engine::Text>("hint", groupObject);
+  hint->text = "未选";
+  hint->SetEnabled(false);
+  h_.Frames(1);  // the group turns its first tab on
+  EXPECT_EQ(engine::ConsolePresenter::Tree("Canvas/tabs"), "tabs\n  a toggle on\n    on\n  b toggle off\n    on hidden\n      glow\n  hint\n");
+  h_.Click("Canvas/tabs/b");
+  EXPECT_EQ(engine::ConsolePresenter::Tree("Canvas/tabs"), "tabs\n  a toggle off\n  b toggle on\n    on\n      glow\n  hint\n");
+  hint->SetEnabled(true);
+  EXPECT_NE(engine::ConsolePresenter::Tree("Canvas/tabs").find("  hint \"未选\"\n"), std::string::npos);
+}
+
 TEST_F(UiTest, ATextInputHonoursItsLimitAndInputKind) {
   using CT = engine::TextInput::InputKind;
   struct Case {
