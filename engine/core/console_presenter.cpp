@@ -514,7 +514,7 @@ void ConsolePresenter::Execute(std::string_view line) {
   if (name.empty()) return;
   auto it = commands_.find(name);
   auto shared = std::find_if(SharedCommands().rbegin(), SharedCommands().rend(),
-                             [name](const Shared& s) { return s.name == name; });
+                             [n = name](const Shared& s) { return s.name == n; });
   if (it == commands_.end() && shared == SharedCommands().rend()) {
     out_ << "unknown command: " << EscapedText(name) << " (help lists the commands)\n";
   } else {
