@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "config/item_kind.h"
+#include "shell/items/item_show.h"
 #include "engine/core/event_router.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object_template.h"
