@@ -144,7 +144,7 @@ struct DevServer::Core {
   // it; the other subjects in the desks named after them.
   void WireGame();
   class GameDesk;         // game_desk.cpp: a method a request of these
-  void WireAccount();     // account_desk.cpp
+  void WireAccount();     // account_desk.cpp: gift codes, broadcast line, rebirth, renaming, options
   class AccountDesk;      // account_desk.cpp: a method a request of these
   void WireItems();       // item_desk.cpp: bag, equipment, warehouse, skills, leaderboards
   class ItemDesk;         // item_desk.cpp: a method a request of these
