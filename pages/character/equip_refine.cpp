@@ -5,7 +5,6 @@
 #include "config/config_manager.h"
 #include "config/rows/global.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/notices.h"
 #include "engine/ui/toggle.h"
 #include "foundation/extend.h"
 #include "foundation/utils.h"
@@ -18,6 +17,7 @@
 #include "shell/items/item_show_cell.h"
 #include "shell/items/item_slot.h"
 #include "shell/ui/tips_manager.h"
+#include "shell/ui/ui_manager.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ EquipRefine::ItemPtr WornIn(LogicSer::EquipIndex index) {
 void EquipRefine::OnActivate() {
   if (!bound_) Bind();
   FlashPage();
-  engine::Notices::Post(engine::Notices::kPage, "EquipRefine");
+  UIManager::PostPageShown(gameObject());
 }
 
 void EquipRefine::Bind() {

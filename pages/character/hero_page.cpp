@@ -16,7 +16,6 @@
 #include "config/rows/mery_number.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
-#include "engine/core/notices.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "foundation/extend.h"
@@ -280,7 +279,7 @@ void HeroPage::OnWake() {
 }
 
 void HeroPage::OnActivate() {
-  engine::Notices::Post(engine::Notices::kPage, "HeroPage");
+  UIManager::PostPageShown(gameObject());
   LoadPackage();
   LoadHeroDataPage();
 }

@@ -111,7 +111,9 @@ TEST_F(FashionTest, NoAppearanceOfAKindGivesAnEmptyList) {
   EXPECT_EQ(Text(List(kFrames), "Attribute"), "当前拥有0个边框\n未穿戴任何边框");
   SwitchTo(kFeet);
   EXPECT_EQ(Text(List(kFeet), "Attribute"), "当前拥有0个足迹\n未穿戴任何足迹");
-  EXPECT_EQ(h.PagesShown().back(), "FashionPage");
+  // The window tells nothing of its own: the hub that opens it does, once (the hub's tests).
+  h.Frames(1);
+  for (const std::string& text : h.PageTexts()) EXPECT_EQ(text.find("当前拥有"), std::string::npos) << text;
 }
 
 TEST_F(FashionTest, WingRowsAndWearingASecondWingUnwearsTheFirst) {
@@ -195,7 +197,7 @@ TEST_F(FashionTest, TitlesWearOneAtATimeAndReloadWhenShownAgain) {
   Record second = Own(201, 600);
   Open();
   SwitchTo(kTitles);
-  EXPECT_EQ(h.PagesShown().back(), "ChengHao");
+  EXPECT_EQ(h.PageTexts().back(), "当前拥有2个称号 称号拥有属性:攻击力:7-7 防御…");
   std::vector<engine::Transform*> rows = Rows(kTitles);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(Text(List(kTitles), "Attribute"),
