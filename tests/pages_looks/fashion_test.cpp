@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/extend_cells.h"
+#include "engine/core/console_presenter.h"
 #include "engine/ui/toggle.h"
 #include "foundation/host/utils_extend.h"
 #include "pages/character/fashion_page.h"
@@ -155,6 +156,12 @@ TEST_F(FashionTest, WingRowsAndWearingASecondWingUnwearsTheFirst) {
   EXPECT_FALSE(first->Used);
   EXPECT_TRUE(On(rows[1]));
   EXPECT_FALSE(On(rows[0]));
+  // What tree shows: the worn row ticked (its toggle on, its own check mark drawn), the other not.
+  const std::string worn = engine::ConsolePresenter::Tree(rows[1]->gameObject()->Path());
+  const std::string other = engine::ConsolePresenter::Tree(rows[0]->gameObject()->Path());
+  EXPECT_NE(worn.find("  toggle toggle on\n    check\n"), std::string::npos) << worn;
+  EXPECT_NE(other.find("  toggle toggle off\n"), std::string::npos) << other;
+  EXPECT_EQ(other.find("check"), std::string::npos) << other;
 
   // Taking it off again.
   ClickRow(rows[1]);
