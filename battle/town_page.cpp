@@ -7,7 +7,6 @@
 #include "config/rows/game_town.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
-#include "engine/core/notices.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -39,7 +38,7 @@ void TownPage::OnWake() {
 
 void TownPage::OnActivate() {
   Rebuild();
-  engine::Notices::Post(engine::Notices::kPage, "TownPage");
+  UIManager::PostPageShown(gameObject());
 }
 
 void TownPage::OnTeardown() {

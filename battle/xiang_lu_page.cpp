@@ -10,7 +10,6 @@
 #include "config/rows/furnace.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
-#include "engine/core/notices.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/text.h"
@@ -59,7 +58,7 @@ void XiangLuPage::OnWake() {
 
 void XiangLuPage::OnActivate() {
   Redraw();
-  engine::Notices::Post(engine::Notices::kPage, "XiangLuPage");
+  UIManager::PostPageShown(gameObject());
 }
 
 void XiangLuPage::Redraw() {

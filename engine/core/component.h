@@ -2,6 +2,7 @@
 // game_object.h.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,11 +45,25 @@ class Component : public Object {
   // was registered, otherwise the C++ type name.
   virtual std::string TypeName() const;
 
+  // The copy of an object of a tree being copied (Instantiate), or null for one outside it.
+  using CopyOf = std::function<Object*(const Object*)>;
+  // Run on a copy made by Instantiate once the whole tree is copied, before it wakes: a
+  // component that refers to parts of its tree (a toggle's check mark, a scroll view's content)
+  // points its copies at the parts of the copied tree (Relink), not at the original's.
+  virtual void RelinkCopy(const CopyOf&) {}
+
  private:
   friend class GameObject;
   friend class Engine;
   GameObject* gameObject_ = nullptr;
   ComponentCloner cloner_ = nullptr;
 };
+
+// Points ref at the copy of what it refers to, when that lies in the tree copied.
+template <class T>
+void Relink(Ref<T>& ref, const Component::CopyOf& copyOf) {
+  if (T* original = ref.get())
+    if (Object* copy = copyOf(original)) ref = dynamic_cast<T*>(copy);
+}
 
 }  // namespace engine

@@ -488,6 +488,7 @@ void ConsolePresenter::Pump() {
       }
     }
     if (queue_.empty()) return;
+    Notices::Flush();  // what the last line brought is printed before the next one's echo
     Line line = std::move(queue_.front());
     queue_.pop_front();
     const bool conditional = SplitWord(line.text).first == "if";

@@ -360,7 +360,8 @@ void Engine::CompactLists() {
 }
 
 GameObject* Engine::CloneTree(const GameObject* original, Transform* parent,
-                              std::unordered_set<const GameObject*>& made) {
+                              std::unordered_set<const GameObject*>& made,
+                              std::unordered_map<const Object*, Object*>& copies) {
   GameObject* copy = NewObject(original->name, false);
   copy->tag = original->tag;
   copy->layer = original->layer;
@@ -373,6 +374,7 @@ GameObject* Engine::CloneTree(const GameObject* original, Transform* parent,
     t->cloner_ = src->cloner_;
     copy->components_.front()->Kill();
     copy->components_.front() = std::move(t);
+    copies[src] = copy->components_.front().get();
   }
   copy->transform()->SetParent(parent, false);
   RefreshActive(copy);
@@ -383,13 +385,14 @@ GameObject* Engine::CloneTree(const GameObject* original, Transform* parent,
                       " cannot be copied and is left out");
       continue;
     }
-    copy->AddComponent(src->cloner_(*src), src->cloner_);
+    copies[src] = copy->AddComponent(src->cloner_(*src), src->cloner_);
   }
   made.insert(copy);
+  copies[original] = copy;
   // Copying an object under itself (or under one of its children) must not copy the copy.
   const std::vector<Transform*> children = original->transform()->children();
   for (Transform* child : children)
-    if (!made.contains(child->gameObject())) CloneTree(child->gameObject(), copy->transform(), made);
+    if (!made.contains(child->gameObject())) CloneTree(child->gameObject(), copy->transform(), made, copies);
   return copy;
 }
 
@@ -590,7 +593,15 @@ void Engine::KeepOnLoad(GameObject* object) {
 GameObject* Engine::Copy(const GameObject* original, Transform* parent) {
   SuspendWake();
   std::unordered_set<const GameObject*> made;
-  GameObject* copy = CloneTree(original, parent, made);
+  std::unordered_map<const Object*, Object*> copies;
+  GameObject* copy = CloneTree(original, parent, made, copies);
+  // References between parts of the tree lead to the parts of the copy.
+  const Component::CopyOf copyOf = [&copies](const Object* o) -> Object* {
+    const auto it = copies.find(o);
+    return it == copies.end() ? nullptr : it->second;
+  };
+  for (const auto& [from, to] : copies)
+    if (auto* c = dynamic_cast<Component*>(to)) c->RelinkCopy(copyOf);
   ResumeWake();
   Wake(copy);
   return copy;

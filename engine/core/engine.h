@@ -158,8 +158,10 @@ class Engine {
   // Between walks: closes the gaps of the lists once enough of a list is gaps.
   void CompactLists();
   void RunRoutines();
-  GameObject* CloneTree(const GameObject* original, Transform* parent,
-                        std::unordered_set<const GameObject*>& made);
+  // Copies original with its children under parent; made holds the copies, copies maps each
+  // object and component of the original tree to its copy.
+  GameObject* CloneTree(const GameObject* original, Transform* parent, std::unordered_set<const GameObject*>& made,
+                        std::unordered_map<const Object*, Object*>& copies);
   void RequestRoutineTicks(BehaviourComponent* m);
 
   struct PendingLoad {

@@ -21,6 +21,16 @@ std::vector<Listener>& Listeners() {
   return l;
 }
 int g_lastId = 0;
+
+struct Flusher {
+  int id;
+  std::function<void()> fn;
+};
+std::vector<Flusher>& Flushers() {
+  static std::vector<Flusher> f;
+  return f;
+}
+int g_lastFlusher = 0;
 }  // namespace
 
 void Notices::Post(std::string_view kind, std::string_view text, std::string_view rich) {
@@ -64,6 +74,27 @@ std::vector<std::pair<std::string, std::string>> Notices::Controls(std::string_v
     trimEnd();
   }
   return {out.rbegin(), out.rend()};
+}
+
+int Notices::AddFlusher(std::function<void()> flush) {
+  Flushers().push_back({++g_lastFlusher, std::move(flush)});
+  return g_lastFlusher;
+}
+
+void Notices::RemoveFlusher(int id) {
+  std::erase_if(Flushers(), [id](const Flusher& f) { return f.id == id; });
+}
+
+void Notices::Flush() {
+  // A copy: a flusher's notices may make pages that add or remove flushers.
+  const std::vector<Flusher> flushers = Flushers();
+  for (const Flusher& f : flushers) {
+    try {
+      f.fn();
+    } catch (...) {
+      EngineLog::LogException("notice flusher", std::current_exception());
+    }
+  }
 }
 
 int Notices::Subscribe(std::function<void(const Notice&)> listener) {

@@ -34,6 +34,14 @@ class Notices {
 
   static void Post(std::string_view kind, std::string_view text, std::string_view rich = {});
 
+  // Notices that wait for what runs now to be done (a page being shown is read once showing it
+  // has run through all of it): their owner adds a flusher that posts them, and runs it itself
+  // at the end of a frame; Flush runs every flusher now (the console does before it runs a
+  // command, so that what the last one brought comes before the next one's echo). Main thread.
+  static int AddFlusher(std::function<void()> flush);
+  static void RemoveFlusher(int id);
+  static void Flush();
+
   // A control a notice names, written at the end of its text as " [name: path]" (path from a
   // root object), so that the console can press it or type into it by its name.
   static std::string Control(std::string_view name, std::string_view path);

@@ -78,6 +78,12 @@ void Toggle::OnDeactivate() {
 
 void Toggle::OnTeardown() { OnDeactivate(); }
 
+void Toggle::RelinkCopy(const CopyOf& copyOf) {
+  ControlBase::RelinkCopy(copyOf);
+  Relink(graphic, copyOf);
+  Relink(group_, copyOf);
+}
+
 bool TabGroup::AnyOn() const {
   return std::any_of(toggles_.begin(), toggles_.end(), [](const Ref<Toggle>& t) { return t && t->turnedOn(); });
 }

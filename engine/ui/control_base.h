@@ -26,6 +26,8 @@ class ControlBase : public BehaviourComponent, public ITouchDownTarget {
   // Active, accepting input and not covered: the control would react to the player now.
   bool Reacts() const;
 
+  void RelinkCopy(const CopyOf& copyOf) override { Relink(shownGraphic, copyOf); }
+
   // A press selects the control.
   void OnTouchDown(PointerEvent&) override {
     if (Reacts()) SetSelectedObject(gameObject());

@@ -23,6 +23,14 @@ class Dropdown : public ControlBase, public ITapTarget {
   ActionList<int> valueChanged;
   Ref<Text> captionText;
   Ref<Image> captionImage;
+
+  // A copy refers to the parts of its own tree.
+  void RelinkCopy(const CopyOf& copyOf) override {
+    ControlBase::RelinkCopy(copyOf);
+    Relink(captionText, copyOf);
+    Relink(captionImage, copyOf);
+  }
+
   std::vector<Choice> options;
 
   int value() const { return value_; }

@@ -15,6 +15,12 @@ class ScrollTrack : public ControlBase, public IDragMoveTarget {
   Direction direction = Direction::LeftToRight;
   Ref<RectNode> handleNode;
 
+  // A copy refers to the parts of its own tree.
+  void RelinkCopy(const CopyOf& copyOf) override {
+    ControlBase::RelinkCopy(copyOf);
+    Relink(handleNode, copyOf);
+  }
+
   float value() const { return value_; }
   void SetValue(float v) { Set(v, true); }
   void SetValueQuietly(float v) { Set(v, false); }

@@ -53,6 +53,12 @@ class ScrollView : public BehaviourComponent, public IDragStartTarget, public ID
 
   void OnActivate() override;
   void AfterUpdate() override;
+  // A copy moves its own content inside its own viewport.
+  void RelinkCopy(const CopyOf& copyOf) override {
+    Relink(content, copyOf);
+    Relink(viewport, copyOf);
+    Relink(prevContent_, copyOf);
+  }
 
  private:
   RectNode* View() const;

@@ -17,6 +17,13 @@ class Slider : public ControlBase, public IDragMoveTarget {
   Ref<RectNode> fillNode;
   Ref<RectNode> handleNode;
 
+  // A copy refers to the parts of its own tree.
+  void RelinkCopy(const CopyOf& copyOf) override {
+    ControlBase::RelinkCopy(copyOf);
+    Relink(fillNode, copyOf);
+    Relink(handleNode, copyOf);
+  }
+
   float value() const { return value_; }
   void SetValue(float v) { Set(v, true); }
   void SetValueQuietly(float v) { Set(v, false); }

@@ -30,6 +30,14 @@ class TextInput : public ControlBase, public ITapTarget, public ITextTarget {
   Ref<Text> shownText;
   // Shown (enabled) while the text is empty.
   Ref<Graphic> placeholder;
+
+  // A copy refers to the parts of its own tree.
+  void RelinkCopy(const CopyOf& copyOf) override {
+    ControlBase::RelinkCopy(copyOf);
+    Relink(shownText, copyOf);
+    Relink(placeholder, copyOf);
+  }
+
   LineMode lineMode = LineMode::OneLine;
   bool readOnly = false;
 

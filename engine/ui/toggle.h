@@ -30,6 +30,8 @@ class Toggle : public ControlBase, public ITapTarget {
   void OnActivate() override;
   void OnDeactivate() override;
   void OnTeardown() override;
+  // A copied row's toggle shows its own check mark, in the copied group when that was copied too.
+  void RelinkCopy(const CopyOf& copyOf) override;
 
  private:
   friend class TabGroup;
@@ -58,6 +60,8 @@ class TabGroup : public LifecycleComponent {
 
   void Start() override { KeepOneOn(); }
   void OnActivate() override { KeepOneOn(); }
+  // A copy starts without toggles: its own join it as they are shown.
+  void RelinkCopy(const CopyOf&) override { toggles_.clear(); }
 
  private:
   std::vector<Ref<Toggle>> toggles_;

@@ -9,7 +9,6 @@
 #include "config/rows/instance.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
-#include "engine/core/notices.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "foundation/host/utils_extend_lookup.h"
@@ -18,8 +17,6 @@
 #include "shell/ui/ui_manager.h"
 
 namespace CharacterPages {
-
-void PostShown(std::string_view page) { engine::Notices::Post(engine::Notices::kPage, page); }
 
 void ShowMapInBattle(const PlanTable::Instance* row, int32_t sec) {
   if (UIManager* ui = UIManager::instance.get()) {

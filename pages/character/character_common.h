@@ -25,9 +25,6 @@ class Instance;
 
 namespace CharacterPages {
 
-// Posts the "page" notice of a page that has just been shown.
-void PostShown(std::string_view page);
-
 // Moves the world view to the map: the bottom bar's "battleBtn" toggle on, then
 // BattleInstance.ChangeMap(row), BattleInstance.ClearAllMon(false) and
 // BattlePage.SetTimeInfo(sec), each on the instance that exists. The stored map is not changed.

@@ -5,7 +5,6 @@
 
 #include "config/config_manager.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/notices.h"
 #include "foundation/extend.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
@@ -17,6 +16,7 @@
 #include "shell/items/item_slot.h"
 #include "shell/ui/tips_manager.h"
 #include "tables/items/synthesis.h"
+#include "shell/ui/ui_manager.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ std::set<int32_t> KindsInFurnace() {
 
 void CombinePage::OnActivate() {
   if (!bound_) Bind();
-  engine::Notices::Post(engine::Notices::kPage, "CombinePage");
+  UIManager::PostPageShown(gameObject());
 }
 
 void CombinePage::Bind() {

@@ -205,7 +205,7 @@ void EquipCollection::OnWake() {
   }
 }
 
-void EquipCollection::OnActivate() { CharacterPages::PostShown("EquipCollection"); }
+void EquipCollection::OnActivate() { UIManager::PostPageShown(gameObject()); }
 
 void EquipCollection::FillRow(engine::GameObject* row, int32_t index) {
   if (!row || index < 0 || static_cast<size_t>(index) >= rows.size()) return;

@@ -6,7 +6,6 @@
 #include "config/rows/global.h"
 #include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/notices.h"
 #include "engine/ui/toggle.h"
 #include "foundation/extend.h"
 #include "foundation/utils.h"
@@ -19,6 +18,7 @@
 #include "shell/items/item_show_cell.h"
 #include "shell/items/item_slot.h"
 #include "shell/ui/tips_manager.h"
+#include "shell/ui/ui_manager.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ EquipRefine::ItemPtr WornIn(LogicSer::EquipIndex index) {
 void EquipRefine::OnActivate() {
   if (!bound_) Bind();
   FlashPage();
-  engine::Notices::Post(engine::Notices::kPage, "EquipRefine");
+  UIManager::PostPageShown(gameObject());
 }
 
 void EquipRefine::Bind() {

@@ -53,7 +53,7 @@ void EquipTakePart::OnWake() {
 
 void EquipTakePart::OnActivate() {
   Redraw();
-  CharacterPages::PostShown("EquipTakePart");
+  UIManager::PostPageShown(gameObject());
 }
 
 void EquipTakePart::Hide() { gameObject()->SetShown(false); }

@@ -6,7 +6,6 @@
 #include "config/config_manager.h"
 #include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/notices.h"
 #include "engine/ui/toggle.h"
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend.h"
@@ -23,6 +22,7 @@
 #include "shell/items/item_show_cell.h"
 #include "shell/ui/tips_manager.h"
 #include "tables/items/exterior.h"
+#include "shell/ui/ui_manager.h"
 
 namespace {
 
@@ -188,14 +188,14 @@ const FashionList::Kind& ChengHao::TitleKind() {
 
 void ChengHao::OnActivate() {
   LoadList(TitleKind());
-  engine::Notices::Post(engine::Notices::kPage, "ChengHao");
+  UIManager::PostPageShown(gameObject());
 }
 
 // ---- the window ----
 
 void FashionPage::OnActivate() {
+  // The hub that opens the window posts its notice (GamePlay::OpenPage).
   if (!bound_) Bind();
-  engine::Notices::Post(engine::Notices::kPage, "FashionPage");
 }
 
 void FashionPage::Bind() {

@@ -17,7 +17,6 @@
 #include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
-#include "engine/core/notices.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "foundation/extend.h"
@@ -269,7 +268,7 @@ void HeroPage::OnWake() {
 }
 
 void HeroPage::OnActivate() {
-  engine::Notices::Post(engine::Notices::kPage, "HeroPage");
+  UIManager::PostPageShown(gameObject());
   LoadPackage();
   LoadHeroDataPage();
 }

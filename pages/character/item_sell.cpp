@@ -120,7 +120,7 @@ void ItemSell::OnWake() {
 
 void ItemSell::OnActivate() {
   ShowValues();
-  CharacterPages::PostShown("ItemSell");
+  UIManager::PostPageShown(gameObject());
 }
 
 void ItemSell::ShowValues() {

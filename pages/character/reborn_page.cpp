@@ -21,6 +21,7 @@
 #include "protocol/logic/msg_id.h"
 #include "shell/items/item_slot.h"
 #include "shell/ui/tips_manager.h"
+#include "shell/ui/ui_manager.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void RebornPage::OnWake() {
 
 void RebornPage::OnActivate() {
   Show();
-  CharacterPages::PostShown("RebornPage");
+  UIManager::PostPageShown(gameObject());
 }
 
 void RebornPage::Show() {

@@ -7,7 +7,6 @@
 #include "config/rows/global.h"
 #include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/notices.h"
 #include "foundation/extend.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
@@ -19,10 +18,11 @@
 #include "shell/items/item_show_cell.h"
 #include "shell/items/item_slot.h"
 #include "shell/ui/tips_manager.h"
+#include "shell/ui/ui_manager.h"
 
 void RingSlotPage::OnActivate() {
   if (!bound_) Bind();
-  engine::Notices::Post(engine::Notices::kPage, "RingSlotPage");
+  UIManager::PostPageShown(gameObject());
 }
 
 void RingSlotPage::Bind() {

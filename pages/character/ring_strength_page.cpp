@@ -1,7 +1,6 @@
 #include "pages/character/ring_strength_page.h"
 
 #include "config/config_manager.h"
-#include "engine/core/notices.h"
 #include "foundation/extend.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
@@ -14,6 +13,7 @@
 #include "shell/ui/tips_manager.h"
 #include "tables/items/item.h"
 #include "tables/items/ring_strength.h"
+#include "shell/ui/ui_manager.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ bool IsSpecialRing(const LogicSer::Item& item) {
 
 void RingStrength::OnActivate() {
   if (!bound_) Bind();
-  engine::Notices::Post(engine::Notices::kPage, "RingStrength");
+  UIManager::PostPageShown(gameObject());
 }
 
 void RingStrength::Bind() {

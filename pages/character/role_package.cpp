@@ -91,7 +91,7 @@ void RolePackage::OnWake() {
 
 void RolePackage::OnActivate() {
   // The page-table entry made at creation posted the notice of the first showing.
-  if (!firstShow_) CharacterPages::PostShown("RolePackage");
+  if (!firstShow_) UIManager::PostPageShown(gameObject());
   firstShow_ = false;
   Show();
 }

@@ -11,6 +11,7 @@
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
 #include "pages/character/character_common.h"
+#include "shell/ui/ui_manager.h"
 
 void RoleState::OnWake() {
   if (created_) return;
@@ -41,7 +42,7 @@ void RoleState::OnTeardown() {
 
 void RoleState::OnActivate() {
   Show();
-  CharacterPages::PostShown("RoleState");
+  UIManager::PostPageShown(gameObject());
 }
 
 void RoleState::OnAttributeChange() {

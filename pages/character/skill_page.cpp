@@ -13,7 +13,6 @@
 #include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
-#include "engine/core/notices.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -174,7 +173,7 @@ void SkillPage::OnWake() {
 
 void SkillPage::OnActivate() {
   // The page-table entry made at creation posted the notice of the first showing.
-  if (!firstShow_) engine::Notices::Post(engine::Notices::kPage, "SkillPage");
+  if (!firstShow_) UIManager::PostPageShown(gameObject());
   firstShow_ = false;
   AskSkillList();
 }

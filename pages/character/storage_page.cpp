@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "config/extend_cells.h"
-#include "engine/core/notices.h"
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend_lookup.h"
 #include "foundation/utils.h"
@@ -17,6 +16,7 @@
 #include "protocol/logic/msg_id.h"
 #include "protocol/serializer/proto.h"
 #include "shell/items/item_slot.h"
+#include "shell/ui/ui_manager.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ void Fill(const std::vector<engine::Transform*>& cells, const std::vector<ItemPt
 void StoragePage::OnActivate() {
   if (!bound_) Bind();
   Redraw();
-  engine::Notices::Post(engine::Notices::kPage, "StoragePage");
+  UIManager::PostPageShown(gameObject());
 }
 
 void StoragePage::Bind() {

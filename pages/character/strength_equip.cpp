@@ -8,7 +8,6 @@
 #include "config/config_manager.h"
 #include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/notices.h"
 #include "engine/ui/image.h"
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend.h"
@@ -23,6 +22,7 @@
 #include "shell/items/item_slot.h"
 #include "shell/ui/tips_manager.h"
 #include "tables/items/equip_slot_strength.h"
+#include "shell/ui/ui_manager.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void Tint(engine::Transform* button, engine::Color colour) {
 
 void StrengthEquip::OnActivate() {
   if (!bound_) Bind();
-  engine::Notices::Post(engine::Notices::kPage, "StrengthEquip");
+  UIManager::PostPageShown(gameObject());
 }
 
 void StrengthEquip::Bind() {

@@ -10,7 +10,6 @@
 #include "config/rows/global.h"
 #include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/notices.h"
 #include "foundation/extend.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
@@ -24,10 +23,11 @@
 #include "shell/ui/tips_manager.h"
 #include "tables/skills/magic.h"
 #include "tables/skills/weapon_rune.h"
+#include "shell/ui/ui_manager.h"
 
 void WeaponRunePage::OnActivate() {
   if (!bound_) Bind();
-  engine::Notices::Post(engine::Notices::kPage, "WeaponRunePage");
+  UIManager::PostPageShown(gameObject());
 }
 
 void WeaponRunePage::Bind() {

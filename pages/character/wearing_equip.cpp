@@ -20,6 +20,7 @@
 #include "protocol/logic/msg_id.h"
 #include "shell/items/item_slot.h"
 #include "tables/items/item.h"
+#include "shell/ui/ui_manager.h"
 
 using LogicSer::EquipIndex;
 
@@ -71,7 +72,7 @@ void WearingEquip::closeAll() {
 
 void WearingEquip::OnActivate() {
   Redraw();
-  CharacterPages::PostShown("WearingEquip");
+  UIManager::PostPageShown(gameObject());
 }
 
 void WearingEquip::Redraw() {

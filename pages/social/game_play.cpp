@@ -6,7 +6,6 @@
 
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
-#include "engine/core/notices.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_input.h"
 #include "foundation/event_manager.h"
@@ -130,7 +129,8 @@ void GamePlay::OpenPage(const std::string& pageName, const std::string& titleNam
   if (auto* title = Utils::Find<engine::Text>(frame, "Page/PageTitle")) title->text = titleName;
   child->gameObject()->SetShown(true);
   frame->gameObject()->SetShown(true);
-  if (child->gameObject()->shownInTree()) engine::Notices::Post(engine::Notices::kPage, pageName);
+  // The frame is what the player sees: the title over the page, its close button.
+  if (child->gameObject()->shownInTree()) UIManager::PostPageShown(frame->gameObject());
 }
 
 void GamePlay::BindSystemRow() {

@@ -4,7 +4,6 @@
 #include "config/rows/kejin.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
-#include "engine/core/notices.h"
 #include "engine/ui/text.h"
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend_lookup.h"
@@ -56,8 +55,7 @@ void GameStore::OnWake() {
 }
 
 void GameStore::OnActivate() {
-  engine::Transform* back = Utils::Find<engine::Transform>(transform(), "page/back");
-  SocialPages::PostShown("GameStore" + (back ? engine::Notices::Control("back", back->gameObject()->Path()) : ""));
+  UIManager::PostPageShown(gameObject());
 }
 
 GameStore* GameStore::Open() { return SocialPages::ShowOverGame<GameStore>(kPrefab, opened_); }

@@ -23,6 +23,7 @@
 #include "protocol/logic/msg_id.h"
 #include "shell/items/item_slot.h"
 #include "shell/ui/tips_manager.h"
+#include "shell/ui/ui_manager.h"
 
 namespace {
 
@@ -170,15 +171,7 @@ void GuilderTouXi::OnWake() {
 }
 
 void GuilderTouXi::OnActivate() {
-  std::string line = "GuilderTouXi";
-  struct Named {
-    const char* name;
-    const char* path;
-  };
-  for (const Named& control : {Named{"confirm", "confirmBtn"}, Named{"close", "closeBtn"}})
-    if (engine::Transform* node = transform()->Find(control.path))
-      line += engine::Notices::Control(control.name, node->gameObject()->Path());
-  engine::Notices::Post(engine::Notices::kPage, line);
+  UIManager::PostPageShown(gameObject());
   Count();
 }
 

@@ -1,6 +1,5 @@
 #include "pages/social/rank_page.h"
 
-#include "engine/core/notices.h"
 #include "foundation/host/utils_extend_ui.h"
 #include "foundation/utils.h"
 #include "shell/ui/ui_manager.h"
@@ -20,7 +19,7 @@ RankContent* RankPage::OpenConetent() {
     UIManager::OpenPanel(UIManager::UIType::RankPage);
   } else if (!gameObject()->shownInTree()) {
     gameObject()->SetShown(true);
-    if (gameObject()->shownInTree()) engine::Notices::Post(engine::Notices::kPage, "RankPage");
+    if (gameObject()->shownInTree()) UIManager::PostPageShown(gameObject());
   }
   return content.get();
 }

@@ -8,7 +8,6 @@
 #include "config/rows/sign.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
-#include "engine/core/notices.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "foundation/extend.h"
@@ -20,6 +19,7 @@
 #include "protocol/logic/msg_id.h"
 #include "shell/items/item_slot.h"
 #include "shell/ui/tips_manager.h"
+#include "shell/ui/ui_manager.h"
 
 namespace {
 
@@ -182,8 +182,7 @@ void GuoQing::OnWake() {
 }
 
 void GuoQing::OnActivate() {
-  engine::Transform* close = transform()->Find("close");
-  SocialPages::PostShown("GuoQing" + (close ? engine::Notices::Control("close", close->gameObject()->Path()) : ""));
+  UIManager::PostPageShown(gameObject());
 }
 
 std::vector<DayRewardList::Day> GuoQing::Days() const {

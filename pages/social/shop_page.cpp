@@ -23,6 +23,7 @@
 #include "shell/items/item_slot.h"
 #include "shell/ui/tips_manager.h"
 #include "tables/items/item.h"
+#include "shell/ui/ui_manager.h"
 
 // ---- ShopGoods ----
 
@@ -116,7 +117,7 @@ void ShopPage::OnWake() {
 }
 
 void ShopPage::OnActivate() {
-  SocialPages::PostShown("shopList");
+  UIManager::PostPageShown(gameObject());
   TownPage* town = TownPage::instance.get();
   if (!town) {
     engine::EngineLog::LogError("ShopPage: no town hub, so no town to ask the goods of");

@@ -4,7 +4,6 @@
 #include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/game_object.h"
-#include "engine/core/notices.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/text.h"
 #include "foundation/extend.h"
@@ -15,8 +14,6 @@
 #include "tables/items/item.h"
 
 namespace SocialPages {
-
-void PostShown(std::string_view page) { engine::Notices::Post(engine::Notices::kPage, page); }
 
 engine::GameObject* ShowOverGame(std::string_view templatePath, engine::Ref<engine::GameObject>& made) {
   engine::GameObject* page = made.get();

@@ -23,9 +23,6 @@ class Text;
 
 namespace SocialPages {
 
-// Posts the "page" notice of a page that has just been shown.
-void PostShown(std::string_view page);
-
 // Logs that the page of the template lacks the component its code expects.
 void LogNoComponent(std::string_view templatePath);
 // Shows a page over the game screen: the object `made` holds while it exists, else one made from

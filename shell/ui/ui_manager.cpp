@@ -1,5 +1,6 @@
 #include "shell/ui/ui_manager.h"
 
+#include <algorithm>
 
 #include "config/config_manager.h"
 #include "config/rows/system_unlock.h"
@@ -15,6 +16,7 @@
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend.h"
 #include "shell/assets/resources_loader.h"
+#include "shell/ui/page_notice.h"
 #include "shell/ui/tips_manager.h"
 #include "shell/ui/ui_doors.h"
 
@@ -62,33 +64,48 @@ void UIManager::SetUI(engine::GameObject* obj, UIType type, bool fade) {
   uiList[type] = obj;
   if (fade) {
     obj->SetShown(false);
-  } else if (obj->shownInTree()) {
-    PostPageShown(type, obj);
+  } else if (obj->shownInTree() && type != UIType::Login) {  // the login page tells its panels itself
+    PostPageShown(obj);
   }
 }
 
-void UIManager::PostPageShown(UIType type, engine::GameObject* page) {
-  // While the manager builds the interface, the pages wait for the end of it (the login page is
-  // made last, over them). Without a manager there is no later check: the notice goes now.
-  if (!waking_ && (!instance || !engine::InputBlocker::HiderOf(page))) {
-    engine::Notices::Post(engine::Notices::kPage, std::string(NameOf(type)));
+void UIManager::PostPageShown(engine::GameObject* page) {
+  if (!page) return;
+  if (!instance && !waking_) {
+    PageNotice::Post(*page);
     return;
   }
-  for (const auto& [waiting, object] : unseenPages_)
-    if (waiting == type && object.get() == page) return;
-  unseenPages_.emplace_back(type, page);
+  for (const engine::Ref<engine::GameObject>& waiting : unseenPages_)
+    if (waiting.get() == page) return;
+  unseenPages_.emplace_back(page);
 }
 
 void UIManager::PostSeenPages() {
   if (unseenPages_.empty()) return;
   // Taken out first: a notice's listener may show pages, which queue anew.
-  const auto waiting = std::move(unseenPages_);
+  auto waiting = std::move(unseenPages_);
   unseenPages_.clear();
-  for (const auto& [type, page] : waiting) {
+  // A window before the tabs shown in it in the same frame.
+  auto depth = [](const engine::Ref<engine::GameObject>& page) {
+    int d = 0;
+    for (const engine::Transform* t = page ? page->transform() : nullptr; t; t = t->parent()) ++d;
+    return d;
+  };
+  std::stable_sort(waiting.begin(), waiting.end(),
+                   [&depth](const auto& a, const auto& b) { return depth(a) < depth(b); });
+  std::vector<engine::Transform*> posted;
+  for (const engine::Ref<engine::GameObject>& page : waiting) {
     engine::GameObject* object = page.get();
     if (!object || !object->shownInTree()) continue;  // hidden before the player saw it
-    if (engine::InputBlocker::HiderOf(object)) unseenPages_.emplace_back(type, page);
-    else engine::Notices::Post(engine::Notices::kPage, std::string(NameOf(type)));
+    if (engine::InputBlocker::HiderOf(object)) {
+      unseenPages_.emplace_back(page);
+      continue;
+    }
+    // A tab shown with its window is part of the window's notice.
+    engine::Transform* t = object->transform();
+    if (std::any_of(posted.begin(), posted.end(), [t](engine::Transform* w) { return t->IsChildOf(w); })) continue;
+    posted.push_back(t);
+    PageNotice::Post(*object);
   }
 }
 
@@ -107,7 +124,7 @@ void UIManager::OpenPanel(UIType type) {
   }
   if (page->shownInTree()) return;
   page->SetShown(true);
-  if (page->shownInTree()) PostPageShown(type, page);
+  if (page->shownInTree()) PostPageShown(page);
 }
 
 void UIManager::ClosePanel(UIType type) {
@@ -302,9 +319,11 @@ void UIManager::OnWake() {
   }
   waking_ = false;
   PostSeenPages();
+  noticeFlusher_ = engine::Notices::AddFlusher([] { PostSeenPages(); });
 }
 
 void UIManager::OnTeardown() {
+  engine::Notices::RemoveFlusher(noticeFlusher_);
   EventManager::Remove(EventManager::EType::NewChat, EventListener(this, "battleBtn red dot", nullptr));
   EventManager::Remove(EventManager::EType::NewMail_Received, EventListener(this, "missionBtn red dot", nullptr));
   if (instance.get() == this) {

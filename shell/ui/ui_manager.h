@@ -6,7 +6,7 @@
 // page table by page type, switches the main pages from the bottom bar, forwards timed tasks to
 // the task runner, locks features by role level and asks before quitting on the back key. There
 // is no page stack: pages are shown and hidden in place. Showing a page posts a "page" notice
-// once the player sees it: a page made or shown under an opaque page drawn over it (the loading
+// (PageNotice: what the page shows) once the player sees it: a page made or shown under an opaque page drawn over it (the loading
 // page, the login page) posts it when that page has gone, and not at all when it is hidden first.
 //
 // The game scene holds one object with this component, the root "Canvas" that the host's game
@@ -193,24 +193,30 @@ class UIManager : public engine::BehaviourComponent {
   // The name of a page type ("BattlePage").
   static std::string_view NameOf(UIType type);
 
+  // The "page" notice of a shown page (PageNotice, what the page shows), once the player sees
+  // it, read when showing it has run through all of it: at the end of the frame (or when the
+  // console asks first, engine::Notices::Flush), or, while an opaque page is drawn over it, when
+  // that page has gone (checked at the end of every frame). A page hidden before is never
+  // noticed, a page asked for again before its notice went gets one, and a page shown within
+  // another noticed at the same time (a tab of a window) is part of the other's notice. Pages registered while
+  // the manager builds the interface are checked once it stands. Without a manager the notice
+  // goes at once.
+  static void PostPageShown(engine::GameObject* page);
+
   void OnWake() override;
   // Posts the notices of the waiting pages that the player has come to see.
   void AfterUpdate() override;
   void OnTeardown() override;
 
  private:
-  // The "page" notice of a shown page, once the player sees it: now, or, while an opaque page is
-  // drawn over it, when that page has gone (checked at the end of every frame); a page hidden
-  // before is never noticed. Pages registered while the manager builds the interface are
-  // checked once it stands. Without a manager the notice goes at once.
-  static void PostPageShown(UIType type, engine::GameObject* page);
   // Posts the notices of the waiting pages the player now sees, and drops the hidden ones.
   static void PostSeenPages();
   // Shown pages whose notice waits for the player to see them.
-  static inline std::vector<std::pair<UIType, engine::Ref<engine::GameObject>>> unseenPages_;
+  static inline std::vector<engine::Ref<engine::GameObject>> unseenPages_;
   static inline bool waking_ = false;  // the manager is building the interface
 
   std::set<UIType> boundTabs_;  // toggles bound so far
+  int noticeFlusher_ = 0;       // posts the waiting page notices when the console asks
   // Put back to their starting values for every test (ProcessState::Reset).
   static inline const ProcessState::Kept kept_{instance, root, uiList, taskHelper, appid, unseenPages_, waking_};
 };

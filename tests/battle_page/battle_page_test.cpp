@@ -398,6 +398,7 @@ TEST_F(BattlePageTest, TheCoolDownFillStartsEmptyWhenTheDeviceClockIsBehind) {
 }
 
 TEST_F(BattlePageTest, TheConsoleShowsWhatThePlayerNotices) {
+  h.Frames(1);  // the notice of the page shown by the fixture goes at the end of a frame
   std::ostringstream out, log;
   engine::ConsolePresenter console(out, log);
   BattlePage* p = BattlePage::instance.get();

@@ -334,7 +334,7 @@ TEST_F(ChatPageTest, TheBattlePagesButtonOpensTheWindowAndItsBackgroundClosesIt)
   ASSERT_TRUE(h.Click("Canvas/ROOT/uiGroup/battlePage/chatBtn"));
   h.Step(100);
   EXPECT_TRUE(page->shownInTree());
-  EXPECT_EQ(h.PagesShown().back(), "ChatPage");
+  EXPECT_EQ(h.PageTexts().back(), "系统 世界 行会 tab 系统");
 }
 
 TEST_F(ChatPageTest, TheConsoleShowsEachLineAsItArrives) {

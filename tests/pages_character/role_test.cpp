@@ -47,6 +47,7 @@ class RoleWindowTest : public CharacterTest {
 
 TEST_F(RoleWindowTest, TheTabsShowOnePageEach) {
   Open();
+  h.Frames(1);  // the window's notice goes at the end of the frame
   auto* role = window->GetComponent<RolePage>();
   ASSERT_NE(role, nullptr);
   EXPECT_TRUE(role->packageData && role->equipPage && role->statePage && role->skillPage && role->heroPage);
@@ -59,11 +60,13 @@ TEST_F(RoleWindowTest, TheTabsShowOnePageEach) {
     ShowTab(toggle);
     for (const auto& [other, page] : tabs) EXPECT_EQ(Shown(Tab(page)), page == shown) << page;
   }
-  // What the console prints: the bag as the window is made and as it opens (before the window's
-  // own line), then each character page as its tab shows it.
-  const std::vector<std::string> pages = h.PagesShown();
-  const std::vector<std::string> expected = {"RolePackage", "RolePackage", "RolePage", "WearingEquip", "SkillPage",
-                                             "RoleState",   "HeroPage",    "RolePackage"};
+  // What the console prints: the window as it opens, with its selected tab (the bag shown in it
+  // is part of that notice), then each character page as its tab shows it.
+  const std::vector<std::string> pages = h.PageTexts();
+  const std::vector<std::string> expected = {"背包 装备 技能 tab 背包", "多倍剩余:无 月卡剩余:无", "1 2 3 tab 1",
+                                             "等级:1 转生等级:0 战斗力:9000", "1 2 3 tab 1 tab 属性 tab 元神装备",
+                                             "出售设置 装备拆解 一键合成"};
+  ASSERT_GE(pages.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(pages.end() - static_cast<long>(expected.size()), pages.end()), expected);
   EXPECT_EQ(h.ErrorCount(), 0);
 }

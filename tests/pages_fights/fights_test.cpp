@@ -41,7 +41,7 @@ TEST_F(EndlessTest, TheFirstFloorShowsItsGuardianFullOverFullAndItsRewards) {
   EXPECT_EQ(At("role/roleName"), floor1->MonName);
   EXPECT_NE(At("RoleAttribute").find("150000"), std::string::npos) << At("RoleAttribute");
   EXPECT_EQ(Slots(Rewards()).size(), floor1->RewardItem.size());
-  EXPECT_EQ(h.PagesShown().back(), "EndlessTower");
+  EXPECT_EQ(h.PageTexts().back(), "无尽之地") << "the hub's frame, under its title";
 }
 
 TEST_F(EndlessTest, AWonFightIsReplayedThenShowsTheSpoilsAndTheNextFloorAtOnce) {

@@ -96,11 +96,12 @@ TEST_F(FurnaceTest, TabsShowTheirPanelsAndTheWindowOpensOnTheFurnace) {
   EXPECT_EQ(labels, (std::vector<std::string>{"合成融炉", "强化特戒", "武器铭文", "戒指开孔"}));
   EXPECT_TRUE(Shown(page, "bg/CombineContent"));
   EXPECT_FALSE(Shown(page, "bg/ringSlotPage"));
-  EXPECT_EQ(h.PagesShown().back(), "CombinePage");
+  h.Frames(1);  // the notice goes at the end of the frame
+  EXPECT_EQ(h.PageTexts().back(), "消耗金币: 0 合成 tab 合成融炉");
   Tab(4);
   EXPECT_FALSE(Shown(page, "bg/CombineContent"));
   EXPECT_TRUE(Shown(page, "bg/ringSlotPage"));
-  EXPECT_EQ(h.PagesShown().back(), "RingSlotPage");
+  EXPECT_EQ(h.PageTexts().back(), "开孔 详情");
   Tab(2);
   EXPECT_FALSE(Shown(page, "bg/ringSlotPage"));
   EXPECT_TRUE(Shown(page, "bg/ringStrengthPage"));

@@ -222,9 +222,9 @@ TEST_F(RaidTest, TheBattlePagesRaidButtonShowsOnTheRaidsMapAndOpensThePanelThere
   ASSERT_TRUE(Shown(panel));
   EXPECT_EQ(TextAt(panel + "/peopleCnt"), "栈道本行会人员数量3人");
   EXPECT_EQ(h.PagesShown().back(),
-            "GuilderTouXi [confirm: " + panel + "/confirmBtn] [close: " + panel + "/closeBtn]");
+            "偷袭沙巴克 [confirmBtn: " + panel + "/confirmBtn] [closeBtn: " + panel + "/closeBtn]");
   // Each showing counts afresh; the leader's launch keeps its own checks.
-  console.Execute("click close");
+  console.Execute("click closeBtn");
   h.Step(200);
   EXPECT_FALSE(Shown(panel));
   AddRoles(17, 8);
@@ -232,7 +232,7 @@ TEST_F(RaidTest, TheBattlePagesRaidButtonShowsOnTheRaidsMapAndOpensThePanelThere
   h.Step(200);
   EXPECT_EQ(TextAt(panel + "/peopleCnt"), "栈道本行会人员数量20人");
   Guild::guildPersonSelfType = GuildPersonType::GuilderPlus;
-  console.Execute("click confirm");
+  console.Execute("click confirmBtn");
   h.Step(200);
   EXPECT_EQ(LastQuestion(), "准备好了就上？");
   ASSERT_TRUE(h.PressNo());

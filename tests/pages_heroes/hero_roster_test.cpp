@@ -29,8 +29,8 @@ TEST_F(HeroTest, WithoutRebirthEveryHeroIsLockedAndNothingIsCreated) {
   ShowHero(6);
   EXPECT_EQ(HeroPage::heroId, 6);
   EXPECT_EQ(AttributeLines(), std::vector<std::string>{"转生 25 时解锁 超神"});
-  ASSERT_FALSE(h.PagesShown().empty());
-  EXPECT_EQ(h.PagesShown().back(), "HeroPage");
+  ASSERT_FALSE(h.PageTexts().empty());
+  EXPECT_EQ(h.PageTexts().back(), "1 2 3 tab 1 tab 属性 tab 元神装备");
 }
 
 TEST_F(HeroTest, TheFirstLookupMakesTheRecordFromTheRankRateAndKeepsIt) {

@@ -21,8 +21,8 @@ TEST_F(SkillTest, TheListIsAskedForAtEachShowingAndListsTheSkillsByIdDescending)
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_FALSE(asked.back().needWait);
   EXPECT_TRUE(h.RequestsOf(MsgId::SwitchSkillPosIndex).empty());
-  ASSERT_FALSE(h.PagesShown().empty());
-  EXPECT_EQ(h.PagesShown().back(), "SkillPage");
+  ASSERT_FALSE(h.PageTexts().empty());
+  EXPECT_EQ(h.PageTexts().back(), "1 2 3 tab 1");
 
   // A learnt skill the table lacks is logged and its row left out.
   AnswerList({{kPoison1, 0}, {kFireball1, 0}, {999999, 0}, {26, 0}});

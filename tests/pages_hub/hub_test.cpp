@@ -67,7 +67,7 @@ TEST_F(HubTest, ALevelOneRoleSeesTheLocksAndTheOpenButtonsOpenAtOnce) {
   OpenFromSystemRow("Option");
   EXPECT_TRUE(Shown(Sub("Option")));
   EXPECT_EQ(TextAt(Hub("pageBg/pageContent/Page/PageTitle")), "游戏设置");
-  EXPECT_EQ(h.PagesShown().back(), "Option");
+  EXPECT_EQ(h.PageTexts().back(), "游戏设置 tab 高");
 }
 
 TEST_F(HubTest, ReachingLevelSevenShowsTheTaskButtonWithOneYellowToast) {
@@ -105,7 +105,21 @@ TEST_F(HubTest, CloseHidesTheFrameAndTheChildAndTheNextPageShowsAlone) {
   EXPECT_FALSE(At(Sub("Option"))->ownShown());
   EXPECT_FALSE(At(Sub("MailBoxPage"))->ownShown());
   EXPECT_EQ(TextAt(Hub("pageBg/pageContent/Page/PageTitle")), "游戏排行");
-  EXPECT_EQ(h.PagesShown().back(), "Rank");
+  EXPECT_EQ(h.PageTexts().back(), "游戏排行 tab 等级榜");
+}
+
+// The hub tells each opening once, by its frame: the sub-page under its title with its selected
+// tab (the appearance window opens on its first).
+TEST_F(HubTest, OpeningASubPageIsNoticedOnceByTheFrameAndItsTitle) {
+  MakeHub(60);
+  h.Frames(1);
+  h.ClearSeen();
+  OpenFromSystemRow("Fashion");
+  h.Frames(1);
+  ASSERT_TRUE(Shown(Sub("FashionPage")));
+  EXPECT_EQ(h.PageTexts(), std::vector<std::string>{"人物时装 tab 边框"});
+  EXPECT_NE(h.PagesShown().back().find(" [Close: " + Hub("pageBg/pageContent/Close") + "]"), std::string::npos)
+      << h.PagesShown().back();
 }
 
 TEST_F(HubTest, SubPagesAreMadeHiddenFromTheirTemplatesAndAnUnknownNameOpensNothing) {

@@ -151,7 +151,8 @@ TEST_F(RankTest, ThePopupShowsTheCallersListAndHidesOnItsBackground) {
   RankContent* content = page->OpenConetent();
   ASSERT_NE(content, nullptr);
   EXPECT_TRUE(popup->shownInTree());
-  EXPECT_EQ(h.PagesShown().back(), "RankPage");
+  h.Frames(1);  // the notice goes at the end of the frame
+  EXPECT_EQ(h.PageTexts().back(), "Rank") << "a popup whose texts all stand in its list, by its name";
   std::vector<std::shared_ptr<LogicSer::RankBean>> beans{Bean(1, "x", 123456), nullptr, Bean(2, "y", 50)};
   content->ShowRankList(beans, "伤害总量:", 1);
   EXPECT_EQ(Rows("Canvas/Rank/Page"), (std::vector<std::string>{"1|x|伤害总量:12.3万", "2|y|伤害总量:50"}))

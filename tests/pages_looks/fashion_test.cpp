@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/extend_cells.h"
+#include "engine/core/console_presenter.h"
 #include "engine/ui/toggle.h"
 #include "foundation/host/utils_extend.h"
 #include "pages/character/fashion_page.h"
@@ -111,7 +112,9 @@ TEST_F(FashionTest, NoAppearanceOfAKindGivesAnEmptyList) {
   EXPECT_EQ(Text(List(kFrames), "Attribute"), "当前拥有0个边框\n未穿戴任何边框");
   SwitchTo(kFeet);
   EXPECT_EQ(Text(List(kFeet), "Attribute"), "当前拥有0个足迹\n未穿戴任何足迹");
-  EXPECT_EQ(h.PagesShown().back(), "FashionPage");
+  // The window tells nothing of its own: the hub that opens it does, once (the hub's tests).
+  h.Frames(1);
+  for (const std::string& text : h.PageTexts()) EXPECT_EQ(text.find("当前拥有"), std::string::npos) << text;
 }
 
 TEST_F(FashionTest, WingRowsAndWearingASecondWingUnwearsTheFirst) {
@@ -153,6 +156,12 @@ TEST_F(FashionTest, WingRowsAndWearingASecondWingUnwearsTheFirst) {
   EXPECT_FALSE(first->Used);
   EXPECT_TRUE(On(rows[1]));
   EXPECT_FALSE(On(rows[0]));
+  // What tree shows: the worn row ticked (its toggle on, its own check mark drawn), the other not.
+  const std::string worn = engine::ConsolePresenter::Tree(rows[1]->gameObject()->Path());
+  const std::string other = engine::ConsolePresenter::Tree(rows[0]->gameObject()->Path());
+  EXPECT_NE(worn.find("  toggle toggle on\n    check\n"), std::string::npos) << worn;
+  EXPECT_NE(other.find("  toggle toggle off\n"), std::string::npos) << other;
+  EXPECT_EQ(other.find("check"), std::string::npos) << other;
 
   // Taking it off again.
   ClickRow(rows[1]);
@@ -195,7 +204,7 @@ TEST_F(FashionTest, TitlesWearOneAtATimeAndReloadWhenShownAgain) {
   Record second = Own(201, 600);
   Open();
   SwitchTo(kTitles);
-  EXPECT_EQ(h.PagesShown().back(), "ChengHao");
+  EXPECT_EQ(h.PageTexts().back(), "当前拥有2个称号 称号拥有属性:攻击力:7-7 防御…");
   std::vector<engine::Transform*> rows = Rows(kTitles);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(Text(List(kTitles), "Attribute"),

@@ -316,8 +316,8 @@ TEST_F(TownTest, TownRowsShowTheirLevelAndRefuseBelowIt) {
 TEST_F(TownTest, TheHubShowsTheTownsServicesAndGatesTheBlacksmith) {
   h.Role().Level = 29;  // below the blacksmith's unlock level 30
   OpenTown("盟重土城");
-  ASSERT_FALSE(h.PagesShown().empty());
-  EXPECT_EQ(h.PagesShown().back(), "TownPage");
+  ASSERT_FALSE(h.PageTexts().empty());
+  EXPECT_EQ(h.PageTexts().back(), "返回 tab 商店") << "the town, on its shop tab";
   EXPECT_EQ(TownTabs(true), (std::vector<std::string>{"商店", "仓库"}));
   EXPECT_EQ(PagesShown(), (std::vector<std::string>{"shopList"})) << "the shop opens first";
   engine::Transform* smith = At("town/btnGroup/Viewport/Content")->GetChild(2);

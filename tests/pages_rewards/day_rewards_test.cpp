@@ -151,7 +151,7 @@ TEST_F(DayRewardTest, TheTopBarsHolidayButtonShowsTheListOverTheGameDrawnOnceAnd
   auto rows = ShownChildren(list);
   ASSERT_EQ(rows.size(), 7u);
   EXPECT_TRUE(On(rows[2], "take"));
-  EXPECT_EQ(h.PagesShown().back(), "GuoQing [close: Canvas/guoQing/close]");
+  EXPECT_EQ(h.PagesShown().back(), "国庆福利 [bg: Canvas/guoQing/bg] [list: Canvas/guoQing/list/Viewport/Content] [close: Canvas/guoQing/close]");
   ASSERT_TRUE(Press(rows[0]));
   h.Reply(LogicSer::MsgId::GuoQingRewardTake, LogicSer::ResGuoQingRewardTake{});
   h.Step(40);

@@ -124,7 +124,8 @@ TEST_F(StoreOpenTest, TheTopBarsChargeButtonShowsThePageOverTheGameAndItsBackHid
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(store->transform()->IndexAmongSiblings(), store->transform()->parent()->childCount() - 1) << "in front";
   EXPECT_TRUE(Shown("Canvas/gameStore/page/chargePage")) << "on the charge tab";
-  EXPECT_EQ(h.PagesShown().back(), "GameStore [back: Canvas/gameStore/page/back]");
+  EXPECT_EQ(h.PageTexts().back(), "返回 充值 每日特惠 tab 充值");
+  EXPECT_NE(h.PagesShown().back().find(" [back: Canvas/gameStore/page/back]"), std::string::npos);
   console.Execute("click back");
   h.Step(100);
   EXPECT_FALSE(store->ownShown());

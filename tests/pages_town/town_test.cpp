@@ -83,7 +83,8 @@ TEST_F(StrengthTest, OpeningShowsEveryLevelAndNoNeed) {
   EXPECT_FALSE(Need());
   EXPECT_EQ(Text(page, "bg/itemDesc"), "");
   EXPECT_TRUE(BonusRows().empty());
-  EXPECT_EQ(h.PagesShown().back(), "StrengthEquip");
+  h.Frames(1);  // the notice goes at the end of the frame
+  EXPECT_EQ(h.PageTexts().back(), "+3 +0 +0");
 
   Click(h, page, "bg/strengthBtn");
   EXPECT_EQ(h.ToastTexts().back(), StrengthEquip::kNoSlot);
@@ -307,7 +308,8 @@ TEST_F(StorageTest, BagGridShowsEquipmentOnlyAndTheWarehouseEverything) {
   std::vector<int64_t> stored = Shows("storage");
   std::sort(stored.begin(), stored.end());
   EXPECT_EQ(stored, (std::vector<int64_t>{5, 6}));
-  EXPECT_EQ(h.PagesShown().back(), "StoragePage");
+  h.Frames(1);  // the notice goes at the end of the frame
+  EXPECT_EQ(h.PageTexts().back(), "背包");
 }
 
 TEST_F(StorageTest, OnlyTheFirstThreeHundredInTheOrderAreShown) {

@@ -38,7 +38,7 @@ road() {  # road NAME [INPUT]: one run on the input's lines (none: end of input)
 road first
 expect "$work/first.out" "[update] 10/10" "[page] 注册" "[alert] 注册成功" "[page] 登录 账号 roadtest01" \
   "[page] 选择服务器 1.龙城二区(正常) 2.龙城一区(拥挤) 未选择" "[question] 即将进入龙城二区" \
-  "[page] 创建角色 名字 " "[loading] 加载中..." "[page] BattlePage" "[battle] 进入地图 新手村" "[battle] 出现 " \
+  "[page] 创建角色 名字 " "[loading] 加载中..." "[page] 聊天 系统 世界" "[battle] 进入地图 新手村" "[battle] 出现 " \
   " → " "type Canvas/login/assign/pwd ******"
 name=$(sed -n 's/^\[page\] 创建角色 名字 \([^ ]*\) .*/\1/p' "$work/first.out" | head -n 1)
 [ -n "$name" ] || fail "no random name was offered"

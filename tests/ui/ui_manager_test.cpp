@@ -9,11 +9,15 @@
 #include "engine/core/console_presenter.h"
 #include "engine/core/event_router.h"
 #include "engine/core/input.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_input.h"
 #include "engine/ui/toggle.h"
 #include "foundation/event_manager.h"
 #include "foundation/extend.h"
+#include "shell/ui/page_notice.h"
 #include "shell/widgets/count_page.h"
 #include "shell/ui/ui_doors.h"
 #include "tests/support/page/page_harness.h"
@@ -85,13 +89,17 @@ TEST(PageTable, RegistrationReplacesAndGetUIFollowsTheLiveEntry) {
   UIManager::SetUI(second, UIType::BattlePage, true);
   EXPECT_EQ(UIManager::GetUI<PageMark>(UIType::BattlePage), second->GetComponent<PageMark>());
   EXPECT_FALSE(second->ownShown()) << "fade hides the page";
+  h.Frames(1);
   // The top bar of ROOT registered itself, shown, as the interface root was built.
-  EXPECT_EQ(h.PagesShown(), (std::vector<std::string>{"TopUI", "BattlePage"}));
+  const std::string topBar =
+      "国庆福利 充值 [holiday: Canvas/ROOT/stateUI/topBar/holiday] [charge: Canvas/ROOT/stateUI/topBar/charge]";
+  EXPECT_EQ(h.PagesShown(), (std::vector<std::string>{topBar, "first"}));
 
   UIManager::OpenPanel(UIType::BattlePage);
   EXPECT_TRUE(second->ownShown());
   UIManager::OpenPanel(UIType::BattlePage);  // already shown: unchanged, no second notice
-  EXPECT_EQ(h.PagesShown(), (std::vector<std::string>{"TopUI", "BattlePage", "BattlePage"}));
+  h.Frames(1);
+  EXPECT_EQ(h.PagesShown(), (std::vector<std::string>{topBar, "first", "second"}));
   UIManager::ClosePanel(UIType::BattlePage);
   EXPECT_FALSE(second->ownShown());
 
@@ -129,11 +137,98 @@ TEST(PageTable, APageIsNoticedOnceThePlayerSeesIt) {
 
   loading->SetShown(false);
   h.Frames(1);
-  EXPECT_EQ(since(), std::vector<std::string>{"BattlePage"});
+  EXPECT_EQ(since(), std::vector<std::string>{"battle"});
   h.Frames(3);
   UIManager::OpenPanel(UIType::RolePackage);
   h.Frames(1);
-  EXPECT_EQ(since(), (std::vector<std::string>{"BattlePage", "RolePackage"}));
+  EXPECT_EQ(since(), (std::vector<std::string>{"battle", "bag"}));
+}
+
+// A page's notice reads what the page shows: its title, else its first texts (short, on one
+// line), the selected tab of a tab bar, and the controls by their names; a list once, for
+// "pick"; controls not shown, switched off, of a name taken or of no single word left out.
+TEST(PageTable, APageNoticeReadsTheTitleTheSelectedTabAndTheControls) {
+  PageHarness h;
+  engine::GameObject* page = NewPage("shop");
+  auto child = [](engine::GameObject* parent, const std::string& name) {
+    engine::GameObject* go = engine::GameObject::CreateUI(name);
+    go->transform()->SetParent(parent->transform(), false);
+    return go;
+  };
+  auto text = [&](engine::GameObject* parent, const std::string& name, const std::string& value) {
+    auto* t = child(parent, name)->AddComponent<engine::Text>();
+    t->text = value;
+    return t;
+  };
+  auto button = [&](engine::GameObject* parent, const std::string& name) {
+    engine::GameObject* go = child(parent, name);
+    go->AddComponent<engine::Button>();
+    return go;
+  };
+  engine::GameObject* title = text(page, "Title", "<color=yellow>商店</color>")->gameObject();
+  text(page, "tip", "每日\n  刷新");
+  text(page, "long", "一二三四五六七八九十一二三四五六七八九十一二三四五六");
+  text(page, "hint", "不显示")->SetEnabled(false);
+  engine::GameObject* tabs = child(page, "tabs");
+  auto* group = tabs->AddComponent<engine::TabGroup>();
+  std::vector<engine::Toggle*> toggles;
+  for (const char* label : {"全部", "装备", "药品"}) {
+    engine::GameObject* tab = child(tabs, "tab");
+    toggles.push_back(tab->AddComponent<engine::Toggle>());
+    toggles.back()->SetTurnedOnQuietly(false);
+    toggles.back()->SetGroup(group);
+    text(tab, "Text", label);
+  }
+  const std::string at = page->Path();
+  button(page, "close");
+  button(child(page, "panel"), "buy");
+  button(page, "buy");                                              // a name taken
+  button(page, "two words");                                        // no single word
+  button(page, "off")->GetComponent<engine::Button>()->SetEnabled(false);  // switched off
+  button(page, "gone")->SetShown(false);
+  child(page, "search")->AddComponent<engine::TextInput>();
+  engine::GameObject* list = child(page, "list");
+  engine::GameObject* content = child(child(list, "Viewport"), "Content");
+  list->AddComponent<engine::ScrollView>()->content = dynamic_cast<engine::RectNode*>(content->transform());
+  for (int i = 0; i < 2; ++i) text(button(content, "row"), "name", "行");
+  h.Frames(1);
+  toggles[1]->SetTurnedOn(true);
+
+  const std::string controls = " [tabs: " + at + "/tabs] [close: " + at + "/close] [buy: " + at + "/panel/buy] [search: " +
+                               at + "/search] [list: " + at + "/list/Viewport/Content]";
+  EXPECT_EQ(PageNotice::Line(*page), "商店 tab 装备" + controls);
+  title->SetShown(false);
+  EXPECT_EQ(PageNotice::Line(*page), "每日 刷新 一二三四五六七八九十一二三四五六七八九十一二三四… tab 装备" + controls);
+  EXPECT_EQ(PageNotice::Line(*NewPage("blank")), "blank") << "a page that shows nothing, by its name";
+}
+
+// A page asked for by its own showing and by the manager gets one notice, read once showing it
+// has run through all of it (a part that fills its text as it is shown counts).
+struct FillsItsText : engine::BehaviourComponent {
+  void OnActivate() override { gameObject()->GetComponent<engine::Text>()->text = "已刷新"; }
+};
+struct TellsItsShowing : engine::BehaviourComponent {
+  void OnActivate() override { UIManager::PostPageShown(gameObject()); }
+};
+
+TEST(PageTable, APageIsNoticedOncePerOpeningWithWhatItShowsThen) {
+  PageHarness h;
+  h.Frames(1);
+  h.ClearSeen();
+  engine::GameObject* page = NewPage("page");
+  page->AddComponent<TellsItsShowing>();
+  engine::GameObject* part = engine::GameObject::CreateUI("part");
+  part->transform()->SetParent(page->transform(), false);
+  part->AddComponent<engine::Text>();
+  part->AddComponent<FillsItsText>();
+  UIManager::SetUI(page, UIType::MapPage, true);
+  UIManager::OpenPanel(UIType::MapPage);
+  h.Frames(2);
+  EXPECT_EQ(h.PagesShown(), std::vector<std::string>{"已刷新"});
+  UIManager::ClosePanel(UIType::MapPage);
+  UIManager::OpenPanel(UIType::MapPage);
+  h.Frames(1);
+  EXPECT_EQ(h.PagesShown(), (std::vector<std::string>{"已刷新", "已刷新"}));
 }
 
 TEST(BottomBar, TogglesSwitchTheMainPagesAndCarryTheirRedDots) {
@@ -274,8 +369,13 @@ TEST(Console, ThePresenterPrintsWhatThePlayerNotices) {
   PageHarness h;
   std::ostringstream out, log;
   engine::ConsolePresenter presenter(out, log);
-  UIManager::SetUI(NewPage("battle"), UIType::BattlePage, true);
+  engine::GameObject* battle = NewPage("battle");
+  engine::GameObject* title = engine::GameObject::CreateUI("title");
+  title->transform()->SetParent(battle->transform(), false);
+  title->AddComponent<engine::Text>()->text = "新手村";
+  UIManager::SetUI(battle, UIType::BattlePage, true);
   UIManager::OpenPanel(UIType::BattlePage);
+  h.Frames(1);
   ExtentOfTips::Fly("<color=red>金币不足</color>");
   ExtentOfTips::Alert("网络异常", nullptr, false);
   const std::string alertPath = h.TopWindow()->gameObject()->Path();
@@ -283,7 +383,7 @@ TEST(Console, ThePresenterPrintsWhatThePlayerNotices) {
   ExtentOfTips::Confirm("确定吗?", [&] { ++yes; }, nullptr);
   const std::string questionPath = h.TopWindow()->gameObject()->Path();
   const std::string text = out.str();
-  EXPECT_NE(text.find("[page] BattlePage\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[page] 新手村\n"), std::string::npos) << text;
   EXPECT_NE(text.find("[toast] 金币不足\n"), std::string::npos) << text;
   EXPECT_NE(text.find("[alert] 网络异常 [confirm: " + alertPath + "/window/confirmBtn]\n"), std::string::npos) << text;
   EXPECT_NE(text.find("[question] 确定吗? [yes: " + questionPath + "/window/yesBtn] [no: " + questionPath +

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/console_input.h"
@@ -345,6 +346,24 @@ TEST(Notices, ControlsAreReadFromTheEndOfTheText) {
       {"bad [name:a]", {}},
   };
   for (const auto& [text, controls] : cases) EXPECT_EQ(engine::Notices::Controls(text), controls) << text;
+}
+
+// A notice that waits for what runs now to be done (a page being shown) is printed before the
+// echo of the next line, not after it.
+TEST_F(Ui, PresenterPrintsWaitingNoticesBeforeTheNextLine) {
+  std::ostringstream out, log;
+  engine::ConsolePresenter presenter(out, log);
+  bool waiting = false;
+  const int flusher = engine::Notices::AddFlusher([&] {
+    if (std::exchange(waiting, false)) engine::Notices::Post(engine::Notices::kPage, "背包");
+  });
+  presenter.AddCommand("open", "", [&](std::string_view, std::ostream&) { waiting = true; });
+  presenter.AddCommand("look", "", [](std::string_view, std::ostream& o) { o << "looked\n"; });
+  presenter.Feed("open", true);
+  presenter.Feed("look", true);
+  presenter.Pump();
+  engine::Notices::RemoveFlusher(flusher);
+  EXPECT_EQ(out.str(), "> open\n[page] 背包\n> look\nlooked\n");
 }
 
 // Lines that arrive after "quit" do not run.

@@ -168,6 +168,43 @@ TEST_F(UiTest, TheTreeShowsWhichTabIsOnAndLeavesOutWhatIsNotDrawn) {
   EXPECT_NE(engine::ConsolePresenter::Tree("Canvas/tabs").find("  hint \"未选\"\n"), std::string::npos);
 }
 
+// A row copied from another (a list's or a tab bar's first row) refers to its own parts: its
+// toggle switches its own check mark within the bar's group, its field shows its own text; a
+// copied bar's toggles make up the copied group.
+TEST_F(UiTest, ACopiedRowRefersToItsOwnParts) {
+  auto* bar = engine::GameObject::CreateUI("bar");
+  bar->transform()->SetParent(canvas_->transform(), false);
+  auto* group = bar->AddComponent<engine::TabGroup>();
+  auto* first = Control<engine::Toggle>("tab", bar);
+  auto* mark = engine::GameObject::CreateUI("on");
+  mark->transform()->SetParent(first->transform(), false);
+  first->graphic = mark->AddComponent<engine::Image>();
+  first->SetGroup(group);
+  auto* field = Control<engine::TextInput>("field", first->gameObject());
+  field->shownText = Control<engine::Text>("Text", field->gameObject());
+  h_.Frames(1);
+
+  engine::GameObject* row = engine::Instantiate(first->gameObject(), bar->transform());
+  auto* copied = row->GetComponent<engine::Toggle>();
+  auto* copiedMark = row->transform()->Find("on")->gameObject()->GetComponent<engine::Image>();
+  EXPECT_EQ(copied->graphic.get(), copiedMark);
+  EXPECT_EQ(copied->group(), group);
+  copied->SetTurnedOn(true);
+  EXPECT_FALSE(first->turnedOn());
+  EXPECT_TRUE(copiedMark->enabled());
+  EXPECT_FALSE(first->graphic->enabled());
+  h_.Type("Canvas/bar/tab#2/field", "二");
+  EXPECT_EQ(row->transform()->Find("field/Text")->gameObject()->GetComponent<engine::Text>()->text, "二");
+  EXPECT_EQ(field->shownText->text, "");
+
+  engine::GameObject* barCopy = engine::Instantiate(bar, canvas_->transform());
+  auto* groupCopy = barCopy->GetComponent<engine::TabGroup>();
+  EXPECT_EQ(groupCopy->toggles().size(), 2u);
+  for (engine::Transform* t : barCopy->transform()->children())
+    EXPECT_EQ(t->gameObject()->GetComponent<engine::Toggle>()->group(), groupCopy);
+  EXPECT_EQ(group->toggles().size(), 2u);
+}
+
 TEST_F(UiTest, ATextInputHonoursItsLimitAndInputKind) {
   using CT = engine::TextInput::InputKind;
   struct Case {

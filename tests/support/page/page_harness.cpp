@@ -255,6 +255,20 @@ bool PageHarness::InputBlocked(const engine::GameObject* target) const {
 
 std::vector<std::string> PageHarness::PagesShown() const { return pages_; }
 
+std::vector<std::string> PageHarness::PageTexts() const {
+  std::vector<std::string> out;
+  for (std::string text : pages_) {
+    const auto controls = engine::Notices::Controls(text);
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+      const std::string group = engine::Notices::Control(it->first, it->second);
+      if (text.size() >= group.size() && text.compare(text.size() - group.size(), group.size(), group) == 0)
+        text.resize(text.size() - group.size());
+    }
+    out.push_back(std::move(text));
+  }
+  return out;
+}
+
 bool PageHarness::Press(std::string_view pathInWindow) {
   TipsNode* top = TopWindow();
   if (!top) return false;

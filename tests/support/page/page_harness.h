@@ -185,6 +185,9 @@ class PageHarness : public Harness {
   bool InputBlocked(const engine::GameObject* target) const;
   // The page names of the "page" notices, oldest first.
   std::vector<std::string> PagesShown() const;
+  // The same notices without the controls they name at their ends: what each page shows first
+  // (its title or first texts, its selected tabs).
+  std::vector<std::string> PageTexts() const;
   // Forgets the toasts, windows and pages seen so far (long runs that must not grow).
   void ClearSeen() {
     toasts_.clear();
