@@ -1,6 +1,6 @@
 #include "battle/battle_chat_page.h"
 
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -100,12 +100,12 @@ void BattleChatPage::Show(const Lines* chats, ChatState::ChatKind kind) {
     UtilsExtend::CloseAllChild(rows, false);
     return;
   }
-  if (rows->childCount() == 0) return;
+  if (rows->childTotal() == 0) return;
   int index = 0;
   for (const auto& line : *chats) {
     if (!line) continue;
     index = UtilsExtend::ReloadViewListWithOldChild(rows, index, [&](engine::Transform* row) {
-      if (auto* text = row->gameObject()->GetComponent<engine::Text>()) text->text = LineText(*line);
+      if (auto* text = row->sceneObject()->GetComponent<engine::Text>()) text->text = LineText(*line);
     });
   }
   if (index == 0) UtilsExtend::CloseAllChild(rows, false);
@@ -120,11 +120,11 @@ void BattleChatPage::Show(const std::vector<std::string>& systemMsg) {
     UtilsExtend::CloseAllChild(rows, false);
     return;
   }
-  if (rows->childCount() == 0) return;
+  if (rows->childTotal() == 0) return;
   int index = 0;
   for (const std::string& line : systemMsg) {
     index = UtilsExtend::ReloadViewListWithOldChild(rows, index, [&](engine::Transform* row) {
-      if (auto* text = row->gameObject()->GetComponent<engine::Text>()) text->text = "系统: " + line;
+      if (auto* text = row->sceneObject()->GetComponent<engine::Text>()) text->text = "系统: " + line;
     });
   }
   FollowBottom();

@@ -11,14 +11,14 @@
 #include "config/rows/instance.h"
 #include "engine/core/engine.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/notices.h"
 #include "engine/core/scene.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/tween_shortcuts.h"
-#include "engine/world/audio_source.h"
+#include "engine/world/sound_player.h"
 #include "engine/world/camera.h"
 #include "engine/world/tile_map_asset.h"
 #include "foundation/event_manager.h"
@@ -49,7 +49,7 @@ constexpr float kMapSoundDelay = 1.0f;
 
 // The first object tagged `tag` at or below t, depth first.
 engine::Transform* FindTagged(engine::Transform* t, std::string_view tag) {
-  if (t->gameObject()->HasTag(tag)) return t;
+  if (t->sceneObject()->HasTag(tag)) return t;
   for (engine::Transform* child : t->children())
     if (engine::Transform* found = FindTagged(child, tag)) return found;
   return nullptr;
@@ -59,7 +59,7 @@ engine::Transform* FindTaggedInScenes(std::string_view tag) {
   engine::Engine* e = engine::Engine::Current();
   if (!e) return nullptr;
   for (engine::Scene* scene : e->LoadedScenes())
-    for (engine::GameObject* root : scene->RootObjects())
+    for (engine::SceneObject* root : scene->TopObjects())
       if (engine::Transform* found = FindTagged(root->transform(), tag)) return found;
   return nullptr;
 }
@@ -72,7 +72,7 @@ T* Child(engine::Transform* root, std::string_view path) {
     return nullptr;
   }
   if constexpr (std::is_same_v<T, engine::Transform>) return t;
-  else return t->gameObject()->GetComponent<T>();
+  else return t->sceneObject()->GetComponent<T>();
 }
 
 const PlanTable::Instance* StoredMapRow() {
@@ -112,7 +112,7 @@ BattleInstance* BattleInstance::CreateView() {
   auto prefab = ResourcesLoader::LoadPrefab(kViewTemplate);
   if (!prefab) return nullptr;
   engine::Transform* parent = UIManager::root.get();
-  engine::GameObject* made = prefab->Instantiate(parent);
+  engine::SceneObject* made = prefab->Instantiate(parent);
   if (!made) return nullptr;
   // First under the interface root: every page draws over the map and covers its taps.
   if (parent) made->transform()->MoveToFirst();
@@ -128,9 +128,9 @@ void BattleInstance::OnWake() {
   EventManager::Add(LogicService::kLoggedInAgainEvent, EventListener(this, &BattleInstance::OnLoggedInAgain));
   engine::Transform* self = transform();
   if (engine::Transform* bar = self->Find("progressBar")) {
-    roleBarNode = bar->gameObject()->GetComponent<ProgressBar>();
-    if (!roleBarNode) roleBarNode = bar->gameObject()->AddComponent<ProgressBar>();
-    bar->gameObject()->SetShown(false);
+    roleBarNode = bar->sceneObject()->GetComponent<ProgressBar>();
+    if (!roleBarNode) roleBarNode = bar->sceneObject()->AddComponent<ProgressBar>();
+    bar->sceneObject()->SetShown(false);
   } else {
     engine::EngineLog::LogError("BattleInstance: the view has no \"progressBar\"");
   }
@@ -165,9 +165,9 @@ void BattleInstance::FirstStart() {
   started_ = true;
   engine::Transform* self = transform();
   RoleMap.clear();
-  drugSound = gameObject()->AddComponent<engine::AudioSource>();
+  drugSound = sceneObject()->AddComponent<engine::SoundPlayer>();
   drugSound->playOnWake = false;
-  mapSound = gameObject()->AddComponent<engine::AudioSource>();
+  mapSound = sceneObject()->AddComponent<engine::SoundPlayer>();
   mapSound->loop = true;
   mapSound->playOnWake = true;
   mapSound->SetVolume(kMapSoundVolume);
@@ -179,8 +179,8 @@ void BattleInstance::FirstStart() {
   if (!canvas) canvas = FindTaggedInScenes(kCanvasTag);
   if (!canvas) engine::EngineLog::LogError("BattleInstance: no node is tagged \"WorldSpaceCanvas\"");
   rolePoolCanvas = canvas;
-  engine::GameObject* pool = engine::GameObject::Create("recyclePool");
-  pool->transform()->SetParent(CanvasOrSelf(), false);
+  engine::SceneObject* pool = engine::SceneObject::Create("recyclePool");
+  pool->transform()->AttachTo(CanvasOrSelf(), false);
   pool->SetShown(false);
   recyclePool = pool->transform();
 
@@ -192,15 +192,15 @@ void BattleInstance::FirstStart() {
     Extend::Btn(close, [me] {
       if (!me) return;
       if (engine::Transform* port = me->transform()->Find("drugList/Viewport"))
-        port->gameObject()->SetShown(!port->gameObject()->ownShown());
+        port->sceneObject()->SetShown(!port->sceneObject()->ownShown());
     }, true);
   }
-  if (auto* cd = Child<engine::Transform>(self, "drugList/cd")) cd->gameObject()->SetShown(false);
+  if (auto* cd = Child<engine::Transform>(self, "drugList/cd")) cd->sceneObject()->SetShown(false);
   EventManager::Add(EventManager::EType::DrugChange, EventListener(this, &BattleInstance::FlashDrugBar));
   EventManager::Invoke(EventManager::EType::DrugChange);
 
   if (auto point = ResourcesLoader::LoadPrefab("point")) {
-    if (engine::GameObject* made = point->Instantiate(CanvasOrSelf())) {
+    if (engine::SceneObject* made = point->Instantiate(CanvasOrSelf())) {
       RootMark* mark = made->GetComponent<RootMark>();
       PositionMark = mark ? mark : made->AddComponent<RootMark>();
       made->SetShown(false);
@@ -298,7 +298,7 @@ void BattleInstance::ChangeMap(const PlanTable::Instance* cnf) {
   }
   FirstStart();
   SetCurMap(cnf);
-  if (engine::GameObject* old = mapObject.get()) engine::Destroy(old);
+  if (engine::SceneObject* old = mapObject.get()) engine::Destroy(old);
   mapObject = nullptr;
   curMapInstance = nullptr;
   blockMapInstance = nullptr;
@@ -307,18 +307,18 @@ void BattleInstance::ChangeMap(const PlanTable::Instance* cnf) {
   if (!asset) {
     engine::EngineLog::LogError("BattleInstance: no map object " + path);
   } else {
-    engine::GameObject* map = engine::TileMapAsset::Build(asset->data, cnf->Tmap, transform());
-    map->transform()->localScale = engine::Vector3::one();
+    engine::SceneObject* map = engine::TileMapAsset::Build(asset->data, cnf->Tmap, transform());
+    map->transform()->scaleInParent = engine::Vector3::one();
     map->transform()->MoveToFirst();  // drawn under the roles
     mapObject = map;
-    if (engine::Transform* g = map->transform()->Find("ground")) curMapInstance = g->gameObject()->GetComponent<engine::TileLayer>();
-    if (engine::Transform* b = map->transform()->Find("block")) blockMapInstance = b->gameObject()->GetComponent<engine::TileLayer>();
+    if (engine::Transform* g = map->transform()->Find("ground")) curMapInstance = g->sceneObject()->GetComponent<engine::TileLayer>();
+    if (engine::Transform* b = map->transform()->Find("block")) blockMapInstance = b->sceneObject()->GetComponent<engine::TileLayer>();
   }
   engine::Notices::Post(engine::Notices::kBattle, "进入地图 " + cnf->Name);
 }
 
 void BattleInstance::OnMapSound() {
-  engine::AudioSource* sound = mapSound.get();
+  engine::SoundPlayer* sound = mapSound.get();
   if (!sound) return;
   if (mapSoundTimer_) mapSoundTimer_->Kill();
   mapSoundTimer_ = nullptr;
@@ -328,7 +328,7 @@ void BattleInstance::OnMapSound() {
   if (!map || map->Kind == 1) return;  // silence on safe maps
   sound->clip = ResourcesLoader::GetSound("PVP地图");
   sound->loop = true;
-  engine::Ref<engine::AudioSource> later(sound);
+  engine::Ref<engine::SoundPlayer> later(sound);
   mapSoundTimer_ = UtilsExtend::WaitForSeconds(transform(), kMapSoundDelay);
   mapSoundTimer_->OnComplete([later] {
     if (later) later->Play();
@@ -381,12 +381,12 @@ void BattleInstance::battleUpdate() {
 Game::Role* BattleInstance::GetFromRolePool() {
   engine::Transform* canvas = CanvasOrSelf();
   if (Game::Role* role = TakeLive(RolePool)) {
-    role->transform()->SetParent(canvas, false);
+    role->transform()->AttachTo(canvas, false);
     return role;
   }
   auto prefab = ResourcesLoader::LoadPrefab("battle/role");
   if (!prefab) return nullptr;
-  engine::GameObject* made = prefab->Instantiate(canvas);
+  engine::SceneObject* made = prefab->Instantiate(canvas);
   if (!made) return nullptr;
   Game::Role* role = made->GetComponent<Game::Role>();
   return role ? role : made->AddComponent<Game::Role>();
@@ -395,19 +395,19 @@ Game::Role* BattleInstance::GetFromRolePool() {
 void BattleInstance::PutInRolePool(Game::Role* role) {
   if (!role || Holds(RolePool, role)) return;
   if (lastSelectRole.get() == role) lastSelectRole = nullptr;
-  if (engine::Transform* pool = recyclePool.get()) role->transform()->SetParent(pool, false);
+  if (engine::Transform* pool = recyclePool.get()) role->transform()->AttachTo(pool, false);
   RolePool.push_back(role);
 }
 
 engine::Transform* BattleInstance::getEffectImg() {
   engine::Transform* canvas = CanvasOrSelf();
   if (engine::Transform* node = TakeLive(EffectPool)) {
-    node->SetParent(canvas, false);
+    node->AttachTo(canvas, false);
     return node;
   }
   auto prefab = ResourcesLoader::LoadPrefab("battle/fly");
   if (!prefab) return nullptr;
-  engine::GameObject* made = prefab->Instantiate(canvas);
+  engine::SceneObject* made = prefab->Instantiate(canvas);
   if (!made) return nullptr;
   if (!made->GetComponent<SrcAnimator>()) made->AddComponent<SrcAnimator>();
   return made->transform();
@@ -415,25 +415,25 @@ engine::Transform* BattleInstance::getEffectImg() {
 
 void BattleInstance::putInEffectPool(engine::Transform* node) {
   if (!node || Holds(EffectPool, node)) return;
-  if (engine::Transform* pool = recyclePool.get()) node->SetParent(pool, false);
+  if (engine::Transform* pool = recyclePool.get()) node->AttachTo(pool, false);
   EffectPool.push_back(node);
 }
 
 engine::Transform* BattleInstance::getFlyImg() {
   engine::Transform* ui = UIManager::instance ? UIManager::instance->transform() : transform();
   if (engine::Transform* node = TakeLive(FlyPool)) {
-    node->SetParent(ui, false);
+    node->AttachTo(ui, false);
     return node;
   }
   auto prefab = ResourcesLoader::LoadPrefab("fly");
   if (!prefab) return nullptr;
-  engine::GameObject* made = prefab->Instantiate(ui);
+  engine::SceneObject* made = prefab->Instantiate(ui);
   return made ? made->transform() : nullptr;
 }
 
 void BattleInstance::putInFlyPool(engine::Transform* node) {
   if (!node || Holds(FlyPool, node)) return;
-  if (engine::Transform* pool = recyclePool.get()) node->SetParent(pool, false);
+  if (engine::Transform* pool = recyclePool.get()) node->AttachTo(pool, false);
   FlyPool.push_back(node);
 }
 
@@ -518,16 +518,16 @@ void BattleInstance::FlashDrugBar() {
   for (int slot = 0; slot < kDrugSlots; ++slot) {
     const int32_t itemId = PlayerCache::RestoreInDevice<int32_t>(keys[slot]);
     if (itemId == 0) continue;
-    engine::Transform* row = used < content->childCount() ? content->GetChild(used) : nullptr;
+    engine::Transform* row = used < content->childTotal() ? content->NthChild(used) : nullptr;
     if (!row) {
       auto slotPrefab = ResourcesLoader::getItemSlotPrefab();
-      engine::GameObject* made = slotPrefab ? slotPrefab->Instantiate(content) : nullptr;
+      engine::SceneObject* made = slotPrefab ? slotPrefab->Instantiate(content) : nullptr;
       if (!made) break;
       row = made->transform();
     }
     ++used;
-    row->gameObject()->SetShown(true);
-    if (ItemSlot* view = row->gameObject()->GetComponent<ItemSlot>())
+    row->sceneObject()->SetShown(true);
+    if (ItemSlot* view = row->sceneObject()->GetComponent<ItemSlot>())
       view->Show(itemId, ServerData::GetItemCountByItemId(itemId));
     engine::Ref<BattleInstance> me(this);
     Extend::Btn(row, [me, itemId] {
@@ -536,7 +536,7 @@ void BattleInstance::FlashDrugBar() {
   }
   // The rows past the potions shown are hidden; a row that shows a potion again stays up rather
   // than being hidden and shown anew.
-  for (int i = used; i < content->childCount(); ++i) content->GetChild(i)->gameObject()->SetShown(false);
+  for (int i = used; i < content->childTotal(); ++i) content->NthChild(i)->sceneObject()->SetShown(false);
 }
 
 void BattleInstance::OnDrugClick(int32_t itemId) {
@@ -548,7 +548,7 @@ void BattleInstance::OnDrugClick(int32_t itemId) {
       [me, itemId](std::shared_ptr<LogicSer::ResBattleQuickDrug>) {
         BattleInstance* view = me.get();
         if (!view) return;
-        if (engine::AudioSource* sound = view->drugSound.get()) {
+        if (engine::SoundPlayer* sound = view->drugSound.get()) {
           sound->clip = ResourcesLoader::GetSound("喝药");
           sound->loop = false;
           sound->Play();
@@ -556,13 +556,13 @@ void BattleInstance::OnDrugClick(int32_t itemId) {
         const auto* row = extendOfConfig::GetConfigById<PlanTable::Item>(itemId);
         const float cooldown = row && row->Shape == 2 ? kQuickDrugCooldown : kDrugCooldown;
         if (engine::Transform* cd = view->transform()->Find("drugList/cd")) {
-          if (auto* image = cd->gameObject()->GetComponent<engine::Image>()) {
+          if (auto* image = cd->sceneObject()->GetComponent<engine::Image>()) {
             engine::Tweens::Kill(image);
-            cd->gameObject()->SetShown(true);
+            cd->sceneObject()->SetShown(true);
             image->SetFillPart(1);
             engine::Ref<engine::Transform> node(cd);
             engine::TweenFillPart(image, 0, cooldown)->WithEase(engine::Ease::Linear).OnComplete([node] {
-              if (node) node->gameObject()->SetShown(false);
+              if (node) node->sceneObject()->SetShown(false);
             });
           }
         }

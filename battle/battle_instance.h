@@ -29,7 +29,7 @@
 #include "shell/widgets/progress_bar.h"
 
 namespace engine {
-class AudioSource;
+class SoundPlayer;
 class Image;
 class Text;
 struct PointerEvent;
@@ -160,7 +160,7 @@ class BattleInstance : public Battle::PlaybackView {
   static std::string CellText(engine::CellVector cell);
 
   // The map object shown, the world-space canvas and the node parked objects hang under.
-  engine::Ref<engine::GameObject> mapObject;
+  engine::Ref<engine::SceneObject> mapObject;
   engine::Ref<engine::Transform> rolePoolCanvas;
   engine::Ref<engine::Transform> recyclePool;
   // The map name and the map kind tag.
@@ -168,8 +168,8 @@ class BattleInstance : public Battle::PlaybackView {
   engine::Ref<engine::Image> mapTypeImg;
   engine::Ref<engine::Text> mapTypeName;
   // The looping map sound and the potion sound.
-  engine::Ref<engine::AudioSource> mapSound;
-  engine::Ref<engine::AudioSource> drugSound;
+  engine::Ref<engine::SoundPlayer> mapSound;
+  engine::Ref<engine::SoundPlayer> drugSound;
   // False while the view is shown, true while it is hidden.
   bool mute = false;
 

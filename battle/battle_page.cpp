@@ -43,11 +43,11 @@ constexpr std::string_view kSkillIconPath = "common_p/skillIcon/";
 // The game connection, or null (logged) before there is one.
 
 void SetShown(engine::Transform* node, bool shown) {
-  if (node) node->gameObject()->SetShown(shown);
+  if (node) node->sceneObject()->SetShown(shown);
 }
 
 // The node's own state, whether or not another page covers this one.
-bool Shown(const engine::Transform* node) { return node && node->gameObject()->ownShown(); }
+bool Shown(const engine::Transform* node) { return node && node->sceneObject()->ownShown(); }
 
 int64_t SinceLastRelease(const LogicSer::AccountInfo& role) {
   return UtilsExtend::CurTimeOfSeconds() - role.LastBigSkillReleaseTimeSec;

@@ -12,7 +12,7 @@
 #include "config/extend_cells.h"
 #include "config/rows/instance.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/notices.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -87,7 +87,7 @@ void BattleInstance::OnHitLanded(const PlanTable::Magic* skill, Game::Role* targ
 
 void BattleInstance::OnRoleJoining(const LogicSer::SpawnRole& record) {
   if (ServerData::roleInfo && record.Uid == ServerData::GetRoleUid())
-    if (ProgressBar* bar = roleBarNode.get()) bar->gameObject()->SetShown(false);
+    if (ProgressBar* bar = roleBarNode.get()) bar->sceneObject()->SetShown(false);
 }
 
 void BattleInstance::OnRoleJoined(Game::Role* view) {
@@ -127,7 +127,7 @@ void BattleInstance::BattleRoleDead(const std::vector<std::shared_ptr<LogicSer::
 
 void BattleInstance::DropFunc(const std::vector<std::shared_ptr<LogicSer::Item>>& drops, engine::Vector3 from,
                               engine::Vector3 to) {
-  const bool shown = gameObject()->shownInTree();
+  const bool shown = sceneObject()->shownInTree();
   std::uniform_real_distribution<float> offset(0.1f, 0.4f);
   for (const auto& item : drops) {
     if (!item) continue;
@@ -150,7 +150,7 @@ void BattleInstance::DropFunc(const std::vector<std::shared_ptr<LogicSer::Item>>
     if (!shown || !ClientSettings::dropEffect) continue;
     engine::Transform* icon = getFlyImg();
     if (!icon) continue;
-    if (auto* image = icon->gameObject()->GetComponent<engine::Image>()) {
+    if (auto* image = icon->sceneObject()->GetComponent<engine::Image>()) {
       image->sprite = ResourcesLoader::LoadItemImg(item->ItemId);
       image->SetNaturalSize();
     }

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/object_template.h"
 #include "engine/core/transform.h"
 #include "engine/ui/canvas.h"
@@ -58,17 +58,17 @@ void BattleRoundInstance::StartRoundBattle(std::vector<std::shared_ptr<LogicSer:
   if (running_) {
     // One replay at a time: the earlier one ends now with its own end action, and the panel the
     // caller has just shown for this one stays shown.
-    const bool shown = gameObject()->ownShown();
+    const bool shown = sceneObject()->ownShown();
     Log("a replay started while another ran; the earlier one ends now");
     FinishReplay(running_);
-    if (shown && !gameObject()->ownShown()) gameObject()->SetShown(true);
+    if (shown && !sceneObject()->ownShown()) sceneObject()->SetShown(true);
   }
 
   auto replay = std::make_shared<Replay>();
   for (auto& round : dataList) replay->rounds.push_back(std::move(round));
   replay->end = std::move(end);
   if (engine::Transform* time = transform()->Find(kTimeText))
-    replay->timeText = time->gameObject()->GetComponent<engine::Text>();
+    replay->timeText = time->sceneObject()->GetComponent<engine::Text>();
 
   int32_t useGap = gap;
   if (ClientSettings::battleSpeedUpTime > 0) {
@@ -166,7 +166,7 @@ void BattleRoundInstance::PutInRolePool(Game::Role* role) {
   if (lastSelectRole.get() == role) lastSelectRole = nullptr;
   // A view handed in twice is parked once: two roles must never share it.
   if (std::any_of(RolePool.begin(), RolePool.end(), [role](const auto& r) { return r.get() == role; })) return;
-  role->gameObject()->SetShown(false);
+  role->sceneObject()->SetShown(false);
   RolePool.emplace_back(role);
 }
 
@@ -185,14 +185,14 @@ Game::Role* BattleRoundInstance::GetFromRolePool() {
     RolePool.pop_front();
     Game::Role* role = parked.get();
     if (!role) continue;  // went with the page that held it
-    role->transform()->SetParent(transform(), false);
-    role->gameObject()->SetShown(true);
+    role->transform()->AttachTo(transform(), false);
+    role->sceneObject()->SetShown(true);
     return role;
   }
   auto tpl = ResourcesLoader::LoadPrefab("battle/role");
-  engine::GameObject* made = tpl ? tpl->Instantiate(transform()) : nullptr;
+  engine::SceneObject* made = tpl ? tpl->Instantiate(transform()) : nullptr;
   if (!made) return nullptr;
-  made->transform()->localScale = engine::Vector3::one();
+  made->transform()->scaleInParent = engine::Vector3::one();
   Game::Role* role = made->GetComponent<Game::Role>();
   if (!role) {
     engine::EngineLog::LogError("BattleRoundInstance: the template battle/role carries no Role");
@@ -207,15 +207,15 @@ engine::Transform* BattleRoundInstance::getEffectImg() {
     EffectPool.pop_front();
     engine::Transform* node = parked.get();
     if (!node) continue;
-    node->SetParent(transform(), false);
-    node->gameObject()->SetShown(true);
+    node->AttachTo(transform(), false);
+    node->sceneObject()->SetShown(true);
     return node;
   }
   auto tpl = ResourcesLoader::LoadPrefab("battle/fly");
-  engine::GameObject* made = tpl ? tpl->Instantiate(transform()) : nullptr;
+  engine::SceneObject* made = tpl ? tpl->Instantiate(transform()) : nullptr;
   if (!made) return nullptr;
   if (!made->GetComponent<SrcAnimator>()) made->AddComponent<SrcAnimator>();
-  made->transform()->localScale = engine::Vector3::one();
+  made->transform()->scaleInParent = engine::Vector3::one();
   // The panel draws its effects in its own canvas.
   if (auto* canvas = made->GetComponent<engine::Canvas>()) engine::DestroyAtOnce(canvas);
   return made->transform();
@@ -224,6 +224,6 @@ engine::Transform* BattleRoundInstance::getEffectImg() {
 void BattleRoundInstance::putInEffectPool(engine::Transform* node) {
   if (!node) return;
   if (std::any_of(EffectPool.begin(), EffectPool.end(), [node](const auto& n) { return n.get() == node; })) return;
-  node->gameObject()->SetShown(false);
+  node->sceneObject()->SetShown(false);
   EffectPool.emplace_back(node);
 }

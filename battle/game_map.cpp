@@ -15,7 +15,7 @@
 #include "config/rows/instance.h"
 #include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "foundation/extend.h"
@@ -80,7 +80,7 @@ void GameMap::OnWake() {
     if (engine::Transform* back = Utils::Find<engine::Transform>(hub, "back")) {
       engine::Ref<engine::Transform> hubRef(hub);
       Extend::Btn(back, [hubRef] {
-        if (hubRef) hubRef->gameObject()->SetShown(false);
+        if (hubRef) hubRef->sceneObject()->SetShown(false);
       }, true);
     }
   }
@@ -92,7 +92,7 @@ void GameMap::OnWake() {
 void GameMap::BindTabs() {
   engine::Transform* content = tabList_.get();
   if (!content) return;
-  if (content->childCount() == 0) {
+  if (content->childTotal() == 0) {
     LogError("the tab list has no row template");
     return;
   }
@@ -102,7 +102,7 @@ void GameMap::BindTabs() {
   for (int tab = 0; tab < static_cast<int>(std::size(kTabLabels)); ++tab) {
     index = UtilsExtend::ReloadViewListWithOldChild(content, index, [&](engine::Transform* row) {
       SetText(row, "Text", kTabLabels[tab]);
-      auto* toggle = row->gameObject()->GetComponent<engine::Toggle>();
+      auto* toggle = row->sceneObject()->GetComponent<engine::Toggle>();
       if (!toggle) {
         LogError("tab " + std::to_string(tab) + " has no toggle");
         return;
@@ -123,11 +123,11 @@ void GameMap::BindTabs() {
 
 void GameMap::OnTab(int tab, bool on) {
   if (tab == 0) {
-    if (engine::Transform* v = townView_.get()) v->gameObject()->SetShown(on);
+    if (engine::Transform* v = townView_.get()) v->sceneObject()->SetShown(on);
     return;
   }
   if (on) LoadBattleArea(tab - 1);
-  if (engine::Transform* v = battleView_.get()) v->gameObject()->SetShown(on);
+  if (engine::Transform* v = battleView_.get()) v->sceneObject()->SetShown(on);
 }
 
 // ---- towns ----
@@ -135,7 +135,7 @@ void GameMap::OnTab(int tab, bool on) {
 void GameMap::loadMainTown() {
   engine::Transform* content = mainTownContent.get();
   if (!content) return;
-  if (content->childCount() == 0) {
+  if (content->childTotal() == 0) {
     LogError("the town list has no row template");
     return;
   }
@@ -165,9 +165,9 @@ void GameMap::OnTownRowClick(const PlanTable::GameTown& town) {
   }
   engine::Transform* hub = mainTowenPage.get();
   if (!hub) return;
-  if (auto* page = hub->gameObject()->GetComponent<TownPage>()) page->curTown = town.Id;
+  if (auto* page = hub->sceneObject()->GetComponent<TownPage>()) page->curTown = town.Id;
   else LogError("the town hub carries no TownPage");
-  hub->gameObject()->SetShown(true);
+  hub->sceneObject()->SetShown(true);
 }
 
 // ---- battle maps ----
@@ -175,7 +175,7 @@ void GameMap::OnTownRowClick(const PlanTable::GameTown& town) {
 void GameMap::LoadBattleArea(int32_t tp) {
   engine::Transform* content = jiaoquContent.get();
   if (!content) return;
-  if (content->childCount() == 0) {
+  if (content->childTotal() == 0) {
     LogError("the battle-map list has no row template");
     return;
   }
@@ -197,7 +197,7 @@ void GameMap::FillBattleRow(engine::Transform* row, const PlanTable::Instance& m
   else Extend::SetOnLock(row);
   if (engine::Transform* on = row->Find("on")) {
     const bool chosen = lastSelcectMap && lastSelcectMap->Id == map.Id;
-    on->gameObject()->SetShown(chosen);
+    on->sceneObject()->SetShown(chosen);
     if (chosen) lastMapOn = on;
   }
   std::string name = map.Name;
@@ -242,14 +242,14 @@ void GameMap::OnEntered(const PlanTable::Instance& map, int32_t leftSec) {
   // The stored map is the last safe map without a time limit: where a death in the field returns to.
   if (map.Kind == 1 && map.EnterTimeLimit <= 0) ServerData::SetMap(map.Id);
   lastSelcectMap = &map;
-  if (engine::Transform* on = lastMapOn.get()) on->gameObject()->SetShown(false);
+  if (engine::Transform* on = lastMapOn.get()) on->sceneObject()->SetShown(false);
   lastMapOn = nullptr;
   // The row that shows the map now (the list may have been rebuilt for another kind meanwhile).
   if (engine::Transform* content = jiaoquContent.get()) {
-    for (size_t i = 0; i < rowMaps_.size() && static_cast<int>(i) < content->childCount(); ++i) {
+    for (size_t i = 0; i < rowMaps_.size() && static_cast<int>(i) < content->childTotal(); ++i) {
       if (rowMaps_[i] != map.Id) continue;
-      if (engine::Transform* on = content->GetChild(static_cast<int>(i))->Find("on")) {
-        on->gameObject()->SetShown(true);
+      if (engine::Transform* on = content->NthChild(static_cast<int>(i))->Find("on")) {
+        on->sceneObject()->SetShown(true);
         lastMapOn = on;
       }
       break;

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "config/config_manager.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/tween.h"
 #include "engine/ui/tween_shortcuts.h"
@@ -27,7 +27,7 @@ constexpr float kFlySeconds = 0.1f;
 // The row a skill id without a row of its own is drawn as.
 constexpr int32_t kFallbackSkill = 1;
 
-engine::Vector3 LocalOf(const Game::Role* role) { return role->transform()->localPosition; }
+engine::Vector3 LocalOf(const Game::Role* role) { return role->transform()->positionInParent; }
 
 engine::Quaternion Towards(engine::Vector3 from, engine::Vector3 to) {
   return UtilsExtend::AngleByVector({from.x, from.y}, {to.x, to.y});
@@ -89,7 +89,7 @@ void PlaybackView::AddBattleRole(const std::vector<std::shared_ptr<LogicSer::Spa
     OnRoleJoining(*record);
     if (Game::Role* view = FindRoleInMap(record->Uid)) {
       view->InitHUD(record, this);
-      view->transform()->localPosition = GetPostionByXY(record->Location->X, record->Location->Y);
+      view->transform()->positionInParent = GetPostionByXY(record->Location->X, record->Location->Y);
       continue;
     }
     if (Game::Role* view = MakeBattleRole(record, firstEnter)) {
@@ -107,7 +107,7 @@ Game::Role* PlaybackView::MakeBattleRole(const std::shared_ptr<LogicSer::SpawnRo
     return nullptr;
   }
   const engine::Vector3 at = GetPostionByXY(role->Location->X, role->Location->Y);
-  view->transform()->localPosition = at;
+  view->transform()->positionInParent = at;
   view->InitHUD(role, this);
   if (!first && role->BattleKind->RoleKind == LogicSer::RoleKind::RoleTypePerson)
     SkillHitEffect(std::string(kArrivalEffect), at);
@@ -217,10 +217,10 @@ engine::Transform* PlaybackView::PlayEffect(const std::string& name, engine::Vec
   if (!sprites || sprites->empty()) return nullptr;
   engine::Transform* node = getEffectImg();
   if (!node) return nullptr;
-  SrcAnimator* animator = node->gameObject()->GetComponent<SrcAnimator>();
-  if (!animator) animator = node->gameObject()->AddComponent<SrcAnimator>();
-  node->localPosition = at;
-  node->localRotation = rotation;
+  SrcAnimator* animator = node->sceneObject()->GetComponent<SrcAnimator>();
+  if (!animator) animator = node->sceneObject()->AddComponent<SrcAnimator>();
+  node->positionInParent = at;
+  node->rotationInParent = rotation;
   animator->SetClips(*sprites, rate, true);
   animator->setNativeSize(initScale);
   return node;
@@ -229,7 +229,7 @@ engine::Transform* PlaybackView::PlayEffect(const std::string& name, engine::Vec
 void PlaybackView::ParkOnLastFrame(engine::Transform* node, std::function<void()> then) {
   engine::Ref<PlaybackView> me(this);
   engine::Ref<engine::Transform> nodeRef(node);
-  node->gameObject()->GetComponent<SrcAnimator>()->OnComplete(
+  node->sceneObject()->GetComponent<SrcAnimator>()->OnComplete(
       [me, nodeRef, then = std::move(then)] {
         if (me && nodeRef) me->putInEffectPool(nodeRef.get());
         if (then) then();
@@ -292,7 +292,7 @@ void PlaybackView::SkillBuffEffect(const PlanTable::Buff* buff, int32_t time, Ga
   engine::Ref<Game::Role> follow(role);
   engine::TweenPtr timer = UtilsExtend::WaitForSeconds(node, static_cast<float>(time) / 1000.0f);
   timer->OnUpdate([nodeRef, follow] {
-    if (nodeRef && follow) nodeRef->localPosition = follow->transform()->localPosition;
+    if (nodeRef && follow) nodeRef->positionInParent = follow->transform()->positionInParent;
   });
   timer->OnComplete([me, nodeRef] {
     if (me && nodeRef) me->putInEffectPool(nodeRef.get());

@@ -14,7 +14,7 @@
 #include "config/rows/instance.h"
 #include "config/rows/monster.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
@@ -70,7 +70,7 @@ template <class T>
 T* Part(engine::Transform* root, std::string_view path) {
   auto* t = static_cast<engine::Transform*>(ComponentOf(root, path, "child"));
   if (!t) return nullptr;
-  T* c = t->gameObject()->GetComponent<T>();
+  T* c = t->sceneObject()->GetComponent<T>();
   if (!c) engine::EngineLog::LogError("Role: \"" + std::string(path) + "\" of the template lacks its control");
   return c;
 }
@@ -81,12 +81,12 @@ SrcAnimator* Animator(engine::Transform* root, std::string_view path) {
     engine::EngineLog::LogError("Role: the template has no child \"" + std::string(path) + "\"");
     return nullptr;
   }
-  SrcAnimator* a = t->gameObject()->GetComponent<SrcAnimator>();
-  return a ? a : t->gameObject()->AddComponent<SrcAnimator>();
+  SrcAnimator* a = t->sceneObject()->GetComponent<SrcAnimator>();
+  return a ? a : t->sceneObject()->AddComponent<SrcAnimator>();
 }
 
 void SetShown(engine::Component* c, bool on) {
-  if (c) c->gameObject()->SetShown(on);
+  if (c) c->sceneObject()->SetShown(on);
 }
 
 void SetSprite(engine::Image* image, std::string_view name) {
@@ -117,12 +117,12 @@ void Role::initAll() {
   if (inited_) return;
   inited_ = true;
   engine::Transform* root = transform();
-  flyTextNode = ::FlyText::Of(gameObject());
+  flyTextNode = ::FlyText::Of(sceneObject());
   roleImgRootNode = root->Find("imgRoot");
   selfRoleImage = Part<engine::Image>(root, "imgRoot/roleFrame");
   bgImage = Part<engine::Image>(root, "imgRoot/bg");
   roleName = Part<engine::Text>(root, "roleName");
-  if (roleName) nameOutLine = roleName->gameObject()->GetComponent<engine::Outline>();
+  if (roleName) nameOutLine = roleName->sceneObject()->GetComponent<engine::Outline>();
   hpBar = Part<engine::Image>(root, "hp/bar");
   mpBar = Part<engine::Image>(root, "mp/bar");
   hpValText = Part<engine::Text>(root, "hp/Text");
@@ -131,7 +131,7 @@ void Role::initAll() {
   titleAnimation = Animator(root, "Title");
   airAnimation = Animator(root, "Air");
   ringAnimation = Animator(root, "ring");
-  roleCanvas = gameObject()->GetComponent<engine::Canvas>();
+  roleCanvas = sceneObject()->GetComponent<engine::Canvas>();
   if (selfRoleImage) fresh_.frame = selfRoleImage->sprite;
   if (bgImage) {
     fresh_.background = bgImage->sprite;
@@ -140,7 +140,7 @@ void Role::initAll() {
   if (roleName) fresh_.nameColour = roleName->color;
   if (guildName) fresh_.guildColour = guildName->color;
   if (nameOutLine) fresh_.outline = nameOutLine->enabled();
-  if (hpValText) fresh_.hpNumber = hpValText->gameObject()->ownShown();
+  if (hpValText) fresh_.hpNumber = hpValText->sceneObject()->ownShown();
 }
 
 void Role::RestoreFreshLooks() {
@@ -186,7 +186,7 @@ void Role::StopPendingWork() {
   Stop(colourTween_);
   FinishLunge();
   if (engine::Image* frame = selfRoleImage.get()) frame->color = engine::Color::white();
-  if (engine::Transform* img = roleImgRootNode.get()) img->localPosition = engine::Vector3::zero();
+  if (engine::Transform* img = roleImgRootNode.get()) img->positionInParent = engine::Vector3::zero();
 }
 
 void Role::InitBattleState(const std::shared_ptr<LogicSer::SpawnRole>& role) {
@@ -195,7 +195,7 @@ void Role::InitBattleState(const std::shared_ptr<LogicSer::SpawnRole>& role) {
   battleRoleUid = role->Uid;
   if (engine::Transform* hp = hpBar ? hpBar->transform()->parent() : nullptr) {
     const engine::Vector2 at = role->Uid == ServerData::GetRoleUid() ? mainRoleHpPosition : otherRoleHpPosition;
-    hp->localPosition = {at.x, at.y, hp->localPosition.z};
+    hp->positionInParent = {at.x, at.y, hp->positionInParent.z};
   }
   roleNetBean = role;
   RestoreFreshLooks();
@@ -306,7 +306,7 @@ void Role::ShowDecoration(SrcAnimator* animator, const std::string& atlasPath) {
   if (!animator) return;
   auto sprites = ResourcesLoader::LoadAtlas(atlasPath);
   if (!sprites || sprites->empty()) return;
-  animator->gameObject()->SetShown(true);
+  animator->sceneObject()->SetShown(true);
   animator->SetClips(*sprites, kDecorationRate, true);
   animator->setNativeSize(1);
 }
@@ -386,7 +386,7 @@ void Role::FlashRoleStateBar() {
 
 void Role::ShowState(int32_t hp, int32_t hpMax, int32_t mp, int32_t mpMax) {
   initAll();
-  if (engine::Text* t = hpValText.get(); t && t->gameObject()->ownShown()) t->text = std::to_string(hp);
+  if (engine::Text* t = hpValText.get(); t && t->sceneObject()->ownShown()) t->text = std::to_string(hp);
   // A maximum of 0 draws an empty bar rather than dividing by it.
   const float fill = hpMax > 0 ? static_cast<float>(hp) / static_cast<float>(hpMax) : 0.0f;
   if (engine::Image* bar = hpBar.get()) {
@@ -452,7 +452,7 @@ void Role::TakeDmg(int32_t dmg, int32_t criticl, int32_t curHp) {
       });
     }
     if (IsMonster() && manager && manager->FindRoleInMap(ServerData::GetRoleUid()) &&
-        NearSelf(transform()->localPosition)) {
+        NearSelf(transform()->positionInParent)) {
       const auto* row = extendOfConfig::GetConfigById<PlanTable::Monster>(roleNetBean->BattleKind->MonId);
       if (!row) engine::EngineLog::LogWarning("Role: no Monster row " + std::to_string(roleNetBean->BattleKind->MonId) + ", no hit sound");
       else ResourcesLoader::GetSound("mon/" + row->DcSound, [this](engine::SoundClipPtr c) { PlaySound(c); });
@@ -504,7 +504,7 @@ void Role::PlayBuff(const LogicSer::Buff* buff) {
 
 void Role::FlyText(const std::string& line, engine::Color colour) {
   if (!ClientSettings::dmgTextEffect || !manager || manager->Mute() || !manager->CurMap()) return;
-  if (!NearSelf(transform()->localPosition)) return;
+  if (!NearSelf(transform()->positionInParent)) return;
   if (::FlyText* fly = flyTextNode.get()) fly->TextFly(line, colour);
 }
 
@@ -533,8 +533,8 @@ void Role::MakeMoving(std::shared_ptr<LogicSer::Position> position, std::functio
       move->OnUpdate([self] {
         RootMark* mark = BattleInstance::PositionMark.get();
         Role* r = self.get();
-        if (!r || !mark || !mark->gameObject()->shownInTree()) return;
-        const engine::Vector3 at = r->transform()->localPosition;
+        if (!r || !mark || !mark->sceneObject()->shownInTree()) return;
+        const engine::Vector3 at = r->transform()->positionInParent;
         mark->SetStartPoint({at.x, at.y});
         mark->FlashPosition();
       });
@@ -545,7 +545,7 @@ void Role::MakeMoving(std::shared_ptr<LogicSer::Position> position, std::functio
     });
     return;
   }
-  node->localPosition = target;
+  node->positionInParent = target;
   LookAtMainRole();
   if (endAction) moveTask_ = UIManager::NewTask(speed, std::move(endAction));
 }
@@ -556,14 +556,14 @@ void Role::MoveToTarget(Role* target, std::function<void()> afterCall) {
     if (afterCall) afterCall();
     return;
   }
-  engine::Vector3 d = target->transform()->localPosition - transform()->localPosition;
+  engine::Vector3 d = target->transform()->positionInParent - transform()->positionInParent;
   const float length = std::sqrt(d.x * d.x + d.y * d.y);
   const engine::Vector3 dir = length > 0 ? engine::Vector3{d.x / length, d.y / length, 0} : engine::Vector3::zero();
   FinishLunge();
   engine::Ref<engine::Transform> imgRef(img);
-  lungeTween_ = engine::TweenLocalMove(img, img->localPosition + dir * 10, 0.1f);
+  lungeTween_ = engine::TweenLocalMove(img, img->positionInParent + dir * 10, 0.1f);
   lungeTween_->WithEase(engine::Ease::Linear).OnComplete([imgRef, afterCall = std::move(afterCall)] {
-        if (engine::Transform* t = imgRef.get()) t->localPosition = engine::Vector3::zero();
+        if (engine::Transform* t = imgRef.get()) t->positionInParent = engine::Vector3::zero();
         if (afterCall) afterCall();
       });
 }
@@ -579,7 +579,7 @@ void Role::FinishLunge() {
 // ---- sounds ----
 
 void Role::PlaySkillSound(int32_t skillId) {
-  if (!gameObject()->shownInTree()) return;
+  if (!sceneObject()->shownInTree()) return;
   const auto* skill = extendOfConfig::GetConfigById<PlanTable::Magic>(skillId);
   if (!skill) return;
   std::string path;
@@ -599,8 +599,8 @@ void Role::PlaySkillSound(int32_t skillId) {
 
 void Role::PlaySound(engine::SoundClipPtr clip) {
   if (!clip || !manager || manager->Mute()) return;
-  if (!NearSelf(transform()->localPosition)) return;
-  engine::AudioSource* source = UIManager::GetAudioSource();
+  if (!NearSelf(transform()->positionInParent)) return;
+  engine::SoundPlayer* source = UIManager::GetAudioSource();
   if (!source) return;
   source->clip = std::move(clip);
   source->loop = false;
@@ -632,18 +632,18 @@ void Role::Dead(bool isDead) {
       colourTween_->OnComplete([self, park] {
         Role* r = self.get();
         if (!r) return;
-        r->transform()->localPosition = outSidePosition;
+        r->transform()->positionInParent = outSidePosition;
         r->parkTask_ = UIManager::NewTask(kDeathParkMills, park);
       });
     } else {
-      transform()->localPosition = outSidePosition;
+      transform()->positionInParent = outSidePosition;
       parkTask_ = UIManager::NewTask(kDeathParkMills, park);
     }
     if (player) ResourcesLoader::GetSound("杀别人", [this](engine::SoundClipPtr c) { PlaySound(c); });
   } else {
     if (player) {
       ResourcesLoader::GetSound("传送地图", [this](engine::SoundClipPtr c) { PlaySound(c); });
-      if (view) view->SkillHitEffect(std::string("瞬息移动"), transform()->localPosition);
+      if (view) view->SkillHitEffect(std::string("瞬息移动"), transform()->positionInParent);
     }
     if (view) view->PutInRolePool(this);
   }
@@ -690,11 +690,11 @@ bool Role::IsMonster() const {
          roleNetBean->BattleKind->RoleKind == LogicSer::RoleKind::RoleTypeMonster;
 }
 
-bool Role::NearSelf(engine::Vector3 localPosition) const {
+bool Role::NearSelf(engine::Vector3 positionInParent) const {
   if (!manager) return true;
   Role* own = manager->FindRoleInMap(ServerData::GetRoleUid());
   if (!own || !ServerData::roleInfo) return true;
-  return Within(own->transform()->localPosition, localPosition, kNearDistance);
+  return Within(own->transform()->positionInParent, positionInParent, kNearDistance);
 }
 
 std::string Role::ShownName() const {

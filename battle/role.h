@@ -16,7 +16,7 @@
 #include "engine/core/object.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/tween.h"
-#include "engine/world/audio_source.h"
+#include "engine/world/sound_player.h"
 #include "foundation/host/process_state.h"
 #include "foundation/host/task_helper.h"
 #include "protocol/logic/battle.h"
@@ -134,7 +134,7 @@ class Role : public engine::BehaviourComponent {
   bool IsMonster() const;
   // Whether a position of the view's space lies within kNearDistance of the own role's view (in
   // the plane); true when the own role has no view there.
-  bool NearSelf(engine::Vector3 localPosition) const;
+  bool NearSelf(engine::Vector3 positionInParent) const;
   // The name the role is shown with, without rich-text markup (first line only).
   std::string ShownName() const;
 

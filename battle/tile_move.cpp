@@ -14,7 +14,7 @@
 
 #include "battle/battle_instance.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/notices.h"
 #include "engine/world/camera.h"
 #include "foundation/host/utils_extend_ui.h"
@@ -43,7 +43,7 @@ double Distance(engine::CellVector a, engine::CellVector b) {
 }
 
 void HideMark() {
-  if (RootMark* mark = BattleInstance::PositionMark.get()) mark->gameObject()->SetShown(false);
+  if (RootMark* mark = BattleInstance::PositionMark.get()) mark->sceneObject()->SetShown(false);
 }
 
 void Say(const std::string& line) { engine::Notices::Post(engine::Notices::kBattle, line); }
@@ -150,7 +150,7 @@ void BattleInstance::getTileCenter(engine::Vector3 hit) {
   const std::optional<engine::CellVector> own = SelfCell();
   if (!own || !CanPassPoint(cell) || cell == *own) return;
   if (RootMark* mark = PositionMark.get()) {
-    mark->gameObject()->SetShown(true);
+    mark->sceneObject()->SetShown(true);
     const engine::Vector3 end = CanvasPoint(cell), start = CanvasPoint(*own);
     mark->SetEndPoint({end.x, end.y});
     mark->SetStartPoint({start.x, start.y});

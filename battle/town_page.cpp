@@ -6,7 +6,7 @@
 #include "config/config_manager.h"
 #include "config/rows/game_town.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -38,7 +38,7 @@ void TownPage::OnWake() {
 
 void TownPage::OnActivate() {
   Rebuild();
-  UIManager::PostPageShown(gameObject());
+  UIManager::PostPageShown(sceneObject());
 }
 
 void TownPage::OnTeardown() {
@@ -52,7 +52,7 @@ engine::Transform* TownPage::ServicePage(std::string_view name, bool mount) {
   if (engine::Transform* page = view->Find(name)) return page;
   if (!mount || missing_.count(name)) return nullptr;
   auto tpl = ScriptHost::ResourcesLoader::LoadPrefab("town/" + std::string(name));
-  engine::GameObject* made = tpl ? tpl->Instantiate(view) : nullptr;
+  engine::SceneObject* made = tpl ? tpl->Instantiate(view) : nullptr;
   if (!made) {
     LogError("no service page " + std::string(name) + ", neither in the hub nor as a template");
     missing_.emplace(name);
@@ -63,7 +63,7 @@ engine::Transform* TownPage::ServicePage(std::string_view name, bool mount) {
 }
 
 void TownPage::ShowService(std::string_view name, bool on) {
-  if (engine::Transform* page = ServicePage(name, on)) page->gameObject()->SetShown(on);
+  if (engine::Transform* page = ServicePage(name, on)) page->sceneObject()->SetShown(on);
 }
 
 void TownPage::Rebuild() {
@@ -74,13 +74,13 @@ void TownPage::Rebuild() {
   }
   engine::Transform* content = tabList_.get();
   if (!content) return;
-  if (content->childCount() == 0) {
+  if (content->childTotal() == 0) {
     LogError("the tab list has no row template");
     return;
   }
   UtilsExtend::CloseAllChild(content, false);
   for (std::string_view page : {kStrength, kStorage, kRefine})
-    if (engine::Transform* node = ServicePage(page, false)) node->gameObject()->SetShown(false);
+    if (engine::Transform* node = ServicePage(page, false)) node->sceneObject()->SetShown(false);
 
   std::vector<Tab> tabs{{"商店", kShop, false}};
   if (town->Storage) tabs.push_back({"仓库", kStorage, false});
@@ -94,7 +94,7 @@ void TownPage::Rebuild() {
     index = UtilsExtend::ReloadViewListWithOldChild(content, index, [&](engine::Transform* row) {
       if (auto* text = Utils::Find<engine::Text>(row, "Text")) text->text = tab.label;
       Extend::SetLockOff(row);  // a reused row may carry the mark of an earlier town's tab
-      auto* toggle = row->gameObject()->GetComponent<engine::Toggle>();
+      auto* toggle = row->sceneObject()->GetComponent<engine::Toggle>();
       if (!toggle) {
         LogError(std::string("the tab ") + tab.label + " has no toggle");
         return;
@@ -124,6 +124,6 @@ void TownPage::OnLevelUp() {
     TownPage* hub = self.get();
     engine::Transform* content = hub ? hub->tabList_.get() : nullptr;
     if (!content) return;
-    for (int i = hub->usedRows_; i < content->childCount(); ++i) content->GetChild(i)->gameObject()->SetShown(false);
+    for (int i = hub->usedRows_; i < content->childTotal(); ++i) content->NthChild(i)->sceneObject()->SetShown(false);
   });
 }

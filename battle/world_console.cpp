@@ -11,7 +11,7 @@
 #include "battle/role.h"
 #include "engine/core/console_presenter.h"
 #include "engine/core/event_router.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/image.h"
 #include "engine/world/camera.h"
 #include "foundation/host/process_state.h"
@@ -57,7 +57,7 @@ std::optional<engine::Vector2> OnScreen(engine::Vector3 world) {
 }
 
 // A tap on target at the screen point, unless something covers target.
-void Tap(engine::GameObject& target, engine::Vector2 at, std::ostream& out) {
+void Tap(engine::SceneObject& target, engine::Vector2 at, std::ostream& out) {
   if (ConsolePresenter::Blocked(target, out)) return;
   out << (engine::EventRouter::Click(&target, at) ? "tapped\n" : "not tapped\n");
 }
@@ -82,7 +82,7 @@ void TapMap(const ConsolePresenter&, std::string_view args, std::ostream& out) {
     out << "not tapped: (" << *x << ", " << *y << ") is off the screen\n";
     return;
   }
-  Tap(*layer->gameObject(), *at, out);
+  Tap(*layer->sceneObject(), *at, out);
 }
 
 // The N-th live role view named `name`, in the order the tree shows them.
@@ -90,8 +90,8 @@ Game::Role* RoleNamed(BattleInstance& view, std::string_view name, int32_t n) {
   engine::Transform* canvas = view.rolePoolCanvas.get();
   if (!canvas) return nullptr;
   for (engine::Transform* child : canvas->children()) {
-    auto* role = child->gameObject()->GetComponent<Game::Role>();
-    if (!role || !child->gameObject()->shownInTree() || role->battleRoleUid == 0 ||
+    auto* role = child->sceneObject()->GetComponent<Game::Role>();
+    if (!role || !child->sceneObject()->shownInTree() || role->battleRoleUid == 0 ||
         view.FindRoleInMap(role->battleRoleUid) != role || role->ShownName() != name)
       continue;
     if (--n == 0) return role;
@@ -130,8 +130,8 @@ void TapRole(const ConsolePresenter&, std::string_view args, std::ostream& out) 
   }
   // A page over the whole map covers every role on it, whatever order the roles are drawn in.
   engine::Transform* layer = view->rolePoolCanvas ? view->rolePoolCanvas->Find("eventLayer") : nullptr;
-  if (layer && ConsolePresenter::Blocked(*layer->gameObject(), out)) return;
-  Tap(*tapImage->gameObject(), *at, out);
+  if (layer && ConsolePresenter::Blocked(*layer->sceneObject(), out)) return;
+  Tap(*tapImage->sceneObject(), *at, out);
 }
 
 }  // namespace

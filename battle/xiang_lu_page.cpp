@@ -9,7 +9,7 @@
 #include "config/extend_cells.h"
 #include "config/rows/furnace.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/text.h"
@@ -49,7 +49,7 @@ void XiangLuPage::OnWake() {
     row->alignChildren = engine::TextAlign::MiddleCenter;
   }
   if (engine::Transform* bg = Utils::Find<engine::Transform>(self, "bg")) {
-    engine::Ref<engine::GameObject> page(gameObject());
+    engine::Ref<engine::SceneObject> page(sceneObject());
     Extend::Btn(bg, [page] {
       if (page) page->SetShown(false);
     });
@@ -58,7 +58,7 @@ void XiangLuPage::OnWake() {
 
 void XiangLuPage::OnActivate() {
   Redraw();
-  UIManager::PostPageShown(gameObject());
+  UIManager::PostPageShown(sceneObject());
 }
 
 void XiangLuPage::Redraw() {
@@ -70,7 +70,7 @@ void XiangLuPage::Redraw() {
     for (int32_t id = kFirstHero; id <= kLastHero; ++id) {
       // The hero lookup makes the record of an unlocked hero the first time it is asked for.
       if (!HeroRecords::GetHeroData(id)) continue;
-      if (list->childCount() == 0) {
+      if (list->childTotal() == 0) {
         engine::EngineLog::LogError("XiangLuPage: the hero list has no row template");
         break;
       }

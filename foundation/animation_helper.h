@@ -11,11 +11,11 @@
 class AnimationHelper : public engine::BehaviourComponent {
  public:
   std::function<void()> action;
-  // The animation clip the helper was made for; kept only.
-  engine::AnimationClipPtr clips;
+  // The animation track the helper was made for; kept only.
+  engine::AnimationTrackPtr clips;
 
   // Always a new helper on obj, also when one is there.
-  static AnimationHelper* GetInstance(engine::GameObject* obj, engine::AnimationClipPtr clips,
+  static AnimationHelper* GetInstance(engine::SceneObject* obj, engine::AnimationTrackPtr clips,
                                       std::function<void()> a) {
     auto* helper = obj->AddComponent<AnimationHelper>();
     helper->clips = std::move(clips);

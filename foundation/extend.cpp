@@ -32,16 +32,16 @@ engine::SpritePtr& LockedSprite() {
 // A direct child of that name, or null.
 engine::Transform* DirectChild(engine::Transform* parent, std::string_view name) {
   for (engine::Transform* c : parent->children())
-    if (c->gameObject()->name == name) return c;
+    if (c->sceneObject()->name == name) return c;
   return nullptr;
 }
 
 // A new image child of parent, kept at local position 0 and scale 1.
 engine::Image* NewImageChild(engine::Transform* parent, const char* name) {
-  engine::GameObject* go = engine::GameObject::CreateUI(name);
-  go->transform()->SetParent(parent, false);
-  go->transform()->localPosition = engine::Vector3::zero();
-  go->transform()->localScale = engine::Vector3::one();
+  engine::SceneObject* go = engine::SceneObject::CreateUI(name);
+  go->transform()->AttachTo(parent, false);
+  go->transform()->positionInParent = engine::Vector3::zero();
+  go->transform()->scaleInParent = engine::Vector3::one();
   return go->AddComponent<engine::Image>();
 }
 
@@ -65,11 +65,11 @@ void RunTapAction(const engine::Ref<engine::Button>& button, const std::function
     return;
   }
   engine::Transform* t = b->transform();
-  engine::Vector3 scale = t->localScale;
+  engine::Vector3 scale = t->scaleInParent;
   b->SetEnabled(false);
   engine::Ref<engine::Transform> node(t);
   engine::TweenPunchScale(t, clickPunchScale, 0.05f, 10, 1)->OnComplete([node, button, scale, action] {
-    if (node) node->localScale = scale;
+    if (node) node->scaleInParent = scale;
     if (button) button->SetEnabled(true);
     action();
   });
@@ -77,7 +77,7 @@ void RunTapAction(const engine::Ref<engine::Button>& button, const std::function
 
 }  // namespace
 
-void AddBtnEvent(engine::GameObject* btnTans, std::function<void()> event_, bool needAnimation) {
+void AddBtnEvent(engine::SceneObject* btnTans, std::function<void()> event_, bool needAnimation) {
   auto* button = btnTans->GetComponent<engine::Button>();
   if (!button) button = btnTans->AddComponent<engine::Button>();
   if (!event_) {
@@ -91,26 +91,26 @@ void AddBtnEvent(engine::GameObject* btnTans, std::function<void()> event_, bool
 }
 
 void SetOnRedDot(engine::Transform* parent, engine::SpritePtr sp) {
-  if (!parent->gameObject()->ownShown()) return;
+  if (!parent->sceneObject()->ownShown()) return;
   if (auto* dot = DirectChild(parent, redDotName)) {
-    dot->gameObject()->SetShown(true);
+    dot->sceneObject()->SetShown(true);
     return;
   }
   engine::Image* image = NewImageChild(parent, redDotName);
   engine::Vector2 size = parent->IsRect() ? static_cast<engine::RectNode*>(parent)->rectSize : engine::Vector2{};
-  image->transform()->localPosition = {size.x / 2 - offsetSize.x, size.y / 2 - offsetSize.y, 0};
+  image->transform()->positionInParent = {size.x / 2 - offsetSize.x, size.y / 2 - offsetSize.y, 0};
   image->sprite = sp ? sp : CachedSprite(RedSprite(), "etc_p/red");
   image->rectNode()->rectSize = redDotSize;
 }
 
 void SetRedDotOff(engine::Transform* parent) {
-  if (auto* dot = DirectChild(parent, redDotName)) dot->gameObject()->SetShown(false);
+  if (auto* dot = DirectChild(parent, redDotName)) dot->sceneObject()->SetShown(false);
 }
 
 void SetOnLock(engine::Transform* parent, engine::SpritePtr sp) {
   if (!sp) sp = CachedSprite(LockedSprite(), "etc_p/locked");
   if (auto* mark = DirectChild(parent, lockofParentName)) {
-    mark->gameObject()->SetShown(true);
+    mark->sceneObject()->SetShown(true);
     return;
   }
   engine::Image* image = NewImageChild(parent, lockofParentName);
@@ -119,14 +119,14 @@ void SetOnLock(engine::Transform* parent, engine::SpritePtr sp) {
 }
 
 void SetLockOff(engine::Transform* parent) {
-  if (auto* mark = DirectChild(parent, lockofParentName)) mark->gameObject()->SetShown(false);
+  if (auto* mark = DirectChild(parent, lockofParentName)) mark->sceneObject()->SetShown(false);
 }
 
 engine::TweenPtr UIAnimation(engine::Transform* transform, float timeLong, bool back, std::function<void()> end) {
   auto& cache = animationPositionCache();
   auto it = cache.find(transform);
   if (it == cache.end() || !it->second.node)
-    it = cache.insert_or_assign(transform, Home{engine::Ref<engine::Transform>(transform), transform->localPosition}).first;
+    it = cache.insert_or_assign(transform, Home{engine::Ref<engine::Transform>(transform), transform->positionInParent}).first;
   const engine::Vector3 home = it->second.position;
   ShellDoors::showMask(2);
   const float screen = static_cast<float>(engine::Screen::height());
@@ -134,19 +134,19 @@ engine::TweenPtr UIAnimation(engine::Transform* transform, float timeLong, bool 
   if (back) {
     move = engine::TweenLocalMove(transform, {home.x, home.y - screen, 0}, timeLong);
   } else {
-    transform->localPosition = {home.x, home.y + screen, 0};
+    transform->positionInParent = {home.x, home.y + screen, 0};
     move = engine::TweenLocalMove(transform, home, timeLong);
   }
   engine::Ref<engine::Transform> node(transform);
   move->WithEase(engine::Ease::InOutExpo).OnComplete([node, home, end = std::move(end)] {
-    if (node) node->localPosition = home;
+    if (node) node->positionInParent = home;
     ShellDoors::endMask();
     if (end) end();
   });
   return move;
 }
 
-AnimationHelper* AddAnimationEvent(engine::GameObject* obj, engine::AnimationClipPtr clips, std::function<void()> a) {
+AnimationHelper* AddAnimationEvent(engine::SceneObject* obj, engine::AnimationTrackPtr clips, std::function<void()> a) {
   return AnimationHelper::GetInstance(obj, std::move(clips), std::move(a));
 }
 

@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/math.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/tween.h"
@@ -34,14 +34,14 @@ inline constexpr const char* clickSoundObjName = "BtnClickSoundObj";
 // action switches the button off instead. A click plays the click sound, then runs the action
 // at once, or with needAnimation after a 0.05 s punch of the scale during which the button is
 // off (further clicks are ignored) and after which the scale is restored.
-void AddBtnEvent(engine::GameObject* btnTans, std::function<void()> event_, bool needAnimation);
+void AddBtnEvent(engine::SceneObject* btnTans, std::function<void()> event_, bool needAnimation);
 inline void AddBtnEvent(engine::Transform* btnTans, std::function<void()> event_, bool needAnimation) {
-  AddBtnEvent(btnTans->gameObject(), std::move(event_), needAnimation);
+  AddBtnEvent(btnTans->sceneObject(), std::move(event_), needAnimation);
 }
 inline void Btn(engine::Transform* obj, std::function<void()> action, bool needAnimation = false) {
-  AddBtnEvent(obj->gameObject(), std::move(action), needAnimation);
+  AddBtnEvent(obj->sceneObject(), std::move(action), needAnimation);
 }
-inline void ButtonEvent(engine::GameObject* obj, std::function<void()> action, bool needAnimation = false) {
+inline void ButtonEvent(engine::SceneObject* obj, std::function<void()> action, bool needAnimation = false) {
   AddBtnEvent(obj, std::move(action), needAnimation);
 }
 
@@ -60,7 +60,7 @@ void SetLockOff(engine::Transform* parent);
 engine::TweenPtr UIAnimation(engine::Transform* transform, float timeLong, bool back, std::function<void()> end = {});
 
 // A new one-shot animation-event component on obj (AnimationHelper::GetInstance).
-AnimationHelper* AddAnimationEvent(engine::GameObject* obj, engine::AnimationClipPtr clips, std::function<void()> a);
+AnimationHelper* AddAnimationEvent(engine::SceneObject* obj, engine::AnimationTrackPtr clips, std::function<void()> a);
 
 namespace detail {
 template <class F>

@@ -5,5 +5,5 @@
 
 class LoadHepler : public engine::BehaviourComponent {
  public:
-  void Start() override { gameObject()->SetShown(false); }
+  void Start() override { sceneObject()->SetShown(false); }
 };

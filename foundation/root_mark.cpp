@@ -10,7 +10,7 @@ void RootMark::OnWake() { rect = dynamic_cast<engine::RectNode*>(transform()); }
 void RootMark::FlashPosition() {
   if (!rect) rect = dynamic_cast<engine::RectNode*>(transform());
   if (!rect) {
-    engine::EngineLog::LogError("RootMark on " + gameObject()->Path() + " has no rectangle");
+    engine::EngineLog::LogError("RootMark on " + sceneObject()->Path() + " has no rectangle");
     return;
   }
   engine::Vector2 d = endPoint - startPoint;
@@ -18,8 +18,8 @@ void RootMark::FlashPosition() {
   rect->rectSize = {distance * 100, 12};
   // The midpoint: start plus the unit vector times half the length (no direction at length 0).
   engine::Vector2 mid = distance > 0 ? startPoint + d * (1 / distance) * (distance * 100 / 200) : startPoint;
-  rect->localPosition = {mid.x, mid.y, 0};
+  rect->positionInParent = {mid.x, mid.y, 0};
   float degrees = std::atan2(d.y, d.x) * 180 / std::numbers::pi_v<float>;
-  rect->localRotation = engine::Quaternion::Euler(0, 0, degrees);
-  if (rect->childCount() > 0) rect->GetChild(0)->localRotation = engine::Quaternion::Euler(0, 0, -degrees);
+  rect->rotationInParent = engine::Quaternion::Euler(0, 0, degrees);
+  if (rect->childTotal() > 0) rect->NthChild(0)->rotationInParent = engine::Quaternion::Euler(0, 0, -degrees);
 }

@@ -12,7 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/transform.h"
 #include "engine/ui/sprite.h"
-#include "engine/world/audio_source.h"
+#include "engine/world/sound_player.h"
 #include "foundation/host/door.h"
 
 struct ShellDoors {

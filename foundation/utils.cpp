@@ -8,21 +8,21 @@ namespace Utils {
 
 namespace detail {
 void LogMissingChild(const engine::Transform* transform, std::string_view path) {
-  engine::EngineLog::LogError(std::string(path) + " of parent " + transform->gameObject()->name +
+  engine::EngineLog::LogError(std::string(path) + " of parent " + transform->sceneObject()->name +
                           " not found in root,please check for child Path");
 }
 }  // namespace detail
 
-engine::Transform* Find(engine::GameObject* obj, std::string_view path) { return obj->transform()->Find(path); }
+engine::Transform* Find(engine::SceneObject* obj, std::string_view path) { return obj->transform()->Find(path); }
 
-engine::GameObject* GetCanvas() { return UtilsExtend::GetRootObjInScene("Canvas"); }
+engine::SceneObject* GetCanvas() { return UtilsExtend::GetRootObjInScene("Canvas"); }
 
 engine::Component* OnPress(engine::Transform* obj, std::function<void()> call, int gap) {
   return ShellDoors::onPress(obj, std::move(call), gap);
 }
 
 void ButtonUnset(engine::Transform* obj) {
-  if (auto* button = obj->gameObject()->GetComponent<engine::Button>()) engine::Destroy(button);
+  if (auto* button = obj->sceneObject()->GetComponent<engine::Button>()) engine::Destroy(button);
 }
 
 }  // namespace Utils

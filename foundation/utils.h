@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "foundation/host/utils_extend.h"
 #include "foundation/host/utils_extend_json.h"
@@ -38,7 +38,7 @@ void LogMissingChild(const engine::Transform* transform, std::string_view path);
 template <class T>
 T* ComponentOf(engine::Transform* child) {
   if constexpr (std::is_base_of_v<engine::Transform, T>) return dynamic_cast<T*>(child);
-  else return child->gameObject()->GetComponent<T>();
+  else return child->sceneObject()->GetComponent<T>();
 }
 }  // namespace detail
 
@@ -56,17 +56,17 @@ T* Find(engine::Transform* transform, std::string_view path) {
 
 // The same from a scene object; a missing child throws std::out_of_range naming the path.
 template <class T>
-T* Find(engine::GameObject* obj, std::string_view path) {
+T* Find(engine::SceneObject* obj, std::string_view path) {
   engine::Transform* child = obj->transform()->Find(path);
   if (!child) throw std::out_of_range(std::string(path) + " of parent " + obj->name + " not found");
   return detail::ComponentOf<T>(child);
 }
 
 // The child node at path, or null.
-engine::Transform* Find(engine::GameObject* obj, std::string_view path);
+engine::Transform* Find(engine::SceneObject* obj, std::string_view path);
 
 // The root object "Canvas" of the active scene, or null.
-engine::GameObject* GetCanvas();
+engine::SceneObject* GetCanvas();
 
 // The member of T with that name (exact case); a decimal number is read as the value. Other
 // text throws std::invalid_argument.

@@ -1,7 +1,7 @@
 #include "hud/broadcast.h"
 
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/notices.h"
 #include "engine/core/time.h"
 #include "engine/ui/image.h"
@@ -13,18 +13,18 @@ void Broadcast::OnWake() {
   EventManager::Add(kEvent, EventListener(this, &Broadcast::PlayBroadcast));
   engine::Transform* message = transform()->Find("Message");
   if (!message) {
-    engine::EngineLog::LogError("Broadcast " + gameObject()->Path() + ": no child \"Message\"");
+    engine::EngineLog::LogError("Broadcast " + sceneObject()->Path() + ": no child \"Message\"");
     return;
   }
-  _textMsg = message->gameObject()->GetComponent<engine::Text>();
+  _textMsg = message->sceneObject()->GetComponent<engine::Text>();
   _textPosotion = message->IsRect() ? static_cast<engine::RectNode*>(message) : nullptr;
-  if (!_textMsg) engine::EngineLog::LogError("Broadcast " + gameObject()->Path() + ": \"Message\" has no text");
+  if (!_textMsg) engine::EngineLog::LogError("Broadcast " + sceneObject()->Path() + ": \"Message\" has no text");
 }
 
 void Broadcast::OnTeardown() { EventManager::Remove(kEvent, EventListener(this, &Broadcast::PlayBroadcast)); }
 
 void Broadcast::Fade(float alpha) {
-  if (auto* strip = gameObject()->GetComponent<engine::Image>()) engine::TweenFade(strip, alpha, kFadeSeconds);
+  if (auto* strip = sceneObject()->GetComponent<engine::Image>()) engine::TweenFade(strip, alpha, kFadeSeconds);
 }
 
 void Broadcast::PlayBroadcast() {

@@ -8,7 +8,7 @@
 #include "config/config_manager.h"
 #include "config/rows/lv_cnf.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/notices.h"
 #include "engine/ui/text_input.h"
 #include "engine/ui/tween_shortcuts.h"
@@ -65,7 +65,7 @@ void TopUI::OnWake() {
   roleNameVal = Utils::Find<engine::Text>(t, "topUI/name/val");
   if (expVal) expVal->text.clear();
   lastPosted_ = Summary();
-  UIManager::SetUI(gameObject(), UIManager::UIType::TopUI, false);
+  UIManager::SetUI(sceneObject(), UIManager::UIType::TopUI, false);
   if (roleNameVal) {
     engine::Ref<TopUI> self(this);
     UtilsExtend::OnEvent(roleNameVal->transform(), engine::PointerKind::Tap, [self](engine::PointerEvent&) {
@@ -185,8 +185,8 @@ void TopUI::AfterUpdate() {
   lastPosted_ = now;
   if (!buttonsNamed_) {
     buttonsNamed_ = true;
-    if (engine::Transform* b = chargeBtn.get()) now += engine::Notices::Control("charge", b->gameObject()->Path());
-    if (engine::Transform* b = holidayBtn.get()) now += engine::Notices::Control("holiday", b->gameObject()->Path());
+    if (engine::Transform* b = chargeBtn.get()) now += engine::Notices::Control("charge", b->sceneObject()->Path());
+    if (engine::Transform* b = holidayBtn.get()) now += engine::Notices::Control("holiday", b->sceneObject()->Path());
   }
   engine::Notices::Post(kNoticeKind, now);
 }

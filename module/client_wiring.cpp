@@ -83,7 +83,7 @@ void WireAds() {
   // The manager's object carries both networks' components; VideoAd initialises the second
   // network with its app id setting at its first frame.
   UIDoors::addAdComponents.Set([](UIManager& manager) {
-    engine::GameObject* go = manager.gameObject();
+    engine::SceneObject* go = manager.sceneObject();
     if (!go->GetComponent<RewardAdClient>()) go->AddComponent<RewardAdClient>();
     if (!go->GetComponent<VideoAd>()) go->AddComponent<VideoAd>();
   });
@@ -103,7 +103,7 @@ void WireAds() {
       if (ref) ref->lastClickATime = gate.lastClickATime();
       if (error) error(text);
     };
-    gate.GetAd(manager.gameObject()->GetComponent<RewardAdClient>(), std::move(played), std::move(failed));
+    gate.GetAd(manager.sceneObject()->GetComponent<RewardAdClient>(), std::move(played), std::move(failed));
     manager.lastClickATime = gate.lastClickATime();
   });
 }
@@ -114,8 +114,8 @@ void WireAds() {
 // game connection opens when the login page chooses a server (LogicService::StartNet).
 void WireConnectionOwners() {
   UIDoors::addConnectionOwners.Set([](UIManager&) {
-    engine::GameObject* owner = engine::GameObject::Find(kConnectionOwners);
-    if (!owner) owner = engine::GameObject::Create(kConnectionOwners);
+    engine::SceneObject* owner = engine::SceneObject::Find(kConnectionOwners);
+    if (!owner) owner = engine::SceneObject::Create(kConnectionOwners);
     if (!owner->GetComponent<LoginService>()) owner->AddComponent<LoginService>();
     if (!owner->GetComponent<LogicService>()) owner->AddComponent<LogicService>();
     if (!owner->GetComponent<ChatService>()) owner->AddComponent<ChatService>();

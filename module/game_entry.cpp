@@ -4,7 +4,7 @@
 #include "battle/battle_instance.h"
 #include "config/config_manager.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/tween.h"
 #include "foundation/host/utils_extend.h"
@@ -27,7 +27,7 @@ void LogError(const std::string& line) { engine::EngineLog::LogError("UIManager:
 
 void OnGameLogin(UIManager& manager, const std::shared_ptr<LogicSer::ResLogin>& res) {
   if (res && res->IsNewHuman) {
-    if (engine::GameObject* create = UIManager::MakePage("createRole/createRole", manager.transform()))
+    if (engine::SceneObject* create = UIManager::MakePage("createRole/createRole", manager.transform()))
       create->SetShown(true);
     return;
   }
@@ -36,7 +36,7 @@ void OnGameLogin(UIManager& manager, const std::shared_ptr<LogicSer::ResLogin>& 
     // server choice opens again.
     LogError("the game server's login reply holds neither a new account nor a role record");
     if (LogicService* logic = LogicService::GetInstance(); logic && logic->net) logic->net->CloseAll();
-    if (engine::GameObject* page = manager.loadingPage.get()) page->SetShown(false);
+    if (engine::SceneObject* page = manager.loadingPage.get()) page->SetShown(false);
     ExtentOfTips::Alert(UIManager::kLoginRefused, nullptr, false);
     if (UIManager::Page(UIType::Login)) UIManager::OpenPanel(UIType::Login);
     return;
@@ -64,7 +64,7 @@ void LoadingCompleted(UIManager& manager) {
   if (BattleInstance* battle = BattleInstance::CreateView()) battle->StartBattle();
   else engine::EngineLog::LogError("UIManager: the battle view could not be made");
   if (LogicService* logic = LogicService::GetInstance()) logic->EnterGame(RequestOfflineReward);
-  if (engine::GameObject* page = manager.loadingPage.get()) page->SetShown(false);
+  if (engine::SceneObject* page = manager.loadingPage.get()) page->SetShown(false);
 }
 
 }  // namespace
@@ -145,9 +145,9 @@ engine::FrameRoutine LoadAllPage(UIManager& manager) {
   manager.MakeMainPage("gamePlay/GamePlay", UIType::GamePlay, true);
   co_await engine::NextFrame{};
 
-  if (engine::GameObject* page = UIManager::MakePage("gamePlay/Rank", manager.transform()))
+  if (engine::SceneObject* page = UIManager::MakePage("gamePlay/Rank", manager.transform()))
     UIManager::SetUI(page, UIType::RankPage, true);
-  if (engine::GameObject* page = UIManager::MakePage("chat/chat", manager.transform()))
+  if (engine::SceneObject* page = UIManager::MakePage("chat/chat", manager.transform()))
     UIManager::SetUI(page, UIType::ChatPage, true);
   manager.CompleteOneLoading();
 }

@@ -74,13 +74,13 @@ void OnAliveCheck(const LogicSer::MapCheckAliveNotify& push) {
   engine::Transform* question = root ? root->Find("question") : nullptr;
   engine::Transform* msg = question ? question->Find("msg") : nullptr;
   engine::Transform* images = question ? question->Find("image") : nullptr;
-  if (!question || !msg || !images || images->childCount() == 0) {
+  if (!question || !msg || !images || images->childTotal() == 0) {
     LogError("the interface root has no question panel with \"msg\" and the rows of \"image\"");
     return;
   }
   question->MoveToLast();
-  question->gameObject()->SetShown(true);
-  if (auto* text = msg->gameObject()->GetComponent<engine::Text>())
+  question->sceneObject()->SetShown(true);
+  if (auto* text = msg->sceneObject()->GetComponent<engine::Text>())
     text->text = std::string(kAliveWarning) + push.Question.str();
 
   int index = 0;
@@ -92,7 +92,7 @@ void OnAliveCheck(const LogicSer::MapCheckAliveNotify& push) {
       continue;
     }
     index = UtilsExtend::ReloadViewListWithOldChild(images, index, [&](engine::Transform* row) {
-      if (auto* image = row->gameObject()->GetComponent<engine::Image>()) image->sprite = sprite;
+      if (auto* image = row->sceneObject()->GetComponent<engine::Image>()) image->sprite = sprite;
       engine::Ref<engine::Transform> panel(question);
       Extend::Btn(
           row,
@@ -104,7 +104,7 @@ void OnAliveCheck(const LogicSer::MapCheckAliveNotify& push) {
                   [](std::shared_ptr<LogicSer::ResInputCheckLineString>) { ExtentOfTips::Fly(std::string(kAliveAnswered)); },
                   true);
             }
-            if (engine::Transform* p = panel.get()) p->gameObject()->SetShown(false);
+            if (engine::Transform* p = panel.get()) p->sceneObject()->SetShown(false);
           },
           true);
     });

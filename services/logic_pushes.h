@@ -23,7 +23,7 @@ namespace LogicPushes {
 
 inline constexpr std::string_view kAliveWarning = "答错三次或10分钟内不答题将封号一小时\n";
 inline constexpr std::string_view kAliveAnswered = "验证成功";
-// The sprite atlas of the question's pictures.
+// The sprite sheet of the question's pictures.
 inline constexpr std::string_view kCodeAtlas = "common_p/code";
 // The notice posted when the question comes up.
 inline constexpr std::string_view kAliveNotice = "alive check";

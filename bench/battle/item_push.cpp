@@ -16,7 +16,7 @@
 
 #include "battle/battle_instance.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "foundation/event_manager.h"
 #include "net/host/player_cache.h"
 #include "net/player/server_data.h"
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   }
   const int quiet = engine::EngineLog::AddSink([](engine::LogLevel, std::string_view) {});
   harness::PageHarness h;
-  LogicService* logic = engine::GameObject::Create("NetServices")->AddComponent<LogicService>();
+  LogicService* logic = engine::SceneObject::Create("NetServices")->AddComponent<LogicService>();
   logic->StartNet("127.0.0.1", 7001, "token", nullptr);
   h.Step(20);
   h.Role().UUID = 1;

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   game_test::ScriptedServers servers(false);
   ServerDataDoors::flashTopStateBar.Set([] {});
 
-  LogicService* logic = engine::GameObject::Create("NetServices")->AddComponent<LogicService>();
+  LogicService* logic = engine::SceneObject::Create("NetServices")->AddComponent<LogicService>();
   logic->StartNet(peer::ScriptedPeer::address(), servers.gameRaw.port(), "token", [&] { h.ui().EnterGame(); });
   if (!h.StepUntil([&] {
         if (h.OpenWindowCount() > 0) h.PressConfirm();

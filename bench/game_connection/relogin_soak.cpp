@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   settings.loginPort = servers.loginRaw.port();
   engine::Settings::SetCurrent(settings);
 
-  LoginService* login = engine::GameObject::Create("LoginOwner")->AddComponent<LoginService>();
+  LoginService* login = engine::SceneObject::Create("LoginOwner")->AddComponent<LoginService>();
   if (!Spin(h, [&] { return servers.loginRaw.connections() == 1; }, std::chrono::seconds(5))) {
     std::fprintf(stderr, "the login server was not reached\n");
     return 1;
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   // The preference store opens (and syncs its file) on its first read; the application has it
   // open from start-up.
   engine::PreferenceStore::TryGetString("bench");
-  LogicService* logic = engine::GameObject::Create("NetServices")->AddComponent<LogicService>();
+  LogicService* logic = engine::SceneObject::Create("NetServices")->AddComponent<LogicService>();
 
   int reconnected = 0;
   logic->StartNet(peer::ScriptedPeer::address(), servers.gameRaw.port(), "first", [&] { h.ui().EnterGame(); });

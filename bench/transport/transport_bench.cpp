@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "engine/core/engine.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "net/host/tcp_net.h"
 #include "net/host/utils_extend_net.h"
 #include "tests/support/peer/scripted_peer.h"
@@ -53,7 +53,7 @@ void BM_ReceiveSplitDecipher(benchmark::State& state) {
   engine::Engine eng;
   TcpNet::heartBeatInterval = 3600000;
   peer::ScriptedPeer server;
-  engine::GameObject* owner = engine::GameObject::Create("bench");
+  engine::SceneObject* owner = engine::SceneObject::Create("bench");
   auto net = TcpNet::NewInstance("127.0.0.1", server.port(), owner->transform(), nullptr);
   // Both sides up: the peer writes only on a connection it has accepted.
   if (!WaitForCondition([&] { return net->Connected(); }) || !server.WaitForConnections(1)) {
@@ -113,7 +113,7 @@ void BM_ReceivePath(benchmark::State& state) {
   engine::Engine eng;
   TcpNet::heartBeatInterval = 3600000;
   peer::ScriptedPeer server;
-  engine::GameObject* owner = engine::GameObject::Create("bench");
+  engine::SceneObject* owner = engine::SceneObject::Create("bench");
   // Connected and idle: the peer sends nothing, so the I/O thread never touches the buffer.
   auto net = TcpNet::NewInstance("127.0.0.1", server.port(), owner->transform(), nullptr);
   if (!WaitForCondition([&] { return net->Connected(); }) || !server.WaitForConnections(1)) {

@@ -82,7 +82,7 @@ LifecycleComponent::~LifecycleComponent() = default;
 void LifecycleComponent::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
-  GameObject* go = gameObject();
+  SceneObject* go = sceneObject();
   if (!go || !awoken_ || !go->shownInTree()) return;
   Engine& e = *Engine::Current();
   if (value) e.ActivateComponent(this);
@@ -99,9 +99,9 @@ BehaviourComponent::~BehaviourComponent() {
 }
 
 RoutineHandle BehaviourComponent::StartRoutine(FrameRoutine routine) {
-  if (!gameObject() || !gameObject()->shownInTree()) {
+  if (!sceneObject() || !sceneObject()->shownInTree()) {
     EngineLog::LogError("a routine cannot start: the object '" +
-                    (gameObject() ? gameObject()->Path() : std::string("?")) + "' is inactive");
+                    (sceneObject() ? sceneObject()->Path() : std::string("?")) + "' is inactive");
     return {};
   }
   auto r = std::make_shared<detail::Routine>();

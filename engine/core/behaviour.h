@@ -21,7 +21,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 
 namespace engine {
 

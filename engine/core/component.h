@@ -1,5 +1,5 @@
-// Base of everything attached to a GameObject. The template members are defined in
-// game_object.h.
+// Base of everything attached to a SceneObject. The template members are defined in
+// scene_object.h.
 #pragma once
 
 #include <functional>
@@ -11,7 +11,7 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 class Transform;
 class Component;
 
@@ -25,7 +25,7 @@ class Component : public Object {
   Component& operator=(const Component&) { return *this; }
   ~Component() override;
 
-  GameObject* gameObject() const { return gameObject_; }
+  SceneObject* sceneObject() const { return sceneObject_; }
   Transform* transform() const;
   // The name of the object the component sits on.
   const std::string& name() const;
@@ -53,9 +53,9 @@ class Component : public Object {
   virtual void RelinkCopy(const CopyOf&) {}
 
  private:
-  friend class GameObject;
+  friend class SceneObject;
   friend class Engine;
-  GameObject* gameObject_ = nullptr;
+  SceneObject* sceneObject_ = nullptr;
   ComponentCloner cloner_ = nullptr;
 };
 

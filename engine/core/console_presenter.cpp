@@ -65,7 +65,7 @@ std::string Continued(std::string_view text, std::string_view indent) {
   return out;
 }
 
-void TreeLines(const GameObject* go, int depth, bool colours, std::string& out) {
+void TreeLines(const SceneObject* go, int depth, bool colours, std::string& out) {
   if (!go->shownInTree()) return;
   // The marks of its components' states, and the texts of those that draw them.
   std::string marks, texts;
@@ -89,11 +89,11 @@ void TreeLines(const GameObject* go, int depth, bool colours, std::string& out) 
   const bool hidden = graphic && !drawn;
   const auto& children = go->transform()->children();
   if (hidden && std::none_of(children.begin(), children.end(),
-                             [](Transform* t) { return t->gameObject()->shownInTree(); }))
+                             [](Transform* t) { return t->sceneObject()->shownInTree(); }))
     return;
   out.append(static_cast<size_t>(depth) * 2, ' ');
   out += ConsolePresenter::Escaped(go->PathStep()) + marks + (hidden ? " hidden" : "") + texts + '\n';
-  for (Transform* child : children) TreeLines(child->gameObject(), depth + 1, colours, out);
+  for (Transform* child : children) TreeLines(child->sceneObject(), depth + 1, colours, out);
 }
 
 std::pair<std::string_view, std::string_view> SplitWord(std::string_view s) {
@@ -232,7 +232,7 @@ ConsolePresenter::ConsolePresenter(std::ostream& out, std::ostream& log) : out_(
              [this](std::string_view args, std::ostream& o) {
                auto [path, text] = SplitWord(args);
                const std::string resolved = Resolve(path);
-               GameObject* target = GameObject::FindByPath(resolved);
+               SceneObject* target = SceneObject::FindByPath(resolved);
                if (target && Blocked(*target)) return;
                const bool typed = target ? EventRouter::Type(target, text) : EventRouter::Type(resolved, text);
                o << (typed ? "typed\n" : "not typed\n");
@@ -284,7 +284,7 @@ void ConsolePresenter::AddScriptCommands() {
                const std::string path = std::string(what);
                hold_ = Hold{[this, names] {
                               for (const std::string& n : names)
-                                if (GameObject::FindByPath(Resolve(n))) return true;
+                                if (SceneObject::FindByPath(Resolve(n))) return true;
                               return false;
                             },
                             NowMicros() + static_cast<int64_t>(seconds * 1e6),
@@ -328,7 +328,7 @@ void ConsolePresenter::AddScriptCommands() {
                  o << "if: give a path and a command\n";
                  return;
                }
-               if (!GameObject::FindByPath(Resolve(what))) return;
+               if (!SceneObject::FindByPath(Resolve(what))) return;
                // An echoed "if" shows only the command it runs.
                if (echoing_) {
                  const std::string echo = EchoOf(command);
@@ -346,11 +346,11 @@ void ConsolePresenter::AddScriptCommands() {
                  return;
                }
                Touch([this, what = std::string(what), n = static_cast<int>(n)] {
-                 GameObject* list = GameObject::FindByPath(Resolve(what));
+                 SceneObject* list = SceneObject::FindByPath(Resolve(what));
                  int left = n;
                  for (Transform* child : list ? list->transform()->children() : std::vector<Transform*>{}) {
-                   if (!child->gameObject()->shownInTree() || --left > 0) continue;
-                   GameObject* row = child->gameObject();
+                   if (!child->sceneObject()->shownInTree() || --left > 0) continue;
+                   SceneObject* row = child->sceneObject();
                    if (!Blocked(*row)) Press(*row, 0, "picked " + EscapedText(row->PathStep()) + "\n", "not picked\n");
                    return;
                  }
@@ -359,9 +359,9 @@ void ConsolePresenter::AddScriptCommands() {
              });
 }
 
-GameObject* ConsolePresenter::CoverOf(const GameObject& target) { return Covers() ? Covers()(target) : nullptr; }
+SceneObject* ConsolePresenter::CoverOf(const SceneObject& target) { return Covers() ? Covers()(target) : nullptr; }
 
-bool ConsolePresenter::Blocked(const GameObject& target) const { return Blocked(target, out_); }
+bool ConsolePresenter::Blocked(const SceneObject& target) const { return Blocked(target, out_); }
 
 void ConsolePresenter::Touch(std::function<void()> press) {
   // One finger: a press still waiting is made and a control still held let go first.
@@ -376,7 +376,7 @@ void ConsolePresenter::Touch(std::function<void()> press) {
 
 void ConsolePresenter::Tap(std::string_view pathOrName, double seconds, std::string taken, std::string refused) {
   const std::string path = Resolve(pathOrName);
-  GameObject* target = GameObject::FindByPath(path);
+  SceneObject* target = SceneObject::FindByPath(path);
   if (!target) {
     EventRouter::Click(path);  // logs the miss
     out_ << refused;
@@ -385,7 +385,7 @@ void ConsolePresenter::Tap(std::string_view pathOrName, double seconds, std::str
   }
 }
 
-void ConsolePresenter::Press(GameObject& target, double seconds, std::string taken, std::string refused) {
+void ConsolePresenter::Press(SceneObject& target, double seconds, std::string taken, std::string refused) {
   auto touch = EventRouter::Press(&target);
   if (!touch) out_ << refused;
   else finger_ = Finger{std::move(*touch), Time::frameCount(), NowMicros() + static_cast<int64_t>(seconds * 1e6),
@@ -419,8 +419,8 @@ void ConsolePresenter::Lift() {
   out_.flush();
 }
 
-bool ConsolePresenter::Blocked(const GameObject& target, std::ostream& out) {
-  GameObject* cover = CoverOf(target);
+bool ConsolePresenter::Blocked(const SceneObject& target, std::ostream& out) {
+  SceneObject* cover = CoverOf(target);
   if (cover) out << "blocked by " << EscapedText(cover->Path()) << '\n';
   return cover != nullptr;
 }
@@ -448,8 +448,8 @@ std::string ConsolePresenter::EchoOf(std::string_view line) const {
   auto [path, text] = SplitWord(args);
   // In clear only what reaches a field known to show it: a field not up yet, covered or of no
   // known kind may be a password's.
-  GameObject* target = GameObject::FindByPath(Resolve(path));
-  GameObject* field = target && !CoverOf(*target) ? EventRouter::TargetFor<ITextTarget>(target) : nullptr;
+  SceneObject* target = SceneObject::FindByPath(Resolve(path));
+  SceneObject* field = target && !CoverOf(*target) ? EventRouter::TargetFor<ITextTarget>(target) : nullptr;
   bool shown = field != nullptr;
   if (field)
     for (Component* c : field->GetComponents())
@@ -554,10 +554,10 @@ std::string ConsolePresenter::Tree(std::string_view path, bool colours) {
   if (!e) return out;
   if (path.empty()) {
     for (Scene* s : e->LoadedScenes())
-      for (GameObject* root : s->RootObjects()) TreeLines(root, 0, colours, out);
+      for (SceneObject* root : s->TopObjects()) TreeLines(root, 0, colours, out);
     return out;
   }
-  GameObject* go = GameObject::FindByPath(path);
+  SceneObject* go = SceneObject::FindByPath(path);
   if (!go) return "no active object at " + EscapedText(path) + "\n";
   TreeLines(go, 0, colours, out);
   return out;

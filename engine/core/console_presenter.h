@@ -11,7 +11,7 @@
 // Controls by name: a notice may end with " [name: path]" groups (Notices::Control); where a
 // command takes a path, a word without "/" that such a notice named stands for its path (the
 // newest notice naming it wins), so "click yes" presses the question's yes button. Paths are
-// those GameObject::Path writes: "name#N" reaches the N-th child of a name.
+// those SceneObject::Path writes: "name#N" reaches the N-th child of a name.
 //
 // A tap ("click", "pick") lasts a frame, as a finger's does: the control is pressed (touch-down)
 // at once, held through the next frame and let go at that frame's end (touch-up, then the tap,
@@ -55,7 +55,7 @@ class ConsolePresenter {
   using TextReader = std::function<std::optional<std::string>(const Component&)>;
   // What covers a control so that a tap on it would land there instead, or null (the toolkit
   // sets it).
-  using CoverFinder = std::function<GameObject*(const GameObject& target)>;
+  using CoverFinder = std::function<SceneObject*(const SceneObject& target)>;
 
   // Notices and answers go to out, log lines to log.
   ConsolePresenter(std::ostream& out, std::ostream& log);
@@ -91,7 +91,7 @@ class ConsolePresenter {
   static void RemoveSharedCommand(int id);
   // Whether a tap on target would land on something that covers it; then it prints "blocked by
   // PATH", as "click" does.
-  static bool Blocked(const GameObject& target, std::ostream& out);
+  static bool Blocked(const SceneObject& target, std::ostream& out);
   // Rich-text colours, bold and italics as terminal colour codes (on) or left out (off, the
   // default).
   void SetColours(bool on) { colours_ = on; }
@@ -116,7 +116,7 @@ class ConsolePresenter {
   using NoteReader = std::function<TreeNote(const Component&)>;
 
   // The active object tree below the object at path ("" for every root object): one line per
-  // object, indented by depth, by its step of the path (GameObject::PathStep), the states its
+  // object, indented by depth, by its step of the path (SceneObject::PathStep), the states its
   // components note, and the texts its components show in quotes (as Shown gives them, later
   // lines indented below the object). An object whose graphics are all switched off is not
   // drawn: it is left out, or marked "hidden" while it holds shown objects; a graphic switched
@@ -158,16 +158,16 @@ class ConsolePresenter {
   };
   void AddScriptCommands();
   // What covers target for a tap (CoverFinder), or null.
-  static GameObject* CoverOf(const GameObject& target);
+  static SceneObject* CoverOf(const SceneObject& target);
   // Says "blocked by PATH" when something covers target.
-  bool Blocked(const GameObject& target) const;
+  bool Blocked(const SceneObject& target) const;
   // A tap or a hold: press makes it (Tap or Press) once the finger has rested; the lines after
   // it wait until it has been let go.
   void Touch(std::function<void()> press);
   // Presses the control at a path (or a name) for the seconds given, unless it is missing or
   // covered; the answer comes when it is let go.
   void Tap(std::string_view pathOrName, double seconds, std::string taken, std::string refused);
-  void Press(GameObject& target, double seconds, std::string taken, std::string refused);
+  void Press(SceneObject& target, double seconds, std::string taken, std::string refused);
   // Makes the press that waits for the rest, or lets go of the control held once a frame has
   // passed and its time is up. From Pump, and from the end of each frame for a tap run by
   // Execute alone.

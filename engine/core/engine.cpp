@@ -24,7 +24,7 @@ void Guarded(const Component* c, const char* what, F&& f) {
 }
 
 // Weak handles: a callback may destroy a sibling component while the caller walks the list.
-std::vector<Ref<LifecycleComponent>> LifecycleComponentsOf(GameObject* go) {
+std::vector<Ref<LifecycleComponent>> LifecycleComponentsOf(SceneObject* go) {
   std::vector<Ref<LifecycleComponent>> out;
   for (Component* c : go->GetComponents())
     if (auto* b = dynamic_cast<LifecycleComponent*>(c)) out.push_back(b);
@@ -43,9 +43,9 @@ std::shared_ptr<Base> GivenOrManual(std::shared_ptr<Base> given, Manual*& manual
   return given;
 }
 
-void CollectTree(GameObject* go, std::vector<GameObject*>& out) {
+void CollectTree(SceneObject* go, std::vector<SceneObject*>& out) {
   out.push_back(go);
-  for (Transform* child : go->transform()->children()) CollectTree(child->gameObject(), out);
+  for (Transform* child : go->transform()->children()) CollectTree(child->sceneObject(), out);
 }
 }  // namespace
 
@@ -80,18 +80,18 @@ Engine* Engine::Current() { return g_current; }
 Engine& Engine::Get() { return *g_current; }
 
 void Engine::LogCallbackError(const Component* c, const char* callback, std::exception_ptr e) {
-  std::string where = c && c->gameObject() ? c->gameObject()->Path() : std::string("?");
+  std::string where = c && c->sceneObject() ? c->sceneObject()->Path() : std::string("?");
   EngineLog::LogException(where + ": " + (c ? c->TypeName() : std::string("?")) + "." + callback, e);
 }
 
 // ---- objects ----
 
-GameObject* Engine::NewObject(std::string name, bool rect) {
-  auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
-  GameObject* go = owned.get();
+SceneObject* Engine::NewObject(std::string name, bool rect) {
+  auto owned = std::unique_ptr<SceneObject>(new SceneObject(std::move(name)));
+  SceneObject* go = owned.get();
   go->engine_ = this;
   std::unique_ptr<Transform> t = rect ? std::make_unique<RectNode>() : std::make_unique<Transform>();
-  t->gameObject_ = go;
+  t->sceneObject_ = go;
   t->cloner_ = rect ? detail::ClonerFor<RectNode>() : detail::ClonerFor<Transform>();
   go->components_.push_back(std::move(t));
   objects_.emplace(go, std::move(owned));
@@ -100,18 +100,18 @@ GameObject* Engine::NewObject(std::string name, bool rect) {
   return go;
 }
 
-void Engine::AddRoot(GameObject* go, Scene* scene) {
+void Engine::AddRoot(SceneObject* go, Scene* scene) {
   go->scene_ = scene;
   scene->roots_.push_back(go);
 }
 
-void Engine::RemoveRoot(GameObject* go) {
+void Engine::RemoveRoot(SceneObject* go) {
   if (!go->scene_) return;
   std::erase(go->scene_->roots_, go);
 }
 
-void Engine::Attach(GameObject* go, Component* c) {
-  c->gameObject_ = go;
+void Engine::Attach(SceneObject* go, Component* c) {
+  c->sceneObject_ = go;
   auto* b = dynamic_cast<LifecycleComponent*>(c);
   if (!b) return;
   b->listIndex_ = static_cast<int>(behaviours_.size());
@@ -126,7 +126,7 @@ void Engine::WakeComponent(LifecycleComponent* b) {
   if (!b->awoken_) {
     b->awoken_ = true;
     Guarded(b, "OnWake", [&] { b->OnWake(); });
-    if (!alive || !b->gameObject()->shownInTree_) return;
+    if (!alive || !b->sceneObject()->shownInTree_) return;
   }
   if (b->enabled_) ActivateComponent(b);
 }
@@ -182,16 +182,16 @@ void Engine::DropFromPhases(LifecycleComponent* b) {
   }
 }
 
-void Engine::RefreshActive(GameObject* go) {
+void Engine::RefreshActive(SceneObject* go) {
   Transform* p = go->transform()->parent();
-  PropagateActive(go, p ? p->gameObject()->shownInTree_ : true);
+  PropagateActive(go, p ? p->sceneObject()->shownInTree_ : true);
 }
 
-void Engine::PropagateActive(GameObject* go, bool parentActive) {
+void Engine::PropagateActive(SceneObject* go, bool parentActive) {
   bool now = parentActive && go->ownShown_ && !go->destroying_;
   if (now == go->shownInTree_) return;
   go->shownInTree_ = now;
-  Ref<GameObject> alive(go);
+  Ref<SceneObject> alive(go);
   if (suspendWake_ > 0 && now) activatedWhileSuspended_.push_back(go);
   if (suspendWake_ == 0 || !now) {
     for (const Ref<LifecycleComponent>& keep : LifecycleComponentsOf(go)) {
@@ -207,13 +207,13 @@ void Engine::PropagateActive(GameObject* go, bool parentActive) {
     }
   }
   if (!alive || go->shownInTree_ != now) return;
-  std::vector<Ref<GameObject>> children;
-  for (Transform* t : go->transform()->children()) children.push_back(t->gameObject());
+  std::vector<Ref<SceneObject>> children;
+  for (Transform* t : go->transform()->children()) children.push_back(t->sceneObject());
   for (auto& child : children)
     if (child) PropagateActive(child.get(), go->shownInTree_);
 }
 
-void Engine::Wake(GameObject* root) {
+void Engine::Wake(SceneObject* root) {
   if (root) WakeTree(root);
   if (suspendWake_ > 0) return;
   while (!activatedWhileSuspended_.empty()) {
@@ -224,8 +224,8 @@ void Engine::Wake(GameObject* root) {
   }
 }
 
-void Engine::WakeTree(GameObject* root) {
-  Ref<GameObject> alive(root);
+void Engine::WakeTree(SceneObject* root) {
+  Ref<SceneObject> alive(root);
   if (!root->shownInTree_) return;
   for (const Ref<LifecycleComponent>& keep : LifecycleComponentsOf(root)) {
     if (!alive || !root->shownInTree_) return;
@@ -234,8 +234,8 @@ void Engine::WakeTree(GameObject* root) {
     if (!b->awoken_ || (b->enabled_ && !b->enabledState_)) WakeComponent(b);
   }
   if (!alive) return;
-  std::vector<Ref<GameObject>> children;
-  for (Transform* t : root->transform()->children()) children.push_back(t->gameObject());
+  std::vector<Ref<SceneObject>> children;
+  for (Transform* t : root->transform()->children()) children.push_back(t->sceneObject());
   for (auto& child : children)
     if (child) WakeTree(child.get());
 }
@@ -250,13 +250,13 @@ void Engine::ForgetComponent(Component* c) {
   c->Kill();
 }
 
-void Engine::DestroyObjectNow(GameObject* go) {
+void Engine::DestroyObjectNow(SceneObject* go) {
   if (go->destroying_) return;
-  Ref<GameObject> alive(go);
-  std::vector<GameObject*> tree;
+  Ref<SceneObject> alive(go);
+  std::vector<SceneObject*> tree;
   CollectTree(go, tree);
-  std::vector<Ref<GameObject>> refs(tree.begin(), tree.end());
-  for (GameObject* o : tree) o->destroying_ = true;
+  std::vector<Ref<SceneObject>> refs(tree.begin(), tree.end());
+  for (SceneObject* o : tree) o->destroying_ = true;
   for (auto& o : refs) {
     if (!o) continue;
     for (const Ref<LifecycleComponent>& keep : LifecycleComponentsOf(o.get())) {
@@ -288,16 +288,16 @@ void Engine::DestroyObjectNow(GameObject* go) {
   // The tree again: callbacks may have added children.
   tree.clear();
   CollectTree(go, tree);
-  for (GameObject* o : tree) {
+  for (SceneObject* o : tree) {
     for (Component* c : o->GetComponents()) ForgetComponent(c);
     o->Kill();
   }
-  for (GameObject* o : tree) objects_.erase(o);
+  for (SceneObject* o : tree) objects_.erase(o);
 }
 
 void Engine::DestroyComponentNow(Component* c) {
   if (dynamic_cast<Transform*>(c)) {
-    EngineLog::LogError("a transform is destroyed only with its object: " + c->gameObject()->Path());
+    EngineLog::LogError("a transform is destroyed only with its object: " + c->sceneObject()->Path());
     return;
   }
   Ref<Component> alive(c);
@@ -310,7 +310,7 @@ void Engine::DestroyComponentNow(Component* c) {
     }
   }
   if (!alive) return;
-  GameObject* go = c->gameObject();
+  SceneObject* go = c->sceneObject();
   ForgetComponent(c);
   auto& list = go->components_;
   auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
@@ -359,10 +359,10 @@ void Engine::CompactLists() {
   }
 }
 
-GameObject* Engine::CloneTree(const GameObject* original, Transform* parent,
-                              std::unordered_set<const GameObject*>& made,
+SceneObject* Engine::CloneTree(const SceneObject* original, Transform* parent,
+                              std::unordered_set<const SceneObject*>& made,
                               std::unordered_map<const Object*, Object*>& copies) {
-  GameObject* copy = NewObject(original->name, false);
+  SceneObject* copy = NewObject(original->name, false);
   copy->tag = original->tag;
   copy->layer = original->layer;
   copy->ownShown_ = original->ownShown_;
@@ -370,13 +370,13 @@ GameObject* Engine::CloneTree(const GameObject* original, Transform* parent,
   {
     const Component* src = original->components_.front().get();
     auto t = src->cloner_(*src);
-    t->gameObject_ = copy;
+    t->sceneObject_ = copy;
     t->cloner_ = src->cloner_;
     copy->components_.front()->Kill();
     copy->components_.front() = std::move(t);
     copies[src] = copy->components_.front().get();
   }
-  copy->transform()->SetParent(parent, false);
+  copy->transform()->AttachTo(parent, false);
   RefreshActive(copy);
   for (size_t i = 1; i < original->components_.size(); ++i) {
     const Component* src = original->components_[i].get();
@@ -392,7 +392,7 @@ GameObject* Engine::CloneTree(const GameObject* original, Transform* parent,
   // Copying an object under itself (or under one of its children) must not copy the copy.
   const std::vector<Transform*> children = original->transform()->children();
   for (Transform* child : children)
-    if (!made.contains(child->gameObject())) CloneTree(child->gameObject(), copy->transform(), made, copies);
+    if (!made.contains(child->sceneObject())) CloneTree(child->sceneObject(), copy->transform(), made, copies);
   return copy;
 }
 
@@ -534,7 +534,7 @@ int Engine::Run() {
 
 void Engine::Shutdown() {
   for (Scene* s : LoadedScenes()) {
-    std::vector<Ref<GameObject>> roots(s->roots_.begin(), s->roots_.end());
+    std::vector<Ref<SceneObject>> roots(s->roots_.begin(), s->roots_.end());
     for (auto& root : roots)
       if (root) DestroyObjectNow(root.get());
   }
@@ -574,13 +574,13 @@ std::vector<Scene*> Engine::LoadedScenes() const { return {activeScene_, survivo
 
 // ---- static doors ----
 
-void Engine::DestroyLater(GameObject* object) {
+void Engine::DestroyLater(SceneObject* object) {
   if (object->pendingDestroy_) return;
   object->pendingDestroy_ = true;
   destroyObjects_.push_back(object);
 }
 
-void Engine::KeepOnLoad(GameObject* object) {
+void Engine::KeepOnLoad(SceneObject* object) {
   if (object->transform()->parent()) {
     EngineLog::LogWarning("only a root object survives scene loads: " + object->Path());
     return;
@@ -590,11 +590,11 @@ void Engine::KeepOnLoad(GameObject* object) {
   AddRoot(object, survivorScene_.get());
 }
 
-GameObject* Engine::Copy(const GameObject* original, Transform* parent) {
+SceneObject* Engine::Copy(const SceneObject* original, Transform* parent) {
   SuspendWake();
-  std::unordered_set<const GameObject*> made;
+  std::unordered_set<const SceneObject*> made;
   std::unordered_map<const Object*, Object*> copies;
-  GameObject* copy = CloneTree(original, parent, made, copies);
+  SceneObject* copy = CloneTree(original, parent, made, copies);
   // References between parts of the tree lead to the parts of the copy.
   const Component::CopyOf copyOf = [&copies](const Object* o) -> Object* {
     const auto it = copies.find(o);
@@ -607,23 +607,23 @@ GameObject* Engine::Copy(const GameObject* original, Transform* parent) {
   return copy;
 }
 
-void Destroy(GameObject* object) {
+void Destroy(SceneObject* object) {
   if (object) Engine::OwnerOf(object)->DestroyLater(object);
 }
 
 void Destroy(Component* component) {
-  if (component) Engine::OwnerOf(component->gameObject())->destroyComponents_.push_back(component);
+  if (component) Engine::OwnerOf(component->sceneObject())->destroyComponents_.push_back(component);
 }
 
-void DestroyAtOnce(GameObject* object) {
+void DestroyAtOnce(SceneObject* object) {
   if (object) Engine::OwnerOf(object)->DestroyObjectNow(object);
 }
 
 void DestroyAtOnce(Component* component) {
-  if (component) Engine::OwnerOf(component->gameObject())->DestroyComponentNow(component);
+  if (component) Engine::OwnerOf(component->sceneObject())->DestroyComponentNow(component);
 }
 
-GameObject* Instantiate(const GameObject* original, Transform* parent) {
+SceneObject* Instantiate(const SceneObject* original, Transform* parent) {
   if (!original) {
     EngineLog::LogError("Instantiate: the object to copy is null");
     return nullptr;
@@ -631,7 +631,7 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
   return Engine::OwnerOf(original)->Copy(original, parent);
 }
 
-void SurviveSceneLoads(GameObject* object) {
+void SurviveSceneLoads(SceneObject* object) {
   if (object) Engine::OwnerOf(object)->KeepOnLoad(object);
 }
 

@@ -1,5 +1,5 @@
 // The engine: owns every object, the scenes and the frame loop. One Engine is current at a
-// time (the last one constructed); the static doors (Time, SceneDirector, GameObject::Create,
+// time (the last one constructed); the static doors (Time, SceneDirector, SceneObject::Create,
 // Destroy...) use it. Main thread only unless noted.
 //
 // A frame: the fixed steps that are due (0.02 s of game time each: pending Starts, then
@@ -27,7 +27,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/event.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -108,40 +108,40 @@ class Engine {
   // null: only that).
   void SuspendWake() { ++suspendWake_; }
   void ResumeWake() { --suspendWake_; }
-  void Wake(GameObject* root);
+  void Wake(SceneObject* root);
 
   // Exception from a callback: logged as "path: Type.Callback: what".
   static void LogCallbackError(const Component* c, const char* callback, std::exception_ptr e);
 
  private:
-  friend class GameObject;
+  friend class SceneObject;
   friend class Transform;
   friend class LifecycleComponent;
   friend class BehaviourComponent;
   friend class SceneDirector;
   friend class Time;
-  friend void Destroy(GameObject*);
+  friend void Destroy(SceneObject*);
   friend void Destroy(Component*);
-  friend void DestroyAtOnce(GameObject*);
+  friend void DestroyAtOnce(SceneObject*);
   friend void DestroyAtOnce(Component*);
-  friend GameObject* Instantiate(const GameObject*, Transform*);
-  friend void SurviveSceneLoads(GameObject*);
+  friend SceneObject* Instantiate(const SceneObject*, Transform*);
+  friend void SurviveSceneLoads(SceneObject*);
 
-  static Engine* OwnerOf(const GameObject* go) { return go->engine_; }
-  void DestroyLater(GameObject* go);
-  void KeepOnLoad(GameObject* go);
-  GameObject* Copy(const GameObject* original, Transform* parent);
-  GameObject* NewObject(std::string name, bool rect);
-  void AddRoot(GameObject* go, Scene* scene);
-  void RemoveRoot(GameObject* go);
-  void Attach(GameObject* go, Component* c);
-  void RefreshActive(GameObject* go);
-  void PropagateActive(GameObject* go, bool parentActive);
-  void WakeTree(GameObject* root);
+  static Engine* OwnerOf(const SceneObject* go) { return go->engine_; }
+  void DestroyLater(SceneObject* go);
+  void KeepOnLoad(SceneObject* go);
+  SceneObject* Copy(const SceneObject* original, Transform* parent);
+  SceneObject* NewObject(std::string name, bool rect);
+  void AddRoot(SceneObject* go, Scene* scene);
+  void RemoveRoot(SceneObject* go);
+  void Attach(SceneObject* go, Component* c);
+  void RefreshActive(SceneObject* go);
+  void PropagateActive(SceneObject* go, bool parentActive);
+  void WakeTree(SceneObject* root);
   void WakeComponent(LifecycleComponent* b);
   void ActivateComponent(LifecycleComponent* b);
   void DeactivateComponent(LifecycleComponent* b);
-  void DestroyObjectNow(GameObject* go);
+  void DestroyObjectNow(SceneObject* go);
   void DestroyComponentNow(Component* c);
   void ForgetComponent(Component* c);
   void ProcessDestroys();
@@ -160,7 +160,7 @@ class Engine {
   void RunRoutines();
   // Copies original with its children under parent; made holds the copies, copies maps each
   // object and component of the original tree to its copy.
-  GameObject* CloneTree(const GameObject* original, Transform* parent, std::unordered_set<const GameObject*>& made,
+  SceneObject* CloneTree(const SceneObject* original, Transform* parent, std::unordered_set<const SceneObject*>& made,
                         std::unordered_map<const Object*, Object*>& copies);
   void RequestRoutineTicks(BehaviourComponent* m);
 
@@ -196,7 +196,7 @@ class Engine {
   std::atomic<int> exitCode_{0};
   int suspendWake_ = 0;
 
-  std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
+  std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>> objects_;
   // Every lifecycle component in the order it was attached (null: destroyed), for the rare
   // callbacks that reach all of them (focus, pause, quit).
   std::vector<LifecycleComponent*> behaviours_;
@@ -212,9 +212,9 @@ class Engine {
   std::array<PhaseList, kFramePhaseCount> phaseLists_;
   int iterating_ = 0;  // walks running; the lists are compacted only between them
   std::vector<Ref<LifecycleComponent>> pendingStarts_;
-  std::vector<Ref<GameObject>> activatedWhileSuspended_;
+  std::vector<Ref<SceneObject>> activatedWhileSuspended_;
   std::vector<Ref<BehaviourComponent>> routineOwners_;
-  std::vector<Ref<GameObject>> destroyObjects_;
+  std::vector<Ref<SceneObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
 
   // Each hook stays where it is while the hooks run, so that one can run in place however the

@@ -11,12 +11,12 @@ namespace {
 // Runs call on every handler H of the first object at or above target that has one; the
 // exceptions of handlers are logged. False when none takes the event.
 template <class H, class F>
-bool Deliver(GameObject* target, const char* what, F&& call) {
-  GameObject* go = EventRouter::TargetFor<H>(target);
+bool Deliver(SceneObject* target, const char* what, F&& call) {
+  SceneObject* go = EventRouter::TargetFor<H>(target);
   if (!go) return false;
   // A handler may destroy its own object or a sibling component at once: hold weak handles and
   // skip whatever has died since the walk began.
-  Ref<GameObject> alive(go);
+  Ref<SceneObject> alive(go);
   std::vector<Ref<Component>> components;
   for (Component* c : go->GetComponents()) components.emplace_back(c);
   for (const Ref<Component>& ref : components) {
@@ -40,13 +40,13 @@ EventRouter::HitFilter& Filter() {
 }
 
 // The object a touch aimed at target lands on.
-GameObject* Hit(GameObject* target) {
+SceneObject* Hit(SceneObject* target) {
   if (!Filter()) return target;
-  GameObject* hit = Filter()(target);
+  SceneObject* hit = Filter()(target);
   return hit ? hit : target;
 }
 
-bool Usable(GameObject* target, const char* what) {
+bool Usable(SceneObject* target, const char* what) {
   if (!target) {
     EngineLog::LogWarning(std::string(what) + ": no such object");
     return false;
@@ -58,13 +58,13 @@ bool Usable(GameObject* target, const char* what) {
   return true;
 }
 
-GameObject* AtPath(std::string_view path, const char* what) {
-  GameObject* go = GameObject::FindByPath(path);
+SceneObject* AtPath(std::string_view path, const char* what) {
+  SceneObject* go = SceneObject::FindByPath(path);
   if (!go) EngineLog::LogWarning(std::string(what) + ": no active object at " + std::string(path));
   return go;
 }
 
-PointerEvent DataFor(GameObject* target) {
+PointerEvent DataFor(SceneObject* target) {
   PointerEvent e;
   e.pressedObject = target;
   Vector3 p = target->transform()->position();
@@ -73,7 +73,7 @@ PointerEvent DataFor(GameObject* target) {
 }
 // One event of kind H on a usable target, with fresh pointer data.
 template <class H, class F>
-bool Single(GameObject* target, const char* what, const char* callback, F&& call) {
+bool Single(SceneObject* target, const char* what, const char* callback, F&& call) {
   if (!Usable(target, what)) return false;
   target = Hit(target);
   auto e = DataFor(target);
@@ -82,7 +82,7 @@ bool Single(GameObject* target, const char* what, const char* callback, F&& call
   return Deliver<H>(target, callback, [&](H& h) { call(h, e); });
 }
 // The pointer data of a touch on target, at its screen position when it has one.
-PointerEvent TouchData(GameObject* target, const std::optional<Vector2>& screenPosition) {
+PointerEvent TouchData(SceneObject* target, const std::optional<Vector2>& screenPosition) {
   auto e = DataFor(target);
   if (screenPosition) {
     e.position = *screenPosition;
@@ -95,51 +95,51 @@ PointerEvent TouchData(GameObject* target, const std::optional<Vector2>& screenP
 
 bool EventRouter::Receives(const Component* c) {
   if (auto* b = dynamic_cast<const LifecycleComponent*>(c)) return b->isLive();
-  return c->gameObject()->shownInTree();
+  return c->sceneObject()->shownInTree();
 }
 
-bool EventRouter::TouchDown(GameObject* target) {
+bool EventRouter::TouchDown(SceneObject* target) {
   return Single<ITouchDownTarget>(target, "TouchDown", "OnTouchDown", [](auto& h, auto& e) { h.OnTouchDown(e); });
 }
 
-bool EventRouter::TouchUp(GameObject* target) {
+bool EventRouter::TouchUp(SceneObject* target) {
   return Single<ITouchUpTarget>(target, "TouchUp", "OnTouchUp", [](auto& h, auto& e) { h.OnTouchUp(e); });
 }
 
-bool EventRouter::HoverIn(GameObject* target) {
+bool EventRouter::HoverIn(SceneObject* target) {
   return Single<IHoverInTarget>(target, "HoverIn", "OnHoverIn",
                                       [](auto& h, auto& e) { h.OnHoverIn(e); });
 }
 
-bool EventRouter::HoverOut(GameObject* target) {
+bool EventRouter::HoverOut(SceneObject* target) {
   return Single<IHoverOutTarget>(target, "HoverOut", "OnHoverOut", [](auto& h, auto& e) { h.OnHoverOut(e); });
 }
 
 void EventRouter::SetHitFilter(HitFilter filter) { Filter() = std::move(filter); }
 
-bool EventRouter::Click(GameObject* target) {
+bool EventRouter::Click(SceneObject* target) {
   auto touch = Press(target);
   return touch && Release(*touch);
 }
 
-bool EventRouter::Click(GameObject* target, Vector2 screenPosition) {
+bool EventRouter::Click(SceneObject* target, Vector2 screenPosition) {
   auto touch = Press(target, screenPosition);
   return touch && Release(*touch);
 }
 
-std::optional<EventRouter::Touch> EventRouter::Press(GameObject* target, std::optional<Vector2> screenPosition) {
+std::optional<EventRouter::Touch> EventRouter::Press(SceneObject* target, std::optional<Vector2> screenPosition) {
   if (!Usable(target, "Click")) return std::nullopt;
   target = Hit(target);
-  Touch touch{Ref<GameObject>(target), screenPosition};
+  Touch touch{Ref<SceneObject>(target), screenPosition};
   auto e = TouchData(target, screenPosition);
   Deliver<ITouchDownTarget>(target, "OnTouchDown", [&](auto& h) { h.OnTouchDown(e); });
   return touch;
 }
 
 bool EventRouter::Release(const Touch& touch) {
-  GameObject* target = touch.pressed.get();
+  SceneObject* target = touch.pressed.get();
   if (!target || !target->shownInTree()) return false;
-  Ref<GameObject> alive(target);
+  Ref<SceneObject> alive(target);
   auto e = TouchData(target, touch.screenPosition);
   Deliver<ITouchUpTarget>(target, "OnTouchUp", [&](auto& h) { h.OnTouchUp(e); });
   if (!alive || !target->shownInTree()) return false;
@@ -149,24 +149,24 @@ bool EventRouter::Release(const Touch& touch) {
 }
 
 bool EventRouter::Click(std::string_view path) {
-  GameObject* go = AtPath(path, "Click");
+  SceneObject* go = AtPath(path, "Click");
   return go && Click(go);
 }
 
-bool EventRouter::DragStart(GameObject* target) {
+bool EventRouter::DragStart(SceneObject* target) {
   return Single<IDragStartTarget>(target, "DragStart", "OnDragStart", [](auto& h, auto& e) {
     e.dragging = true;
     h.OnDragStart(e);
   });
 }
 
-bool EventRouter::DragEnd(GameObject* target) {
+bool EventRouter::DragEnd(SceneObject* target) {
   return Single<IDragEndTarget>(target, "DragEnd", "OnDragEnd", [](auto& h, auto& e) { h.OnDragEnd(e); });
 }
 
-bool EventRouter::Drag(GameObject* target, Vector2 delta) { return DragOver(target, delta, nullptr, nullptr); }
+bool EventRouter::Drag(SceneObject* target, Vector2 delta) { return DragOver(target, delta, nullptr, nullptr); }
 
-bool EventRouter::DragAndDrop(GameObject* dragged, GameObject* dropTarget, Vector2 delta) {
+bool EventRouter::DragAndDrop(SceneObject* dragged, SceneObject* dropTarget, Vector2 delta) {
   if (!Usable(dropTarget, "Drop")) return false;
   bool dropped = false;
   DragOver(dragged, delta, dropTarget, &dropped);
@@ -174,11 +174,11 @@ bool EventRouter::DragAndDrop(GameObject* dragged, GameObject* dropTarget, Vecto
   return dropped;
 }
 
-bool EventRouter::DragOver(GameObject* target, Vector2 delta, GameObject* dropTarget, bool* dropped) {
+bool EventRouter::DragOver(SceneObject* target, Vector2 delta, SceneObject* dropTarget, bool* dropped) {
   if (!Usable(target, "Drag")) return false;
   target = Hit(target);
-  Ref<GameObject> alive(target);
-  Ref<GameObject> over(dropTarget);
+  Ref<SceneObject> alive(target);
+  Ref<SceneObject> over(dropTarget);
   bool any = DragStart(target);
   if (!alive) return any;
   auto e = DataFor(target);
@@ -188,7 +188,7 @@ bool EventRouter::DragOver(GameObject* target, Vector2 delta, GameObject* dropTa
   any |= Deliver<IDragMoveTarget>(target, "OnDrag", [&](auto& h) { h.OnDrag(e); });
   if (!alive) return any;
   if (over && over->shownInTree()) {
-    GameObject* hit = Hit(over.get());
+    SceneObject* hit = Hit(over.get());
     auto d = DataFor(hit);
     d.dragging = true;
     d.dragTaker = e.dragTaker;
@@ -200,9 +200,9 @@ bool EventRouter::DragOver(GameObject* target, Vector2 delta, GameObject* dropTa
   return any;
 }
 
-bool EventRouter::Type(GameObject* target, std::string_view text, bool submit) {
+bool EventRouter::Type(SceneObject* target, std::string_view text, bool submit) {
   if (!Usable(target, "Type")) return false;
-  Ref<GameObject> alive(target);
+  Ref<SceneObject> alive(target);
   bool typed = Deliver<ITextTarget>(target, "OnTextInput", [&](auto& h) { h.OnTextInput(text); });
   if (!typed) {
     EngineLog::LogWarning("Type: nothing at or above " + target->Path() + " takes text");
@@ -213,7 +213,7 @@ bool EventRouter::Type(GameObject* target, std::string_view text, bool submit) {
 }
 
 bool EventRouter::Type(std::string_view path, std::string_view text, bool submit) {
-  GameObject* go = AtPath(path, "Type");
+  SceneObject* go = AtPath(path, "Type");
   return go && Type(go, text, submit);
 }
 

@@ -60,7 +60,7 @@ Vector3 operator*(Quaternion q, Vector3 v) {
   return v + t * q.w + cross(u, t);
 }
 
-Vector3 Quaternion::eulerAngles() const {
+Vector3 Quaternion::angles() const {
   // Inverse of Euler(): rotation order z, x, y.
   float sinX = 2.0f * (w * x - y * z);
   sinX = std::clamp(sinX, -1.0f, 1.0f);

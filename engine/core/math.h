@@ -40,7 +40,7 @@ struct Quaternion {
   static constexpr Quaternion identity() { return {}; }
   static Quaternion Euler(Vector3 degrees);
   static Quaternion Euler(float x, float y, float z) { return Euler(Vector3{x, y, z}); }
-  Vector3 eulerAngles() const;
+  Vector3 angles() const;
   Quaternion Inverse() const { return {-x, -y, -z, w}; }
   friend Quaternion operator*(Quaternion a, Quaternion b);
   friend Vector3 operator*(Quaternion q, Vector3 v);

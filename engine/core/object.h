@@ -1,4 +1,4 @@
-// Base of every engine object (game objects and components) and the weak handle that turns
+// Base of every engine object (scene objects and components) and the weak handle that turns
 // null once the object is destroyed.
 #pragma once
 
@@ -26,7 +26,7 @@ class Object {
   template <class T>
   friend class Ref;
   friend class Engine;
-  friend class GameObject;
+  friend class SceneObject;
   // Marks the object dead before it is freed, so that handles turn null during teardown.
   void Kill() { life_->object = nullptr; }
   std::shared_ptr<Life> life_;

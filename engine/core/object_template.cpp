@@ -134,7 +134,7 @@ const std::string* ComponentRegistry::NameOf(const std::type_info& type) {
   return it == r.names.end() ? nullptr : &it->second;
 }
 
-Component* ComponentRegistry::AddTo(GameObject& go, std::string_view name) {
+Component* ComponentRegistry::AddTo(SceneObject& go, std::string_view name) {
   Registry& r = TheRegistry();
   auto it = r.factories.find(name);
   if (it == r.factories.end()) {
@@ -148,9 +148,9 @@ Component* ComponentRegistry::AddTo(GameObject& go, std::string_view name) {
 
 namespace {
 void ApplyTransform(Transform& t, const TemplateFields& f) {
-  t.localPosition = f.Vec3("localPosition", t.localPosition);
-  if (f.Has("localEulerAngles")) t.SetLocalEulerAngles(f.Vec3("localEulerAngles"));
-  t.localScale = f.Vec3("localScale", t.localScale);
+  t.positionInParent = f.Vec3("positionInParent", t.positionInParent);
+  if (f.Has("anglesInParent")) t.SetAnglesInParent(f.Vec3("anglesInParent"));
+  t.scaleInParent = f.Vec3("scaleInParent", t.scaleInParent);
   if (auto* r = dynamic_cast<RectNode*>(&t)) {
     if (f.Has("anchorOffset")) r->SetAnchorOffset(f.Vec2("anchorOffset"));
     r->rectSize = f.Vec2("rectSize", r->rectSize);
@@ -219,11 +219,11 @@ std::shared_ptr<ObjectTemplate> ObjectTemplate::FromJson(std::string name, json 
   return std::shared_ptr<ObjectTemplate>(new ObjectTemplate(std::move(name), std::move(tree)));
 }
 
-GameObject* ObjectTemplate::Build(const json& node, Transform* parent, const std::string& path, GameObject*& root,
+SceneObject* ObjectTemplate::Build(const json& node, Transform* parent, const std::string& path, SceneObject*& root,
                                   std::vector<std::function<void()>>& deferred) const {
-  GameObject* go = GameObject::Create(node["name"].get<std::string>());
+  SceneObject* go = SceneObject::Create(node["name"].get<std::string>());
   if (!root) root = go;
-  go->transform()->SetParent(parent, false);
+  go->transform()->AttachTo(parent, false);
   go->tag = node.value("tag", std::string("untagged"));
   go->layer = node.value("layer", 0);
   go->SetShown(node.value("active", true));
@@ -260,10 +260,10 @@ GameObject* ObjectTemplate::Build(const json& node, Transform* parent, const std
   return go;
 }
 
-GameObject* ObjectTemplate::Instantiate(Transform* parent, std::string* error) const {
+SceneObject* ObjectTemplate::Instantiate(Transform* parent, std::string* error) const {
   Engine& e = Engine::Get();
   std::vector<std::function<void()>> deferred;
-  GameObject* root = nullptr;
+  SceneObject* root = nullptr;
   std::string failure;
   e.SuspendWake();
   try {
@@ -284,7 +284,7 @@ GameObject* ObjectTemplate::Instantiate(Transform* parent, std::string* error) c
   return root;
 }
 
-GameObject* Instantiate(const ObjectTemplate& original, Transform* parent) { return original.Instantiate(parent); }
+SceneObject* Instantiate(const ObjectTemplate& original, Transform* parent) { return original.Instantiate(parent); }
 
 void SceneDirector::RegisterScene(std::string name, std::shared_ptr<const ObjectTemplate> root) {
   RegisterScene(std::move(name), [root](Scene&) {

@@ -21,7 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -37,8 +37,8 @@ class TemplateContext {
   const std::string& templateName() const { return templateName_; }
   // Names from the template's root to the node: "root/Panel/Button".
   const std::string& path() const { return path_; }
-  GameObject* object() const { return object_; }
-  GameObject* root() const { return root_; }
+  SceneObject* object() const { return object_; }
+  SceneObject* root() const { return root_; }
   // Work run once the whole tree is built (for references to other nodes), before it wakes.
   void Defer(std::function<void()> work) const { deferred_->push_back(std::move(work)); }
   // Throws a TemplateError "template: path: message".
@@ -48,8 +48,8 @@ class TemplateContext {
   friend class ObjectTemplate;
   std::string templateName_;
   std::string path_;
-  GameObject* object_ = nullptr;
-  GameObject* root_ = nullptr;
+  SceneObject* object_ = nullptr;
+  SceneObject* root_ = nullptr;
   std::vector<std::function<void()>>* deferred_ = nullptr;
 };
 
@@ -83,14 +83,14 @@ class TemplateFields {
 // name again replaces the entry (a reloaded logic module registers its types anew).
 class ComponentRegistry {
  public:
-  using Factory = std::function<Component*(GameObject&)>;
+  using Factory = std::function<Component*(SceneObject&)>;
   using Applier = std::function<void(Component&, const TemplateFields&)>;
 
   template <class T>
   static void Register(std::string name, std::function<void(T&, const TemplateFields&)> apply = {}) {
     Applier generic;
     if (apply) generic = [apply](Component& c, const TemplateFields& f) { apply(static_cast<T&>(c), f); };
-    Add(std::move(name), typeid(T), [](GameObject& go) -> Component* { return go.AddComponent<T>(); },
+    Add(std::move(name), typeid(T), [](SceneObject& go) -> Component* { return go.AddComponent<T>(); },
         std::move(generic));
   }
   static void Add(std::string name, const std::type_info& type, Factory factory, Applier apply);
@@ -98,7 +98,7 @@ class ComponentRegistry {
   // The registered name of a component type, or null.
   static const std::string* NameOf(const std::type_info& type);
   // Adds a component by registered name; null (and a logged error) when unknown.
-  static Component* AddTo(GameObject& go, std::string_view name);
+  static Component* AddTo(SceneObject& go, std::string_view name);
 
  private:
   friend class ObjectTemplate;
@@ -133,18 +133,18 @@ class ObjectTemplate {
   // Builds the live objects as a child of parent (null: a root of the active scene), applies the
   // fields, runs the deferred work and then wakes the tree. On an error nothing is left behind:
   // null, the error logged and stored in *error.
-  GameObject* Instantiate(Transform* parent = nullptr, std::string* error = nullptr) const;
+  SceneObject* Instantiate(Transform* parent = nullptr, std::string* error = nullptr) const;
 
  private:
   ObjectTemplate(std::string name, nlohmann::json tree) : name_(std::move(name)), tree_(std::move(tree)) {}
   // root is set to the first object made, so that a failure can take the whole tree away.
-  GameObject* Build(const nlohmann::json& node, Transform* parent, const std::string& path, GameObject*& root,
+  SceneObject* Build(const nlohmann::json& node, Transform* parent, const std::string& path, SceneObject*& root,
                     std::vector<std::function<void()>>& deferred) const;
   std::string name_;
   nlohmann::json tree_;
 };
 
 // Instantiate of a template, as for an object.
-GameObject* Instantiate(const ObjectTemplate& original, Transform* parent = nullptr);
+SceneObject* Instantiate(const ObjectTemplate& original, Transform* parent = nullptr);
 
 }  // namespace engine

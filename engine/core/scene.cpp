@@ -86,11 +86,11 @@ void Engine::LoadSceneNow(const std::string& name) {
     if (round == kUnloadRounds) {
       EngineLog::LogError("Unloading scene " + old->name_ + ": objects keep being created; " +
                       std::to_string(old->roots_.size()) + " move to " + name);
-      for (GameObject* root : std::vector<GameObject*>(old->roots_)) AddRoot(root, scene_.get());
+      for (SceneObject* root : std::vector<SceneObject*>(old->roots_)) AddRoot(root, scene_.get());
       old->roots_.clear();
       break;
     }
-    for (GameObject* root : std::vector<GameObject*>(old->roots_)) {
+    for (SceneObject* root : std::vector<SceneObject*>(old->roots_)) {
       if (!objects_.contains(root)) continue;
       if (root->destroying_) {
         // Already going (the load was asked for from its own destruction): it ends in the new
@@ -118,7 +118,7 @@ void Engine::LoadSceneNow(const std::string& name) {
   }
   ResumeWake();
   scene_->loaded_ = true;
-  std::vector<Ref<GameObject>> roots(scene_->roots_.begin(), scene_->roots_.end());
+  std::vector<Ref<SceneObject>> roots(scene_->roots_.begin(), scene_->roots_.end());
   for (auto& root : roots)
     if (root) Wake(root.get());
   Wake(nullptr);

@@ -15,14 +15,14 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 class ObjectTemplate;
 
 class Scene {
  public:
   const std::string& name() const { return name_; }
   bool isLoaded() const { return loaded_; }
-  const std::vector<GameObject*>& RootObjects() const { return roots_; }
+  const std::vector<SceneObject*>& TopObjects() const { return roots_; }
   int rootCount() const { return static_cast<int>(roots_.size()); }
 
  private:
@@ -30,7 +30,7 @@ class Scene {
   friend class Transform;
   std::string name_;
   bool loaded_ = false;
-  std::vector<GameObject*> roots_;
+  std::vector<SceneObject*> roots_;
 };
 
 // Progress of an asynchronous scene load; it completes at the end of a later frame.
@@ -53,7 +53,7 @@ class SceneDirector {
  public:
   using Builder = std::function<void(Scene&)>;
 
-  // The builder creates the scene's root objects (GameObject::Create puts them into the scene
+  // The builder creates the scene's root objects (SceneObject::Create puts them into the scene
   // being built); they wake after the builder returns. Registering a name again replaces it.
   static void RegisterScene(std::string name, Builder builder);
   // A scene whose one root object is instantiated from the template.

@@ -1,11 +1,11 @@
 #include "engine/core/template_field_readers.h"
 
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 
 namespace engine {
 
-Transform* ResolveTemplatePath(GameObject* object, GameObject* root, std::string_view path) {
+Transform* ResolveTemplatePath(SceneObject* object, SceneObject* root, std::string_view path) {
   Transform* base = object->transform();
   if (!path.empty() && path.front() == '/') {
     base = root->transform();

@@ -26,6 +26,6 @@ void ReadEnum(const TemplateFields& f, const char* key, const char* const (&name
 
 // The transform a reference path names: relative to object ("" itself, "Text", "../Group"), or
 // from the root being built with a leading "/"; null when nothing is there.
-Transform* ResolveTemplatePath(GameObject* object, GameObject* root, std::string_view path);
+Transform* ResolveTemplatePath(SceneObject* object, SceneObject* root, std::string_view path);
 
 }  // namespace engine

@@ -15,9 +15,9 @@ Transform* Transform::root() {
   return t;
 }
 
-Transform* Transform::GetChild(int index) const {
-  if (index < 0 || index >= childCount()) {
-    EngineLog::LogError("no child at index " + std::to_string(index) + " of " + gameObject()->Path());
+Transform* Transform::NthChild(int index) const {
+  if (index < 0 || index >= childTotal()) {
+    EngineLog::LogError("no child at index " + std::to_string(index) + " of " + sceneObject()->Path());
     return nullptr;
   }
   return children_[index];
@@ -36,7 +36,7 @@ Transform* Transform::Find(std::string_view path) const {
     std::string_view segment = path.substr(0, slash);
     const Transform* next = nullptr;
     for (Transform* child : t->children_) {
-      if (child->gameObject()->name == segment) {
+      if (child->sceneObject()->name == segment) {
         next = child;
         break;
       }
@@ -51,12 +51,12 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 int Transform::IndexAmongSiblings() const {
-  const std::vector<GameObject*>* roots = nullptr;
+  const std::vector<SceneObject*>* roots = nullptr;
   if (!parent_) {
-    Scene* s = gameObject()->scene();
+    Scene* s = sceneObject()->scene();
     if (!s) return 0;
-    roots = &s->RootObjects();
-    auto it = std::find(roots->begin(), roots->end(), gameObject());
+    roots = &s->TopObjects();
+    auto it = std::find(roots->begin(), roots->end(), sceneObject());
     return it == roots->end() ? 0 : static_cast<int>(it - roots->begin());
   }
   auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
@@ -77,30 +77,30 @@ void MoveTo(std::vector<T>& list, T item, int index) {
 void Transform::MoveToIndex(int index) {
   if (parent_) {
     MoveTo(parent_->children_, this, index);
-  } else if (Scene* s = gameObject()->scene()) {
-    MoveTo(s->roots_, gameObject(), index);
+  } else if (Scene* s = sceneObject()->scene()) {
+    MoveTo(s->roots_, sceneObject(), index);
   }
 }
 
 void Transform::MoveToLast() { MoveToIndex(1 << 30); }
 
-void Transform::SetParent(Transform* parent, bool keepWorldPlace) {
+void Transform::AttachTo(Transform* parent, bool keepWorldPlace) {
   if (parent == parent_) return;
   if (parent && parent->IsChildOf(this)) {
-    EngineLog::LogError("Can't make " + gameObject()->Path() + " a child of itself or of its own child");
+    EngineLog::LogError("Can't make " + sceneObject()->Path() + " a child of itself or of its own child");
     return;
   }
   // A tree being destroyed keeps its shape until it is gone: an object taken out of it would
   // be left half destroyed, and one put into it would go without its callbacks.
-  if (gameObject()->destroying_ || (parent && parent->gameObject()->destroying_)) {
-    EngineLog::LogError("Can't change the parent of " + gameObject()->Path() + " while " +
-                    (gameObject()->destroying_ ? "it" : "the new parent") + " is being destroyed");
+  if (sceneObject()->destroying_ || (parent && parent->sceneObject()->destroying_)) {
+    EngineLog::LogError("Can't change the parent of " + sceneObject()->Path() + " while " +
+                    (sceneObject()->destroying_ ? "it" : "the new parent") + " is being destroyed");
     return;
   }
   Vector3 worldPos = position();
   Quaternion worldRot = rotation();
   Vector3 worldScale = overallScale();
-  GameObject* go = gameObject();
+  SceneObject* go = sceneObject();
   Engine* e = go->engine_;
   Scene* scene = go->scene();
   if (parent_) std::erase(parent_->children_, this);
@@ -113,41 +113,41 @@ void Transform::SetParent(Transform* parent, bool keepWorldPlace) {
     SetRotation(worldRot);
     Vector3 ps = parent ? parent->overallScale() : Vector3::one();
     auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-    localScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+    scaleInParent = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
   }
   e->RefreshActive(go);
 }
 
 Vector3 Transform::LocalToWorld(Vector3 local) const {
-  Vector3 p = localPosition + localRotation * Vector3::Scale(localScale, local);
+  Vector3 p = positionInParent + rotationInParent * Vector3::Scale(scaleInParent, local);
   return parent_ ? parent_->LocalToWorld(p) : p;
 }
 
 Vector3 Transform::position() const {
-  return parent_ ? parent_->LocalToWorld(localPosition) : localPosition;
+  return parent_ ? parent_->LocalToWorld(positionInParent) : positionInParent;
 }
 
 Vector3 Transform::WorldToLocal(Vector3 world) const {
   Vector3 p = parent_ ? parent_->WorldToLocal(world) : world;
-  Vector3 v = localRotation.Inverse() * (p - localPosition);
+  Vector3 v = rotationInParent.Inverse() * (p - positionInParent);
   auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-  return {div(v.x, localScale.x), div(v.y, localScale.y), div(v.z, localScale.z)};
+  return {div(v.x, scaleInParent.x), div(v.y, scaleInParent.y), div(v.z, scaleInParent.z)};
 }
 
 void Transform::SetPosition(Vector3 world) {
-  localPosition = parent_ ? parent_->WorldToLocal(world) : world;
+  positionInParent = parent_ ? parent_->WorldToLocal(world) : world;
 }
 
 Quaternion Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation : localRotation;
+  return parent_ ? parent_->rotation() * rotationInParent : rotationInParent;
 }
 
 void Transform::SetRotation(Quaternion world) {
-  localRotation = parent_ ? parent_->rotation().Inverse() * world : world;
+  rotationInParent = parent_ ? parent_->rotation().Inverse() * world : world;
 }
 
 Vector3 Transform::overallScale() const {
-  return parent_ ? Vector3::Scale(parent_->overallScale(), localScale) : localScale;
+  return parent_ ? Vector3::Scale(parent_->overallScale(), scaleInParent) : scaleInParent;
 }
 
 }  // namespace engine

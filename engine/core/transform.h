@@ -15,25 +15,25 @@ class Transform : public Component {
   // A copied transform keeps the local values but belongs to no tree.
   Transform(const Transform& other)
       : Component(other),
-        localPosition(other.localPosition),
-        localRotation(other.localRotation),
-        localScale(other.localScale) {}
+        positionInParent(other.positionInParent),
+        rotationInParent(other.rotationInParent),
+        scaleInParent(other.scaleInParent) {}
   ~Transform() override;
 
-  Vector3 localPosition;
-  Quaternion localRotation;
-  Vector3 localScale = Vector3::one();
+  Vector3 positionInParent;
+  Quaternion rotationInParent;
+  Vector3 scaleInParent = Vector3::one();
 
   Transform* parent() const { return parent_; }
   // Makes this a child of parent (null: a root of its scene), appended as last child. With
   // keepWorldPlace the world position, rotation and scale are kept, otherwise the local
   // values. Refuses (logged error) to parent an object under itself or its own descendants, and
   // to move an object into or out of a tree while that tree is being destroyed.
-  void SetParent(Transform* parent, bool keepWorldPlace = true);
+  void AttachTo(Transform* parent, bool keepWorldPlace = true);
   Transform* root();
 
-  int childCount() const { return static_cast<int>(children_.size()); }
-  Transform* GetChild(int index) const;
+  int childTotal() const { return static_cast<int>(children_.size()); }
+  Transform* NthChild(int index) const;
   const std::vector<Transform*>& children() const { return children_; }
   bool IsChildOf(const Transform* ancestor) const;
 
@@ -47,8 +47,8 @@ class Transform : public Component {
   void MoveToFirst() { MoveToIndex(0); }
   void MoveToLast();
 
-  Vector3 localEulerAngles() const { return localRotation.eulerAngles(); }
-  void SetLocalEulerAngles(Vector3 degrees) { localRotation = Quaternion::Euler(degrees); }
+  Vector3 anglesInParent() const { return rotationInParent.angles(); }
+  void SetAnglesInParent(Vector3 degrees) { rotationInParent = Quaternion::Euler(degrees); }
 
   Vector3 position() const;
   void SetPosition(Vector3 world);
@@ -63,7 +63,7 @@ class Transform : public Component {
 
  private:
   friend class Engine;
-  friend class GameObject;
+  friend class SceneObject;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
 };
@@ -80,10 +80,10 @@ class RectNode : public Transform {
   Vector2 rectSize{100, 100};
   Vector2 pivot{0.5f, 0.5f};
 
-  Vector2 anchorOffset() const { return {localPosition.x, localPosition.y}; }
+  Vector2 anchorOffset() const { return {positionInParent.x, positionInParent.y}; }
   void SetAnchorOffset(Vector2 p) {
-    localPosition.x = p.x;
-    localPosition.y = p.y;
+    positionInParent.x = p.x;
+    positionInParent.y = p.y;
   }
   // The rectangle in local space, from the size and pivot.
   Rect rect() const {
@@ -96,4 +96,4 @@ class RectNode : public Transform {
 
 }  // namespace engine
 
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"

@@ -11,23 +11,23 @@ namespace engine {
 bool ControlBase::AcceptsInputInTree() const {
   if (!acceptsInput_) return false;
   for (Transform* t = transform(); t; t = t->parent())
-    for (auto* g : t->gameObject()->GetComponents<InteractionGroup>())
+    for (auto* g : t->sceneObject()->GetComponents<InteractionGroup>())
       if (g->enabled() && !g->acceptsInput) return false;
   return true;
 }
 
 namespace {
-Ref<GameObject>& Selected() {
-  static Ref<GameObject> selected;
+Ref<SceneObject>& Selected() {
+  static Ref<SceneObject> selected;
   return selected;
 }
 }  // namespace
 
-GameObject* ControlBase::selectedObject() { return Selected().get(); }
-void ControlBase::SetSelectedObject(GameObject* object) { Selected() = object; }
+SceneObject* ControlBase::selectedObject() { return Selected().get(); }
+void ControlBase::SetSelectedObject(SceneObject* object) { Selected() = object; }
 
 bool ControlBase::Reacts() const {
-  return IsActive() && AcceptsInputInTree() && !InputBlocker::IsBlocked(gameObject());
+  return IsActive() && AcceptsInputInTree() && !InputBlocker::IsBlocked(sceneObject());
 }
 
 void Button::OnTap(PointerEvent&) {

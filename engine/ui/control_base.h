@@ -13,8 +13,8 @@ class ControlBase : public BehaviourComponent, public ITouchDownTarget {
  public:
   // The object of the control the player pressed last (null once it is destroyed): the
   // selection.
-  static GameObject* selectedObject();
-  static void SetSelectedObject(GameObject* object);
+  static SceneObject* selectedObject();
+  static void SetSelectedObject(SceneObject* object);
 
   Ref<Graphic> shownGraphic;
 
@@ -30,7 +30,7 @@ class ControlBase : public BehaviourComponent, public ITouchDownTarget {
 
   // A press selects the control.
   void OnTouchDown(PointerEvent&) override {
-    if (Reacts()) SetSelectedObject(gameObject());
+    if (Reacts()) SetSelectedObject(sceneObject());
   }
 
  private:

@@ -20,14 +20,14 @@ void Image::SetNaturalSize() {
 
 bool Canvas::isRootCanvas() const {
   for (Transform* t = transform()->parent(); t; t = t->parent())
-    if (t->gameObject()->GetComponent<Canvas>()) return false;
+    if (t->sceneObject()->GetComponent<Canvas>()) return false;
   return true;
 }
 
 int Canvas::EffectiveDrawOrder() const {
   if (overrideSorting || isRootCanvas()) return drawOrder;
   for (Transform* t = transform()->parent(); t; t = t->parent())
-    if (auto* c = t->gameObject()->GetComponent<Canvas>()) return c->EffectiveDrawOrder();
+    if (auto* c = t->sceneObject()->GetComponent<Canvas>()) return c->EffectiveDrawOrder();
   return drawOrder;
 }
 

@@ -11,21 +11,21 @@ namespace engine {
 
 namespace {
 
-bool IsAncestorOf(const GameObject* a, const GameObject* b) {
+bool IsAncestorOf(const SceneObject* a, const SceneObject* b) {
   for (Transform* t = b->transform()->parent(); t; t = t->parent())
-    if (t->gameObject() == a) return true;
+    if (t->sceneObject() == a) return true;
   return false;
 }
 
-int DrawOrderOf(const GameObject* go) {
+int DrawOrderOf(const SceneObject* go) {
   for (Transform* t = go->transform(); t; t = t->parent())
-    if (auto* c = t->gameObject()->GetComponent<Canvas>()) return c->EffectiveDrawOrder();
+    if (auto* c = t->sceneObject()->GetComponent<Canvas>()) return c->EffectiveDrawOrder();
   return 0;
 }
 
-bool BlocksPointer(const GameObject* go) {
+bool BlocksPointer(const SceneObject* go) {
   for (Transform* t = go->transform(); t; t = t->parent())
-    for (auto* g : t->gameObject()->GetComponents<InteractionGroup>())
+    for (auto* g : t->sceneObject()->GetComponents<InteractionGroup>())
       if (g->enabled() && !g->blocksPointer) return false;
   return true;
 }
@@ -39,7 +39,7 @@ bool CoversParent(const Graphic* g) {
 // Visits the active objects of the loaded scenes, depth first, numbering them in drawing order.
 template <class Fn>
 void VisitActive(Transform* t, int& index, Fn& fn) {
-  GameObject* go = t->gameObject();
+  SceneObject* go = t->sceneObject();
   if (!go->shownInTree()) return;
   fn(go, index++);
   for (Transform* child : t->children()) VisitActive(child, index, fn);
@@ -48,13 +48,13 @@ void VisitActive(Transform* t, int& index, Fn& fn) {
 // The topmost object drawn above target whose graphic passes covers, or null. Ancestors and
 // descendants of target never count.
 template <class Covers>
-GameObject* TopCoverOf(const GameObject* target, Covers&& covers) {
+SceneObject* TopCoverOf(const SceneObject* target, Covers&& covers) {
   Engine* engine = Engine::Current();
   if (!engine || !target || !target->shownInTree()) return nullptr;
   std::tuple<int, int> targetKey{DrawOrderOf(target), -1};
-  GameObject* cover = nullptr;
+  SceneObject* cover = nullptr;
   std::tuple<int, int> coverKey{0, 0};
-  auto visit = [&](GameObject* go, int index) {
+  auto visit = [&](SceneObject* go, int index) {
     if (go == target) {
       std::get<1>(targetKey) = index;
       return;
@@ -70,28 +70,28 @@ GameObject* TopCoverOf(const GameObject* target, Covers&& covers) {
   };
   int index = 0;
   for (Scene* scene : engine->LoadedScenes())
-    for (GameObject* root : scene->RootObjects()) VisitActive(root->transform(), index, visit);
+    for (SceneObject* root : scene->TopObjects()) VisitActive(root->transform(), index, visit);
   if (!cover || std::get<1>(targetKey) < 0) return nullptr;
   return coverKey > targetKey ? cover : nullptr;
 }
 
 // The alpha an element is drawn with: its own times that of every interaction group above it.
-float DrawnAlpha(const GameObject* go, const Graphic& g) {
+float DrawnAlpha(const SceneObject* go, const Graphic& g) {
   float alpha = g.alpha();
   for (Transform* t = go->transform(); t; t = t->parent())
-    for (auto* group : t->gameObject()->GetComponents<InteractionGroup>())
+    for (auto* group : t->sceneObject()->GetComponents<InteractionGroup>())
       if (group->enabled()) alpha *= group->alpha;
   return alpha;
 }
 
 }  // namespace
 
-GameObject* InputBlocker::BlockerOf(const GameObject* target) {
-  return TopCoverOf(target, [](const GameObject* go, const Graphic& g) { return g.CatchesPointer() && BlocksPointer(go); });
+SceneObject* InputBlocker::BlockerOf(const SceneObject* target) {
+  return TopCoverOf(target, [](const SceneObject* go, const Graphic& g) { return g.CatchesPointer() && BlocksPointer(go); });
 }
 
-GameObject* InputBlocker::HiderOf(const GameObject* target) {
-  return TopCoverOf(target, [](const GameObject* go, const Graphic& g) {
+SceneObject* InputBlocker::HiderOf(const SceneObject* target) {
+  return TopCoverOf(target, [](const SceneObject* go, const Graphic& g) {
     return g.isLive() && dynamic_cast<const Image*>(&g) && DrawnAlpha(go, g) >= 1;
   });
 }

@@ -6,19 +6,19 @@
 // nor do graphics under an InteractionGroup that does not block the pointer.
 #pragma once
 
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 
 namespace engine {
 
 class InputBlocker {
  public:
   // The topmost blocker drawn above target, or null.
-  static GameObject* BlockerOf(const GameObject* target);
-  static bool IsBlocked(const GameObject* target) { return BlockerOf(target) != nullptr; }
+  static SceneObject* BlockerOf(const SceneObject* target);
+  static bool IsBlocked(const SceneObject* target) { return BlockerOf(target) != nullptr; }
   // The topmost opaque image stretched over its parent and drawn above target (a full page, the
   // loading page), whatever it does with the pointer, or null: the player cannot see target
   // while there is one. Ancestors and descendants of target never hide it.
-  static GameObject* HiderOf(const GameObject* target);
+  static SceneObject* HiderOf(const SceneObject* target);
 };
 
 }  // namespace engine

@@ -11,7 +11,7 @@ int PointerCallbacks::CountOf(PointerKind type) const {
 }
 
 void PointerCallbacks::Trigger(PointerKind type, PointerEvent& data) {
-  if (!isLive() || InputBlocker::IsBlocked(gameObject())) return;
+  if (!isLive() || InputBlocker::IsBlocked(sceneObject())) return;
   // Callbacks may change the list (walk by index over the count taken first) or destroy the
   // trigger (stop).
   Ref<PointerCallbacks> self(this);

@@ -47,8 +47,8 @@ void ScrollView::SetScrollPosition(Vector2 p) {
 
 void ScrollView::Move(Vector2 delta) {
   if (auto* c = content.get()) {
-    c->localPosition.x += delta.x;
-    c->localPosition.y += delta.y;
+    c->positionInParent.x += delta.x;
+    c->positionInParent.y += delta.y;
     if (edgeRule == EdgeRule::Hold) ClampIntoView();
   }
 }
@@ -61,7 +61,7 @@ void ScrollView::ClampIntoView() {
     if (!Bounds(axis, &cMin, &cSize, &vMin, &vSize) || cSize <= vSize) continue;
     const float lowest = vMin - (cSize - vSize);
     const float shift = cMin < lowest ? lowest - cMin : cMin > vMin ? vMin - cMin : 0.0f;
-    (axis == 0 ? c->localPosition.x : c->localPosition.y) += shift;
+    (axis == 0 ? c->positionInParent.x : c->positionInParent.y) += shift;
   }
 }
 
@@ -70,7 +70,7 @@ void ScrollView::OnDragEnd(PointerEvent&) {
 }
 
 void ScrollView::OnDrag(PointerEvent& data) {
-  if (!isLive() || InputBlocker::IsBlocked(gameObject())) return;
+  if (!isLive() || InputBlocker::IsBlocked(sceneObject())) return;
   Move({horizontal ? data.delta.x : 0, vertical ? data.delta.y : 0});
 }
 
@@ -91,13 +91,13 @@ void ScrollView::AfterUpdate() {
   if (prevContent_ != c) {
     // A newly set content is where it starts, not a scroll.
     prevContent_ = c;
-    prevPosition_ = c->localPosition;
+    prevPosition_ = c->positionInParent;
     prevSize_ = c->rectSize;
     UpdateScrollTracks();
     return;
   }
-  if (c->localPosition == prevPosition_ && c->rectSize == prevSize_) return;
-  prevPosition_ = c->localPosition;
+  if (c->positionInParent == prevPosition_ && c->rectSize == prevSize_) return;
+  prevPosition_ = c->positionInParent;
   prevSize_ = c->rectSize;
   UpdateScrollTracks();
   valueChanged.Invoke(scrollPosition());

@@ -138,17 +138,17 @@ Tween& Tween::WithLoops(int loops, LoopType type) {
   loopType_ = type;
   return *this;
 }
-Tween& Tween::SetId(std::string id) {
+Tween& Tween::WithId(std::string id) {
   id_ = std::move(id);
   return *this;
 }
-Tween& Tween::SetTarget(Object* target) {
+Tween& Tween::OwnedBy(Object* target) {
   targetRef_ = target;
   targetKey_ = target;
   hasTarget_ = target != nullptr;
   return *this;
 }
-Tween& Tween::OnStart(std::function<void()> fn) {
+Tween& Tween::WhenStarted(std::function<void()> fn) {
   onStart_ = std::move(fn);
   return *this;
 }
@@ -160,7 +160,7 @@ Tween& Tween::OnComplete(std::function<void()> fn) {
   onComplete_ = std::move(fn);
   return *this;
 }
-Tween& Tween::OnKill(std::function<void()> fn) {
+Tween& Tween::WhenKilled(std::function<void()> fn) {
   onKill_ = std::move(fn);
   return *this;
 }
@@ -194,7 +194,7 @@ bool Tween::GotoTime(int64_t t) {
       begun_ = true;
       Begin();
     }
-    Call(onStart_, "OnStart");
+    Call(onStart_, "WhenStarted");
     if (killed_) return true;
   }
   const int64_t local = t - delay_;
@@ -217,7 +217,7 @@ bool Tween::GotoTime(int64_t t) {
   if (loop != lastLoop_) {
     completedLoops_ = loop;
     lastLoop_ = loop;
-    if (loopType_ == LoopType::Restart) Rewind();
+    if (loopType_ == LoopType::FromStart) BackToStart();
   }
   const bool backwards = loopType_ == LoopType::PingPong && loop % 2 == 1;
   const float raw = static_cast<float>(backwards ? 1 - progress : progress);
@@ -237,7 +237,7 @@ void Tween::Kill(bool complete) {
     return;
   }
   killed_ = true;
-  Call(onKill_, "OnKill");
+  Call(onKill_, "WhenKilled");
 }
 
 void Tween::Complete() {
@@ -308,7 +308,7 @@ void PunchTween::Apply(float e) {
   setter_(start_ + a + (b - a) * EaseValue(Ease::OutQuad, local));
 }
 
-void Sequence::Place(int64_t at, TweenPtr tween) {
+void TweenChain::Place(int64_t at, TweenPtr tween) {
   if (!tween) return;
   TweenRunner::Get().Remove(tween.get());
   tween->nested_ = true;
@@ -316,31 +316,31 @@ void Sequence::Place(int64_t at, TweenPtr tween) {
   duration_ = std::max(duration_, at + tween->TotalMicros());
 }
 
-Sequence& Sequence::Append(TweenPtr tween) {
+TweenChain& TweenChain::Append(TweenPtr tween) {
   lastStart_ = duration_;
   Place(duration_, std::move(tween));
   return *this;
 }
 
-Sequence& Sequence::Join(TweenPtr tween) {
+TweenChain& TweenChain::AlongLast(TweenPtr tween) {
   Place(lastStart_, std::move(tween));
   return *this;
 }
 
-Sequence& Sequence::Insert(float seconds, TweenPtr tween) {
+TweenChain& TweenChain::PlaceAt(float seconds, TweenPtr tween) {
   Place(Micros(seconds), std::move(tween));
   return *this;
 }
 
-Sequence& Sequence::AppendWait(float seconds) {
+TweenChain& TweenChain::AppendWait(float seconds) {
   lastStart_ = duration_;
   duration_ += Micros(seconds);
   return *this;
 }
 
-Sequence& Sequence::AppendCall(std::function<void()> fn) { return InsertCall(duration_ / 1e6f, std::move(fn)); }
+TweenChain& TweenChain::AppendCall(std::function<void()> fn) { return CallAt(duration_ / 1e6f, std::move(fn)); }
 
-Sequence& Sequence::InsertCall(float seconds, std::function<void()> fn) {
+TweenChain& TweenChain::CallAt(float seconds, std::function<void()> fn) {
   auto call = std::make_shared<ValueTween<float>>([] { return 0.0f; }, [](float) {}, 0.0f, 0.0f);
   call->OnComplete(std::move(fn));
   const int64_t at = Micros(seconds);
@@ -350,18 +350,18 @@ Sequence& Sequence::InsertCall(float seconds, std::function<void()> fn) {
   return *this;
 }
 
-void Sequence::Apply(float e) {
+void TweenChain::Apply(float e) {
   const auto now = static_cast<int64_t>(std::llround(static_cast<double>(e) * static_cast<double>(duration_)));
   for (auto& item : std::vector<Item>(items_))
     if (now >= item.at) item.tween->GotoTime(now - item.at);
 }
 
-void Sequence::Rewind() {
+void TweenChain::BackToStart() {
   for (auto& item : items_) {
     item.tween->started_ = false;
     item.tween->completed_ = false;
     item.tween->lastLoop_ = 0;
-    item.tween->Rewind();
+    item.tween->BackToStart();
   }
 }
 
@@ -370,8 +370,8 @@ TweenPtr Tweens::Add(TweenPtr tween) {
   return tween;
 }
 
-SequencePtr Tweens::NewSequence() {
-  auto s = std::make_shared<Sequence>();
+TweenChainPtr Tweens::NewChain() {
+  auto s = std::make_shared<TweenChain>();
   Add(s);
   return s;
 }

@@ -27,7 +27,7 @@
 
 namespace engine {
 
-enum class LoopType { Restart, PingPong };
+enum class LoopType { FromStart, PingPong };
 
 class Tween : public std::enable_shared_from_this<Tween> {
  public:
@@ -40,16 +40,16 @@ class Tween : public std::enable_shared_from_this<Tween> {
   Tween& WithEase(Ease ease);
   Tween& WithDelay(float seconds);
   // loops: -1 endless; 1 (the default) a single run.
-  Tween& WithLoops(int loops, LoopType type = LoopType::Restart);
-  Tween& SetId(std::string id);
+  Tween& WithLoops(int loops, LoopType type = LoopType::FromStart);
+  Tween& WithId(std::string id);
   // The object the tween belongs to: Kill/Pause/Play by target find it, and its destruction
   // kills the tween.
-  Tween& SetTarget(Object* target);
-  Tween& OnStart(std::function<void()> fn);
+  Tween& OwnedBy(Object* target);
+  Tween& WhenStarted(std::function<void()> fn);
   Tween& OnUpdate(std::function<void()> fn);
   Tween& OnComplete(std::function<void()> fn);
   // After a kill (not after a normal completion).
-  Tween& OnKill(std::function<void()> fn);
+  Tween& WhenKilled(std::function<void()> fn);
 
   // Stops the tween; with complete it first jumps to the end (OnComplete runs).
   void Kill(bool complete = false);
@@ -60,13 +60,13 @@ class Tween : public std::enable_shared_from_this<Tween> {
   void Complete();
 
   bool IsActive() const { return !killed_ && !completed_; }
-  bool IsPlaying() const { return IsActive() && !paused_; }
+  bool Running() const { return IsActive() && !paused_; }
   bool IsComplete() const { return completed_; }
   // Seconds of one run (without delay), and of the whole tween (-1 when endless).
   float Duration() const { return duration_ / 1e6f; }
   float TotalDuration() const;
   // Seconds since the tween was created (delay included).
-  float Elapsed() const { return elapsed_ / 1e6f; }
+  float SecondsIn() const { return elapsed_ / 1e6f; }
   int LoopsDone() const { return completedLoops_; }
   const std::string& id() const { return id_; }
   const Object* target() const { return targetKey_; }
@@ -78,11 +78,11 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // Sets the value for the eased progress of the current run.
   virtual void Apply(float eased) = 0;
   // A new run of a restarting loop begins (sequences rewind their children).
-  virtual void Rewind() {}
+  virtual void BackToStart() {}
   Ease ease_ = Ease::OutQuad;
 
  private:
-  friend class Sequence;
+  friend class TweenChain;
   friend class TweenRunner;
   // Moves to t microseconds after creation. True once the tween has completed or was killed.
   bool GotoTime(int64_t t);
@@ -93,7 +93,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   int64_t duration_ = 0;
   int64_t delay_ = 0;
   int loops_ = 1;
-  LoopType loopType_ = LoopType::Restart;
+  LoopType loopType_ = LoopType::FromStart;
   std::string id_;
   Ref<Object> targetRef_;
   const Object* targetKey_ = nullptr;
@@ -155,22 +155,22 @@ class PunchTween : public Tween {
 };
 
 // Tweens, intervals and callbacks placed on one timeline, driven as one tween.
-class Sequence : public Tween {
+class TweenChain : public Tween {
  public:
-  Sequence() : Tween(0) { ease_ = Ease::Linear; }
+  TweenChain() : Tween(0) { ease_ = Ease::Linear; }
   // At the end of the timeline.
-  Sequence& Append(TweenPtr tween);
+  TweenChain& Append(TweenPtr tween);
   // Together with the last appended tween (at its start).
-  Sequence& Join(TweenPtr tween);
+  TweenChain& AlongLast(TweenPtr tween);
   // At `seconds` from the start.
-  Sequence& Insert(float seconds, TweenPtr tween);
-  Sequence& AppendWait(float seconds);
-  Sequence& AppendCall(std::function<void()> fn);
-  Sequence& InsertCall(float seconds, std::function<void()> fn);
+  TweenChain& PlaceAt(float seconds, TweenPtr tween);
+  TweenChain& AppendWait(float seconds);
+  TweenChain& AppendCall(std::function<void()> fn);
+  TweenChain& CallAt(float seconds, std::function<void()> fn);
 
  protected:
   void Apply(float e) override;
-  void Rewind() override;
+  void BackToStart() override;
 
  private:
   struct Item {
@@ -182,14 +182,14 @@ class Sequence : public Tween {
   int64_t lastStart_ = 0;
 };
 
-using SequencePtr = std::shared_ptr<Sequence>;
+using TweenChainPtr = std::shared_ptr<TweenChain>;
 
 // The running tweens and the doors to them.
 class Tweens {
  public:
   // Starts running a tween made directly (the shortcuts and To do this themselves).
   static TweenPtr Add(TweenPtr tween);
-  static SequencePtr NewSequence();
+  static TweenChainPtr NewChain();
 
   template <class T>
   static std::shared_ptr<ValueTween<T>> To(std::function<T()> getter, std::function<void(T)> setter, T end,

@@ -21,7 +21,7 @@ TweenPtr Make(C* owner, V end, float duration, Get get, Set set) {
                            if (ref) set(*ref, v);
                          },
                          end, duration);
-  t->SetTarget(owner);
+  t->OwnedBy(owner);
   return t;
 }
 
@@ -33,19 +33,19 @@ TweenPtr TweenMove(Transform* t, Vector3 end, float duration) {
 }
 
 TweenPtr TweenLocalMove(Transform* t, Vector3 end, float duration) {
-  return Make<Vector3>(t, end, duration, [](Transform& x) { return x.localPosition; },
-                       [](Transform& x, Vector3 v) { x.localPosition = v; });
+  return Make<Vector3>(t, end, duration, [](Transform& x) { return x.positionInParent; },
+                       [](Transform& x, Vector3 v) { x.positionInParent = v; });
 }
 
 TweenPtr TweenLocalMoveAxis(Transform* t, int axis, float end, float duration) {
   auto pick = [axis](Vector3& v) -> float& { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; };
-  return Make<float>(t, end, duration, [pick](Transform& x) { return pick(x.localPosition); },
-                     [pick](Transform& x, float v) { pick(x.localPosition) = v; });
+  return Make<float>(t, end, duration, [pick](Transform& x) { return pick(x.positionInParent); },
+                     [pick](Transform& x, float v) { pick(x.positionInParent) = v; });
 }
 
 TweenPtr TweenScale(Transform* t, Vector3 end, float duration) {
-  return Make<Vector3>(t, end, duration, [](Transform& x) { return x.localScale; },
-                       [](Transform& x, Vector3 v) { x.localScale = v; });
+  return Make<Vector3>(t, end, duration, [](Transform& x) { return x.scaleInParent; },
+                       [](Transform& x, Vector3 v) { x.scaleInParent = v; });
 }
 
 TweenPtr TweenScale(Transform* t, float end, float duration) { return TweenScale(t, Vector3{end, end, end}, duration); }
@@ -60,7 +60,7 @@ TweenPtr Punch(Transform* t, Vector3 Transform::*field, Vector3 punch, float dur
                                           if (ref) (*ref).*field = v;
                                         },
                                         punch, duration, vibrato, elasticity);
-  p->SetTarget(t);
+  p->OwnedBy(t);
   Tweens::Add(p);
   return p;
 }
@@ -68,16 +68,16 @@ TweenPtr Punch(Transform* t, Vector3 Transform::*field, Vector3 punch, float dur
 }  // namespace
 
 TweenPtr TweenPunchScale(Transform* t, Vector3 punch, float duration, int vibrato, float elasticity) {
-  return Punch(t, &Transform::localScale, punch, duration, vibrato, elasticity);
+  return Punch(t, &Transform::scaleInParent, punch, duration, vibrato, elasticity);
 }
 
 TweenPtr TweenPunchPosition(Transform* t, Vector3 punch, float duration, int vibrato, float elasticity) {
-  return Punch(t, &Transform::localPosition, punch, duration, vibrato, elasticity);
+  return Punch(t, &Transform::positionInParent, punch, duration, vibrato, elasticity);
 }
 
 TweenPtr TweenLocalRotate(Transform* t, Vector3 endEuler, float duration) {
-  return Make<Vector3>(t, endEuler, duration, [](Transform& x) { return x.localEulerAngles(); },
-                       [](Transform& x, Vector3 v) { x.SetLocalEulerAngles(v); });
+  return Make<Vector3>(t, endEuler, duration, [](Transform& x) { return x.anglesInParent(); },
+                       [](Transform& x, Vector3 v) { x.SetAnglesInParent(v); });
 }
 
 TweenPtr TweenAnchorOffset(RectNode* t, Vector2 end, float duration) {

@@ -41,11 +41,11 @@ void ReadLink(C& owner, const TemplateFields& f, const char* key, const char* mi
   const auto& ctx = f.context();
   const std::string where = ctx.templateName() + ": " + ctx.path() + ": " + key + ": " + missing + " at " + path;
   Ref<C> self(&owner);
-  GameObject* object = ctx.object();
-  GameObject* root = ctx.root();
+  SceneObject* object = ctx.object();
+  SceneObject* root = ctx.root();
   ctx.Defer([self, path, where, object, root, link] {
     Transform* t = ResolveTemplatePath(object, root, path);
-    T* target = t ? t->gameObject()->template GetComponent<T>() : nullptr;
+    T* target = t ? t->sceneObject()->template GetComponent<T>() : nullptr;
     if (!target) throw TemplateError(where);
     if (self) link(*self, target);
   });
@@ -248,7 +248,7 @@ void ChooseOnConsole(const ConsolePresenter& console, std::string_view args, std
   const size_t cut = args.find(' ');
   const std::string path = console.Resolve(args.substr(0, cut));
   const std::string_view number = cut == std::string_view::npos ? std::string_view{} : args.substr(cut + 1);
-  GameObject* target = GameObject::FindByPath(path);
+  SceneObject* target = SceneObject::FindByPath(path);
   Dropdown* dropdown = target ? target->GetComponent<Dropdown>() : nullptr;
   if (!dropdown) {
     out << "not chosen: no dropdown at " << ConsolePresenter::Escaped(path) << '\n';
@@ -297,7 +297,7 @@ void UiComponents::Register() {
     });
     // A console tap on a control under a mask or a window drawn over it is not made: a finger
     // would land on what covers it, which the console names.
-    ConsolePresenter::SetCoverFinder([](const GameObject& target) { return InputBlocker::BlockerOf(&target); });
+    ConsolePresenter::SetCoverFinder([](const SceneObject& target) { return InputBlocker::BlockerOf(&target); });
     ConsolePresenter::AddSharedCommand(
         "choose", "choose <path|name> <n>: open a dropdown and choose its n-th option (from 1)", ChooseOnConsole);
   });

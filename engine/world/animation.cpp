@@ -16,10 +16,10 @@ std::map<std::type_index, std::map<std::string, ClipEvents::Invoker, std::less<>
 
 // Fires the clip's events with from < time <= to (from <= time when inclusive). Stops when a
 // handler destroys the object.
-void FireBetween(GameObject& object, const AnimationClip& clip, float from, float to, bool inclusive) {
+void FireBetween(SceneObject& object, const AnimationTrack& clip, float from, float to, bool inclusive) {
   // Copy: a handler may change the clip's events.
   const auto events = clip.events();
-  Ref<GameObject> alive(&object);
+  Ref<SceneObject> alive(&object);
   for (const auto& e : events) {
     if (!alive) return;
     const bool after = inclusive ? e.time >= from : e.time > from;
@@ -31,7 +31,7 @@ void FireBetween(GameObject& object, const AnimationClip& clip, float from, floa
 
 }  // namespace
 
-void AnimationClip::AddEvent(ClipEvent e) {
+void AnimationTrack::AddEvent(ClipEvent e) {
   auto at = std::upper_bound(events_.begin(), events_.end(), e.time,
                              [](float t, const ClipEvent& x) { return t < x.time; });
   events_.insert(at, std::move(e));
@@ -41,10 +41,10 @@ void ClipEvents::Add(std::type_index type, std::string name, Invoker invoker) {
   Methods()[type][std::move(name)] = std::move(invoker);
 }
 
-bool ClipEvents::Dispatch(GameObject& object, const ClipEvent& e) {
+bool ClipEvents::Dispatch(SceneObject& object, const ClipEvent& e) {
   bool received = false;
   // Weak handles: a handler may destroy a sibling component or the object at once.
-  Ref<GameObject> alive(&object);
+  Ref<SceneObject> alive(&object);
   const std::vector<Component*> present = object.GetComponents();
   std::vector<Ref<Component>> components(present.begin(), present.end());
   for (const Ref<Component>& ref : components) {
@@ -65,11 +65,11 @@ bool ClipEvents::Dispatch(GameObject& object, const ClipEvent& e) {
   return received;
 }
 
-void Animation::AddClip(AnimationClipPtr c) {
+void Animation::AddClip(AnimationTrackPtr c) {
   if (c) clips_[c->name] = std::move(c);
 }
 
-AnimationClipPtr Animation::GetClip(std::string_view name) const {
+AnimationTrackPtr Animation::GetClip(std::string_view name) const {
   auto it = clips_.find(name);
   if (it != clips_.end()) return it->second;
   return clip && clip->name == name ? clip : nullptr;
@@ -86,7 +86,7 @@ bool Animation::Play() {
 bool Animation::Play(std::string_view name) {
   auto c = GetClip(name);
   if (!c) {
-    EngineLog::LogWarning("animation " + std::string(name) + " not found on " + gameObject()->Path());
+    EngineLog::LogWarning("animation " + std::string(name) + " not found on " + sceneObject()->Path());
     return false;
   }
   playing_ = std::move(c);
@@ -106,32 +106,32 @@ void Animation::OnActivate() {
 
 void Animation::Update() {
   if (!playing_) return;
-  AnimationClipPtr c = playing_;  // handlers may stop or switch the animation
+  AnimationTrackPtr c = playing_;  // handlers may stop or switch the animation
   Ref<Animation> self(this);      // or destroy it
   float from = time_;
   float to = time_ + Time::stepSeconds();
   bool inclusive = fresh_;
   fresh_ = false;
   const float length = std::max(c->length, 0.0f);
-  if (c->repeat == AnimationClip::Repeat::Loop && length > 0) {
+  if (c->repeat == AnimationTrack::Repeat::Loop && length > 0) {
     while (to >= length && playing_ == c) {
-      FireBetween(*gameObject(), *c, from, length, inclusive);
+      FireBetween(*sceneObject(), *c, from, length, inclusive);
       if (!self) return;
       to -= length;
       from = 0;
       inclusive = false;
       // The next run starts at 0: its events at 0 fire with it.
-      if (playing_ == c) FireBetween(*gameObject(), *c, 0, 0, true);
+      if (playing_ == c) FireBetween(*sceneObject(), *c, 0, 0, true);
       if (!self) return;
     }
     if (playing_ == c) {
-      FireBetween(*gameObject(), *c, from, to, inclusive);
+      FireBetween(*sceneObject(), *c, from, to, inclusive);
       if (self) time_ = to;
     }
     return;
   }
   to = std::min(to, length);
-  FireBetween(*gameObject(), *c, from, to, inclusive);
+  FireBetween(*sceneObject(), *c, from, to, inclusive);
   if (!self || playing_ != c) return;
   time_ = to;
   if (to >= length) Stop();

@@ -1,4 +1,4 @@
-// Animation clips with named events. An Animation component plays a clip on its object in game
+// Animation tracks with named events. An Animation component plays a clip on its object in game
 // time; when the clip's time passes an event, the method of that name is called on every
 // component of the object that registered it (ClipEvents::Register). An event nobody receives
 // is logged as a warning.
@@ -24,7 +24,7 @@ struct ClipEvent {
   int intArg = 0;
 };
 
-class AnimationClip {
+class AnimationTrack {
  public:
   enum class Repeat { Once, Loop };
 
@@ -41,7 +41,7 @@ class AnimationClip {
  private:
   std::vector<ClipEvent> events_;
 };
-using AnimationClipPtr = std::shared_ptr<AnimationClip>;
+using AnimationTrackPtr = std::shared_ptr<AnimationTrack>;
 
 class ClipEvents {
  public:
@@ -58,30 +58,30 @@ class ClipEvents {
   }
   static void Add(std::type_index type, std::string name, Invoker invoker);
   // Calls the event's method on every component of object that has one; false when none has.
-  static bool Dispatch(GameObject& object, const ClipEvent& e);
+  static bool Dispatch(SceneObject& object, const ClipEvent& e);
 };
 
 class Animation : public BehaviourComponent {
  public:
-  AnimationClipPtr clip;  // the default clip
+  AnimationTrackPtr clip;  // the default clip
   bool autoPlay = true;
 
-  void AddClip(AnimationClipPtr c);
-  AnimationClipPtr GetClip(std::string_view name) const;
+  void AddClip(AnimationTrackPtr c);
+  AnimationTrackPtr GetClip(std::string_view name) const;
   // Plays the default clip, or the named one; false when there is none.
   bool Play();
   bool Play(std::string_view name);
   void Stop();
   bool isPlaying() const { return playing_ != nullptr; }
-  bool IsPlaying(std::string_view name) const { return playing_ && playing_->name == name; }
+  bool Plays(std::string_view name) const { return playing_ && playing_->name == name; }
   float time() const { return time_; }
 
   void OnActivate() override;
   void Update() override;
 
  private:
-  std::map<std::string, AnimationClipPtr, std::less<>> clips_;
-  AnimationClipPtr playing_;
+  std::map<std::string, AnimationTrackPtr, std::less<>> clips_;
+  AnimationTrackPtr playing_;
   float time_ = 0;
   bool fresh_ = false;  // events at time 0 still due
 };

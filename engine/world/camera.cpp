@@ -21,7 +21,7 @@ void ForEachActive(Fn fn) {
   Engine* engine = Engine::Current();
   if (!engine) return;
   for (Scene* scene : engine->LoadedScenes())
-    for (GameObject* root : scene->RootObjects())
+    for (SceneObject* root : scene->TopObjects())
       for (T* c : root->GetComponentsBelow<T>())
         if (c->isLive() && !fn(c)) return;
 }
@@ -34,8 +34,8 @@ std::vector<Camera*>& AllCameras() {
 
 // The camera is live in a scene of the current engine.
 bool LiveHere(const Camera* c, const Engine& engine) {
-  if (!c->gameObject() || !c->isLive()) return false;
-  const Scene* scene = c->gameObject()->scene();
+  if (!c->sceneObject() || !c->isLive()) return false;
+  const Scene* scene = c->sceneObject()->scene();
   return scene && (scene == engine.activeScene() || scene == engine.survivorScene());
 }
 

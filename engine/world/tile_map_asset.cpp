@@ -75,14 +75,14 @@ void TileMapAsset::Fill(TileLayer& map, const std::vector<TileMapData::Cell>& ce
   }
 }
 
-GameObject* TileMapAsset::Build(const TileMapData& data, std::string name, Transform* parent) {
-  auto* root = GameObject::Create(std::move(name));
-  if (parent) root->transform()->SetParent(parent, false);
-  root->transform()->localPosition = data.origin;
+SceneObject* TileMapAsset::Build(const TileMapData& data, std::string name, Transform* parent) {
+  auto* root = SceneObject::Create(std::move(name));
+  if (parent) root->transform()->AttachTo(parent, false);
+  root->transform()->positionInParent = data.origin;
   root->AddComponent<Grid>()->cellSize = data.cellSize;
   for (const auto* layer : {"ground", "block"}) {
-    auto* go = GameObject::Create(layer);
-    go->transform()->SetParent(root->transform(), false);
+    auto* go = SceneObject::Create(layer);
+    go->transform()->AttachTo(root->transform(), false);
     Fill(*go->AddComponent<TileLayer>(), std::string_view(layer) == "ground" ? data.ground : data.block);
   }
   return root;

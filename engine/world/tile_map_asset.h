@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/world/grid.h"
 
 namespace engine {
@@ -39,7 +39,7 @@ class TileMapAsset {
   static std::optional<TileMapData> Parse(std::string_view name, std::string_view text, std::string* error = nullptr);
   // A grid object named `name` under parent (a root when null) with the layer objects "ground"
   // and "block", each with its TileLayer filled.
-  static GameObject* Build(const TileMapData& data, std::string name, Transform* parent = nullptr);
+  static SceneObject* Build(const TileMapData& data, std::string name, Transform* parent = nullptr);
   // Reads cells of the form above from a JSON array; false with the reason on a bad entry.
   static bool ReadCells(const nlohmann::json& list, std::string_view layer, std::vector<TileMapData::Cell>& out,
                         std::string& error);

@@ -7,7 +7,7 @@
 #include "engine/world/animation.h"
 #include "engine/world/camera.h"
 #include "engine/world/grid.h"
-#include "engine/world/particle_system.h"
+#include "engine/world/particle_effect.h"
 #include "engine/world/world_sprite.h"
 #include "engine/world/tile_map_asset.h"
 
@@ -43,10 +43,10 @@ void WorldComponents::Register() {
     if (!f.Has("cells")) return;
     std::vector<TileMapData::Cell> cells;
     std::string error;
-    if (!TileMapAsset::ReadCells(f.json()["cells"], t.gameObject()->name, cells, error)) f.context().Fail("cells: " + error);
+    if (!TileMapAsset::ReadCells(f.json()["cells"], t.sceneObject()->name, cells, error)) f.context().Fail("cells: " + error);
     TileMapAsset::Fill(t, cells);
   });
-  RegisterComponent<AudioSource>("AudioSource", [](AudioSource& a, const TemplateFields& f) {
+  RegisterComponent<SoundPlayer>("SoundPlayer", [](SoundPlayer& a, const TemplateFields& f) {
     if (f.Has("clip")) {
       const std::string name = f.String("clip");
       a.clip = name.empty() ? nullptr : ResolveClip(name);
@@ -57,11 +57,11 @@ void WorldComponents::Register() {
     a.playOnWake = f.Bool("playOnWake", a.playOnWake);
     a.pitch = f.Float("pitch", a.pitch);
   });
-  RegisterComponent<AudioSourcePool>("AudioSourcePool");
+  RegisterComponent<SoundPlayerPool>("SoundPlayerPool");
   RegisterComponent<Animation>("Animation", [](Animation& a, const TemplateFields& f) {
     a.autoPlay = f.Bool("autoPlay", a.autoPlay);
   });
-  RegisterComponent<ParticleSystem>("ParticleSystem", [](ParticleSystem& p, const TemplateFields& f) {
+  RegisterComponent<ParticleEffect>("ParticleEffect", [](ParticleEffect& p, const TemplateFields& f) {
     p.duration = f.Float("duration", p.duration);
     p.startDelay = f.Float("startDelay", p.startDelay);
     p.loop = f.Bool("loop", p.loop);

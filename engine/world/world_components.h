@@ -5,15 +5,15 @@
 //   Camera: orthographic, viewSize, nearPlane, farPlane, depth, backgroundColor
 //   Collider: center, size, isTrigger
 //   Grid: cellSize, cellGap            TileLayer: color, cells ([[x, y] or [x, y, tile], ...])
-//   AudioSource: clip (a name), volume, loop, mute, playOnWake, pitch      AudioSourcePool: none
-//   Animation: autoPlay       ParticleSystem: duration, startDelay, loop, playOnWake
+//   SoundPlayer: clip (a name), volume, loop, mute, playOnWake, pitch      SoundPlayerPool: none
+//   Animation: autoPlay       ParticleEffect: duration, startDelay, loop, playOnWake
 //   WorldSprite: sprite, color, drawOrder, sortingLayer, flipX, flipY
 #pragma once
 
 #include <functional>
 #include <string_view>
 
-#include "engine/world/audio_source.h"
+#include "engine/world/sound_player.h"
 
 namespace engine {
 

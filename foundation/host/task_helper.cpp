@@ -24,7 +24,7 @@ struct RunnerState {
   std::mutex taskMutex;
   std::map<int64_t, TaskHelper::Cell> roundTask;  // by id, so the pass visits in creation order
   engine::Ref<TaskHelper> runner;  // the component that runs the pass (null once it is gone)
-  std::vector<engine::Ref<engine::AudioSource>> sourceList;  // the audio-source pool, in creation order
+  std::vector<engine::Ref<engine::SoundPlayer>> sourceList;  // the audio-source pool, in creation order
 };
 
 RunnerState& State() {
@@ -155,9 +155,9 @@ void TaskHelper::FramePass() {
   }
 }
 
-engine::AudioSource* TaskHelper::GetAudioSource() {
+engine::SoundPlayer* TaskHelper::GetAudioSource() {
   RunnerState& s = State();
-  engine::AudioSource* source = nullptr;
+  engine::SoundPlayer* source = nullptr;
   for (auto& ref : s.sourceList) {
     if (ref && !ref->isPlaying()) {
       source = ref.get();
@@ -166,11 +166,11 @@ engine::AudioSource* TaskHelper::GetAudioSource() {
   }
   if (!source) {
     if (!s.runner) {
-      engine::EngineLog::LogError("TaskHelper: no runner to carry audio sources");
+      engine::EngineLog::LogError("TaskHelper: no runner to carry sound players");
       return nullptr;
     }
     std::erase_if(s.sourceList, [](const auto& ref) { return !ref; });
-    source = s.runner->gameObject()->AddComponent<engine::AudioSource>();
+    source = s.runner->sceneObject()->AddComponent<engine::SoundPlayer>();
     s.sourceList.emplace_back(source);
   }
   source->playOnWake = false;

@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "engine/core/behaviour.h"
-#include "engine/world/audio_source.h"
+#include "engine/world/sound_player.h"
 #include "foundation/host/door.h"
 
 class TaskHelper : public engine::BehaviourComponent {
@@ -50,10 +50,10 @@ class TaskHelper : public engine::BehaviourComponent {
   // thread. An action queued while the queue is being drained runs in the same drain.
   static void NewTask(std::function<void()> call);
 
-  // The first pooled audio source that is not playing, else a new one on the runner's object
+  // The first pooled sound player that is not playing, else a new one on the runner's object
   // (null, with a logged error, while no runner exists). Play-on-awake and looping are off; the
   // caller sets the clip and plays it.
-  static engine::AudioSource* GetAudioSource();
+  static engine::SoundPlayer* GetAudioSource();
 
   // The back-key action of the interface built above the runner (the interface manager sets it
   // when it wakes and unsets it when it goes; it throttles the action itself): run every frame

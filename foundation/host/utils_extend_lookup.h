@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 
 namespace UtilsExtend {
@@ -17,12 +17,12 @@ namespace UtilsExtend {
 // The node's component T, added to its object when it has none.
 template <class T>
 T* TryFindComponent(engine::Transform* obj) {
-  if (auto* c = obj->gameObject()->GetComponent<T>()) return c;
-  return obj->gameObject()->AddComponent<T>();
+  if (auto* c = obj->sceneObject()->GetComponent<T>()) return c;
+  return obj->sceneObject()->AddComponent<T>();
 }
 
 // The first root object of the active scene with that name, or null.
-engine::GameObject* GetRootObjInScene(std::string_view name);
+engine::SceneObject* GetRootObjInScene(std::string_view name);
 
 // Calls func on the direct children in order until it returns false.
 void AllChild(engine::Transform* parent, const std::function<bool(engine::Transform*)>& func);
@@ -32,7 +32,7 @@ int CloseAllChild(engine::Transform* partent, bool destory);
 // Depth first: each child after its own descendants; a false answer ends the siblings that
 // follow at its level only. The child count is read again after every child.
 void FindAllChild(engine::Transform* father, const std::function<bool(engine::Transform*)>& action);
-void FindAllChild(engine::GameObject* father, const std::function<bool(engine::Transform*)>& action);
+void FindAllChild(engine::SceneObject* father, const std::function<bool(engine::Transform*)>& action);
 // Walks the descendants of every root object of the active scene (the roots themselves are not
 // visited); stops after a root whose walk ended on a false answer, or gave none.
 void GetAllChildInScene(const std::function<bool(engine::Transform*)>& call);

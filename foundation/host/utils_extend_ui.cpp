@@ -18,7 +18,7 @@
 #include "engine/ui/tween_shortcuts.h"
 #include "engine/world/camera.h"
 #include "engine/world/grid.h"
-#include "engine/world/particle_system.h"
+#include "engine/world/particle_effect.h"
 #include "foundation/host/utils_extend.h"
 #include "foundation/host/utils_extend_names.h"
 
@@ -27,7 +27,7 @@ namespace UtilsExtend {
 namespace {
 
 engine::PointerCallbacks* TriggerOf(engine::Transform* obj) {
-  return obj->gameObject()->GetComponent<engine::PointerCallbacks>();
+  return obj->sceneObject()->GetComponent<engine::PointerCallbacks>();
 }
 
 std::string WithoutCommas(std::string_view text) {
@@ -55,7 +55,7 @@ void DecimalTo(engine::Text* text, T endVal, float duration) {
     if (label) label->text = fmt::format("{}", v);
   };
   auto tween = engine::Tweens::To<T>([s = *start] { return s; }, write, endVal, duration);
-  tween->SetTarget(text);
+  tween->OwnedBy(text);
   tween->OnComplete([write, endVal] { write(endVal); });
 }
 
@@ -74,7 +74,7 @@ engine::PlatformKind platForm() {
 
 void OnEvent(engine::Transform* obj, engine::PointerKind tp, std::function<void(engine::PointerEvent&)> callBack) {
   engine::PointerCallbacks* trigger = TriggerOf(obj);
-  if (!trigger) trigger = obj->gameObject()->AddComponent<engine::PointerCallbacks>();
+  if (!trigger) trigger = obj->sceneObject()->AddComponent<engine::PointerCallbacks>();
   engine::PointerCallbacks::Entry entry;
   entry.pointerKind = tp;
   entry.callback.AddListener(std::move(callBack));
@@ -87,7 +87,7 @@ void OnEvent(engine::Transform* obj, engine::PointerKind tp, std::function<void(
   trigger->triggers.push_back(std::move(entry));
 }
 
-void OnEvent(engine::GameObject* obj, engine::PointerKind tp, std::function<void(engine::PointerEvent&)> callBack) {
+void OnEvent(engine::SceneObject* obj, engine::PointerKind tp, std::function<void(engine::PointerEvent&)> callBack) {
   OnEvent(obj->transform(), tp, std::move(callBack));
 }
 
@@ -118,7 +118,7 @@ engine::Vector2 CurClickPosition(engine::Transform* parent, bool worldCamera) {
   return {local.x, local.y};
 }
 
-engine::GameObject* GetClickObj() { return engine::ControlBase::selectedObject(); }
+engine::SceneObject* GetClickObj() { return engine::ControlBase::selectedObject(); }
 
 bool ObjCastRayPosition(engine::Transform* transform, std::string_view tag) {
   engine::Camera* cam = MainCamera();
@@ -207,7 +207,7 @@ engine::TweenPtr DoParabola(engine::Transform* self, engine::Vector3 endPosition
         if (node) node->SetPosition(Parabola(start, endPosition, 100, v));
       },
       1.0f, duration);
-  tween->WithEase(engine::Ease::Linear).SetTarget(self);
+  tween->WithEase(engine::Ease::Linear).OwnedBy(self);
   tween->OnComplete([node, endPosition] {
     if (node) node->SetPosition(endPosition);
   });
@@ -223,11 +223,11 @@ engine::TweenPtr ScrollToX(engine::ScrollView* rect, float endVal, float duratio
 }
 
 engine::TweenPtr SizeTo(engine::ScrollTrack* bar, float endVal, float duration) {
-  engine::Image* handle = bar->handleNode ? bar->handleNode->gameObject()->GetComponent<engine::Image>() : nullptr;
+  engine::Image* handle = bar->handleNode ? bar->handleNode->sceneObject()->GetComponent<engine::Image>() : nullptr;
   if (handle && handle->type == engine::Image::Type::Filled) {
     bar->SetSize(1);
     engine::TweenPtr t = engine::TweenFillPart(handle, endVal, duration);
-    t->SetTarget(bar);
+    t->OwnedBy(bar);
     return t;
   }
   return engine::TweenScrollTrackSize(bar, endVal, duration);
@@ -249,11 +249,11 @@ void NumTo(engine::Text* text, double endVal, float duration) { DecimalTo<double
 
 engine::TweenPtr WaitForSeconds(engine::Transform* form, float secs) {
   auto t = engine::Tweens::To<float>([] { return 0.0f; }, [](float) {}, secs, secs);
-  t->WithEase(engine::Ease::Linear).SetTarget(form);
+  t->WithEase(engine::Ease::Linear).OwnedBy(form);
   return t;
 }
 
-std::optional<engine::ClipEvent> AddClipsEvent(const engine::AnimationClipPtr& clips, std::string_view funcName,
+std::optional<engine::ClipEvent> AddClipsEvent(const engine::AnimationTrackPtr& clips, std::string_view funcName,
                                                     float percentOfAnimation) {
   if (funcName.empty() || !clips || clips->events().empty()) return std::nullopt;
   engine::ClipEvent e;
@@ -267,7 +267,7 @@ std::optional<engine::ClipEvent> AddClipsEvent(const engine::AnimationClipPtr& c
 
 int GetParticleSystemPlayLongMills(engine::Transform* transform) {
   for (engine::Transform* child : transform->children()) {
-    auto* ps = child->gameObject()->GetComponent<engine::ParticleSystem>();
+    auto* ps = child->sceneObject()->GetComponent<engine::ParticleEffect>();
     if (ps && ps->duration != 0) return static_cast<int>(ps->duration * 1000);
   }
   return 1000;

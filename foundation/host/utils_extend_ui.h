@@ -35,7 +35,7 @@ engine::PlatformKind platForm();
 // Pointer events: one entry per kind on the node's event trigger (added when missing); binding
 // a kind again replaces its first entry, a new kind is appended.
 void OnEvent(engine::Transform* obj, engine::PointerKind tp, std::function<void(engine::PointerEvent&)> callBack);
-void OnEvent(engine::GameObject* obj, engine::PointerKind tp, std::function<void(engine::PointerEvent&)> callBack);
+void OnEvent(engine::SceneObject* obj, engine::PointerKind tp, std::function<void(engine::PointerEvent&)> callBack);
 // Removes every entry, or the first entry of one kind; the node is handed back.
 engine::Transform* EventCancel(engine::Transform* obj);
 engine::Transform* EventCancel(engine::Transform* obj, engine::PointerKind tp);
@@ -45,7 +45,7 @@ engine::Transform* EventCancel(engine::Transform* obj, engine::PointerKind tp);
 // worldCamera, in parent's local space.
 engine::Vector2 CurClickPosition(engine::Transform* parent, bool worldCamera);
 // The object the event system has selected: the control the player pressed last.
-engine::GameObject* GetClickObj();
+engine::SceneObject* GetClickObj();
 // Casts a ray from the main camera through the pointer (Input::pointerPosition); on a collider tagged `tag` the node is
 // put at the hit point raised by 0.1 on y. False when nothing was hit.
 bool ObjCastRayPosition(engine::Transform* transform, std::string_view tag);
@@ -109,9 +109,9 @@ engine::TweenPtr WaitForSeconds(engine::Transform* form, float secs);
 
 // An event calling funcName at length × percentOfAnimation: added to the clip unless one stands
 // at exactly that time. Nothing with an empty name or a clip without events.
-std::optional<engine::ClipEvent> AddClipsEvent(const engine::AnimationClipPtr& clips, std::string_view funcName,
+std::optional<engine::ClipEvent> AddClipsEvent(const engine::AnimationTrackPtr& clips, std::string_view funcName,
                                                     float percentOfAnimation);
-// The duration in whole milliseconds of the first direct child with a particle system whose
+// The duration in whole milliseconds of the first direct child with a particle effect whose
 // duration is not 0; 1000 when there is none.
 int GetParticleSystemPlayLongMills(engine::Transform* transform);
 // As many places as the atlas has sprites: all of them with an empty name, else those of that

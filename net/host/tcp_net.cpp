@@ -9,7 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/settings.h"
 #include "engine/core/thread_check.h"
 #include "engine/core/transform.h"
@@ -71,7 +71,7 @@ struct TcpNet::HeartBeat {
 void TcpNet::Updater::SetTcp(const std::shared_ptr<TcpNet>& net) {
   tcp = net;
   init = false;
-  engine::SurviveSceneLoads(gameObject());
+  engine::SurviveSceneLoads(sceneObject());
 }
 
 void TcpNet::Updater::SetOnConnected(Action action) {
@@ -163,7 +163,7 @@ void TcpNet::AttachUpdater() {
     engine::EngineLog::LogError("TcpNet: the owner's object is gone; no dispatch component added");
     return;
   }
-  Updater* updater = node->gameObject()->AddComponent<Updater>();
+  Updater* updater = node->sceneObject()->AddComponent<Updater>();
   updater->SetTcp(shared_from_this());
   lastComponent = updater;
   std::lock_guard lock(stateMutex_);

@@ -12,7 +12,7 @@
 #include "config/rows/lv_cnf.h"
 #include "engine/core/engine.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "foundation/event_manager.h"
 #include "net/player/server_data_doors.h"
 #include "shell/assets/resources_loader.h"
@@ -247,9 +247,9 @@ void ServerData::SortBag() {
 void ServerData::PlaySound(const std::string& name) {
   ScriptHost::ResourcesLoader::GetSound(name, [](engine::SoundClipPtr clip) {
     if (!clip) return;
-    // The first audio source of the interface manager's object; none before the interface.
+    // The first sound player of the interface manager's object; none before the interface.
     UIManager* manager = UIManager::instance.get();
-    engine::AudioSource* source = manager ? manager->gameObject()->GetComponent<engine::AudioSource>() : nullptr;
+    engine::SoundPlayer* source = manager ? manager->sceneObject()->GetComponent<engine::SoundPlayer>() : nullptr;
     if (!source) return;
     source->clip = std::move(clip);
     source->loop = false;

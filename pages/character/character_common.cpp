@@ -8,7 +8,7 @@
 #include "config/extend_cells.h"
 #include "config/rows/instance.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "foundation/host/utils_extend_lookup.h"
@@ -75,8 +75,8 @@ std::string AttributeText(const LogicSer::Attribute& a, std::string_view spliter
 engine::Text* RowText(engine::Transform* row) {
   if (!row) return nullptr;
   if (auto* t = row->GetComponent<engine::Text>()) return t;
-  for (int i = 0; i < row->childCount(); ++i)
-    if (auto* t = RowText(row->GetChild(i))) return t;
+  for (int i = 0; i < row->childTotal(); ++i)
+    if (auto* t = RowText(row->NthChild(i))) return t;
   return nullptr;
 }
 
@@ -102,9 +102,9 @@ namespace {
 
 ItemSlot* NewSlot(engine::Transform* parent) {
   std::shared_ptr<engine::ObjectTemplate> tmpl = ScriptHost::ResourcesLoader::getItemSlotPrefab();
-  engine::GameObject* made = tmpl ? tmpl->Instantiate(parent) : nullptr;
+  engine::SceneObject* made = tmpl ? tmpl->Instantiate(parent) : nullptr;
   if (!made) {
-    engine::EngineLog::LogError("the item slot template could not be made under " + parent->gameObject()->Path());
+    engine::EngineLog::LogError("the item slot template could not be made under " + parent->sceneObject()->Path());
     return nullptr;
   }
   made->name = "itemSlot";
@@ -115,8 +115,8 @@ ItemSlot* NewSlot(engine::Transform* parent) {
 
 ItemSlot* SlotInCell(engine::Transform* cell, bool make) {
   if (!cell) return nullptr;
-  for (int i = 0; i < cell->childCount(); ++i)
-    if (auto* slot = cell->GetChild(i)->GetComponent<ItemSlot>()) return slot;
+  for (int i = 0; i < cell->childTotal(); ++i)
+    if (auto* slot = cell->NthChild(i)->GetComponent<ItemSlot>()) return slot;
   return make ? NewSlot(cell) : nullptr;
 }
 

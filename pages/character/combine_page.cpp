@@ -34,7 +34,7 @@ std::set<int32_t> KindsInFurnace() {
 
 void CombinePage::OnActivate() {
   if (!bound_) Bind();
-  UIManager::PostPageShown(gameObject());
+  UIManager::PostPageShown(sceneObject());
 }
 
 void CombinePage::Bind() {
@@ -58,7 +58,7 @@ void CombinePage::Bind() {
   for (const auto& [label, path] : kTabs) {
     engine::Ref<engine::Transform> panel = Utils::Find<engine::Transform>(t, path);
     tabs.push_back({label, [panel](bool on) {
-                      if (panel) panel->gameObject()->SetShown(on);
+                      if (panel) panel->sceneObject()->SetShown(on);
                     }});
   }
   if (engine::Transform* bar = Utils::Find<engine::Transform>(t, "btnGroup")) PageParts::BuildTabs(bar, tabs);
@@ -67,7 +67,7 @@ void CombinePage::Bind() {
   if (chooser_) {
     if (engine::Transform* bg = Utils::Find<engine::Transform>(chooser_.get(), "bg"))
       Extend::Btn(bg, [self] {
-        if (self && self->chooser_) self->chooser_->gameObject()->SetShown(false);
+        if (self && self->chooser_) self->chooser_->sceneObject()->SetShown(false);
       }, true);
   }
   for (int n = 1; n <= 3; ++n) {
@@ -85,7 +85,7 @@ void CombinePage::Bind() {
 
 void CombinePage::OpenCombineEquipList(std::function<void(ItemPtr)> itemAction) {
   if (!chooser_) return;
-  chooser_->gameObject()->SetShown(true);
+  chooser_->sceneObject()->SetShown(true);
   PageParts::HideChildren(equipContent.get());
   int row = 0;
   engine::Ref<CombinePage> self(this);
@@ -99,7 +99,7 @@ void CombinePage::OpenCombineEquipList(std::function<void(ItemPtr)> itemAction) 
     slot->Show(item);
     Extend::Btn(slot->transform(), [self, item, itemAction] {
       if (itemAction) itemAction(item);
-      if (self && self->chooser_) self->chooser_->gameObject()->SetShown(false);
+      if (self && self->chooser_) self->chooser_->sceneObject()->SetShown(false);
     }, true);
     return true;
   });

@@ -7,7 +7,7 @@
 #include "config/extend_cells.h"
 #include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/text.h"
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend_lookup.h"
@@ -78,7 +78,7 @@ void EquipCollectionSlot::OnTeardown() {
   if (UIManager* host = UIManager::instance.get()) host->StopRoutine(thread);
 }
 
-void EquipCollectionSlot::Restart(const PlanTable::EquipShow* cnf, std::shared_ptr<LogicSer::EquipCollection> collection,
+void EquipCollectionSlot::Refill(const PlanTable::EquipShow* cnf, std::shared_ptr<LogicSer::EquipCollection> collection,
                                   std::function<void()> btnEvent) {
   UIManager* host = UIManager::instance.get();
   if (!host) {
@@ -97,14 +97,14 @@ void EquipCollectionSlot::Show(const PlanTable::EquipShow* cnf, std::shared_ptr<
   load();
   engine::Ref<EquipCollectionSlot> self(this);
   enableEvent = [self, cnf, collection, btnEvent] {
-    if (self) self->Restart(cnf, collection, btnEvent);
+    if (self) self->Refill(cnf, collection, btnEvent);
   };
   if (engine::Text* text = rewardContentText.get()) {
     Extend::Btn(text->transform(), btnEvent);
     text->text = "等级" + std::to_string(cnf->LevelNeed) + "时解锁\t普通奖励:" + RewardText(cnf->Reward) +
                  " \n<color=red>点击查看</color>";
   }
-  Restart(cnf, std::move(collection), std::move(btnEvent));
+  Refill(cnf, std::move(collection), std::move(btnEvent));
 }
 
 engine::FrameRoutine EquipCollectionSlot::Flash(engine::Ref<EquipCollectionSlot> self, const PlanTable::EquipShow* cnf,
@@ -188,7 +188,7 @@ void EquipCollection::OnWake() {
   engine::Transform* t = transform();
   if (auto* bg = Utils::Find<engine::Transform>(t, "attribute/bg")) Extend::Btn(bg, [self] {
     if (!self) return;
-    if (auto* window = Utils::Find<engine::Transform>(self->transform(), "attribute")) window->gameObject()->SetShown(false);
+    if (auto* window = Utils::Find<engine::Transform>(self->transform(), "attribute")) window->sceneObject()->SetShown(false);
   });
   if (auto* total = Utils::Find<engine::Transform>(t, "totalBtn")) Extend::Btn(total, [self] {
     if (self) self->ShowTotal();
@@ -196,7 +196,7 @@ void EquipCollection::OnWake() {
   if (auto list = PlanTable::ConfigManager::GetConfigList<PlanTable::EquipShow>()) rows = std::move(*list);
   scroll = Utils::Find<InfinityScrollView>(t, "list");
   if (InfinityScrollView* view = scroll.get()) {
-    view->OnFill = [self](engine::GameObject* row, int32_t index) {
+    view->OnFill = [self](engine::SceneObject* row, int32_t index) {
       if (self) self->FillRow(row, index);
     };
     view->itemGap = 5;
@@ -205,9 +205,9 @@ void EquipCollection::OnWake() {
   }
 }
 
-void EquipCollection::OnActivate() { UIManager::PostPageShown(gameObject()); }
+void EquipCollection::OnActivate() { UIManager::PostPageShown(sceneObject()); }
 
-void EquipCollection::FillRow(engine::GameObject* row, int32_t index) {
+void EquipCollection::FillRow(engine::SceneObject* row, int32_t index) {
   if (!row || index < 0 || static_cast<size_t>(index) >= rows.size()) return;
   // Rows are copies of a hidden template.
   row->SetShown(true);
@@ -229,26 +229,26 @@ void EquipCollection::FillRow(engine::GameObject* row, int32_t index) {
 void EquipCollection::ShowTotal() {
   auto* window = Utils::Find<engine::Transform>(transform(), "attribute");
   if (!window) return;
-  window->gameObject()->SetShown(true);
+  window->sceneObject()->SetShown(true);
   const auto& info = ServerData::ResEquipCollectionInfo;
   const LogicSer::Attribute total = info && info->TotalAttribute ? *info->TotalAttribute : LogicSer::Attribute();
   engine::Transform* content = Utils::Find<engine::Transform>(window, "page/Content");
   CharacterPages::PutAttributeInContentView(total, content);
   if (!content) return;
-  for (int i = 0; i < content->childCount(); ++i)
-    if (engine::Text* text = CharacterPages::RowText(content->GetChild(i))) text->color = engine::Color::white();
+  for (int i = 0; i < content->childTotal(); ++i)
+    if (engine::Text* text = CharacterPages::RowText(content->NthChild(i))) text->color = engine::Color::white();
 }
 
 void EquipCollection::ShowTiers(const PlanTable::EquipShow* cnf) {
   auto* window = Utils::Find<engine::Transform>(transform(), "attribute");
   if (!window || !cnf) return;
-  window->gameObject()->SetShown(true);
+  window->sceneObject()->SetShown(true);
   engine::Transform* content = Utils::Find<engine::Transform>(window, "page/Content");
   if (!content) return;
   UtilsExtend::CloseAllChild(content, false);
   for (int tier = 0; tier < 6; ++tier) {
     const LogicSer::Attribute sum = CharacterPages::SumAttributeCells(TierCells(*cnf, tier), "EquipCollection");
     CharacterPages::SetRowLine(content, tier, kTierLabels[tier] + CharacterPages::AttributeText(sum, "\t"));
-    if (engine::Text* text = CharacterPages::RowText(content->GetChild(tier))) text->color = Extend::StarColor(tier);
+    if (engine::Text* text = CharacterPages::RowText(content->NthChild(tier))) text->color = Extend::StarColor(tier);
   }
 }

@@ -18,7 +18,7 @@
 class InfinityScrollView;
 
 namespace engine {
-class GameObject;
+class SceneObject;
 class Text;
 class Transform;
 }  // namespace engine
@@ -61,7 +61,7 @@ class EquipCollectionSlot : public engine::BehaviourComponent {
 
  private:
   // Stops the running routine and starts a new one.
-  void Restart(const PlanTable::EquipShow* cnf, std::shared_ptr<LogicSer::EquipCollection> collection,
+  void Refill(const PlanTable::EquipShow* cnf, std::shared_ptr<LogicSer::EquipCollection> collection,
                std::function<void()> btnEvent);
   void PutIn(const PlanTable::EquipShow* cnf, std::vector<ItemPtr> candidates, engine::Ref<engine::Transform> cell,
              std::function<void()> btnEvent);
@@ -83,7 +83,7 @@ class EquipCollection : public engine::BehaviourComponent {
   void OnActivate() override;
 
  private:
-  void FillRow(engine::GameObject* row, int32_t index);
+  void FillRow(engine::SceneObject* row, int32_t index);
   void ShowTotal();
   void ShowTiers(const PlanTable::EquipShow* cnf);
   bool created_ = false;

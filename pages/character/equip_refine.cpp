@@ -34,7 +34,7 @@ EquipRefine::ItemPtr WornIn(LogicSer::EquipIndex index) {
 void EquipRefine::OnActivate() {
   if (!bound_) Bind();
   FlashPage();
-  UIManager::PostPageShown(gameObject());
+  UIManager::PostPageShown(sceneObject());
 }
 
 void EquipRefine::Bind() {
@@ -68,7 +68,7 @@ void EquipRefine::FlashPage() {
   engine::Ref<EquipRefine> self(this);
   for (const auto& [slot, node] : equipIndexMap) {
     if (!node) continue;
-    auto* toggle = node->gameObject()->GetComponent<engine::Toggle>();
+    auto* toggle = node->sceneObject()->GetComponent<engine::Toggle>();
     if (toggle) toggle->valueChanged.ClearListeners();
     ItemPtr item = WornIn(slot);
     if (!item) {
@@ -78,7 +78,7 @@ void EquipRefine::FlashPage() {
     }
     if (ItemSlot* shown = PageParts::NamedSlot(node.get())) shown->Show(item);
     if (!toggle) {
-      engine::EngineLog::LogError(node->gameObject()->Path() + ": a refining slot without a toggle");
+      engine::EngineLog::LogError(node->sceneObject()->Path() + ": a refining slot without a toggle");
       continue;
     }
     const LogicSer::EquipIndex index = slot;

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "config/extend_cells.h"
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend_lookup.h"
@@ -53,10 +53,10 @@ void EquipTakePart::OnWake() {
 
 void EquipTakePart::OnActivate() {
   Redraw();
-  UIManager::PostPageShown(gameObject());
+  UIManager::PostPageShown(sceneObject());
 }
 
-void EquipTakePart::Hide() { gameObject()->SetShown(false); }
+void EquipTakePart::Hide() { sceneObject()->SetShown(false); }
 
 void EquipTakePart::Redraw() {
   auto selection = std::make_shared<Serializer::OrderedMap<int64_t, bool>>();

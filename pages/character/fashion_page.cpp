@@ -51,11 +51,11 @@ LogicSer::Attribute BonusOf(const PlanTable::Exterior& row) {
 
 engine::Toggle* ToggleOf(engine::Transform* row) {
   engine::Transform* node = row ? row->Find("toggle") : nullptr;
-  return node ? node->gameObject()->GetComponent<engine::Toggle>() : nullptr;
+  return node ? node->sceneObject()->GetComponent<engine::Toggle>() : nullptr;
 }
 
 void SetChildText(engine::Transform* row, const char* child, std::string value) {
-  if (engine::Transform* node = row->Find(child)) PageParts::SetText(node->gameObject()->GetComponent<engine::Text>(), std::move(value));
+  if (engine::Transform* node = row->Find(child)) PageParts::SetText(node->sceneObject()->GetComponent<engine::Text>(), std::move(value));
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ void FashionList::LoadList(const Kind& kind) {
   attributeVal = nullptr;
   const auto& role = ServerData::roleInfo;
   if (!role || !fashionLayoutContent) return;
-  if (fashionLayoutContent->childCount() == 0) {
+  if (fashionLayoutContent->childTotal() == 0) {
     engine::EngineLog::LogError("appearance list: the list has no row template");
     return;
   }
@@ -188,7 +188,7 @@ const FashionList::Kind& ChengHao::TitleKind() {
 
 void ChengHao::OnActivate() {
   LoadList(TitleKind());
-  UIManager::PostPageShown(gameObject());
+  UIManager::PostPageShown(sceneObject());
 }
 
 // ---- the window ----
@@ -204,13 +204,13 @@ void FashionPage::Bind() {
   engine::Ref<engine::Transform> normal = Utils::Find<engine::Transform>(t, "Normal");
   engine::Ref<engine::Transform> titles = Utils::Find<engine::Transform>(t, "ChengHao");
   auto show = [](const engine::Ref<engine::Transform>& node, bool on) {
-    if (node) node->gameObject()->SetShown(on);
+    if (node) node->sceneObject()->SetShown(on);
   };
   auto kindTab = [normal, show](const char* label, BianKuang::FashionKind kind) {
     return PageParts::Tab{label, [normal, show, kind](bool on) {
                             if (!on) return;
                             show(normal, true);
-                            BianKuang* list = normal ? normal->gameObject()->GetComponent<BianKuang>() : nullptr;
+                            BianKuang* list = normal ? normal->sceneObject()->GetComponent<BianKuang>() : nullptr;
                             if (list) list->LoadPage(kind);
                             else engine::EngineLog::LogError("appearance window: \"Normal\" carries no BianKuang");
                           }};

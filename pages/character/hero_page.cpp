@@ -16,7 +16,7 @@
 #include "config/rows/mery_number.h"
 #include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "foundation/extend.h"
@@ -90,7 +90,7 @@ void SetText(engine::Text* text, const std::string& line) {
 }
 
 void SetShown(engine::Transform* node, bool on) {
-  if (node) node->gameObject()->SetShown(on);
+  if (node) node->sceneObject()->SetShown(on);
 }
 
 // attribute × rate / 100 as the 32-bit arithmetic of the tables: the product wraps, the division
@@ -163,16 +163,16 @@ void BindHeroCard(ItemSlot* slot, const ItemPtr& p, std::string_view what, const
 void BindToggleList(engine::Transform* list, std::string_view path, std::string_view listed, std::string_view entryName,
                     int32_t count, const std::function<std::string(int32_t)>& label,
                     const std::function<void(int32_t)>& pick, const std::function<bool(int32_t)>& chosen) {
-  if (!list || list->childCount() == 0) {
+  if (!list || list->childTotal() == 0) {
     engine::EngineLog::LogError(fmt::format("HeroPage: no {} under \"{}\"", listed, path));
     return;
   }
   for (int32_t k = 0; k < count; ++k) {
     UtilsExtend::ReloadViewListWithOldChild(list, k, [&, k](engine::Transform* entry) {
       SetText(Utils::Find<engine::Text>(entry, "Text"), label(k));
-      auto* toggle = entry->gameObject()->GetComponent<engine::Toggle>();
+      auto* toggle = entry->sceneObject()->GetComponent<engine::Toggle>();
       if (!toggle) {
-        engine::EngineLog::LogError(fmt::format("HeroPage: the {} {} has no toggle", entryName, entry->gameObject()->Path()));
+        engine::EngineLog::LogError(fmt::format("HeroPage: the {} {} has no toggle", entryName, entry->sceneObject()->Path()));
         return;
       }
       toggle->valueChanged.ClearListeners();
@@ -254,7 +254,7 @@ void HeroPage::OnWake() {
     if (!toggle || !panel) continue;
     engine::Ref<engine::Transform> target(panel);
     toggle->valueChanged.AddListener([target](bool on) {
-      if (target) target->gameObject()->SetShown(on);
+      if (target) target->sceneObject()->SetShown(on);
     });
   }
 
@@ -268,7 +268,7 @@ void HeroPage::OnWake() {
 }
 
 void HeroPage::OnActivate() {
-  UIManager::PostPageShown(gameObject());
+  UIManager::PostPageShown(sceneObject());
   LoadPackage();
   LoadHeroDataPage();
 }
@@ -310,7 +310,7 @@ void HeroPage::LoadHeroDataPage() {
     if (content) {
       if (rank) {
         UtilsExtend::ReloadViewListWithOldChild(content, 0, [rank](engine::Transform* row) {
-          SetText(row->gameObject()->GetComponent<engine::Text>(),
+          SetText(row->sceneObject()->GetComponent<engine::Text>(),
                   fmt::format(kLockedLine, rank->NeedRebirth, rank->Name));
         });
       } else {
@@ -341,8 +341,8 @@ void HeroPage::LoadHeroDataPage() {
 void HeroPage::PutAttributeRateInContent(const RateMap& rateMap, const LogicSer::Attribute& a,
                                          engine::Transform* attributeContent) {
   if (!attributeContent) return;
-  if (attributeContent->childCount() == 0) {
-    engine::EngineLog::LogError("HeroPage: the line list " + attributeContent->gameObject()->Path() + " has no row");
+  if (attributeContent->childTotal() == 0) {
+    engine::EngineLog::LogError("HeroPage: the line list " + attributeContent->sceneObject()->Path() + " has no row");
     return;
   }
   auto rate = [&rateMap](int32_t key) {
@@ -361,7 +361,7 @@ void HeroPage::PutAttributeRateInContent(const RateMap& rateMap, const LogicSer:
   int index = 0;
   for (const std::string& line : lines)
     index = UtilsExtend::ReloadViewListWithOldChild(attributeContent, index, [&line](engine::Transform* row) {
-      SetText(row->gameObject()->GetComponent<engine::Text>(), line);
+      SetText(row->sceneObject()->GetComponent<engine::Text>(), line);
     });
 }
 
@@ -371,7 +371,7 @@ ItemSlot* HeroPage::NewSlot(engine::Transform* parent) {
   auto tmpl = ScriptHost::ResourcesLoader::LoadPrefab(std::string(ScriptHost::ResourcesLoader::kItemSlot));
   if (!tmpl) return nullptr;
   std::string error;
-  engine::GameObject* made = tmpl->Instantiate(parent, &error);
+  engine::SceneObject* made = tmpl->Instantiate(parent, &error);
   if (!made) {
     engine::EngineLog::LogError("HeroPage: no item slot: " + error);
     return nullptr;
@@ -382,9 +382,9 @@ ItemSlot* HeroPage::NewSlot(engine::Transform* parent) {
 
 ItemSlot* HeroPage::SlotOf(engine::Transform* node) {
   if (!node) return nullptr;
-  if (node->childCount() > 0) {
-    engine::Transform* first = node->GetChild(0);
-    first->gameObject()->SetShown(true);
+  if (node->childTotal() > 0) {
+    engine::Transform* first = node->NthChild(0);
+    first->sceneObject()->SetShown(true);
     return first->GetComponent<ItemSlot>();
   }
   return NewSlot(node);
@@ -393,7 +393,7 @@ ItemSlot* HeroPage::SlotOf(engine::Transform* node) {
 void HeroPage::LoadWearingEquip(std::shared_ptr<LogicSer::HeroData> hero) {
   for (const auto& [slot, image] : equipIndexMap)
     if (image)
-      if (engine::Transform* shown = image->transform()->Find("itemSlot")) shown->gameObject()->SetShown(false);
+      if (engine::Transform* shown = image->transform()->Find("itemSlot")) shown->sceneObject()->SetShown(false);
   if (!hero || hero->EquipMap.empty()) return;
   engine::Ref<HeroPage> self(this);
   for (const auto& [index, item] : hero->EquipMap) {
@@ -408,10 +408,10 @@ void HeroPage::LoadWearingEquip(std::shared_ptr<LogicSer::HeroData> hero) {
     engine::Transform* image = found->second->transform();
     ItemSlot* view = nullptr;
     if (engine::Transform* old = image->Find("itemSlot")) {
-      old->gameObject()->SetShown(true);
+      old->sceneObject()->SetShown(true);
       view = old->GetComponent<ItemSlot>();
     } else if ((view = NewSlot(image))) {
-      view->gameObject()->name = "itemSlot";
+      view->sceneObject()->name = "itemSlot";
     }
     if (!view) continue;
     view->SetSize();
@@ -474,7 +474,7 @@ void HeroPage::LoadPackage() {
     return;
   }
   engine::Ref<HeroPage> self(this);
-  list->OnFill = [self](engine::GameObject* row, int32_t r) {
+  list->OnFill = [self](engine::SceneObject* row, int32_t r) {
     if (self) self->FillRow(row, r);
   };
   list->itemGap = 5;
@@ -482,7 +482,7 @@ void HeroPage::LoadPackage() {
   list->InternalReload();
 }
 
-void HeroPage::FillRow(engine::GameObject* row, int32_t r) {
+void HeroPage::FillRow(engine::SceneObject* row, int32_t r) {
   if (!row) return;
   row->SetShown(true);
   engine::Transform* cells = row->transform();
@@ -491,7 +491,7 @@ void HeroPage::FillRow(engine::GameObject* row, int32_t r) {
     UtilsExtend::CloseAllChild(cells, false);
     return;
   }
-  if (cells->childCount() == 0) {
+  if (cells->childTotal() == 0) {
     engine::EngineLog::LogError("HeroPage: the bag row " + row->Path() + " has no cells");
     return;
   }
@@ -499,7 +499,7 @@ void HeroPage::FillRow(engine::GameObject* row, int32_t r) {
     const size_t k = static_cast<size_t>(r) * oneCellCount + static_cast<size_t>(c);
     UtilsExtend::ReloadViewListWithOldChild(cells, c, [this, k, n](engine::Transform* cell) {
       if (k >= n) {
-        if (cell->childCount() > 0) cell->GetChild(0)->gameObject()->SetShown(false);
+        if (cell->childTotal() > 0) cell->NthChild(0)->sceneObject()->SetShown(false);
         return;
       }
       ItemSlot* slot = SlotOf(cell);
@@ -633,7 +633,7 @@ void HeroPage::ShowRerollOffer(std::shared_ptr<LogicSer::HeroData> hero, RateMap
     LoadPackage();
     return;
   }
-  panel->gameObject()->SetShown(true);
+  panel->sceneObject()->SetShown(true);
   const std::shared_ptr<LogicSer::Attribute> total = GetHeroAttribute(*hero);
   PutAttributeRateInContent(hero->RateMap, *total, Utils::Find<engine::Transform>(panel, "page/attributeOld/Content"));
   PutAttributeRateInContent(offer, *total, Utils::Find<engine::Transform>(panel, "page/attributeNew/Content"));
@@ -700,13 +700,13 @@ void HeroPage::LoadHeroSkillNode() {
             if (target && asset) target->sprite = asset->sprite;
           });
     }
-    icon->gameObject()->SetShown(true);
+    icon->sceneObject()->SetShown(true);
     engine::Ref<HeroPage> self(this);
     const std::string tip = skill->MagName + "\n" + skill->Info + "\n" + gemText;
     UtilsExtend::OnEvent(icon, engine::PointerKind::HoverIn, [self, tip](engine::PointerEvent&) {
       if (!self || !self->tipsPage) return;
       SetText(self->tipsText_.get(), tip);
-      self->tipsPage->gameObject()->SetShown(true);
+      self->tipsPage->sceneObject()->SetShown(true);
     });
     UtilsExtend::OnEvent(icon, engine::PointerKind::HoverOut, [self](engine::PointerEvent&) {
       if (self) SetShown(self->tipsPage.get(), false);
@@ -740,7 +740,7 @@ void HeroPage::LoadHeroSkillNode() {
     if (view) {
       const std::shared_ptr<LogicSer::Item>* gem = hero->SkillRune.Find(k);
       if (gem && *gem) view->Show(*gem);
-      else view->gameObject()->SetShown(false);
+      else view->sceneObject()->SetShown(false);
       // The slot covers its socket: a tap on either opens the chooser.
       Extend::Btn(view->transform(), choose, true);
     }

@@ -90,7 +90,7 @@ class HeroPage : public engine::BehaviourComponent {
  private:
   void BindHeroList();
   void BindBagTabs();
-  void FillRow(engine::GameObject* row, int32_t r);
+  void FillRow(engine::SceneObject* row, int32_t r);
   // A new item slot from the shared template under parent, or null (logged).
   static ItemSlot* NewSlot(engine::Transform* parent);
   // The first child's item slot of the node, made from the template when the node has none.

@@ -5,7 +5,7 @@
 
 #include "config/config_manager.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "foundation/extend.h"
@@ -120,7 +120,7 @@ void ItemSell::OnWake() {
 
 void ItemSell::OnActivate() {
   ShowValues();
-  UIManager::PostPageShown(gameObject());
+  UIManager::PostPageShown(sceneObject());
 }
 
 void ItemSell::ShowValues() {
@@ -140,7 +140,7 @@ void ItemSell::ShowLevel() {
   if (levelText_ && o) levelText_->text = std::to_string(o->MinLevel) + "        级以下";
 }
 
-void ItemSell::Hide() { gameObject()->SetShown(false); }
+void ItemSell::Hide() { sceneObject()->SetShown(false); }
 
 void ItemSell::SendOptions() {
   const LogicSer::AutoSell* o = Options();

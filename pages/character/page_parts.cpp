@@ -4,7 +4,7 @@
 
 #include "config/extend_cells.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -20,15 +20,15 @@ namespace {
 // or its component is missing.
 ItemSlot* MakeSlot(engine::Transform* parent) {
   std::shared_ptr<engine::ObjectTemplate> slotTemplate = ScriptHost::ResourcesLoader::getItemSlotPrefab();
-  engine::GameObject* made = slotTemplate ? slotTemplate->Instantiate(parent) : nullptr;
+  engine::SceneObject* made = slotTemplate ? slotTemplate->Instantiate(parent) : nullptr;
   ItemSlot* slot = made ? made->GetComponent<ItemSlot>() : nullptr;
-  if (!slot) engine::EngineLog::LogError("no item slot could be made under " + parent->gameObject()->Path());
+  if (!slot) engine::EngineLog::LogError("no item slot could be made under " + parent->sceneObject()->Path());
   return slot;
 }
 
 ItemSlot* SlotOf(engine::Transform* node) {
-  ItemSlot* slot = node->gameObject()->GetComponent<ItemSlot>();
-  if (!slot) engine::EngineLog::LogError(node->gameObject()->Path() + " holds no item slot");
+  ItemSlot* slot = node->sceneObject()->GetComponent<ItemSlot>();
+  if (!slot) engine::EngineLog::LogError(node->sceneObject()->Path() + " holds no item slot");
   return slot;
 }
 
@@ -43,19 +43,19 @@ ItemSlot* NamedSlot(engine::Transform* parent) {
   if (engine::Transform* child = parent->Find(kSlotChild)) return SlotOf(child);
   ItemSlot* slot = MakeSlot(parent);
   if (!slot) return nullptr;
-  slot->gameObject()->name = kSlotChild;
+  slot->sceneObject()->name = kSlotChild;
   slot->SetSize();
   return slot;
 }
 
 void HideNamedSlot(engine::Transform* parent) {
   if (!parent) return;
-  if (engine::Transform* child = parent->Find(kSlotChild)) child->gameObject()->SetShown(false);
+  if (engine::Transform* child = parent->Find(kSlotChild)) child->sceneObject()->SetShown(false);
 }
 
 void HideChildren(engine::Transform* holder) {
   if (!holder) return;
-  for (engine::Transform* child : holder->children()) child->gameObject()->SetShown(false);
+  for (engine::Transform* child : holder->children()) child->sceneObject()->SetShown(false);
 }
 
 ItemSlot* FirstChildSlot(engine::Transform* holder) {
@@ -66,20 +66,20 @@ ItemSlot* FirstChildSlot(engine::Transform* holder) {
 
 ItemSlot* FirstSlot(engine::Transform* holder) {
   if (!holder) return nullptr;
-  if (holder->childCount() == 0) {
+  if (holder->childTotal() == 0) {
     ItemSlot* slot = MakeSlot(holder);
     if (slot) slot->SetSize();
     return slot;
   }
-  engine::Transform* first = holder->GetChild(0);
-  first->gameObject()->SetShown(true);
+  engine::Transform* first = holder->NthChild(0);
+  first->sceneObject()->SetShown(true);
   return SlotOf(first);
 }
 
 void BuildTabs(engine::Transform* bar, const std::vector<Tab>& tabs) {
   if (!bar) return;
-  if (bar->childCount() == 0) {
-    engine::EngineLog::LogError(bar->gameObject()->Path() + ": the tab bar has no row to copy");
+  if (bar->childTotal() == 0) {
+    engine::EngineLog::LogError(bar->sceneObject()->Path() + ": the tab bar has no row to copy");
     return;
   }
   std::vector<engine::Toggle*> toggles;
@@ -87,10 +87,10 @@ void BuildTabs(engine::Transform* bar, const std::vector<Tab>& tabs) {
   for (const Tab& tab : tabs) {
     index = UtilsExtend::ReloadViewListWithOldChild(bar, index, [&](engine::Transform* row) {
       if (engine::Transform* label = row->Find("Text"))
-        SetText(label->gameObject()->GetComponent<engine::Text>(), tab.label);
-      auto* toggle = row->gameObject()->GetComponent<engine::Toggle>();
+        SetText(label->sceneObject()->GetComponent<engine::Text>(), tab.label);
+      auto* toggle = row->sceneObject()->GetComponent<engine::Toggle>();
       if (!toggle) {
-        engine::EngineLog::LogError(row->gameObject()->Path() + ": a tab row without a toggle");
+        engine::EngineLog::LogError(row->sceneObject()->Path() + ": a tab row without a toggle");
         return;
       }
       toggle->valueChanged.ClearListeners();

@@ -6,7 +6,7 @@
 #include "config/rows/instance.h"
 #include "config/rows/reincarnation.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/text.h"
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend.h"
@@ -44,7 +44,7 @@ void RebornPage::OnWake() {
 
 void RebornPage::OnActivate() {
   Show();
-  UIManager::PostPageShown(gameObject());
+  UIManager::PostPageShown(sceneObject());
 }
 
 void RebornPage::Show() {

@@ -22,7 +22,7 @@
 
 void RingSlotPage::OnActivate() {
   if (!bound_) Bind();
-  UIManager::PostPageShown(gameObject());
+  UIManager::PostPageShown(sceneObject());
 }
 
 void RingSlotPage::Bind() {

@@ -35,7 +35,7 @@ bool IsSpecialRing(const LogicSer::Item& item) {
 
 void RingStrength::OnActivate() {
   if (!bound_) Bind();
-  UIManager::PostPageShown(gameObject());
+  UIManager::PostPageShown(sceneObject());
 }
 
 void RingStrength::Bind() {

@@ -12,7 +12,7 @@
 #include "config/rows/instance.h"
 #include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend.h"
 #include "foundation/host/utils_extend_lookup.h"
@@ -70,7 +70,7 @@ void RolePackage::OnWake() {
     Extend::Btn(sell, [self] {
       if (!self) return;
       if (engine::Transform* page = Utils::Find<engine::Transform>(self->transform(), "itemSellPage"))
-        page->gameObject()->SetShown(true);
+        page->sceneObject()->SetShown(true);
     }, true);
   }
   if (auto* takePart = Utils::Find<engine::Transform>(t, "btnGroup/takePartBtn")) {
@@ -80,18 +80,18 @@ void RolePackage::OnWake() {
     Extend::Btn(takePart, [self, gate] {
       if (!self || !gate()) return;
       if (engine::Transform* page = Utils::Find<engine::Transform>(self->transform(), "equipTakePartPage"))
-        page->gameObject()->SetShown(true);
+        page->sceneObject()->SetShown(true);
     }, true);
   }
   endless = Utils::Find<InfinityScrollView>(t, "Package");
   BindOnekeyCombine();
   firstShow_ = true;
-  UIManager::SetUI(gameObject(), UIManager::UIType::RolePackage, false);
+  UIManager::SetUI(sceneObject(), UIManager::UIType::RolePackage, false);
 }
 
 void RolePackage::OnActivate() {
   // The page-table entry made at creation posted the notice of the first showing.
-  if (!firstShow_) UIManager::PostPageShown(gameObject());
+  if (!firstShow_) UIManager::PostPageShown(sceneObject());
   firstShow_ = false;
   Show();
 }
@@ -105,7 +105,7 @@ void RolePackage::Show() {
   const std::shared_ptr<LogicSer::AccountInfo> role = ServerData::roleInfo;
   if (!role) return;
   engine::Ref<RolePackage> self(this);
-  list->OnFill = [self](engine::GameObject* row, int32_t r) {
+  list->OnFill = [self](engine::SceneObject* row, int32_t r) {
     if (self) self->FillRow(row, r);
   };
   list->itemGap = 5;
@@ -113,7 +113,7 @@ void RolePackage::Show() {
   list->InternalReload();
 }
 
-void RolePackage::FillRow(engine::GameObject* row, int32_t r) {
+void RolePackage::FillRow(engine::SceneObject* row, int32_t r) {
   if (!row) return;
   // Rows are copies of a hidden template.
   row->SetShown(true);
@@ -135,7 +135,7 @@ void RolePackage::FillRow(engine::GameObject* row, int32_t r) {
           loadPackContent((*items)[k], slot);
           slot->SetSize(90, 90);
         } else if (ItemSlot* slot = CharacterPages::SlotInCell(cell, false)) {
-          slot->gameObject()->SetShown(false);
+          slot->sceneObject()->SetShown(false);
         }
       });
     } catch (const std::exception& e) {

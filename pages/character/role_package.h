@@ -22,7 +22,7 @@ class ItemSlot;
 class SocketTcp;
 
 namespace engine {
-class GameObject;
+class SceneObject;
 }
 
 class RolePackage : public engine::BehaviourComponent {
@@ -69,7 +69,7 @@ class RolePackage : public engine::BehaviourComponent {
   void OnActivate() override;
 
  private:
-  void FillRow(engine::GameObject* row, int32_t r);
+  void FillRow(engine::SceneObject* row, int32_t r);
   // The windows of a tapped entry.
   void OpenEquipWindow(const ItemPtr& p, engine::Ref<ItemSlot> slot, std::shared_ptr<SocketTcp> net);
   void OpenItemWindow(const ItemPtr& p, engine::Ref<ItemSlot> slot, std::shared_ptr<SocketTcp> net);

@@ -7,8 +7,8 @@
 #include "config/config_manager.h"
 #include "config/extend_cells.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
-#include "engine/world/audio_source.h"
+#include "engine/core/scene_object.h"
+#include "engine/world/sound_player.h"
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend.h"
 #include "foundation/utils.h"
@@ -86,13 +86,13 @@ void RolePackage::onekeyComineFunction(bool showTips) {
 }
 
 void RolePackage::PlayCombineSound() {
-  engine::AudioSource* source = GetComponent<engine::AudioSource>();
+  engine::SoundPlayer* source = GetComponent<engine::SoundPlayer>();
   if (!source) {
-    source = gameObject()->AddComponent<engine::AudioSource>();
+    source = sceneObject()->AddComponent<engine::SoundPlayer>();
     source->playOnWake = false;
     source->loop = false;
   }
-  engine::Ref<engine::AudioSource> ref(source);
+  engine::Ref<engine::SoundPlayer> ref(source);
   ScriptHost::ResourcesLoader::GetSound(kCombineSound, [ref](engine::SoundClipPtr clip) {
     if (!ref || !clip) return;
     ref->clip = clip;

@@ -1,6 +1,6 @@
 #include "pages/character/role_page.h"
 
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/toggle.h"
 #include "foundation/utils.h"
 #include "pages/character/role_package.h"
@@ -20,9 +20,9 @@ constexpr Tab kTabs[] = {
     {"attributeBtn", "statePage"},  {"heroPage", "heroPage"},
 };
 
-engine::GameObject* ObjectAt(engine::Transform* parent, const char* path) {
+engine::SceneObject* ObjectAt(engine::Transform* parent, const char* path) {
   engine::Transform* t = Utils::Find<engine::Transform>(parent, path);
-  return t ? t->gameObject() : nullptr;
+  return t ? t->sceneObject() : nullptr;
 }
 
 }  // namespace
@@ -39,9 +39,9 @@ void RolePage::OnWake() {
   heroPage = ObjectAt(page, "heroPage");
   for (const Tab& tab : kTabs) {
     auto* toggle = Utils::Find<engine::Toggle>(page, std::string("titleBtnGroup/") + tab.toggle);
-    engine::GameObject* shown = ObjectAt(page, tab.page);
+    engine::SceneObject* shown = ObjectAt(page, tab.page);
     if (!toggle || !shown) continue;
-    engine::Ref<engine::GameObject> target(shown);
+    engine::Ref<engine::SceneObject> target(shown);
     toggle->valueChanged.AddListener([target](bool on) {
       if (target) target->SetShown(on);
     });

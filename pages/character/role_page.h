@@ -12,7 +12,7 @@ class RoleState;
 class WearingEquip;
 
 namespace engine {
-class GameObject;
+class SceneObject;
 }
 
 class RolePage : public engine::BehaviourComponent {
@@ -21,8 +21,8 @@ class RolePage : public engine::BehaviourComponent {
   engine::Ref<RolePackage> packageData;         // "page/package"
   engine::Ref<WearingEquip> equipPage;          // "page/roleWearing"
   engine::Ref<RoleState> statePage;             // "page/statePage"
-  engine::Ref<engine::GameObject> skillPage;    // "page/skillPage"
-  engine::Ref<engine::GameObject> heroPage;     // "page/heroPage"
+  engine::Ref<engine::SceneObject> skillPage;    // "page/skillPage"
+  engine::Ref<engine::SceneObject> heroPage;     // "page/heroPage"
 
   RolePage() = default;
   // A copy keeps nothing: it binds its own children when it is created.

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "config/extend_cells.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/text.h"
 #include "foundation/event_manager.h"
 #include "foundation/extend.h"
@@ -26,11 +26,11 @@ void RoleState::OnWake() {
   pageOfReborn = Utils::Find<engine::Transform>(t, "pageOfReborn");
   engine::Ref<RoleState> self(this);
   if (auto* reborn = Utils::Find<engine::Transform>(t, "rebornBtn")) Extend::Btn(reborn, [self] {
-    if (self && self->pageOfReborn) self->pageOfReborn->gameObject()->SetShown(true);
+    if (self && self->pageOfReborn) self->pageOfReborn->sceneObject()->SetShown(true);
   }, true);
   if (pageOfReborn) {
     if (auto* bg = Utils::Find<engine::Transform>(pageOfReborn.get(), "bg")) Extend::Btn(bg, [self] {
-      if (self && self->pageOfReborn) self->pageOfReborn->gameObject()->SetShown(false);
+      if (self && self->pageOfReborn) self->pageOfReborn->sceneObject()->SetShown(false);
     });
   }
   EventManager::Add(EventManager::EType::AttributeChange, EventListener(this, &RoleState::OnAttributeChange));
@@ -42,11 +42,11 @@ void RoleState::OnTeardown() {
 
 void RoleState::OnActivate() {
   Show();
-  UIManager::PostPageShown(gameObject());
+  UIManager::PostPageShown(sceneObject());
 }
 
 void RoleState::OnAttributeChange() {
-  if (gameObject()->shownInTree()) Show();
+  if (sceneObject()->shownInTree()) Show();
 }
 
 void RoleState::Show() {

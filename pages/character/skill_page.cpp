@@ -12,7 +12,7 @@
 #include "config/extend_cells.h"
 #include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -147,7 +147,7 @@ void SkillPage::OnWake() {
   created_ = true;
   tipsPage_ = Utils::Find<engine::Transform>(transform(), "skillTips");
   if (tipsPage_) tipsText_ = Utils::Find<engine::Text>(tipsPage_.get(), "Text");
-  UIManager::SetUI(gameObject(), UIManager::UIType::SkillPage, false);
+  UIManager::SetUI(sceneObject(), UIManager::UIType::SkillPage, false);
   firstShow_ = true;
   engine::Ref<SkillPage> self(this);
   if (SocketTcp* net = LogicService::GameNet("SkillPage: the skill list handler")) {
@@ -173,7 +173,7 @@ void SkillPage::OnWake() {
 
 void SkillPage::OnActivate() {
   // The page-table entry made at creation posted the notice of the first showing.
-  if (!firstShow_) UIManager::PostPageShown(gameObject());
+  if (!firstShow_) UIManager::PostPageShown(sceneObject());
   firstShow_ = false;
   AskSkillList();
 }
@@ -185,7 +185,7 @@ void SkillPage::AskSkillList() {
 
 void SkillPage::BindLoadouts() {
   engine::Transform* group = Utils::Find<engine::Transform>(transform(), "btnGroup");
-  if (!group || group->childCount() == 0) {
+  if (!group || group->childTotal() == 0) {
     engine::EngineLog::LogError("SkillPage: no loadout entries under \"btnGroup\"");
     return;
   }
@@ -194,9 +194,9 @@ void SkillPage::BindLoadouts() {
   for (int32_t k = 0; k < kLoadouts; ++k) {
     UtilsExtend::ReloadViewListWithOldChild(group, k, [self, k, &toggles](engine::Transform* entry) {
       if (auto* label = Utils::Find<engine::Text>(entry, "Text")) label->text = std::to_string(k + 1);
-      auto* toggle = entry->gameObject()->GetComponent<engine::Toggle>();
+      auto* toggle = entry->sceneObject()->GetComponent<engine::Toggle>();
       if (!toggle) {
-        engine::EngineLog::LogError("SkillPage: the loadout entry " + entry->gameObject()->Path() + " has no toggle");
+        engine::EngineLog::LogError("SkillPage: the loadout entry " + entry->sceneObject()->Path() + " has no toggle");
         return;
       }
       toggles.push_back(toggle);
@@ -229,7 +229,7 @@ void SkillPage::BindLoadouts() {
 void SkillPage::flashSkillList() {
   engine::Transform* content = Utils::Find<engine::Transform>(transform(), "skillList/view/Content");
   if (!content) return;
-  if (content->childCount() == 0) {
+  if (content->childTotal() == 0) {
     engine::EngineLog::LogError("SkillPage: the skill list has no row template");
     return;
   }
@@ -247,9 +247,9 @@ void SkillPage::flashSkillList() {
       continue;
     }
     index = UtilsExtend::ReloadViewListWithOldChild(content, index, [&](engine::Transform* rowNode) {
-      if (auto* slot = rowNode->gameObject()->GetComponent<SkillSlot>()) slot->Show(skill);
-      else engine::EngineLog::LogError("SkillPage: the skill row " + rowNode->gameObject()->Path() + " has no SkillSlot");
-      if (auto* toggle = rowNode->gameObject()->GetComponent<engine::Toggle>()) {
+      if (auto* slot = rowNode->sceneObject()->GetComponent<SkillSlot>()) slot->Show(skill);
+      else engine::EngineLog::LogError("SkillPage: the skill row " + rowNode->sceneObject()->Path() + " has no SkillSlot");
+      if (auto* toggle = rowNode->sceneObject()->GetComponent<engine::Toggle>()) {
         toggle->valueChanged.ClearListeners();
         toggle->valueChanged.AddListener([self, skill](bool on) {
           if (on && self) self->selected_ = skill;
@@ -266,10 +266,10 @@ void SkillPage::flashSkillList() {
       UtilsExtend::OnEvent(nameSlot, engine::PointerKind::HoverIn, [self, note](engine::PointerEvent&) {
         if (!self || !self->tipsPage_) return;
         if (self->tipsText_) self->tipsText_->text = note;
-        self->tipsPage_->gameObject()->SetShown(true);
+        self->tipsPage_->sceneObject()->SetShown(true);
       });
       UtilsExtend::OnEvent(nameSlot, engine::PointerKind::HoverOut, [self](engine::PointerEvent&) {
-        if (self && self->tipsPage_) self->tipsPage_->gameObject()->SetShown(false);
+        if (self && self->tipsPage_) self->tipsPage_->sceneObject()->SetShown(false);
       });
     });
   }
@@ -280,7 +280,7 @@ void SkillPage::flashSkillList() {
 void SkillPage::loadPosList() {
   engine::Transform* list = Utils::Find<engine::Transform>(transform(), "posSkillList");
   if (!list) return;
-  if (list->childCount() == 0) {
+  if (list->childTotal() == 0) {
     engine::EngineLog::LogError("SkillPage: the position list has no entry");
     return;
   }
@@ -294,13 +294,13 @@ void SkillPage::loadPosList() {
       if (held && !row)
         engine::EngineLog::LogError(fmt::format("SkillPage: position {} holds the skill {}, which has no skill row", p, *held));
       const std::string icon = row ? std::string(kSkillIconRoot) + row->Icon : std::string(kEmptyIcon);
-      if (auto* image = entry->gameObject()->GetComponent<engine::Image>()) {
+      if (auto* image = entry->sceneObject()->GetComponent<engine::Image>()) {
         engine::Ref<engine::Image> target(image);
         ScriptHost::ResourcesLoader::Load<engine::SpriteAsset>(icon, [target](std::shared_ptr<engine::SpriteAsset> asset) {
           if (target && asset) target->sprite = asset->sprite;
         });
       }
-      if (entry->childCount() > 0) entry->GetChild(0)->gameObject()->SetShown(row == nullptr);
+      if (entry->childTotal() > 0) entry->NthChild(0)->sceneObject()->SetShown(row == nullptr);
       Extend::Btn(entry, [self, p] {
         if (self) self->ClickPosition(p);
       }, true);

@@ -12,7 +12,7 @@
 #include "shell/items/item_show.h"
 #include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "foundation/extend.h"
@@ -85,7 +85,7 @@ void SkillSlot::Bind() {
   load_ = true;
   engine::Transform* t = transform();
   skillIcon = Utils::Find<engine::Image>(t, "nameSlot");
-  if (auto* on = Utils::Find<engine::Transform>(t, "nameSlot/skillOn")) skillOn = on->gameObject();
+  if (auto* on = Utils::Find<engine::Transform>(t, "nameSlot/skillOn")) skillOn = on->sceneObject();
   skillDesc = Utils::Find<engine::Text>(t, "info/desc");
   lvBtn = Utils::Find<engine::Transform>(t, "info/lvup");
   skillProgress = Utils::Find<engine::Text>(t, "info/progress");
@@ -100,12 +100,12 @@ void SkillSlot::Show(std::shared_ptr<LogicSer::SkillInfo> info) {
   if (!cnf) {
     engine::EngineLog::LogError(fmt::format("SkillSlot: the learnt skill {} has no skill row; the row is left out",
                                             info_ ? info_->SkillId : 0));
-    gameObject()->SetShown(false);
+    sceneObject()->SetShown(false);
     return;
   }
   if (skillProgress) {
     const bool trained = cnf->MagLevel <= kLastTrainedLevel;
-    skillProgress->gameObject()->SetShown(trained);
+    skillProgress->sceneObject()->SetShown(trained);
     if (trained) skillProgress->text = fmt::format("{}/{}", info_->CurExp, cnf->LvTrain);
   }
   if (skillIcon) {
@@ -125,7 +125,7 @@ void SkillSlot::Show(std::shared_ptr<LogicSer::SkillInfo> info) {
   }, true);
   if (lvBtn) {
     const bool more = MagicRow(cnf->LvMagic) != nullptr;
-    lvBtn->gameObject()->SetShown(more);
+    lvBtn->sceneObject()->SetShown(more);
     if (more) Extend::Btn(lvBtn.get(), [self] {
       if (self) self->LevelUp();
     }, true);
@@ -206,7 +206,7 @@ void SkillSlot::Delete() {
     net->SendAndListen<LogicSer::ReqDelSkill, LogicSer::ResDelSkill>(
         LogicSer::MsgId::DelSkill, [skillId](LogicSer::ReqDelSkill& r) { r.SkillId = skillId; },
         [self, info, skillId](std::shared_ptr<LogicSer::ResDelSkill>) {
-          if (self) self->gameObject()->SetShown(false);
+          if (self) self->sceneObject()->SetShown(false);
           if (const std::shared_ptr<LogicSer::AccountInfo> role = ServerData::roleInfo) {
             for (const auto& record : role->OnPosSkill) {
               if (!record) continue;

@@ -54,7 +54,7 @@ class SkillSlot : public engine::BehaviourComponent {
   bool load_ = false;
   std::shared_ptr<LogicSer::SkillInfo> info_;
   engine::Ref<engine::Image> skillIcon;         // "nameSlot"
-  engine::Ref<engine::GameObject> skillOn;      // "nameSlot/skillOn"
+  engine::Ref<engine::SceneObject> skillOn;      // "nameSlot/skillOn"
   engine::Ref<engine::Text> skillDesc;          // "info/desc"
   engine::Ref<engine::Transform> lvBtn;         // "info/lvup"
   engine::Ref<engine::Text> skillProgress;      // "info/progress"

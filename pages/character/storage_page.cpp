@@ -26,12 +26,12 @@ using ItemPtr = StoragePage::ItemPtr;
 // one's widget hidden. Returns the cells in order; empty when the grid has no cell to copy.
 std::vector<engine::Transform*> PrepareCells(engine::Transform* content) {
   std::vector<engine::Transform*> cells;
-  if (!content || content->childCount() == 0) return cells;
+  if (!content || content->childTotal() == 0) return cells;
   cells.reserve(StoragePage::kCells);
   int index = 0;
   for (int i = 0; i < StoragePage::kCells; ++i) {
     index = UtilsExtend::ReloadViewListWithOldChild(content, index, [&](engine::Transform* cell) {
-      if (cell->childCount() > 0) cell->GetChild(0)->gameObject()->SetShown(false);
+      if (cell->childTotal() > 0) cell->NthChild(0)->sceneObject()->SetShown(false);
       cells.push_back(cell);
     });
   }
@@ -64,7 +64,7 @@ void Fill(const std::vector<engine::Transform*>& cells, const std::vector<ItemPt
 void StoragePage::OnActivate() {
   if (!bound_) Bind();
   Redraw();
-  UIManager::PostPageShown(gameObject());
+  UIManager::PostPageShown(sceneObject());
 }
 
 void StoragePage::Bind() {

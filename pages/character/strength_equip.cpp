@@ -28,14 +28,14 @@ namespace {
 
 void Tint(engine::Transform* button, engine::Color colour) {
   if (!button) return;
-  if (auto* image = button->gameObject()->GetComponent<engine::Image>()) image->color = colour;
+  if (auto* image = button->sceneObject()->GetComponent<engine::Image>()) image->color = colour;
 }
 
 }  // namespace
 
 void StrengthEquip::OnActivate() {
   if (!bound_) Bind();
-  UIManager::PostPageShown(gameObject());
+  UIManager::PostPageShown(sceneObject());
 }
 
 void StrengthEquip::Bind() {
@@ -77,7 +77,7 @@ void StrengthEquip::FlashPage() {
       }
     }
     if (engine::Transform* label = button->Find("level"))
-      PageParts::SetText(label->gameObject()->GetComponent<engine::Text>(), level);
+      PageParts::SetText(label->sceneObject()->GetComponent<engine::Text>(), level);
     const LogicSer::EquipIndex index = slot;
     Extend::Btn(button.get(), [self, index] {
       if (!self) return;
@@ -128,7 +128,7 @@ void StrengthEquip::LoadSlotNeed() {
     for (const std::string& cell : current->RewardAttribute)
       if (auto pair = PlanTable::LenientPair(cell)) Extend::Add(bonus, pair->first, pair->second);
     if (attributeContent) {
-      engine::Transform* rowTemplate = attributeContent->childCount() > 0 ? attributeContent->GetChild(0) : nullptr;
+      engine::Transform* rowTemplate = attributeContent->childTotal() > 0 ? attributeContent->NthChild(0) : nullptr;
       if (rowTemplate) extendItemShowCell::PutAttributeInContentView(bonus, attributeContent.get(), rowTemplate);
       else engine::EngineLog::LogError("slot strengthening: the bonus list has no row template");
     }

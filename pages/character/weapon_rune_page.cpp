@@ -27,7 +27,7 @@
 
 void WeaponRunePage::OnActivate() {
   if (!bound_) Bind();
-  UIManager::PostPageShown(gameObject());
+  UIManager::PostPageShown(sceneObject());
 }
 
 void WeaponRunePage::Bind() {

@@ -6,7 +6,7 @@
 
 #include "config/config_manager.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "foundation/extend.h"
@@ -55,10 +55,10 @@ void WearingEquip::closeItemSlot() {
   for (auto& [index, image] : equipIndexMap) {
     if (!image) continue;
     engine::Transform* node = image->transform();
-    for (int i = 0; i < node->childCount(); ++i) {
-      engine::Transform* child = node->GetChild(i);
+    for (int i = 0; i < node->childTotal(); ++i) {
+      engine::Transform* child = node->NthChild(i);
       if (child->GetComponent<ItemSlot>()) {
-        child->gameObject()->SetShown(false);
+        child->sceneObject()->SetShown(false);
         break;
       }
     }
@@ -72,7 +72,7 @@ void WearingEquip::closeAll() {
 
 void WearingEquip::OnActivate() {
   Redraw();
-  UIManager::PostPageShown(gameObject());
+  UIManager::PostPageShown(sceneObject());
 }
 
 void WearingEquip::Redraw() {

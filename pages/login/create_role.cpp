@@ -1,7 +1,7 @@
 #include "pages/login/create_role.h"
 
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/notices.h"
 #include "engine/ui/text_input.h"
 #include "foundation/extend.h"
@@ -19,7 +19,7 @@ namespace {
 
 void LogError(const std::string& line) { engine::EngineLog::LogError("CreateRole: " + line); }
 
-std::string Path(const engine::Transform* node) { return node ? node->gameObject()->Path() : std::string(); }
+std::string Path(const engine::Transform* node) { return node ? node->sceneObject()->Path() : std::string(); }
 
 }  // namespace
 
@@ -65,7 +65,7 @@ void CreateRole::OnWake() {
 }
 
 void CreateRole::PostPage() const {
-  if (!gameObject()->shownInTree()) return;
+  if (!sceneObject()->shownInTree()) return;
   engine::TextInput* field = roleName_.get();
   std::string line = "创建角色 名字 " + (field ? field->text() : std::string());
   line += engine::Notices::Control("name", Path(transform()->Find("roleName")));
@@ -112,7 +112,7 @@ void CreateRole::OnCreated(const std::shared_ptr<LogicSer::ResCreateNewRole>& re
   // In this order, in this one step: the loading sequence, the page gone, the new role, the chat.
   if (UIManager* manager = UIManager::instance.get()) manager->StartLoadingPage();
   else LogError("no interface manager to start the loading sequence");
-  engine::Destroy(gameObject());
+  engine::Destroy(sceneObject());
   ServerData::SetRoleData(res->Info, true);
   if (ChatService* chat = ChatService::GetInstance()) chat->StartServer();
 }

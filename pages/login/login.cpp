@@ -1,11 +1,11 @@
 #include "pages/login/login.h"
 
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/notices.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_input.h"
-#include "engine/world/audio_source.h"
+#include "engine/world/sound_player.h"
 #include "foundation/event_manager.h"
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend.h"
@@ -35,7 +35,7 @@ LoginService* Service(const char* what) {
   return service;
 }
 
-std::string Path(const engine::Transform* node) { return node ? node->gameObject()->Path() : std::string(); }
+std::string Path(const engine::Transform* node) { return node ? node->sceneObject()->Path() : std::string(); }
 
 }  // namespace
 
@@ -45,7 +45,7 @@ engine::Transform* Login::Node(const char* path) const { return Utils::Find<engi
 
 engine::TextInput* Login::Field(const char* path) const {
   engine::Transform* node = Node(path);
-  auto* field = node ? node->gameObject()->GetComponent<engine::TextInput>() : nullptr;
+  auto* field = node ? node->sceneObject()->GetComponent<engine::TextInput>() : nullptr;
   if (node && !field) LogError(std::string(path) + " is not an input field");
   return field;
 }
@@ -53,19 +53,19 @@ engine::TextInput* Login::Field(const char* path) const {
 void Login::SetText(const char* path, const std::string& text) const {
   engine::Transform* node = Node(path);
   if (!node) return;
-  if (auto* field = node->gameObject()->GetComponent<engine::TextInput>()) field->SetText(text);
-  else if (auto* label = node->gameObject()->GetComponent<engine::Text>()) label->text = text;
+  if (auto* field = node->sceneObject()->GetComponent<engine::TextInput>()) field->SetText(text);
+  else if (auto* label = node->sceneObject()->GetComponent<engine::Text>()) label->text = text;
   else LogError(std::string(path) + " shows no text");
 }
 
 void Login::Show(const char* path, bool on) const {
-  if (engine::Transform* node = Node(path)) node->gameObject()->SetShown(on);
+  if (engine::Transform* node = Node(path)) node->sceneObject()->SetShown(on);
 }
 
 // ---- what the player notices ----
 
 void Login::PostLoginPanel() const {
-  if (!gameObject()->shownInTree()) return;
+  if (!sceneObject()->shownInTree()) return;
   engine::TextInput* account = Field("prelogin/account");
   std::string line = "登录";
   if (account && !account->text().empty()) line += " 账号 " + account->text();
@@ -78,7 +78,7 @@ void Login::PostLoginPanel() const {
 }
 
 void Login::PostServerPanel() const {
-  if (!gameObject()->shownInTree()) return;
+  if (!sceneObject()->shownInTree()) return;
   std::string line = "选择服务器 " + rowsLine_;
   const std::string chosen = LoginRules::RememberedServerName();
   line += chosen.empty() ? std::string(" 未选择") : " 已选 " + chosen;
@@ -93,7 +93,7 @@ void Login::PostServerPanel() const {
 
 void Login::OnWake() {
   // 1. The page table; the page stays shown.
-  UIManager::SetUI(gameObject(), UIManager::UIType::Login, false);
+  UIManager::SetUI(sceneObject(), UIManager::UIType::Login, false);
   // 2. The stored volume.
   engine::AudioOutput::SetVolume(PlayerCache::HasKey(kVolumeKey) ? PlayerCache::RestoreInDevice<float>(kVolumeKey)
                                                                  : 1.0f);
@@ -233,14 +233,14 @@ void Login::OnLoginAnswer(const std::string& account, const std::string& pwd,
   SetText(kChosenName, "");
   SetText(kChosenState, "");
   engine::Transform* content = Node(kRows);
-  engine::Transform* rowTemplate = content && content->childCount() > 0 ? content->GetChild(0) : nullptr;
+  engine::Transform* rowTemplate = content && content->childTotal() > 0 ? content->NthChild(0) : nullptr;
   if (!rowTemplate) {
     LogError(std::string(kRows) + " has no row template; the server list stays empty");
     rowsLine_.clear();
     PostServerPanel();
     return;
   }
-  for (engine::Transform* row : content->children()) row->gameObject()->SetShown(false);
+  for (engine::Transform* row : content->children()) row->sceneObject()->SetShown(false);
   // 5. and 6. The rows by Index, largest first, the last-played server on top.
   const std::string remembered = LoginRules::RememberedServerName();
   const LoginRules::ServerList servers = LoginRules::SortServers(res->ServerList);
@@ -251,8 +251,8 @@ void Login::OnLoginAnswer(const std::string& account, const std::string& pwd,
     const std::string name = server->Name.str();
     const std::string uid = server->Uid.str();
     index = UtilsExtend::ReloadViewListWithOldChild(content, index, rowTemplate, [&](engine::Transform* row) {
-      ServerInfo* info = row->gameObject()->GetComponent<ServerInfo>();
-      if (!info) info = row->gameObject()->AddComponent<ServerInfo>();
+      ServerInfo* info = row->sceneObject()->GetComponent<ServerInfo>();
+      if (!info) info = row->sceneObject()->AddComponent<ServerInfo>();
       const std::string stateText = info->Show(name, server->State, server->Last);
       if (!rowsLine_.empty()) rowsLine_ += " ";
       rowsLine_ += std::to_string(index + 1) + "." + name + "(" + engine::Text::StripTags(stateText) +
@@ -326,7 +326,7 @@ void Login::OnChoice(const std::shared_ptr<LoginSer::ResChooseGameSer>& res) {
   logic->StartNet(res->Addr.str(), res->Port, res->Token.str(), [self, mask] {
     mask.EndMask();
     if (!self) return;
-    self->gameObject()->SetShown(false);
+    self->sceneObject()->SetShown(false);
     if (UIManager* manager = UIManager::instance.get()) manager->EnterGame();
     else LogError("no interface manager to enter the game");
   });
@@ -475,7 +475,7 @@ void Login::OnBulletin() {
   if (!lastBulletin_ || *lastBulletin_ != text) {
     if (engine::Transform* btn = Node("bulletinBtn")) Extend::SetOnRedDot(btn);
     PlayerCache::StoreInDevice(kBulletinKey, text);
-    if (gameObject()->shownInTree())
+    if (sceneObject()->shownInTree())
       engine::Notices::Post(engine::Notices::kPage, "新公告" + engine::Notices::Control("bulletin", Path(Node("bulletinBtn"))));
   }
 }

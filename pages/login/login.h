@@ -26,7 +26,7 @@
 #include "protocol/login/login_ser.h"
 
 namespace engine {
-class GameObject;
+class SceneObject;
 class TextInput;
 class Text;
 class Transform;

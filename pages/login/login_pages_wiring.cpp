@@ -14,7 +14,7 @@ void WireLoginPages() {
   engine::RegisterComponent<CreateRole>("CreateRole");
   UIDoors::createLoginPage.Set([](engine::Transform* parent) {
     std::shared_ptr<engine::ObjectTemplate> prefab = ScriptHost::ResourcesLoader::LoadPrefab("login/login");
-    engine::GameObject* page = prefab ? prefab->Instantiate(parent) : nullptr;
+    engine::SceneObject* page = prefab ? prefab->Instantiate(parent) : nullptr;
     if (!page) engine::EngineLog::LogError("the login page \"login/login\" could not be made");
   });
 }

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "foundation/host/utils_extend.h"
@@ -30,7 +30,7 @@ constexpr const char* kUnknownState = "维";
 template <class T>
 T* Child(engine::Transform* row, const char* path) {
   engine::Transform* child = row->Find(path);
-  T* found = child ? child->gameObject()->GetComponent<T>() : nullptr;
+  T* found = child ? child->sceneObject()->GetComponent<T>() : nullptr;
   if (!found) engine::EngineLog::LogError(std::string("ServerInfo: the row has no ") + path + "; that part is left out");
   return found;
 }
@@ -42,7 +42,7 @@ void ServerInfo::init() {
   state = engine::Ref<engine::Image>(Child<engine::Image>(transform(), "state"));
   engine::Transform* marker = transform()->Find("last");
   if (!marker) engine::EngineLog::LogError("ServerInfo: the row has no last; that part is left out");
-  last = engine::Ref<engine::GameObject>(marker ? marker->gameObject() : nullptr);
+  last = engine::Ref<engine::SceneObject>(marker ? marker->sceneObject() : nullptr);
   load = true;
   boundTo_ = transform();
 }
@@ -50,13 +50,13 @@ void ServerInfo::init() {
 std::string ServerInfo::Show(const std::string& name, int32_t stateValue, bool lastPlayed) {
   if (!load || boundTo_ != transform()) init();
   if (engine::Text* text = serverName.get()) text->text = name;
-  if (engine::GameObject* marker = last.get()) marker->SetShown(lastPlayed);
+  if (engine::SceneObject* marker = last.get()) marker->SetShown(lastPlayed);
   if (stateValue < 0 || stateValue >= static_cast<int32_t>(kStates.size())) return kUnknownState;
   const StateLook& look = kStates[static_cast<size_t>(stateValue)];
   if (engine::Image* badge = state.get()) {
     badge->color = look.badge;
     engine::Transform* markNode = badge->transform()->Find("Text");
-    if (auto* mark = markNode ? markNode->gameObject()->GetComponent<engine::Text>() : nullptr) mark->text = look.mark;
+    if (auto* mark = markNode ? markNode->sceneObject()->GetComponent<engine::Text>() : nullptr) mark->text = look.mark;
   }
   return UtilsExtend::ColorText(look.word, look.colour);
 }

@@ -10,7 +10,7 @@
 #include "engine/core/object.h"
 
 namespace engine {
-class GameObject;
+class SceneObject;
 class Image;
 class Text;
 class Transform;
@@ -22,7 +22,7 @@ class ServerInfo : public engine::BehaviourComponent {
   // "Text" holds the mark) and the last-played marker (child "last").
   engine::Ref<engine::Text> serverName;
   engine::Ref<engine::Image> state;
-  engine::Ref<engine::GameObject> last;
+  engine::Ref<engine::SceneObject> last;
   // The three nodes are bound (once, at the first Show).
   bool load = false;
 

@@ -9,7 +9,7 @@
 #include "config/rows/achieve.h"
 #include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "foundation/extend.h"
 #include "foundation/utils.h"
 #include "services/logic_service.h"
@@ -45,10 +45,10 @@ void AchieveSlot::Bind() {
 void AchieveSlot::Show(const PlanTable::Achieve* cnf, int64_t completeCnt, std::function<void()> call) {
   Bind();
   if (!cnf) {
-    gameObject()->SetShown(false);
+    sceneObject()->SetShown(false);
     return;
   }
-  gameObject()->SetShown(true);
+  sceneObject()->SetShown(true);
   SocialPages::SetText(achieveName.get(), cnf->AchieveName);
   std::string line = "奖励内容:";
   for (const std::string& cell : cnf->RewardItem) {
@@ -76,10 +76,10 @@ void AchieveSlot::Show(const PlanTable::Achieve* cnf, int64_t completeCnt, std::
   engine::Transform* take = takeBtn.get();
   if (!take) return;
   if (completeCnt < cnf->Count) {
-    take->gameObject()->SetShown(false);
+    take->sceneObject()->SetShown(false);
     return;
   }
-  take->gameObject()->SetShown(true);
+  take->sceneObject()->SetShown(true);
   const int32_t group = cnf->Group;
   Extend::Btn(take, [group, call] {
     SocketTcp* net = LogicService::GameNet("AchieveSlot");
@@ -99,7 +99,7 @@ void AchieveSlot::Show(const PlanTable::Achieve* cnf, int64_t completeCnt, std::
 void AchievementPage::OnWake() {
   content = Utils::Find<engine::Transform>(transform(), "page/view/Content");
   if (engine::Transform* c = content.get())
-    for (engine::Transform* row : c->children()) row->gameObject()->SetShown(false);
+    for (engine::Transform* row : c->children()) row->sceneObject()->SetShown(false);
   if (achieve.empty()) {
     auto rows = PlanTable::ConfigManager::GetConfigList<PlanTable::Achieve>();
     if (rows)
@@ -129,7 +129,7 @@ void AchievementPage::Ask() {
             [&](int32_t, const PlanTable::Achieve* row) { return rewarded.count(row->Id) > 0; },
             [&](engine::Transform* row, int32_t, const auto&, const PlanTable::Achieve* cnf) {
               auto it = progress.find(cnf->Type);
-              if (AchieveSlot* slot = row->gameObject()->GetComponent<AchieveSlot>())
+              if (AchieveSlot* slot = row->sceneObject()->GetComponent<AchieveSlot>())
                 slot->Show(cnf, it == progress.end() ? 0 : it->second, again);
             },
             "AchievementPage");

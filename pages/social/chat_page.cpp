@@ -46,7 +46,7 @@ void ChatPage::OnWake() {
   EventManager::Add(EventManager::EType::NewChat, EventListener(this, "chat notice", [this] { PostArrivedLine(); }));
 
   if (engine::Transform* bg = Utils::Find<engine::Transform>(self, "bg"))
-    Extend::Btn(bg, [this] { gameObject()->SetShown(false); }, true);
+    Extend::Btn(bg, [this] { sceneObject()->SetShown(false); }, true);
 
   input_ = Utils::Find<engine::TextInput>(self, "input");
   if (engine::Transform* send = Utils::Find<engine::Transform>(self, "send")) {
@@ -134,14 +134,14 @@ void ChatPage::DrawRows(const std::vector<std::string>& texts, const std::vector
     UtilsExtend::CloseAllChild(content_, false);
     return;
   }
-  if (content_->childCount() == 0) {
+  if (content_->childTotal() == 0) {
     engine::EngineLog::LogError("ChatPage: the row list has no row template; the rows are not drawn");
     return;
   }
   int index = 0;
   for (size_t i = 0; i < texts.size(); ++i) {
     index = UtilsExtend::ReloadViewListWithOldChild(content_, index, [&](engine::Transform* row) {
-      if (engine::Text* text = row->gameObject()->GetComponent<engine::Text>()) text->text = texts[i];
+      if (engine::Text* text = row->sceneObject()->GetComponent<engine::Text>()) text->text = texts[i];
       // A press on a player's row copies the player's name; system rows copy nothing.
       std::function<void()> copy;
       if (i < names.size()) copy = [name = names[i]] { UtilsExtend::CopyToClibord(name); };

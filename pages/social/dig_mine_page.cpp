@@ -10,7 +10,7 @@
 #include "shell/items/item_show.h"
 #include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend.h"
 #include "foundation/host/utils_extend_lookup.h"
@@ -108,7 +108,7 @@ void DigMinePage::SetLabels(const char* normal, const char* high) {
 }
 
 void DigMinePage::FlashStatus() {
-  if (!gameObject()->shownInTree()) return;
+  if (!sceneObject()->shownInTree()) return;
   const LogicSer::MineRoleData* mine = Mine();
   engine::Text* status = digMineTimesText.get();
   if (!mine || !status) return;
@@ -146,7 +146,7 @@ void DigMinePage::FlashDigList(const std::vector<std::shared_ptr<LogicSer::DigMi
   if (!content) return;
   SocialPages::HideChildren(content);
   if (digList.empty()) return;
-  if (content->childCount() == 0) {
+  if (content->childTotal() == 0) {
     engine::EngineLog::LogError("DigMinePage: the mine list has no row template");
     return;
   }
@@ -340,7 +340,7 @@ void DigMinePage::ProtectMine() {
 // ---- plunder ----
 
 void DigMinePage::ShowPanel(bool on) {
-  if (BattleRoundInstance* panel = battlePage.get()) panel->gameObject()->SetShown(on);
+  if (BattleRoundInstance* panel = battlePage.get()) panel->sceneObject()->SetShown(on);
 }
 
 void DigMinePage::Plunder(int64_t roleId) {

@@ -2,7 +2,7 @@
 
 #include "config/config_manager.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "foundation/extend.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"

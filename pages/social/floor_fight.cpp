@@ -1,7 +1,7 @@
 #include "pages/social/floor_fight.h"
 
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "foundation/host/utils_extend_lookup.h"
 #include "foundation/utils.h"
 #include "net/player/server_data.h"
@@ -21,10 +21,10 @@ void Replay(const engine::Ref<BattleRoundInstance>& panel, Rounds rounds, int32_
     if (end) end();
     return;
   }
-  p->gameObject()->SetShown(true);
+  p->sceneObject()->SetShown(true);
   engine::Ref<BattleRoundInstance> keep = panel;
   auto done = [keep, end = std::move(end)] {
-    if (BattleRoundInstance* q = keep.get()) q->gameObject()->SetShown(false);
+    if (BattleRoundInstance* q = keep.get()) q->sceneObject()->SetShown(false);
     if (end) end();
   };
   p->StartRoundBattle(std::move(rounds), std::move(done), maxMills, kGapMills);

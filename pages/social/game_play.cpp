@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_input.h"
 #include "foundation/event_manager.h"
@@ -71,7 +71,7 @@ void GamePlay::OnWake() {
   engine::Transform* frame = Utils::Find<engine::Transform>(transform(), "pageBg/pageContent");
   pageNode = frame;
   if (frame) {
-    frame->gameObject()->SetShown(false);
+    frame->sceneObject()->SetShown(false);
     if (engine::Transform* content = Utils::Find<engine::Transform>(frame, "Content")) MakeSubPages(content);
     if (engine::Transform* close = Utils::Find<engine::Transform>(frame, "Close")) {
       engine::Ref<GamePlay> self(this);
@@ -79,8 +79,8 @@ void GamePlay::OnWake() {
           close,
           [self] {
             if (!self) return;
-            if (engine::Transform* f = self->pageNode.get()) f->gameObject()->SetShown(false);
-            if (engine::Transform* c = self->childNode.get()) c->gameObject()->SetShown(false);
+            if (engine::Transform* f = self->pageNode.get()) f->sceneObject()->SetShown(false);
+            if (engine::Transform* c = self->childNode.get()) c->sceneObject()->SetShown(false);
           },
           true);
     }
@@ -98,7 +98,7 @@ void GamePlay::OnTeardown() {
 void GamePlay::MakeSubPages(engine::Transform* content) {
   // Every child starts hidden; the frame is hidden too, so nothing made here wakes before it is
   // first opened.
-  for (engine::Transform* child : content->children()) child->gameObject()->SetShown(false);
+  for (engine::Transform* child : content->children()) child->sceneObject()->SetShown(false);
   const std::string prefix = std::string(ScriptHost::ResourcesLoader::kPrefabRoot) + std::string(kContentFolder);
   engine::AssetPackagePtr package = ScriptHost::HUResources::ParsePath(prefix);
   if (!package) return;  // logged by the registry
@@ -110,7 +110,7 @@ void GamePlay::MakeSubPages(engine::Transform* content) {
     if (content->Find(name)) continue;  // the hub's own template holds this sub-page
     auto tmpl = ScriptHost::HUResources::Load<engine::TemplateAsset>(full);
     if (!tmpl || !tmpl->objectTemplate) continue;  // not a template
-    engine::GameObject* page = tmpl->objectTemplate->Instantiate(content);
+    engine::SceneObject* page = tmpl->objectTemplate->Instantiate(content);
     if (!page) continue;  // logged by the template
     page->name = name;
     page->SetShown(false);
@@ -127,10 +127,10 @@ void GamePlay::OpenPage(const std::string& pageName, const std::string& titleNam
   if (!child) return;  // logged by the lookup
   childNode = child;
   if (auto* title = Utils::Find<engine::Text>(frame, "Page/PageTitle")) title->text = titleName;
-  child->gameObject()->SetShown(true);
-  frame->gameObject()->SetShown(true);
+  child->sceneObject()->SetShown(true);
+  frame->sceneObject()->SetShown(true);
   // The frame is what the player sees: the title over the page, its close button.
-  if (child->gameObject()->shownInTree()) UIManager::PostPageShown(frame->gameObject());
+  if (child->sceneObject()->shownInTree()) UIManager::PostPageShown(frame->sceneObject());
 }
 
 void GamePlay::BindSystemRow() {
@@ -192,7 +192,7 @@ void GamePlay::FlashMailDot() {
 void GamePlay::BindGrid() {
   engine::Transform* grid = Utils::Find<engine::Transform>(transform(), "pageBg/btnGroup");
   if (!grid) return;
-  if (grid->childCount() == 0) {
+  if (grid->childTotal() == 0) {
     engine::EngineLog::LogError("GamePlay: the function grid has no button to copy");
     return;
   }
@@ -200,13 +200,13 @@ void GamePlay::BindGrid() {
   for (size_t i = 0; i < kGrid.size(); ++i) {
     const HubButton& b = kGrid[i];
     engine::Transform* btn = nullptr;
-    if (static_cast<int>(i) < grid->childCount()) {
+    if (static_cast<int>(i) < grid->childTotal()) {
       btn = grid->children()[i];
     } else {
-      engine::GameObject* copy = engine::Instantiate(grid->children()[0]->gameObject(), grid);
+      engine::SceneObject* copy = engine::Instantiate(grid->children()[0]->sceneObject(), grid);
       btn = copy->transform();
     }
-    btn->gameObject()->SetShown(true);
+    btn->sceneObject()->SetShown(true);
     if (auto* label = Utils::Find<engine::Text>(btn, "Text")) label->text = b.label;
     std::function<bool()> guard;
     if (b.gated) {

@@ -3,7 +3,7 @@
 #include "config/config_manager.h"
 #include "config/rows/kejin.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/text.h"
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend_lookup.h"
@@ -25,7 +25,7 @@ int64_t Spent() {
 void GameStore::OnWake() {
   engine::Ref<GameStore> self(this);
   auto hide = [self] {
-    if (self) self->gameObject()->SetShown(false);
+    if (self) self->sceneObject()->SetShown(false);
   };
   if (engine::Transform* bg = Utils::Find<engine::Transform>(transform(), "bg")) Extend::Btn(bg, hide);
   if (engine::Transform* back = Utils::Find<engine::Transform>(transform(), "page/back")) Extend::Btn(back, hide, true);
@@ -55,7 +55,7 @@ void GameStore::OnWake() {
 }
 
 void GameStore::OnActivate() {
-  UIManager::PostPageShown(gameObject());
+  UIManager::PostPageShown(sceneObject());
 }
 
 GameStore* GameStore::Open() { return SocialPages::ShowOverGame<GameStore>(kPrefab, opened_); }
@@ -92,7 +92,7 @@ engine::FrameRoutine GameStore::showDiamondCostPage() {
 void GameStore::DrawStep(int index, const PlanTable::Kejin& step, int64_t spent) {
   engine::Transform* list = list_.get();
   if (!list) return;
-  if (list->childCount() == 0) {
+  if (list->childTotal() == 0) {
     engine::EngineLog::LogError("GameStore: the spending list has no row template");
     return;
   }

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/behaviour.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/transform.h"
@@ -42,7 +42,7 @@ class GameStore : public engine::BehaviourComponent {
   // The fill running on the interface manager's object, stopped before another starts.
   engine::RoutineHandle fill_;
   // The page Open made.
-  static inline engine::Ref<engine::GameObject> opened_;
+  static inline engine::Ref<engine::SceneObject> opened_;
   // Put back to their starting values for every test (ProcessState::Reset).
   static inline const ProcessState::Kept kept_{opened_};
 };

@@ -6,7 +6,7 @@
 #include "config/extend_cells.h"
 #include "config/extend_guild.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/text_input.h"
 #include "engine/ui/toggle.h"
 #include "foundation/extend.h"
@@ -253,7 +253,7 @@ void Guild::DrawGuildList(const LogicSer::ResGuildList& res) {
   std::stable_sort(guilds.begin(), guilds.end(),
                    [](const auto& a, const auto& b) { return a->NumOfPerson > b->NumOfPerson; });
   SocialPages::HideChildren(content);
-  if (content->childCount() == 0) {
+  if (content->childTotal() == 0) {
     engine::EngineLog::LogError("Guild: the guild list has no row template");
     return;
   }
@@ -349,7 +349,7 @@ void Guild::DrawMemberPage(const LogicSer::ResGuildPage& res) {
   engine::Ref<Guild> page(this);
   if (engine::Transform* content = memberList.get()) {
     SocialPages::HideChildren(content);
-    if (content->childCount() == 0) {
+    if (content->childTotal() == 0) {
       engine::EngineLog::LogError("Guild: the member list has no row template");
     } else {
       int index = 0;
@@ -373,7 +373,7 @@ void Guild::DrawMemberPage(const LogicSer::ResGuildPage& res) {
 
   if (engine::Transform* content = Member("requestList/view/Content")) {
     SocialPages::HideChildren(content);
-    if (content->childCount() == 0) {
+    if (content->childTotal() == 0) {
       engine::EngineLog::LogError("Guild: the request list has no row template");
     } else {
       int index = 0;

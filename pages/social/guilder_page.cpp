@@ -7,7 +7,7 @@
 #include "config/config_manager.h"
 #include "config/rows/global.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/notices.h"
 #include "engine/ui/text.h"
 #include "foundation/event_manager.h"
@@ -63,7 +63,7 @@ void GuilderPage::OnWake() {
         true);
   // An item change while the tab shows redraws the slot (the sign-up item came or went).
   EventManager::Add(EventManager::EType::ItemChangeChange, EventListener(this, "guild siege slot", [self] {
-                      if (self && self->gameObject()->shownInTree()) self->Draw();
+                      if (self && self->sceneObject()->shownInTree()) self->Draw();
                     }));
 }
 
@@ -128,7 +128,7 @@ void GuilderPage::LookSignUps() {
         if (!content) return;
         SocialPages::HideChildren(content);
         if (!res || res->GuildList.empty()) return;
-        if (content->childCount() == 0) {
+        if (content->childTotal() == 0) {
           engine::EngineLog::LogError("GuilderPage: the sign-up list has no row template");
           return;
         }
@@ -136,7 +136,7 @@ void GuilderPage::LookSignUps() {
         for (const auto& [name, count] : res->GuildList) {
           // Captured by name: clang 14 (the fuzzing builds) captures no structured binding plainly.
           index = UtilsExtend::ReloadViewListWithOldChild(content, index, [&, &name = name, &count = count](engine::Transform* row) {
-            auto* text = row->gameObject()->GetComponent<engine::Text>();
+            auto* text = row->sceneObject()->GetComponent<engine::Text>();
             if (!text) {
               engine::EngineLog::LogError("GuilderPage: a sign-up row has no text");
               return;
@@ -158,7 +158,7 @@ void GuilderTouXi::OnWake() {
     Extend::Btn(
         close,
         [self] {
-          if (self) self->gameObject()->SetShown(false);
+          if (self) self->sceneObject()->SetShown(false);
         },
         true);
   if (engine::Transform* confirm = Utils::Find<engine::Transform>(t, "confirmBtn"))
@@ -171,7 +171,7 @@ void GuilderTouXi::OnWake() {
 }
 
 void GuilderTouXi::OnActivate() {
-  UIManager::PostPageShown(gameObject());
+  UIManager::PostPageShown(sceneObject());
   Count();
 }
 
@@ -183,7 +183,7 @@ const PlanTable::Instance* GuilderTouXi::MapShown() {
 GuilderTouXi* GuilderTouXi::Open() { return SocialPages::ShowOverGame<GuilderTouXi>(kPrefab, opened_); }
 
 void GuilderTouXi::Close() {
-  if (engine::GameObject* page = opened_.get()) page->SetShown(false);
+  if (engine::SceneObject* page = opened_.get()) page->SetShown(false);
 }
 
 void GuilderTouXi::Count() {
@@ -222,7 +222,7 @@ void GuilderTouXi::Raid() {
         net->SendAndListen<LogicSer::ReqGuildTouxiShaBaKe, LogicSer::ResGuildTouxiShaBaKe>(
             MsgId::GuildTouxiShaBaKe,
             [self](std::shared_ptr<LogicSer::ResGuildTouxiShaBaKe>) {
-              if (self) self->gameObject()->SetShown(false);
+              if (self) self->sceneObject()->SetShown(false);
             },
             false);
       },
@@ -234,7 +234,7 @@ void GuilderTouXi::Raid() {
 void GuilderTouXiBtn::OnWake() {
   btn_ = Utils::Find<engine::Transform>(transform(), "btn");
   if (engine::Transform* btn = btn_.get()) {
-    btn->gameObject()->SetShown(false);
+    btn->sceneObject()->SetShown(false);
     Extend::Btn(btn, [] { GuilderTouXi::Open(); }, true);
   }
   EventManager::Add(EventManager::EType::InstanceMapChange, EventListener(this, &GuilderTouXiBtn::OnMapChange));
@@ -251,9 +251,9 @@ void GuilderTouXiBtn::OnMapChange() {
   if (!raidMap) GuilderTouXi::Close();
   engine::Transform* btn = btn_.get();
   if (!btn) return;
-  const bool wasShown = btn->gameObject()->ownShown();
-  btn->gameObject()->SetShown(raidMap);
+  const bool wasShown = btn->sceneObject()->ownShown();
+  btn->sceneObject()->SetShown(raidMap);
   if (raidMap && !wasShown)
     engine::Notices::Post(engine::Notices::kBattle, std::string(kNotice) +
-                                                        engine::Notices::Control("raid", btn->gameObject()->Path()));
+                                                        engine::Notices::Control("raid", btn->sceneObject()->Path()));
 }

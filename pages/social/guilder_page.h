@@ -11,7 +11,7 @@
 
 #include "config/rows/instance.h"
 #include "engine/core/behaviour.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "foundation/host/process_state.h"
@@ -65,7 +65,7 @@ class GuilderTouXi : public engine::BehaviourComponent {
  private:
   void Raid();
   // The panel Open made.
-  static inline engine::Ref<engine::GameObject> opened_;
+  static inline engine::Ref<engine::SceneObject> opened_;
   // Put back to their starting values for every test (ProcessState::Reset).
   static inline const ProcessState::Kept kept_{opened_};
 };

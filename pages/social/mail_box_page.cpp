@@ -4,7 +4,7 @@
 #include <set>
 
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
 #include "foundation/event_manager.h"
 #include "foundation/extend.h"
@@ -29,7 +29,7 @@ LogicService* MailService() {
 }
 
 void SetShown(engine::Transform* node, bool on) {
-  if (node) node->gameObject()->SetShown(on);
+  if (node) node->sceneObject()->SetShown(on);
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ void MailItem::InitUI(const std::shared_ptr<LogicSer::Mail>& mail) {
   const bool expired = MailTime::IsExpired(*mail);
   if (time) time->text = MailTime::TimeText(*mail);
   const bool hasAppend = !mail->ItemList.empty();
-  if (append) append->gameObject()->SetShown(hasAppend);
+  if (append) append->sceneObject()->SetShown(hasAppend);
   if (expired) {
     if (title) title->text = name + " <color=#C33535>已过期</color>";
     if (append) {
@@ -96,7 +96,7 @@ void MailPage::OnWake() {
   itemList = Utils::Find<engine::Transform>(transform(), "Mail/Text/AppendList/Viewport/Content");
   engine::Transform* take = Utils::Find<engine::Transform>(transform(), "GetAppend");
   if (take) {
-    _getAppendButton = take->gameObject()->GetComponent<engine::Image>();
+    _getAppendButton = take->sceneObject()->GetComponent<engine::Image>();
     takeMailBtn = _getAppendButton;
     takeBtnText = Utils::Find<engine::Text>(take, "Text");
   }
@@ -110,7 +110,7 @@ void MailPage::OnWake() {
         true);
   if (engine::Transform* close = Utils::Find<engine::Transform>(transform(), "Close"))
     Extend::Btn(close, [self] {
-      if (self) self->gameObject()->SetShown(false);
+      if (self) self->sceneObject()->SetShown(false);
     });
 }
 
@@ -120,8 +120,8 @@ void MailPage::SetTakeButton(bool on) {
   engine::Transform* take = transform()->Find("GetAppend");
   if (!take) return;
   if (engine::Image* image = _getAppendButton.get()) image->SetEnabled(on);
-  if (auto* button = take->gameObject()->GetComponent<engine::Button>()) button->SetAcceptsInput(on);
-  take->gameObject()->SetShown(on);
+  if (auto* button = take->sceneObject()->GetComponent<engine::Button>()) button->SetAcceptsInput(on);
+  take->sceneObject()->SetShown(on);
 }
 
 void MailPage::Refresh() {
@@ -239,8 +239,8 @@ void MailBoxPage::OnTeardown() {
 void MailBoxPage::LoadMailList() {
   engine::Transform* content = _mailBox.get();
   if (content) {
-    for (engine::Transform* row : content->children()) row->gameObject()->SetShown(false);
-    if (content->childCount() == 0) {
+    for (engine::Transform* row : content->children()) row->sceneObject()->SetShown(false);
+    if (content->childTotal() == 0) {
       engine::EngineLog::LogError("MailBoxPage: the mail list has no row template");
     } else {
       engine::Ref<MailBoxPage> self(this);
@@ -290,7 +290,7 @@ void MailBoxPage::RefreshButton() {
 void MailBoxPage::OpenMail(engine::Transform* row, const std::shared_ptr<LogicSer::Mail>& mail) {
   if (!mail) return;
   if (row)
-    if (MailItem* item = row->gameObject()->GetComponent<MailItem>()) item->InitUI(mail);
+    if (MailItem* item = row->sceneObject()->GetComponent<MailItem>()) item->InitUI(mail);
   const std::string id = mail->MailId.str();
   if (!mail->Read) {
     if (LogicService* service = MailService()) {
@@ -306,8 +306,8 @@ void MailBoxPage::OpenMail(engine::Transform* row, const std::shared_ptr<LogicSe
   MailPage* reader = mailInfoPage.get();
   if (!reader) return;
   reader->UID = id;
-  if (reader->gameObject()->shownInTree()) reader->Refresh();
-  else reader->gameObject()->SetShown(true);  // the reader draws as it shows
+  if (reader->sceneObject()->shownInTree()) reader->Refresh();
+  else reader->sceneObject()->SetShown(true);  // the reader draws as it shows
 }
 
 void MailBoxPage::DeleteReaded() {

@@ -3,7 +3,7 @@
 #include "battle/battle_instance.h"
 #include "config/config_manager.h"
 #include "engine/core/engine_log.h"
-#include "engine/world/audio_source.h"
+#include "engine/world/sound_player.h"
 #include "engine/world/camera.h"
 #include "engine/world/display_quality.h"
 #include "net/host/player_cache.h"
@@ -38,7 +38,7 @@ void DrinkPass(bool mana) {
         LogicSer::MsgId::BattleQuickDrug, [uid](LogicSer::ReqBattleQuickDrug& r) { r.ItemUid = uid; },
         [](std::shared_ptr<LogicSer::ResBattleQuickDrug>) {
           ScriptHost::ResourcesLoader::GetSound("喝药", [](engine::SoundClipPtr clip) {
-            engine::AudioSource* source = UIManager::GetAudioSource();
+            engine::SoundPlayer* source = UIManager::GetAudioSource();
             if (!source || !clip) return;
             source->clip = std::move(clip);
             source->loop = false;

@@ -8,14 +8,14 @@
 #include "battle/battle_instance.h"
 #include "battle/role.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/platform/device_info.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_input.h"
 #include "engine/ui/toggle.h"
-#include "engine/world/audio_source.h"
+#include "engine/world/sound_player.h"
 #include "engine/world/camera.h"
 #include "engine/world/display_quality.h"
 #include "foundation/event_manager.h"
@@ -60,7 +60,7 @@ void ApplyDisplayQuality() {
 // Shows an item id with count 1 in the slot's item widget.
 void ShowInWidget(engine::Transform* widget, int32_t itemId) {
   if (!widget) return;
-  if (ItemSlot* slot = widget->gameObject()->GetComponent<ItemSlot>()) slot->Show(itemId, 1);
+  if (ItemSlot* slot = widget->sceneObject()->GetComponent<ItemSlot>()) slot->Show(itemId, 1);
 }
 
 }  // namespace
@@ -211,7 +211,7 @@ engine::Transform* OptionPage::SlotWidget(engine::Transform* slot) {
   if (!slot) return nullptr;
   if (engine::Transform* made = slot->Find("itemSlot")) return made;
   auto prefab = ScriptHost::ResourcesLoader::getItemSlotPrefab();
-  engine::GameObject* widget = prefab ? prefab->Instantiate(slot) : nullptr;
+  engine::SceneObject* widget = prefab ? prefab->Instantiate(slot) : nullptr;
   if (!widget) return nullptr;  // logged by the loader
   widget->name = "itemSlot";
   // The widget only shows the potion: a press goes on to the slot under it.
@@ -226,13 +226,13 @@ void OptionPage::BindDrugSetting() {
 
   // The four slots: children 0 to 3 of the layout, missing ones copied from child 0.
   engine::Transform* layout = Utils::Find<engine::Transform>(transform(), "DrugSetting/Layout");
-  if (layout && layout->childCount() > 0) {
+  if (layout && layout->childTotal() > 0) {
     // All four slots exist before any draws: a copy of a drawn first slot would carry its
     // potion into an empty slot.
-    while (layout->childCount() < 4) engine::Instantiate(layout->children()[0]->gameObject(), layout);
+    while (layout->childTotal() < 4) engine::Instantiate(layout->children()[0]->sceneObject(), layout);
     for (int i = 0; i < 4; ++i) {
       engine::Transform* slot = layout->children()[static_cast<size_t>(i)];
-      slot->gameObject()->SetShown(true);
+      slot->sceneObject()->SetShown(true);
       const std::string key = DrugSlotKey(i);
       const int32_t itemId = PlayerCache::RestoreInDevice<int32_t>(key);
       if (itemId != 0) ShowInWidget(SlotWidget(slot), itemId);
@@ -286,11 +286,11 @@ void OptionPage::BindDrugSetting() {
 void OptionPage::OpenDrugLayout(std::function<void(std::shared_ptr<LogicSer::Item>)> pick) {
   engine::Transform* chooser = Utils::Find<engine::Transform>(transform(), "DrugLayout");
   if (!chooser) return;
-  chooser->gameObject()->SetShown(true);
+  chooser->sceneObject()->SetShown(true);
   engine::Ref<engine::Transform> chooserRef(chooser);
   if (engine::Transform* bg = Utils::Find<engine::Transform>(chooser, "bg"))
     Extend::Btn(bg, [chooserRef] {
-      if (engine::Transform* c = chooserRef.get()) c->gameObject()->SetShown(false);
+      if (engine::Transform* c = chooserRef.get()) c->sceneObject()->SetShown(false);
     });
 
   if (!DrugContent) DrugContent = Utils::Find<engine::Transform>(transform(), "DrugLayout/List/Viewport/Content");
@@ -307,7 +307,7 @@ void OptionPage::OpenDrugLayout(std::function<void(std::shared_ptr<LogicSer::Ite
     view->Show(item);
     Extend::Btn(row, [pick, item, chooserRef] {
       if (pick) pick(item);
-      if (engine::Transform* c = chooserRef.get()) c->gameObject()->SetShown(false);
+      if (engine::Transform* c = chooserRef.get()) c->sceneObject()->SetShown(false);
       EventManager::Invoke(EventManager::EType::DrugChange);
     });
   }

@@ -1,13 +1,13 @@
 #include "pages/social/rank_content.h"
 
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "pages/social/rank.h"
 
 bool RankContent::Bind() {
   if (!scroll) scroll = GetComponent<InfiniteScrollList>();
   if (!rect) rect = GetComponent<engine::ScrollView>();
-  if (!scroll) engine::EngineLog::LogError("RankContent on " + gameObject()->Path() + ": no list control");
+  if (!scroll) engine::EngineLog::LogError("RankContent on " + sceneObject()->Path() + ": no list control");
   return static_cast<bool>(scroll);
 }
 
@@ -28,11 +28,11 @@ void RankContent::ShowRankList(const std::vector<std::shared_ptr<LogicSer::RankB
     // The list forgets the old records too, so a later scroll cannot draw them again.
     scroll->Init(0);
     if (rect && rect->content)
-      for (engine::Transform* row : rect->content->transform()->children()) row->gameObject()->SetShown(false);
+      for (engine::Transform* row : rect->content->transform()->children()) row->sceneObject()->SetShown(false);
     return;
   }
   engine::Ref<RankContent> self(this);
-  scroll->onFill = [self](engine::GameObject* row, int index) {
+  scroll->onFill = [self](engine::SceneObject* row, int index) {
     if (!self || !row || index < 0 || index >= static_cast<int>(self->records_.size())) return;
     RankSlot* slot = row->GetComponent<RankSlot>();
     if (!slot) slot = row->AddComponent<RankSlot>();

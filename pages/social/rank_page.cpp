@@ -11,15 +11,15 @@ RankContent* RankPage::OpenConetent() {
     if (engine::Transform* bg = Utils::Find<engine::Transform>(transform(), "bg")) {
       engine::Ref<RankPage> self(this);
       UtilsExtend::OnEvent(bg, engine::PointerKind::Tap, [self](engine::PointerEvent&) {
-        if (self) self->gameObject()->SetShown(false);
+        if (self) self->sceneObject()->SetShown(false);
       });
     }
   }
-  if (UIManager::Page(UIManager::UIType::RankPage) == gameObject()) {
+  if (UIManager::Page(UIManager::UIType::RankPage) == sceneObject()) {
     UIManager::OpenPanel(UIManager::UIType::RankPage);
-  } else if (!gameObject()->shownInTree()) {
-    gameObject()->SetShown(true);
-    if (gameObject()->shownInTree()) UIManager::PostPageShown(gameObject());
+  } else if (!sceneObject()->shownInTree()) {
+    sceneObject()->SetShown(true);
+    if (sceneObject()->shownInTree()) UIManager::PostPageShown(sceneObject());
   }
   return content.get();
 }

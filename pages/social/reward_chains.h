@@ -50,8 +50,8 @@ const T* FirstUntaken(const Key& key, const std::vector<T>& chain, Taken&& taken
 template <class Map, class Taken, class Draw>
 int DrawFirstUntaken(engine::Transform* content, const Map& chains, Taken taken, Draw draw, const std::string& who) {
   if (!content) return 0;
-  for (engine::Transform* row : content->children()) row->gameObject()->SetShown(false);
-  if (content->childCount() == 0) {
+  for (engine::Transform* row : content->children()) row->sceneObject()->SetShown(false);
+  if (content->childTotal() == 0) {
     engine::EngineLog::LogError(who + ": the list has no row template");
     return 0;
   }

@@ -7,7 +7,7 @@
 #include "config/rows/sevenday.h"
 #include "config/rows/sign.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "foundation/extend.h"
@@ -29,7 +29,7 @@ template <class Rows, class Fill>
 void DrawDays(engine::Transform* page, const Rows& rows, Fill fill, const char* who) {
   engine::Transform* content = Utils::Find<engine::Transform>(page, "list/Viewport/Content");
   if (!content) return;
-  if (content->childCount() == 0) {
+  if (content->childTotal() == 0) {
     engine::EngineLog::LogError(std::string(who) + ": the day list has no row template");
     return;
   }
@@ -52,11 +52,11 @@ ItemSlot* ShowReward(engine::Transform* row, const std::string& cell) {
 void RewardTakePage::OnWake() {
   engine::Transform* group = Utils::Find<engine::Transform>(transform(), "btnGroup");
   if (!group) return;
-  if (group->childCount() == 0) {
+  if (group->childTotal() == 0) {
     engine::EngineLog::LogError("RewardTakePage: the tab group has no tab to copy");
     return;
   }
-  auto* tabGroup = group->gameObject()->GetComponent<engine::TabGroup>();
+  auto* tabGroup = group->sceneObject()->GetComponent<engine::TabGroup>();
   struct Tab {
     const char* label;
     const char* page;
@@ -67,7 +67,7 @@ void RewardTakePage::OnWake() {
     engine::Ref<engine::Transform> page(Utils::Find<engine::Transform>(transform(), tab.page));
     index = UtilsExtend::ReloadViewListWithOldChild(group, index, [&](engine::Transform* btn) {
       SocialPages::SetText(Utils::Find<engine::Text>(btn, "Text"), tab.label);
-      auto* toggle = btn->gameObject()->GetComponent<engine::Toggle>();
+      auto* toggle = btn->sceneObject()->GetComponent<engine::Toggle>();
       if (!toggle) {
         engine::EngineLog::LogError("RewardTakePage: the tab " + std::string(tab.label) + " has no toggle");
         return;
@@ -182,7 +182,7 @@ void GuoQing::OnWake() {
 }
 
 void GuoQing::OnActivate() {
-  UIManager::PostPageShown(gameObject());
+  UIManager::PostPageShown(sceneObject());
 }
 
 std::vector<DayRewardList::Day> GuoQing::Days() const {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "foundation/host/process_state.h"
@@ -90,7 +90,7 @@ class GuoQing : public DayRewardList {
 
  private:
   // The page Open made.
-  static inline engine::Ref<engine::GameObject> opened_;
+  static inline engine::Ref<engine::SceneObject> opened_;
   // Put back to their starting values for every test (ProcessState::Reset).
   static inline const ProcessState::Kept kept_{opened_};
 };

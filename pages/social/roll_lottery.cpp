@@ -4,9 +4,9 @@
 
 #include "config/config_manager.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/text.h"
-#include "engine/world/audio_source.h"
+#include "engine/world/sound_player.h"
 #include "foundation/extend.h"
 #include "foundation/shell_doors.h"
 #include "foundation/utils.h"
@@ -145,7 +145,7 @@ std::map<int, float> RollLottery::PathTo(int32_t pickedIndex) const {
 }
 
 void RollLottery::Light(engine::Transform* light, bool on) {
-  if (light) light->gameObject()->SetShown(on);
+  if (light) light->sceneObject()->SetShown(on);
 }
 
 void RollLottery::Run(const std::shared_ptr<LogicSer::ResLotteryPick>& res) {
@@ -176,7 +176,7 @@ void RollLottery::Run(const std::shared_ptr<LogicSer::ResLotteryPick>& res) {
     const int slot = *step % maxCnt == 0 ? maxCnt : *step % maxCnt;
     page.last = page.slotLightMap[slot];
     page.Light(page.last.get(), true);
-    if (engine::AudioSource* source = UIManager::GetAudioSource()) {
+    if (engine::SoundPlayer* source = UIManager::GetAudioSource()) {
       source->clip = ShellDoors::loadClip(kStepSound);
       source->Play();
     }

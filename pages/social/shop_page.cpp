@@ -9,7 +9,7 @@
 #include "shell/items/item_show.h"
 #include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend_lookup.h"
 #include "foundation/utils.h"
@@ -64,7 +64,7 @@ void ShopItem::Show(const std::shared_ptr<LogicSer::ShopData>& data) {
   if (!goods) {
     engine::EngineLog::LogError("ShopItem: entry " + std::to_string(data->Id) + " has an unreadable ShopInfo \"" +
                                 data->ShopInfo.str() + "\"; left out");
-    gameObject()->SetShown(false);
+    sceneObject()->SetShown(false);
     return;
   }
   PlanTable::ConfigManager::GetInstance();
@@ -113,11 +113,11 @@ void ShopItem::Buy(int32_t entryId, const ShopGoods& goods) {
 void ShopPage::OnWake() {
   content = Utils::Find<engine::Transform>(transform(), "view/con");
   if (engine::Transform* c = content.get())
-    for (engine::Transform* row : c->children()) row->gameObject()->SetShown(false);
+    for (engine::Transform* row : c->children()) row->sceneObject()->SetShown(false);
 }
 
 void ShopPage::OnActivate() {
-  UIManager::PostPageShown(gameObject());
+  UIManager::PostPageShown(sceneObject());
   TownPage* town = TownPage::instance.get();
   if (!town) {
     engine::EngineLog::LogError("ShopPage: no town hub, so no town to ask the goods of");
@@ -132,8 +132,8 @@ void ShopPage::OnActivate() {
       [self](std::shared_ptr<LogicSer::ResShopData> res) {
         engine::Transform* c = self ? self->content.get() : nullptr;
         if (!res || !c) return;
-        for (engine::Transform* row : c->children()) row->gameObject()->SetShown(false);
-        if (c->childCount() == 0) {
+        for (engine::Transform* row : c->children()) row->sceneObject()->SetShown(false);
+        if (c->childTotal() == 0) {
           engine::EngineLog::LogError("ShopPage: the goods list has no row template");
           return;
         }
@@ -141,7 +141,7 @@ void ShopPage::OnActivate() {
         for (const auto& entry : res->List) {
           if (!entry) continue;
           index = UtilsExtend::ReloadViewListWithOldChild(c, index, [&](engine::Transform* row) {
-            if (ShopItem* item = row->gameObject()->GetComponent<ShopItem>()) item->Show(entry);
+            if (ShopItem* item = row->sceneObject()->GetComponent<ShopItem>()) item->Show(entry);
           });
         }
       },

@@ -3,7 +3,7 @@
 #include "config/config_manager.h"
 #include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/text.h"
 #include "foundation/extend.h"
@@ -15,8 +15,8 @@
 
 namespace SocialPages {
 
-engine::GameObject* ShowOverGame(std::string_view templatePath, engine::Ref<engine::GameObject>& made) {
-  engine::GameObject* page = made.get();
+engine::SceneObject* ShowOverGame(std::string_view templatePath, engine::Ref<engine::SceneObject>& made) {
+  engine::SceneObject* page = made.get();
   if (!page) {
     UIManager* ui = UIManager::instance.get();
     if (!ui) {
@@ -42,14 +42,14 @@ void LogNoComponent(std::string_view templatePath) {
 
 void BindHide(engine::Transform* page, std::initializer_list<std::string_view> paths) {
   if (!page) return;
-  engine::Ref<engine::GameObject> self(page->gameObject());
+  engine::Ref<engine::SceneObject> self(page->sceneObject());
   for (std::string_view path : paths) {
     engine::Transform* button = page->Find(path);
     if (!button) continue;
     Extend::Btn(
         button,
         [self] {
-          if (engine::GameObject* go = self.get()) go->SetShown(false);
+          if (engine::SceneObject* go = self.get()) go->SetShown(false);
         },
         true);
   }
@@ -58,12 +58,12 @@ void BindHide(engine::Transform* page, std::initializer_list<std::string_view> p
 ItemSlot* SlotIn(engine::Transform* holder, std::string_view name, bool fitHolder) {
   if (!holder) return nullptr;
   for (engine::Transform* child : holder->children())
-    if (auto* slot = child->gameObject()->GetComponent<ItemSlot>()) return slot;
+    if (auto* slot = child->sceneObject()->GetComponent<ItemSlot>()) return slot;
   std::shared_ptr<engine::ObjectTemplate> tmpl = ScriptHost::ResourcesLoader::getItemSlotPrefab();
-  engine::GameObject* made = tmpl ? tmpl->Instantiate(holder) : nullptr;
+  engine::SceneObject* made = tmpl ? tmpl->Instantiate(holder) : nullptr;
   auto* slot = made ? made->GetComponent<ItemSlot>() : nullptr;
   if (!slot) {
-    engine::EngineLog::LogError("no item slot could be made under " + holder->gameObject()->Path());
+    engine::EngineLog::LogError("no item slot could be made under " + holder->sceneObject()->Path());
     return nullptr;
   }
   made->name = std::string(name);
@@ -84,7 +84,7 @@ std::optional<std::pair<std::string, std::string>> TwoParts(std::string_view tex
 }
 
 void SetShown(engine::Transform* node, bool on) {
-  if (node) node->gameObject()->SetShown(on);
+  if (node) node->sceneObject()->SetShown(on);
 }
 
 void SetText(engine::Text* text, std::string value) {
@@ -100,9 +100,9 @@ void SetText(engine::Transform* parent, std::string_view path, const std::string
   if (!parent) return;
   engine::Transform* child = Utils::Find<engine::Transform>(parent, path);
   if (!child) return;
-  auto* label = child->gameObject()->GetComponent<engine::Text>();
+  auto* label = child->sceneObject()->GetComponent<engine::Text>();
   if (!label) {
-    engine::EngineLog::LogError(child->gameObject()->Path() + " has no text");
+    engine::EngineLog::LogError(child->sceneObject()->Path() + " has no text");
     return;
   }
   label->text = text;
@@ -116,7 +116,7 @@ std::string Format(std::string pattern, const std::string& value) {
 
 void HideChildren(engine::Transform* node) {
   if (!node) return;
-  for (engine::Transform* child : node->children()) child->gameObject()->SetShown(false);
+  for (engine::Transform* child : node->children()) child->sceneObject()->SetShown(false);
 }
 
 }  // namespace SocialPages

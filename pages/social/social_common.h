@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "net/request/socket_tcp.h"
@@ -29,11 +29,11 @@ void LogNoComponent(std::string_view templatePath);
 // the template under the interface manager's object (the parent of the pop-up windows), which
 // `made` then holds. The page is brought to the front first. Null (logged) without a manager or
 // when the template cannot be made.
-engine::GameObject* ShowOverGame(std::string_view templatePath, engine::Ref<engine::GameObject>& made);
+engine::SceneObject* ShowOverGame(std::string_view templatePath, engine::Ref<engine::SceneObject>& made);
 // The same, as the page's component T; null (logged) when the page has none.
 template <class T>
-T* ShowOverGame(std::string_view templatePath, engine::Ref<engine::GameObject>& made) {
-  engine::GameObject* page = ShowOverGame(templatePath, made);
+T* ShowOverGame(std::string_view templatePath, engine::Ref<engine::SceneObject>& made) {
+  engine::SceneObject* page = ShowOverGame(templatePath, made);
   T* component = page ? page->GetComponent<T>() : nullptr;
   if (page && !component) LogNoComponent(templatePath);
   return component;

@@ -3,7 +3,7 @@
 #include "config/config_manager.h"
 #include "config/rows/task.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend.h"
 #include "foundation/host/utils_extend_lookup.h"
@@ -30,7 +30,7 @@ void TaskCell::Show(const std::shared_ptr<LogicSer::DailyTaskData>& data, std::f
   const auto* row = data ? extendOfConfig::GetConfigById<PlanTable::Task>(data->CnfId) : nullptr;
   if (!data || data->Take || !row) {
     if (data && !row) engine::EngineLog::LogError("TaskCell: task " + std::to_string(data->CnfId) + " has no row");
-    gameObject()->SetShown(false);
+    sceneObject()->SetShown(false);
     return;
   }
   SocialPages::SetText(taskInfo.get(), (row->TaskType == 1 ? "日常任务:\t" : "周常任务:\t") + row->TaskDes);
@@ -46,7 +46,7 @@ void TaskCell::Show(const std::shared_ptr<LogicSer::DailyTaskData>& data, std::f
   }
   if (data->Cnt < row->RequireCount) {
     if (engine::Text* p = progress.get()) {
-      p->gameObject()->SetShown(true);
+      p->sceneObject()->SetShown(true);
       p->text = UtilsExtend::ColorText("完成度:" + UtilsExtend::NumShowChinese(data->Cnt) + "/" +
                                            UtilsExtend::NumShowChinese(row->RequireCount),
                                        "red");
@@ -54,10 +54,10 @@ void TaskCell::Show(const std::shared_ptr<LogicSer::DailyTaskData>& data, std::f
     SocialPages::SetShown(btn.get(), false);
     return;
   }
-  if (engine::Text* p = progress.get()) p->gameObject()->SetShown(false);
+  if (engine::Text* p = progress.get()) p->sceneObject()->SetShown(false);
   engine::Transform* take = btn.get();
   if (!take) return;
-  take->gameObject()->SetShown(true);
+  take->sceneObject()->SetShown(true);
   const int32_t cnfId = data->CnfId;
   const int32_t type = row->TaskType;
   Extend::Btn(take, [cnfId, type, call] {
@@ -119,7 +119,7 @@ void TaskPage::OnList(const std::shared_ptr<LogicSer::ResDailyTaskList>& res) {
   if (!res) return;
   res_ = res;
   cur_ = UtilsExtend::CurTimeOfSeconds();
-  if (engine::Text* t = timeText_.get()) t->gameObject()->SetShown(false);
+  if (engine::Text* t = timeText_.get()) t->sceneObject()->SetShown(false);
   daily_ = Group(res->DailyTasks);
   weekly_ = Group(res->WeeklyTasks);
   DrawTab();
@@ -139,7 +139,7 @@ void TaskPage::OnList(const std::shared_ptr<LogicSer::ResDailyTaskList>& res) {
 
 void TaskPage::DrawTab() {
   if (engine::Text* t = timeText_.get()) {
-    t->gameObject()->SetShown(pageType != 0);
+    t->sceneObject()->SetShown(pageType != 0);
     if (pageType != 0 && res_)
       t->text = kWeekLeft + UtilsExtend::GetDay(cur_ + res_->WeekLeft - UtilsExtend::CurTimeOfSeconds());
   }
@@ -151,7 +151,7 @@ void TaskPage::DrawTab() {
       content_.get(), pageType == 0 ? daily_ : weekly_,
       [](int32_t, const std::shared_ptr<LogicSer::DailyTaskData>& task) { return task->Take; },
       [&](engine::Transform* row, int32_t, const auto&, const std::shared_ptr<LogicSer::DailyTaskData>& task) {
-        if (TaskCell* cell = row->gameObject()->GetComponent<TaskCell>()) cell->Show(task, again);
+        if (TaskCell* cell = row->sceneObject()->GetComponent<TaskCell>()) cell->Show(task, again);
       },
       "TaskPage");
 }

@@ -6,7 +6,7 @@
 #include "config/config_manager.h"
 #include "config/extend_cells.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_input.h"
@@ -69,7 +69,7 @@ void Trade::OnWake() {
   endlessScroll = Utils::Find<InfinityScrollView>(transform(), "ScrollView");
   if (InfinityScrollView* list = endlessScroll.get()) {
     engine::Ref<Trade> self(this);
-    list->OnFill = [self](engine::GameObject* row, int32_t r) {
+    list->OnFill = [self](engine::SceneObject* row, int32_t r) {
       if (self) self->Fill(row, r);
     };
   }
@@ -324,18 +324,18 @@ void Trade::Draw(size_t count) {
   list->InternalReload();
 }
 
-void Trade::Fill(engine::GameObject* row, int32_t r) {
+void Trade::Fill(engine::SceneObject* row, int32_t r) {
   if (!row || r < 0) return;
   // Rows made from the hidden row template start hidden: a filled row shows.
   row->SetShown(true);
   engine::Transform* t = row->transform();
   const size_t n = listing_.ofOffers ? listing_.offers.size() : listing_.items.size();
   for (int k = 0; k < kCellsPerRow; ++k) {
-    if (k >= t->childCount()) {
+    if (k >= t->childTotal()) {
       engine::EngineLog::LogError("Trade: a list row has fewer than four cells");
       return;
     }
-    engine::Transform* cell = t->GetChild(k);
+    engine::Transform* cell = t->NthChild(k);
     const size_t i = static_cast<size_t>(r) * kCellsPerRow + static_cast<size_t>(k);
     if (i >= n) {
       SetShown(cell, false);

@@ -121,7 +121,7 @@ class Trade : public engine::BehaviourComponent {
   void Buy(const Offer& offer, engine::Transform* cell);
   void SendPutOn(const BagItem& item, int32_t count, int32_t price);
   void Draw(size_t count);
-  void Fill(engine::GameObject* row, int32_t r);
+  void Fill(engine::SceneObject* row, int32_t r);
   void FillCell(engine::Transform* cell, size_t i);
   void RequestOwnList(bool history);
 

@@ -6,7 +6,7 @@
 #include "config/rows/tujian_show.h"
 #include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend.h"
 #include "foundation/utils.h"
@@ -46,14 +46,14 @@ void TujianSlot::Bind() {
 void TujianSlot::Show(int32_t killCnt, int32_t takedCnt, std::string name, std::function<void()> ResCall,
                       const std::vector<const PlanTable::TujianShow*>& group) {
   Bind();
-  gameObject()->SetShown(true);
+  sceneObject()->SetShown(true);
   name = UtilsExtend::replaceAllDigt(name);
   const Tier* found = group.empty() ? nullptr
                                     : RewardChains::FirstUntaken(takedCnt, group, [](int32_t taken, Tier t) {
                                         return Taken(taken, t);
                                       });
   if (!found) {
-    gameObject()->SetShown(false);
+    sceneObject()->SetShown(false);
     return;
   }
   const PlanTable::TujianShow& tier = **found;
@@ -105,7 +105,7 @@ void TujianSlot::Show(int32_t killCnt, int32_t takedCnt, std::string name, std::
 void TuJian::OnWake() {
   content = Utils::Find<engine::Transform>(transform(), "view/port/Content");
   if (engine::Transform* c = content.get())
-    for (engine::Transform* row : c->children()) row->gameObject()->SetShown(false);
+    for (engine::Transform* row : c->children()) row->sceneObject()->SetShown(false);
   if (listOfShow.empty()) {
     auto rows = PlanTable::ConfigManager::GetConfigList<PlanTable::TujianShow>();
     if (rows) {
@@ -160,7 +160,7 @@ void TuJian::loadAll() {
   RewardChains::DrawFirstUntaken(
       content.get(), chains, [&](const Monster& m, Tier tier) { return Taken(CountOf(data.TakeList, m.key), tier); },
       [&](engine::Transform* row, const Monster& m, const std::vector<Tier>& group, Tier) {
-        if (TujianSlot* slot = row->gameObject()->GetComponent<TujianSlot>())
+        if (TujianSlot* slot = row->sceneObject()->GetComponent<TujianSlot>())
           slot->Show(CountOf(data.KillMap, m.key), CountOf(data.TakeList, m.key), m.name, again, group);
       },
       "TuJian");

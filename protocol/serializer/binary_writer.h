@@ -49,7 +49,7 @@ class BinaryWriter {
     mPosition = 0;
   }
   // Position 0 and a cleared presence state; the buffer (and its capacity) is kept.
-  void Rewind() {
+  void ToStart() {
     mPosition = 0;
     Reset();
   }

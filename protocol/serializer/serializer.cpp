@@ -67,7 +67,7 @@ std::vector<uint8_t> MarshalBody(const ISerializable& record) {
     }
   } done{scratch};
   BinaryWriter& writer = scratch.writer;
-  writer.Rewind();
+  writer.ToStart();
   writer.writeStruct(&record);
   return writer.ToBytes();
 }

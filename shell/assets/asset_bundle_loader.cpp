@@ -69,7 +69,7 @@ class PackageSteps {
 
 }  // namespace
 
-std::string AssetBundleLoader::Join(const std::string& folder, const std::string& name) {
+std::string AssetBundleLoader::JoinPath(const std::string& folder, const std::string& name) {
   if (folder.empty() || folder.back() == '/') return folder + name;
   return folder + "/" + name;
 }
@@ -81,7 +81,7 @@ FrameRoutine AssetBundleLoader::LoadAssetBundle(std::string folder, std::string 
     if (callback) callback(Refused(name), nullptr);
     co_return;
   }
-  auto request = AssetBundleRequest::GetHashed(Join(folder, name), hash, crc, Capped(maxBytes));
+  auto request = AssetBundleRequest::GetHashed(JoinPath(folder, name), hash, crc, Capped(maxBytes));
   PackageSteps steps(*request);
   DownloadCounters::downloadSize = 0;
   steps.Send();
@@ -133,7 +133,7 @@ FrameRoutine AssetBundleLoader::LoadAssetBundle(std::string folder, std::string 
     co_return;
   }
   // Built before the co_await: g++ 12 mishandles non-trivial temporaries inside one.
-  auto request = AssetBundleRequest::GetPlain(Join(folder, name), crc, Capped(DownloadLimits::kPackageBytes));
+  auto request = AssetBundleRequest::GetPlain(JoinPath(folder, name), crc, Capped(DownloadLimits::kPackageBytes));
   FrameRoutine routine = LoadRequest(request, std::move(callback));
   co_await std::move(routine);
 }

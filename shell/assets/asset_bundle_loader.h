@@ -78,7 +78,7 @@ class AssetBundleLoader {
                                             uint64_t maxBytes = engine::HttpOptions::kDefaultMaxBodyBytes);
 
   // The platform's path join: a "/" between folder and name unless the folder ends with one.
-  static std::string Join(const std::string& folder, const std::string& name);
+  static std::string JoinPath(const std::string& folder, const std::string& name);
 
  private:
   static engine::FrameRoutine LoadRequest(std::shared_ptr<engine::AssetBundleRequest> request, BundleCallback callback);

@@ -91,7 +91,7 @@ std::shared_ptr<const std::vector<engine::SpritePtr>> ResourcesLoader::LoadAtlas
   if (auto it = atlasMap().find(path); it != atlasMap().end()) {
     sprites = it->second;
   } else {
-    auto atlas = Load<engine::SpriteAtlas>(path, {}, false);
+    auto atlas = Load<engine::SpriteSheet>(path, {}, false);
     if (!atlas) {
       EngineLog::LogError("图集资源不存在" + path);
       return nullptr;
@@ -104,7 +104,7 @@ std::shared_ptr<const std::vector<engine::SpritePtr>> ResourcesLoader::LoadAtlas
 }
 
 engine::SpritePtr ResourcesLoader::LoadAtlasSprite(const std::string& path, std::string_view spriteName) {
-  auto atlas = Load<engine::SpriteAtlas>(path, {}, true);
+  auto atlas = Load<engine::SpriteSheet>(path, {}, true);
   if (!atlas) {
     EngineLog::LogWarning(path + " not found in resource");
     return nullptr;

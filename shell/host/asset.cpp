@@ -5,13 +5,13 @@
 
 namespace engine {
 
-SpritePtr SpriteAtlas::GetSprite(std::string_view name) const {
+SpritePtr SpriteSheet::GetSprite(std::string_view name) const {
   for (const auto& s : sprites_)
     if (s->sprite->name == name) return s->sprite;
   return nullptr;
 }
 
-std::vector<SpritePtr> SpriteAtlas::GetSprites() const {
+std::vector<SpritePtr> SpriteSheet::GetSprites() const {
   std::vector<SpritePtr> out;
   out.reserve(sprites_.size());
   for (const auto& s : sprites_) out.push_back(s->sprite);

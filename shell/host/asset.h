@@ -12,7 +12,7 @@
 #include "engine/core/object.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/sprite.h"
-#include "engine/world/audio_source.h"
+#include "engine/world/sound_player.h"
 #include "engine/world/tile_map_asset.h"
 
 namespace engine {
@@ -51,9 +51,9 @@ class SpriteAsset : public Asset {
   SpritePtr sprite;
 };
 
-class SpriteAtlas : public Asset {
+class SpriteSheet : public Asset {
  public:
-  SpriteAtlas(std::string name, std::vector<std::shared_ptr<SpriteAsset>> sprites)
+  SpriteSheet(std::string name, std::vector<std::shared_ptr<SpriteAsset>> sprites)
       : Asset(std::move(name)), sprites_(std::move(sprites)) {}
   int spriteCount() const { return static_cast<int>(sprites_.size()); }
   // The first sprite of that entry name, or null.

@@ -203,7 +203,7 @@ AssetPtr ParseAsset(const std::string& fullName, AssetKind kind, std::string dat
         std::string entry = s["name"].get<std::string>();
         sprites.push_back(std::make_shared<SpriteAsset>(entry, Sprite::Make(entry, size, fullName)));
       }
-      return std::make_shared<SpriteAtlas>(name, std::move(sprites));
+      return std::make_shared<SpriteSheet>(name, std::move(sprites));
     }
     case AssetKind::Audio: {
       if (!j.contains("length") || !IsFloat(j["length"]) || j["length"].get<double>() < 0)
@@ -399,7 +399,7 @@ namespace {
 void AppendWithSubAssets(const AssetPtr& asset, AssetKindTest kind, std::vector<AssetPtr>* out) {
   if (!asset) return;
   if (kind(asset.get())) out->push_back(asset);
-  if (auto atlas = std::dynamic_pointer_cast<SpriteAtlas>(asset))
+  if (auto atlas = std::dynamic_pointer_cast<SpriteSheet>(asset))
     for (const auto& s : atlas->spriteAssets())
       if (kind(s.get())) out->push_back(s);
 }

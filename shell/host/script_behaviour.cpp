@@ -34,7 +34,7 @@ void ScriptBehaviour::EnsureCreated() {
   if (!instance_) {
     const ScriptClass* cls = ScriptDomain::GetType(Name);
     if (cls->IsComponentClass()) {
-      hosted_ = cls->AddComponentTo(*gameObject());
+      hosted_ = cls->AddComponentTo(*sceneObject());
       return;
     }
     SetScriptInstance(ScriptDomain::Current(), cls->CreateInstance());

@@ -4,9 +4,9 @@
 
 namespace ScriptHost::detail {
 
-ScriptObject* AttachScriptObject(engine::GameObject& go, const ScriptClass& cls) {
+ScriptObject* AttachScriptObject(engine::SceneObject& go, const ScriptClass& cls) {
   std::shared_ptr<ScriptObject> object = cls.CreateInstance();
-  engine::Ref<engine::GameObject> alive(&go);
+  engine::Ref<engine::SceneObject> alive(&go);
   go.SetShown(false);
   if (!alive) return nullptr;
   auto* carrier = go.AddComponent<ScriptBehaviour>();
@@ -15,8 +15,8 @@ ScriptObject* AttachScriptObject(engine::GameObject& go, const ScriptClass& cls)
   return object.get();
 }
 
-ScriptObject* FindScriptObject(const engine::GameObject& go, const ScriptClass& cls) {
-  engine::Ref<const engine::GameObject> alive(&go);
+ScriptObject* FindScriptObject(const engine::SceneObject& go, const ScriptClass& cls) {
+  engine::Ref<const engine::SceneObject> alive(&go);
   for (ScriptBehaviour* c : go.GetComponents<ScriptBehaviour>()) {
     engine::Ref<ScriptBehaviour> carrier(c);
     if (!c->ScriptInstance()) c->EnsureCreated();

@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "shell/host/script_api.h"
 #include "shell/host/script_domain.h"
 
@@ -23,15 +23,15 @@ namespace detail {
 // Makes an object of the class, then deactivates go, adds a carrier hosting the object and
 // activates go again, so that the object's OnWake and OnActivate have run (when go's parents are
 // active) before this returns. go is active afterwards even when it was not before.
-QUORIN_SCRIPT_API ScriptObject* AttachScriptObject(engine::GameObject& go, const ScriptClass& cls);
+QUORIN_SCRIPT_API ScriptObject* AttachScriptObject(engine::SceneObject& go, const ScriptClass& cls);
 // The object of exactly this class (not of a class derived from it) among go's carriers, in
 // component order; a carrier that has not woken yet is woken first. Null when none.
-QUORIN_SCRIPT_API ScriptObject* FindScriptObject(const engine::GameObject& go, const ScriptClass& cls);
+QUORIN_SCRIPT_API ScriptObject* FindScriptObject(const engine::SceneObject& go, const ScriptClass& cls);
 }  // namespace detail
 
 template <class T>
-T* AddScriptComponent(engine::GameObject* go) {
-  if (!go) throw ArgumentError("Value cannot be null. (Parameter 'gameObject')");
+T* AddScriptComponent(engine::SceneObject* go) {
+  if (!go) throw ArgumentError("Value cannot be null. (Parameter 'sceneObject')");
   if constexpr (std::is_base_of_v<engine::Component, T>) {
     return go->AddComponent<T>();
   } else {
@@ -43,7 +43,7 @@ T* AddScriptComponent(engine::GameObject* go) {
 }
 
 template <class T>
-T* GetScriptComponent(const engine::GameObject* go) {
+T* GetScriptComponent(const engine::SceneObject* go) {
   if (!go) return nullptr;
   if constexpr (std::is_base_of_v<engine::Component, T>) {
     return go->GetComponent<T>();
@@ -57,7 +57,7 @@ T* GetScriptComponent(const engine::GameObject* go) {
 // The same search on the scene object of a component.
 template <class T>
 T* GetScriptComponent(const engine::Component* component) {
-  return component ? GetScriptComponent<T>(component->gameObject()) : nullptr;
+  return component ? GetScriptComponent<T>(component->sceneObject()) : nullptr;
 }
 
 }  // namespace ScriptHost

@@ -133,7 +133,7 @@ const ScriptClass* ScriptDomain::GetType(std::string_view fullName) {
 }
 
 const ScriptClass* ScriptDomain::GetType(std::string_view ns, std::string_view className) {
-  return GetType(Join(ns, className));
+  return GetType(QualifiedName(ns, className));
 }
 
 const ScriptClass* ScriptDomain::FindType(const std::type_info& type) { return Require().types->FindByType(type); }
@@ -164,7 +164,7 @@ std::any ScriptDomain::InvokeByName(const std::string& fullName, std::string_vie
 
 std::any ScriptDomain::Invoke(std::string_view ns, std::string_view className, std::string_view method,
                               ScriptObject* instance, ScriptArgs args) {
-  return InvokeByName(Join(ns, className), method, instance, std::move(args));
+  return InvokeByName(QualifiedName(ns, className), method, instance, std::move(args));
 }
 
 std::any ScriptDomain::Invoke(std::string_view className, std::string_view method, ScriptObject* instance,
@@ -174,7 +174,7 @@ std::any ScriptDomain::Invoke(std::string_view className, std::string_view metho
 
 void ScriptDomain::Call(std::string_view ns, std::string_view className, std::string_view method,
                         ScriptObject* instance, ScriptArgs args) {
-  InvokeByName(Join(ns, className), method, instance, std::move(args));
+  InvokeByName(QualifiedName(ns, className), method, instance, std::move(args));
 }
 
 void ScriptDomain::Call(std::string_view className, std::string_view method, ScriptObject* instance,
@@ -194,10 +194,10 @@ std::shared_ptr<ScriptObject> ScriptDomain::Instantiate(std::string_view fullNam
 
 std::shared_ptr<ScriptObject> ScriptDomain::Instantiate(std::string_view ns, std::string_view className,
                                                         ScriptArgs args) {
-  return Instantiate(Join(ns, className), std::move(args));
+  return Instantiate(QualifiedName(ns, className), std::move(args));
 }
 
-std::string ScriptDomain::Join(std::string_view ns, std::string_view className) {
+std::string ScriptDomain::QualifiedName(std::string_view ns, std::string_view className) {
   return std::string(ns) + "." + std::string(className);
 }
 

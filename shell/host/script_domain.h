@@ -96,7 +96,7 @@ class QUORIN_SCRIPT_API ScriptDomain {
   static std::shared_ptr<ScriptObject> Instantiate(std::string_view ns, std::string_view className, ScriptArgs args);
 
  private:
-  static std::string Join(std::string_view ns, std::string_view className);
+  static std::string QualifiedName(std::string_view ns, std::string_view className);
   static std::any InvokeByName(const std::string& fullName, std::string_view method, ScriptObject* instance,
                                ScriptArgs args);
   template <class T>

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/folders.h"
 #include "engine/platform/preference_store.h"
@@ -56,7 +56,7 @@ FrameRoutine ReadAll(std::string path, uint64_t maxBytes, ReadResult done) {
   done(std::move(bytes), std::move(error));
 }
 
-std::string Join(const std::filesystem::path& folder, std::string_view name) { return (folder / name).string(); }
+std::string JoinPath(const std::filesystem::path& folder, std::string_view name) { return (folder / name).string(); }
 
 // The module or the signature asset of a scripts package, read without a copy of its bytes (the
 // module is the one large asset); empty bytes when missing.
@@ -125,7 +125,7 @@ FrameRoutine ScriptLoader::StartUp() {
 FrameRoutine ScriptLoader::Load() {
   std::optional<std::string> manifest;
   {
-    FrameRoutine read = ReadAll(Join(engine::Folders::AssetFolder(), "UpdateManifest.txt"), DownloadLimits::kManifestBytes,
+    FrameRoutine read = ReadAll(JoinPath(engine::Folders::AssetFolder(), "UpdateManifest.txt"), DownloadLimits::kManifestBytes,
                                 [&](std::optional<std::string> bytes, std::string) { manifest = std::move(bytes); });
     co_await std::move(read);
   }
@@ -183,7 +183,7 @@ FrameRoutine ScriptLoader::Load() {
 }
 
 FrameRoutine ScriptLoader::LoadPackage(std::string name, PackageAction onComplete) {
-  const std::string path = Join(AssetBundleFolder(), name);
+  const std::string path = JoinPath(AssetBundleFolder(), name);
   std::optional<std::string> bytes;
   std::string error;
   {

@@ -24,9 +24,9 @@ ScriptObject::~ScriptObject() = default;
 
 ScriptBehaviour* ScriptObject::behaviour() const { return static_cast<ScriptBehaviour*>(carrier_.get()); }
 
-engine::GameObject* ScriptObject::gameObject() const {
+engine::SceneObject* ScriptObject::sceneObject() const {
   engine::Component* c = carrier_.get();
-  return c ? c->gameObject() : nullptr;
+  return c ? c->sceneObject() : nullptr;
 }
 
 engine::Transform* ScriptObject::transform() const {
@@ -62,7 +62,7 @@ std::shared_ptr<ScriptObject> ScriptClass::CreateInstance(ScriptArgs args) const
   return object;
 }
 
-engine::Component* ScriptClass::AddComponentTo(engine::GameObject& go) const {
+engine::Component* ScriptClass::AddComponentTo(engine::SceneObject& go) const {
   return componentFactory_ ? componentFactory_(go) : nullptr;
 }
 

@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "shell/host/script_api.h"
 #include "shell/host/script_errors.h"
 
@@ -66,7 +66,7 @@ class QUORIN_SCRIPT_API ScriptObject {
   // The carrier that hosts the object on a scene object (its engine-side counterpart), or null.
   ScriptBehaviour* behaviour() const;
   // The carrier's scene object and node, or null.
-  engine::GameObject* gameObject() const;
+  engine::SceneObject* sceneObject() const;
   engine::Transform* transform() const;
 
  private:
@@ -88,7 +88,7 @@ struct ScriptMethod {
 class QUORIN_SCRIPT_API ScriptClass {
  public:
   using Constructor = std::function<std::shared_ptr<ScriptObject>(ScriptArgs& args)>;
-  using ComponentFactory = std::function<engine::Component*(engine::GameObject& go)>;
+  using ComponentFactory = std::function<engine::Component*(engine::SceneObject& go)>;
 
   ScriptClass(std::string fullName, const std::type_info& type);
   ~ScriptClass();
@@ -112,7 +112,7 @@ class QUORIN_SCRIPT_API ScriptClass {
   std::shared_ptr<ScriptObject> CreateInstance(ScriptArgs args = {}) const;
   // Component classes: adds a new component of the class to go (it wakes at once when go is
   // active) and returns it. Null for other classes.
-  engine::Component* AddComponentTo(engine::GameObject& go) const;
+  engine::Component* AddComponentTo(engine::SceneObject& go) const;
 
   // Used by the registration.
   void SetBase(const ScriptClass* base) { base_ = base; }
@@ -285,7 +285,7 @@ class QUORIN_SCRIPT_API ScriptTypes {
   template <class T>
   void Component(std::string fullName) {
     static_assert(std::is_base_of_v<engine::Component, T>, "component classes are engine components");
-    Add(std::move(fullName), typeid(T)).SetComponentFactory([](engine::GameObject& go) -> engine::Component* {
+    Add(std::move(fullName), typeid(T)).SetComponentFactory([](engine::SceneObject& go) -> engine::Component* {
       return go.AddComponent<T>();
     });
   }

@@ -3,7 +3,7 @@
 #include "engine/core/object_template.h"
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
-#include "engine/world/audio_source.h"
+#include "engine/world/sound_player.h"
 #include "shell/host/asset_package.h"
 #include "shell/host/package_refusal.h"
 #include "shell/host/script_behaviour.h"
@@ -30,17 +30,17 @@ void StartScenes::Register() {
     PackageRefusal::Report(package, reason);
   });
   engine::SceneDirector::RegisterScene(kFirstScene, [](engine::Scene&) {
-    engine::GameObject::Create("ScriptLoader")->AddComponent<ScriptLoader>();
+    engine::SceneObject::Create("ScriptLoader")->AddComponent<ScriptLoader>();
   });
   engine::SceneDirector::RegisterScene(kGameScene, BuildGameScene);
 }
 
 void StartScenes::BuildGameScene(engine::Scene&) {
-  engine::GameObject* go = engine::GameObject::CreateUI(kInterfaceManagerObject);
+  engine::SceneObject* go = engine::SceneObject::CreateUI(kInterfaceManagerObject);
   go->AddComponent<engine::Canvas>();
   go->AddComponent<engine::ScreenFit>();
-  // The player model plays its sounds on this object's first audio source.
-  go->AddComponent<engine::AudioSource>()->playOnWake = false;
+  // The player model plays its sounds on this object's first sound player.
+  go->AddComponent<engine::SoundPlayer>()->playOnWake = false;
   go->AddComponent<ScriptBehaviour>()->Name = kInterfaceManagerClass;
 }
 

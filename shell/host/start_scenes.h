@@ -2,7 +2,7 @@
 // object templates name:
 //  - "Update", the first scene: one object "ScriptLoader" with the start-up loader;
 //  - "Game", the game scene the update screen loads when it is done: one root object "Canvas"
-//    with a canvas, a screen fit, an audio source and a carrier of the logic module's interface
+//    with a canvas, a screen fit, an sound player and a carrier of the logic module's interface
 //    manager, the class "UIManager" (BuildGameScene). Toasts float under that root and the
 //    pop-up windows are its children. The game scene is built after the logic module has been
 //    loaded again, so the interface manager runs on the newest module.

@@ -1,6 +1,6 @@
 #include "shell/host/updateable.h"
 
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "foundation/host/process_state.h"
 #include "shell/host/script_errors.h"
 
@@ -12,8 +12,8 @@ const ProcessState::Kept<engine::Ref<Updateable>> Updateable::kept_{mSingleton};
 Updateable* Updateable::Singleton() { return mSingleton.get(); }
 
 void Updateable::Attach() {
-  if (engine::GameObject* old = engine::GameObject::Find(kObjectName)) engine::DestroyAtOnce(old);
-  engine::GameObject* go = engine::GameObject::Create(kObjectName);
+  if (engine::SceneObject* old = engine::SceneObject::Find(kObjectName)) engine::DestroyAtOnce(old);
+  engine::SceneObject* go = engine::SceneObject::Create(kObjectName);
   mSingleton = go->AddComponent<Updateable>();
   engine::SurviveSceneLoads(go);
 }

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/tween_shortcuts.h"
 #include "foundation/host/utils_extend.h"
 #include "foundation/host/utils_extend_ui.h"
@@ -25,7 +25,7 @@ void BtnPress::OnPressStart(std::function<void()> action, int64_t intervalMills)
 }
 
 void BtnPress::OnWake() {
-  oldScale = transform()->localScale;
+  oldScale = transform()->scaleInParent;
   BindPointer();
 }
 
@@ -61,7 +61,7 @@ void BtnPress::Update() {
   const engine::Vector3 back = oldScale;
   auto punch = engine::TweenPunchScale(transform(), oldScale * 0.1f, static_cast<float>(gapMills) / 2000.0f, 10, 1);
   punch->OnComplete([node, back] {
-    if (node) node->localScale = back;
+    if (node) node->scaleInParent = back;
   });
   Run(press, "press");
 }

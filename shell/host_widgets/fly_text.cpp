@@ -3,7 +3,7 @@
 #include <deque>
 
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/tween_shortcuts.h"
 #include "foundation/host/process_state.h"
 
@@ -22,7 +22,7 @@ FlyText::FlyText(const FlyText& other) : engine::BehaviourComponent(other) {}
 
 FlyText::~FlyText() = default;
 
-FlyText* FlyText::Of(engine::GameObject* object) {
+FlyText* FlyText::Of(engine::SceneObject* object) {
   if (!object) return nullptr;
   if (FlyText* fly = object->GetComponent<FlyText>()) return fly;
   return object->AddComponent<FlyText>();
@@ -36,12 +36,12 @@ engine::Text* FlyText::GetHitText() {
     textPool.pop_front();
     engine::Text* text = parked.get();
     if (!text) continue;  // destroyed with its scene
-    text->transform()->SetParent(under, false);
-    text->gameObject()->SetShown(true);
+    text->transform()->AttachTo(under, false);
+    text->sceneObject()->SetShown(true);
     return text;
   }
   if (!textTemplate) return nullptr;
-  engine::GameObject* made = textTemplate->Instantiate(under);
+  engine::SceneObject* made = textTemplate->Instantiate(under);
   if (!made) return nullptr;
   engine::Text* text = made->GetComponent<engine::Text>();
   if (!text) text = made->GetComponentBelow<engine::Text>(true);
@@ -54,7 +54,7 @@ engine::Text* FlyText::GetHitText() {
 
 void FlyText::PutHitText(engine::Text* text) {
   if (!text) return;
-  text->gameObject()->SetShown(false);
+  text->sceneObject()->SetShown(false);
   textPool.push_back(text);
 }
 
@@ -64,9 +64,9 @@ void FlyText::TextFly(const std::string& line, engine::Color colour) {
   text->text = line;
   text->color = colour;
   engine::Transform* node = text->transform();
-  engine::Vector3 start = transform()->localPosition;
+  engine::Vector3 start = transform()->positionInParent;
   start.y += kStartHeight;
-  node->localPosition = start;
+  node->positionInParent = start;
   engine::Ref<engine::Text> shown(text);
   engine::TweenLocalMove(node, start + kRise, kRiseSeconds)
       ->WithEase(engine::Ease::Linear)

@@ -33,7 +33,7 @@ class FlyText : public engine::BehaviourComponent {
   ~FlyText() override;
 
   // The object's floating texts: its FlyText, added when it has none; null for no object.
-  static FlyText* Of(engine::GameObject* object);
+  static FlyText* Of(engine::SceneObject* object);
 
   // Shows the line in the colour over the role and lets it rise; nothing when no text can be had.
   void TextFly(const std::string& line, engine::Color colour);

@@ -9,17 +9,17 @@
 #include "shell/host_widgets/move_stick.h"
 #include "shell/host_widgets/src_animator.h"
 
-void ObjectRef(const engine::TemplateFields& fields, const char* key, std::function<void(engine::GameObject*)> set) {
+void ObjectRef(const engine::TemplateFields& fields, const char* key, std::function<void(engine::SceneObject*)> set) {
   if (!fields.Has(key)) return;
   const std::string path = fields.String(key);
   const auto& ctx = fields.context();
   const std::string where = ctx.templateName() + ": " + ctx.path() + ": " + key + ": no object at " + path;
-  engine::GameObject* object = ctx.object();
-  engine::GameObject* root = ctx.root();
+  engine::SceneObject* object = ctx.object();
+  engine::SceneObject* root = ctx.root();
   ctx.Defer([=] {
     engine::Transform* t = engine::ResolveTemplatePath(object, root, path);
     if (!t) throw engine::TemplateError(where);
-    set(t->gameObject());
+    set(t->sceneObject());
   });
 }
 
@@ -35,7 +35,7 @@ void RegisterHostWidgetComponents() {
       "InfiniteScrollList", [](InfiniteScrollList& l, const engine::TemplateFields& f) {
         l.pullDistance = f.Float("pullDistance", l.pullDistance);
         engine::Ref<InfiniteScrollList> self(&l);
-        ObjectRef(f, "rowTemplate", [self](engine::GameObject* go) {
+        ObjectRef(f, "rowTemplate", [self](engine::SceneObject* go) {
           if (self) self->rowTemplate = go;
         });
       });

@@ -13,4 +13,4 @@
 
 void RegisterHostWidgetComponents();
 
-void ObjectRef(const engine::TemplateFields& fields, const char* key, std::function<void(engine::GameObject*)> set);
+void ObjectRef(const engine::TemplateFields& fields, const char* key, std::function<void(engine::SceneObject*)> set);

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 
 namespace {
-engine::RectNode* RectOf(engine::GameObject* go) {
+engine::RectNode* RectOf(engine::SceneObject* go) {
   return go ? dynamic_cast<engine::RectNode*>(go->transform()) : nullptr;
 }
 }  // namespace
@@ -18,7 +18,7 @@ bool InfiniteScrollList::Bind() {
   if (scroll_) return scroll_->content.get() != nullptr;
   engine::ScrollView* scroll = GetComponent<engine::ScrollView>();
   if (!scroll || !scroll->content) {
-    engine::EngineLog::LogError("InfiniteScrollList on " + gameObject()->Path() + ": no scroll view with a content");
+    engine::EngineLog::LogError("InfiniteScrollList on " + sceneObject()->Path() + ": no scroll view with a content");
     return false;
   }
   scroll_ = scroll;
@@ -31,29 +31,29 @@ bool InfiniteScrollList::Bind() {
 
 float InfiniteScrollList::ViewTop() const {
   engine::ScrollView* s = scroll_.get();
-  engine::RectNode* v = s->viewport ? s->viewport.get() : RectOf(s->gameObject());
+  engine::RectNode* v = s->viewport ? s->viewport.get() : RectOf(s->sceneObject());
   const engine::Rect r = v ? v->rect() : engine::Rect{};
   return r.y + r.height;
 }
 
 float InfiniteScrollList::ViewHeight() const {
   engine::ScrollView* s = scroll_.get();
-  engine::RectNode* v = s->viewport ? s->viewport.get() : RectOf(s->gameObject());
+  engine::RectNode* v = s->viewport ? s->viewport.get() : RectOf(s->sceneObject());
   return v ? v->rect().height : 0;
 }
 
 float InfiniteScrollList::OffsetAt(float contentY) const {
   engine::ScrollView* s = scroll_.get();
   engine::RectNode* c = s->content.get();
-  engine::RectNode* v = s->viewport ? s->viewport.get() : RectOf(s->gameObject());
+  engine::RectNode* v = s->viewport ? s->viewport.get() : RectOf(s->sceneObject());
   const engine::Rect cr = c->rect();
   const engine::Vector3 topNow = v->WorldToLocal(c->LocalToWorld({0, cr.y + cr.height, 0}));
-  return topNow.y + (contentY - c->localPosition.y) - ViewTop();
+  return topNow.y + (contentY - c->positionInParent.y) - ViewTop();
 }
 
 void InfiniteScrollList::ScrollTo(float offset) {
   engine::RectNode* c = scroll_->content.get();
-  c->localPosition.y += offset - OffsetAt(c->localPosition.y);
+  c->positionInParent.y += offset - OffsetAt(c->positionInParent.y);
 }
 
 void InfiniteScrollList::Measure() {
@@ -67,34 +67,34 @@ void InfiniteScrollList::Measure() {
   }
   engine::RectNode* c = scroll_->content.get();
   // Keep the top edge where it is while the pivot moves there and the height changes.
-  const float top = c->localPosition.y + (1 - c->pivot.y) * c->rectSize.y;
+  const float top = c->positionInParent.y + (1 - c->pivot.y) * c->rectSize.y;
   c->pivot.y = 1;
   c->rectSize.y = contentHeight();
-  c->localPosition.y = top;
+  c->positionInParent.y = top;
 }
 
-engine::GameObject* InfiniteScrollList::TakeRow() {
+engine::SceneObject* InfiniteScrollList::TakeRow() {
   while (!spare_.empty()) {
-    engine::Ref<engine::GameObject> row = spare_.back();
+    engine::Ref<engine::SceneObject> row = spare_.back();
     spare_.pop_back();
     if (row) return row.get();
   }
-  engine::GameObject* tmpl = rowTemplate.get();
+  engine::SceneObject* tmpl = rowTemplate.get();
   if (!tmpl) {
-    engine::EngineLog::LogError("InfiniteScrollList on " + gameObject()->Path() + ": no row template");
+    engine::EngineLog::LogError("InfiniteScrollList on " + sceneObject()->Path() + ": no row template");
     return nullptr;
   }
-  engine::GameObject* row = engine::Instantiate(tmpl, scroll_->content->transform());
+  engine::SceneObject* row = engine::Instantiate(tmpl, scroll_->content->transform());
   ++made_;
   return row;
 }
 
-void InfiniteScrollList::Fill(engine::GameObject* row, int index) {
+void InfiniteScrollList::Fill(engine::SceneObject* row, int index) {
   if (auto* r = RectOf(row)) {
     r->pivot.y = 1;
     r->anchorMin.y = r->anchorMax.y = 1;
     r->rectSize.y = offsets_[index + 1] - offsets_[index];
-    r->localPosition.y = -offsets_[index];
+    r->positionInParent.y = -offsets_[index];
   }
   row->SetShown(true);
   if (onFill) onFill(row, index);
@@ -102,7 +102,7 @@ void InfiniteScrollList::Fill(engine::GameObject* row, int index) {
 
 void InfiniteScrollList::Place(bool refill) {
   if (!Bind()) return;
-  const float top = OffsetAt(scroll_->content->localPosition.y);
+  const float top = OffsetAt(scroll_->content->positionInParent.y);
   const float bottom = top + ViewHeight();
   // The first position whose row ends below the view's top.
   int first = static_cast<int>(std::upper_bound(offsets_.begin() + 1, offsets_.end(), top) - (offsets_.begin() + 1));
@@ -125,7 +125,7 @@ void InfiniteScrollList::Place(bool refill) {
       if (refill) Fill(it->second.get(), i);
       continue;
     }
-    engine::GameObject* row = TakeRow();
+    engine::SceneObject* row = TakeRow();
     if (!row) return;
     shown_[i] = row;
     Fill(row, i);
@@ -148,7 +148,7 @@ void InfiniteScrollList::Init(int count) {
 
 void InfiniteScrollList::RowsAdded(int newCount, int added, Direction where) {
   if (!Bind()) return;
-  const float before = OffsetAt(scroll_->content->localPosition.y);
+  const float before = OffsetAt(scroll_->content->positionInParent.y);
   count_ = std::max(0, newCount);
   Measure();
   if (where == Direction::Top && added > 0) ScrollTo(before + offsets_[std::min(added, count_)]);
@@ -157,7 +157,7 @@ void InfiniteScrollList::RowsAdded(int newCount, int added, Direction where) {
 
 void InfiniteScrollList::RefreshRows() { Place(true); }
 
-engine::GameObject* InfiniteScrollList::RowOf(int index) const {
+engine::SceneObject* InfiniteScrollList::RowOf(int index) const {
   auto it = shown_.find(index);
   return it == shown_.end() ? nullptr : it->second.get();
 }
@@ -172,7 +172,7 @@ std::vector<int> InfiniteScrollList::shownIndexes() const {
 void InfiniteScrollList::OnDragStart(engine::PointerEvent&) {
   if (!Bind()) return;
   dragging_ = true;
-  dragStartY_ = scroll_->content->localPosition.y;
+  dragStartY_ = scroll_->content->positionInParent.y;
   dragDelta_ = 0;
 }
 

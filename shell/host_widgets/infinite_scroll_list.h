@@ -27,10 +27,10 @@ class InfiniteScrollList : public engine::BehaviourComponent,
   enum class Direction { Top, Bottom };
 
   // The row template; set on the object.
-  engine::Ref<engine::GameObject> rowTemplate;
+  engine::Ref<engine::SceneObject> rowTemplate;
   // How far beyond an end a drag must pull the content to count as a pull.
   float pullDistance = 60;
-  std::function<void(engine::GameObject* row, int index)> onFill;
+  std::function<void(engine::SceneObject* row, int index)> onFill;
   // Height of the row at a position; without it the template's height. Negative counts as 0.
   std::function<float(int index)> onHeight;
   std::function<void(Direction where)> onPull;
@@ -53,7 +53,7 @@ class InfiniteScrollList : public engine::BehaviourComponent,
   int rowCount() const { return count_; }
   float contentHeight() const { return offsets_.empty() ? 0 : offsets_.back(); }
   // The row object showing a position, or null when that position is not in view.
-  engine::GameObject* RowOf(int index) const;
+  engine::SceneObject* RowOf(int index) const;
   // The positions in view, in order.
   std::vector<int> shownIndexes() const;
   // Row objects made so far (shown or waiting for reuse).
@@ -74,15 +74,15 @@ class InfiniteScrollList : public engine::BehaviourComponent,
   void ScrollTo(float offset);
   // Puts the rows in view in place; with refill every one of them is filled again.
   void Place(bool refill);
-  engine::GameObject* TakeRow();
-  void Fill(engine::GameObject* row, int index);
+  engine::SceneObject* TakeRow();
+  void Fill(engine::SceneObject* row, int index);
 
   engine::Ref<engine::ScrollView> scroll_;
   int listener_ = 0;
   int count_ = 0;
   std::vector<float> offsets_;  // top of each row from the content's top; one more at the end
-  std::map<int, engine::Ref<engine::GameObject>> shown_;
-  std::vector<engine::Ref<engine::GameObject>> spare_;
+  std::map<int, engine::Ref<engine::SceneObject>> shown_;
+  std::vector<engine::Ref<engine::SceneObject>> spare_;
   int made_ = 0;
   bool dragging_ = false;
   float dragStartY_ = 0;

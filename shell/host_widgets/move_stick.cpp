@@ -5,16 +5,16 @@
 #include <numbers>
 
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "foundation/host/utils_extend_ui.h"
 
 void MoveStick::Start() {
   engine::Transform* node = transform();
-  if (node->childCount() == 0) {
-    engine::EngineLog::LogError("MoveStick on " + gameObject()->Path() + ": no knob (first child)");
+  if (node->childTotal() == 0) {
+    engine::EngineLog::LogError("MoveStick on " + sceneObject()->Path() + ": no knob (first child)");
     return;
   }
-  center = node->GetChild(0);
+  center = node->NthChild(0);
   if (auto* rect = dynamic_cast<engine::RectNode*>(node)) radius = rect->rect().width / 2;
   engine::Ref<MoveStick> self(this);
   dragEvent = [self] {
@@ -32,7 +32,7 @@ void MoveStick::Start() {
 
 void MoveStick::DragEnd() {
   draging = false;
-  if (auto* knob = center.get()) knob->localPosition = engine::Vector3::zero();
+  if (auto* knob = center.get()) knob->positionInParent = engine::Vector3::zero();
   if (!onEndDrag) return;
   try {
     onEndDrag();
@@ -57,6 +57,6 @@ void MoveStick::DragStep() {
   if (angle < 0) angle += 360;
   const float distance = p.magnitude();
   if (distance > radius && distance > 0) p = p * (radius / distance);
-  knob->localPosition = engine::Vector3{p.x, p.y, knob->localPosition.z};
+  knob->positionInParent = engine::Vector3{p.x, p.y, knob->positionInParent.z};
   if (onDrag) onDrag(angle);
 }

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "foundation/host/process_state.h"
 
@@ -17,7 +17,7 @@ const ProcessState::Kept keptInstance{Tween::instance};  // put back for every t
 
 Tween* Tween::Instance() {
   if (Tween* t = instance.get()) return t;
-  engine::GameObject* go = engine::GameObject::Create("Tween");
+  engine::SceneObject* go = engine::SceneObject::Create("Tween");
   Tween* t = go->AddComponent<Tween>();
   t->tweenStates.clear();
   t->removeTweenState.clear();

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 
 namespace {
 constexpr const char* kNoFrames = "frame img length is 0,so this event is happened now";
@@ -44,7 +44,7 @@ void SrcAnimator::OnWake() {
 }
 
 void SrcAnimator::Bind() {
-  engine::GameObject* go = gameObject();
+  engine::SceneObject* go = sceneObject();
   if (transform()->IsRect()) {
     engine::Image* img = go->GetComponent<engine::Image>();
     image = img ? img : go->AddComponent<engine::Image>();
@@ -138,9 +138,9 @@ SrcAnimator* SrcAnimator::setNativeSize(engine::Vector3 scale) {
   if (!inited) Bind();
   if (auto* img = image.get()) {
     img->SetNaturalSize();
-    img->transform()->localScale = scale;
+    img->transform()->scaleInParent = scale;
   } else if (render) {
-    transform()->localScale = scale;
+    transform()->scaleInParent = scale;
   }
   return this;
 }

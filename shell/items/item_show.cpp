@@ -3,7 +3,7 @@
 
 #include "shell/items/item_show.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/notices.h"
 #include "engine/core/transform.h"
 #include "foundation/extend.h"
@@ -25,12 +25,12 @@ void ItemShow::OnWake() {
       if (self) self->Close();
     }, true);
   } else {
-    engine::EngineLog::LogError("ItemShow " + gameObject()->Path() + ": no child \"bgMask\"");
+    engine::EngineLog::LogError("ItemShow " + sceneObject()->Path() + ": no child \"bgMask\"");
   }
-  gameObject()->SetShown(false);
+  sceneObject()->SetShown(false);
   content_ = transform()->Find(kContentPath);
   if (content_) UtilsExtend::CloseAllChild(content_.get(), false);
-  else engine::EngineLog::LogError("ItemShow " + gameObject()->Path() + ": no child \"" + kContentPath + "\"");
+  else engine::EngineLog::LogError("ItemShow " + sceneObject()->Path() + ": no child \"" + kContentPath + "\"");
 }
 
 void ItemShow::OnTeardown() {
@@ -39,7 +39,7 @@ void ItemShow::OnTeardown() {
 
 void ItemShow::Close() {
   noticePending_ = false;
-  gameObject()->SetShown(false);
+  sceneObject()->SetShown(false);
 }
 
 ItemShowCell* ItemShow::OpenDailog(const std::vector<std::shared_ptr<LogicSer::Item>>& items) {
@@ -49,7 +49,7 @@ ItemShowCell* ItemShow::OpenDailog(const std::vector<std::shared_ptr<LogicSer::I
     else engine::EngineLog::LogError("ItemShow.OpenDailog: a null item is left out");
   }
   engine::Transform* list = content_.get();
-  if (shown.empty() || !list || list->childCount() == 0) {
+  if (shown.empty() || !list || list->childTotal() == 0) {
     engine::EngineLog::LogError(shown.empty() ? "ItemShow.OpenDailog: no item to show"
                                               : "ItemShow.OpenDailog: the window has no card template");
     return nullptr;
@@ -60,24 +60,24 @@ ItemShowCell* ItemShow::OpenDailog(const std::vector<std::shared_ptr<LogicSer::I
 
   ItemShowCell* first = nullptr;
   for (size_t i = 0; i < shown.size(); ++i) {
-    engine::Transform* card = static_cast<int>(i) < list->childCount()
-                                  ? list->GetChild(static_cast<int>(i))
-                                  : engine::Instantiate(list->GetChild(0)->gameObject(), list)->transform();
+    engine::Transform* card = static_cast<int>(i) < list->childTotal()
+                                  ? list->NthChild(static_cast<int>(i))
+                                  : engine::Instantiate(list->NthChild(0)->sceneObject(), list)->transform();
     // The card renders when it becomes visible: its item goes in while it is hidden.
-    card->gameObject()->SetShown(false);
-    ItemShowCell* cell = card->gameObject()->GetComponent<ItemShowCell>();
+    card->sceneObject()->SetShown(false);
+    ItemShowCell* cell = card->sceneObject()->GetComponent<ItemShowCell>();
     if (cell) {
       cell->setWearing(i > 0);
       cell->ShowEquip(shown[i]);
     } else {
-      engine::EngineLog::LogError("ItemShow: the card " + card->gameObject()->Path() + " has no ItemShowCell");
+      engine::EngineLog::LogError("ItemShow: the card " + card->sceneObject()->Path() + " has no ItemShowCell");
     }
-    card->gameObject()->SetShown(true);
+    card->sceneObject()->SetShown(true);
     if (i == 0) first = cell;
   }
 
   transform()->MoveToLast();
-  gameObject()->SetShown(true);
+  sceneObject()->SetShown(true);
   noticePending_ = true;
   return first;
 }
@@ -88,7 +88,7 @@ void ItemShow::AfterUpdate() {
   engine::Transform* list = content_.get();
   if (!list) return;
   for (engine::Transform* card : list->children()) {
-    if (!card->gameObject()->shownInTree()) continue;
-    if (auto* cell = card->gameObject()->GetComponent<ItemShowCell>()) engine::Notices::Post(kNoticeKind, cell->Summary());
+    if (!card->sceneObject()->shownInTree()) continue;
+    if (auto* cell = card->sceneObject()->GetComponent<ItemShowCell>()) engine::Notices::Post(kNoticeKind, cell->Summary());
   }
 }

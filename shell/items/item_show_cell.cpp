@@ -7,7 +7,7 @@
 #include "shell/items/item_show.h"
 #include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/object_template.h"
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend_lookup.h"
@@ -49,8 +49,8 @@ std::string Hundredths(int32_t value) { return fmt::format("{}", static_cast<dou
 
 // The text component of a list row: on the row itself, or the first one below it.
 engine::Text* RowText(engine::Transform* row) {
-  if (auto* text = row->gameObject()->GetComponent<engine::Text>()) return text;
-  return row->gameObject()->GetComponentBelow<engine::Text>(true);
+  if (auto* text = row->sceneObject()->GetComponent<engine::Text>()) return text;
+  return row->sceneObject()->GetComponentBelow<engine::Text>(true);
 }
 
 // One text row per line under the list: rows reused in order and shown, every other row hidden,
@@ -58,12 +58,12 @@ engine::Text* RowText(engine::Transform* row) {
 // template the rows the list has are all it shows (logged).
 void FillRows(engine::Transform* list, engine::Transform* prefab, const std::vector<std::string>& lines) {
   if (!list) return;
-  if (!prefab && list->childCount() > 0) prefab = list->GetChild(0);
+  if (!prefab && list->childTotal() > 0) prefab = list->NthChild(0);
   UtilsExtend::CloseAllChild(list, false);
   int index = 0;
   for (const std::string& line : lines) {
-    if (index >= list->childCount() && !prefab) {
-      engine::EngineLog::LogError("item card: the list " + list->gameObject()->Path() + " has no row template");
+    if (index >= list->childTotal() && !prefab) {
+      engine::EngineLog::LogError("item card: the list " + list->sceneObject()->Path() + " has no row template");
       return;
     }
     engine::Transform* filled = nullptr;
@@ -161,7 +161,7 @@ void ItemShowCell::Bind() {
   baseAttributeContent = Utils::Find<engine::Transform>(t, "AName/attribute");
   superAttributeContent = Utils::Find<engine::Transform>(t, "AName1/attribute");
   slotAttributeContent = Utils::Find<engine::Transform>(t, "AName2/attribute");
-  if (engine::Transform* mark = Utils::Find<engine::Transform>(t, "wearing")) wearing = mark->gameObject();
+  if (engine::Transform* mark = Utils::Find<engine::Transform>(t, "wearing")) wearing = mark->sceneObject();
 }
 
 void ItemShowCell::OnWake() { Bind(); }
@@ -177,7 +177,7 @@ void ItemShowCell::OnDeactivate() {
   curHeigh = normalSize;
   SetHeight(curHeigh);
   for (const auto& block : {baseAttribute, superAttribute, slotAttribute})
-    if (block) block->gameObject()->SetShown(true);
+    if (block) block->sceneObject()->SetShown(true);
 }
 
 void ItemShowCell::SetHeight(float height) {
@@ -190,11 +190,11 @@ void ItemShowCell::setWearing(bool on) {
 }
 
 void ItemShowCell::closePage(engine::Transform* block) {
-  if (!block || !block->gameObject()->ownShown()) return;
+  if (!block || !block->sceneObject()->ownShown()) return;
   const float height = block->IsRect() ? static_cast<engine::RectNode*>(block)->rect().height : 0;
   curHeigh -= height;
   SetHeight(curHeigh);
-  block->gameObject()->SetShown(false);
+  block->sceneObject()->SetShown(false);
 }
 
 std::string ItemShowCell::GetRuneString(int32_t runeId) { return RuneDescription(runeId, "item card", false); }
@@ -228,13 +228,13 @@ void ItemShowCell::Render() {
   // The slot: made once under "itemBg" and sized to it, reused afterwards; no click of its own.
   if (itemSlot) {
     ItemSlot* slot = nullptr;
-    if (itemSlot->childCount() == 0) {
+    if (itemSlot->childTotal() == 0) {
       std::shared_ptr<engine::ObjectTemplate> slotTemplate = ScriptHost::ResourcesLoader::getItemSlotPrefab();
-      engine::GameObject* made = slotTemplate ? slotTemplate->Instantiate(itemSlot.get()) : nullptr;
+      engine::SceneObject* made = slotTemplate ? slotTemplate->Instantiate(itemSlot.get()) : nullptr;
       slot = made ? made->GetComponent<ItemSlot>() : nullptr;
       if (slot) slot->Show(equip)->SetSize();
     } else {
-      slot = itemSlot->GetChild(0)->gameObject()->GetComponent<ItemSlot>();
+      slot = itemSlot->NthChild(0)->sceneObject()->GetComponent<ItemSlot>();
       if (slot) slot->Show(equip);
     }
   }
@@ -365,11 +365,11 @@ void ItemShowCell::AddBtnEvent(Action action, std::string label) {
   }
   actionList.emplace_back(std::move(label), std::move(action));
   if (!btnGroup) return;
-  if (btnGroup->childCount() == 0) {
-    engine::EngineLog::LogError("item card: " + btnGroup->gameObject()->Path() + " has no button template");
+  if (btnGroup->childTotal() == 0) {
+    engine::EngineLog::LogError("item card: " + btnGroup->sceneObject()->Path() + " has no button template");
     return;
   }
-  engine::Transform* prefab = btnGroup->GetChild(0);
+  engine::Transform* prefab = btnGroup->NthChild(0);
   int index = 0;
   // Plain references, not structured bindings: clang 14 (the fuzzing builds) cannot
   // capture those in a lambda.
@@ -378,7 +378,7 @@ void ItemShowCell::AddBtnEvent(Action action, std::string label) {
     const Action& call = entry.second;
     index = UtilsExtend::ReloadViewListWithOldChild(btnGroup.get(), index, prefab, [&](engine::Transform* button) {
       if (engine::Transform* val = button->Find("val")) {
-        if (auto* labelText = val->gameObject()->GetComponent<engine::Text>()) labelText->text = text;
+        if (auto* labelText = val->sceneObject()->GetComponent<engine::Text>()) labelText->text = text;
       }
       Extend::Btn(
           button,
@@ -400,7 +400,7 @@ std::string ItemShowCell::Summary() const {
   };
   engine::Transform* slotNode = itemSlot.get();
   engine::Transform* buttons = btnGroup.get();
-  for (engine::Text* text : gameObject()->GetComponentsBelow<engine::Text>(false)) {
+  for (engine::Text* text : sceneObject()->GetComponentsBelow<engine::Text>(false)) {
     engine::Transform* t = text->transform();
     if ((slotNode && t->IsChildOf(slotNode)) || (buttons && t->IsChildOf(buttons))) continue;
     std::string plain = text->plainText();
@@ -415,10 +415,10 @@ std::string ItemShowCell::Summary() const {
   }
   if (buttons) {
     for (engine::Transform* button : buttons->children()) {
-      if (!button->gameObject()->shownInTree()) continue;
+      if (!button->sceneObject()->shownInTree()) continue;
       engine::Transform* val = button->Find("val");
-      auto* label = val ? val->gameObject()->GetComponent<engine::Text>() : nullptr;
-      add(fmt::format("[{}: {}]", label ? label->plainText() : std::string(), button->gameObject()->Path()));
+      auto* label = val ? val->sceneObject()->GetComponent<engine::Text>() : nullptr;
+      add(fmt::format("[{}: {}]", label ? label->plainText() : std::string(), button->sceneObject()->Path()));
     }
   }
   return out;

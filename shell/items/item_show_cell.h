@@ -62,7 +62,7 @@ class ItemShowCell : public engine::BehaviourComponent {
   engine::Ref<engine::Text> itemDesc;       // "desc/Viewport/Content/Text"
   engine::Ref<engine::Transform> baseAttribute, superAttribute, slotAttribute;  // "AName", "AName1", "AName2"
   engine::Ref<engine::Transform> baseAttributeContent, superAttributeContent, slotAttributeContent;
-  engine::Ref<engine::GameObject> wearing;  // "wearing"
+  engine::Ref<engine::SceneObject> wearing;  // "wearing"
 
   // The item shown.
   std::shared_ptr<LogicSer::Item> equip;

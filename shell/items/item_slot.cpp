@@ -24,15 +24,15 @@ template <class T>
 engine::Ref<T> Child(engine::Transform* slot, const char* path) {
   engine::Transform* child = slot->Find(path);
   if (!child) {
-    engine::EngineLog::LogError("ItemSlot " + slot->gameObject()->Path() + ": no child \"" + path + "\"");
+    engine::EngineLog::LogError("ItemSlot " + slot->sceneObject()->Path() + ": no child \"" + path + "\"");
     return nullptr;
   }
-  if constexpr (std::is_same_v<T, engine::GameObject>) {
-    return child->gameObject();
+  if constexpr (std::is_same_v<T, engine::SceneObject>) {
+    return child->sceneObject();
   } else {
-    T* component = child->gameObject()->GetComponent<T>();
+    T* component = child->sceneObject()->GetComponent<T>();
     if (!component)
-      engine::EngineLog::LogError("ItemSlot " + slot->gameObject()->Path() + ": child \"" + path + "\" has no " +
+      engine::EngineLog::LogError("ItemSlot " + slot->sceneObject()->Path() + ": child \"" + path + "\" has no " +
                               engine::DemangleTypeName(typeid(T)));
     return component;
   }
@@ -67,9 +67,9 @@ void ItemSlot::get() {
   count_ = Child<engine::Text>(t, "count");
   lvUp_ = Child<engine::Text>(t, "lvUp");
   bgImg_ = Child<engine::Image>(t, "bg");
-  check_ = Child<engine::GameObject>(t, "check");
+  check_ = Child<engine::SceneObject>(t, "check");
   itemName_ = Child<engine::Text>(t, "name");
-  takeMark_ = Child<engine::GameObject>(t, "takeMark");
+  takeMark_ = Child<engine::SceneObject>(t, "takeMark");
   if (takeMark_) takeMark_->SetShown(false);
 }
 
@@ -78,23 +78,23 @@ void ItemSlot::SetIconColor(engine::Color c) {
   if (itemImg_) itemImg_->color = c;
 }
 
-void ItemSlot::Hide() { gameObject()->SetShown(false); }
+void ItemSlot::Hide() { sceneObject()->SetShown(false); }
 
 ItemSlot* ItemSlot::ListRow(engine::Transform* content, int index) {
   if (!content) return nullptr;
-  const int count = index == 0 ? UtilsExtend::CloseAllChild(content, false) : content->childCount();
+  const int count = index == 0 ? UtilsExtend::CloseAllChild(content, false) : content->childTotal();
   if (index < count) {
-    engine::Transform* row = content->GetChild(index);
-    row->gameObject()->SetShown(true);
+    engine::Transform* row = content->NthChild(index);
+    row->sceneObject()->SetShown(true);
     ItemSlot* slot = row->GetComponent<ItemSlot>();
-    if (!slot) engine::EngineLog::LogError(row->gameObject()->Path() + " holds no item slot");
+    if (!slot) engine::EngineLog::LogError(row->sceneObject()->Path() + " holds no item slot");
     return slot;
   }
   std::shared_ptr<engine::ObjectTemplate> slotTemplate = ScriptHost::ResourcesLoader::getItemSlotPrefab();
-  engine::GameObject* made = slotTemplate ? slotTemplate->Instantiate(content) : nullptr;
+  engine::SceneObject* made = slotTemplate ? slotTemplate->Instantiate(content) : nullptr;
   ItemSlot* slot = made ? made->GetComponent<ItemSlot>() : nullptr;
   if (!slot) {
-    engine::EngineLog::LogError("no item slot could be made under " + content->gameObject()->Path());
+    engine::EngineLog::LogError("no item slot could be made under " + content->sceneObject()->Path());
     return nullptr;
   }
   made->name = "itemSlot";
@@ -121,7 +121,7 @@ ItemSlot* ItemSlot::Show(std::shared_ptr<LogicSer::Item> item) {
     return this;
   }
 
-  gameObject()->SetShown(true);
+  sceneObject()->SetShown(true);
   if (itemName_) itemName_->text = row->Name;
   if (itemImg_) {
     itemImg_->sprite = ScriptHost::ResourcesLoader::LoadItemImg(row->Id);

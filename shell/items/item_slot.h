@@ -82,9 +82,9 @@ class ItemSlot : public engine::BehaviourComponent {
   engine::Text* count() const { return count_.get(); }
   engine::Text* lvUp() const { return lvUp_.get(); }
   engine::Image* bgImg() const { return bgImg_.get(); }
-  engine::GameObject* check() const { return check_.get(); }
+  engine::SceneObject* check() const { return check_.get(); }
   engine::Text* itemName() const { return itemName_.get(); }
-  engine::GameObject* takeMark() const { return takeMark_.get(); }
+  engine::SceneObject* takeMark() const { return takeMark_.get(); }
 
  private:
   // Binds the children once; "takeMark" is hidden when first bound.
@@ -98,7 +98,7 @@ class ItemSlot : public engine::BehaviourComponent {
   engine::Ref<engine::Text> count_;
   engine::Ref<engine::Text> lvUp_;
   engine::Ref<engine::Image> bgImg_;
-  engine::Ref<engine::GameObject> check_;
+  engine::Ref<engine::SceneObject> check_;
   engine::Ref<engine::Text> itemName_;
-  engine::Ref<engine::GameObject> takeMark_;
+  engine::Ref<engine::SceneObject> takeMark_;
 };

@@ -1,7 +1,7 @@
 // The interface manager's loading page and the doors to the game entry (GameEntry, on the
 // module's top floor), which runs the game login and the loading sequence on it.
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/notices.h"
 #include "engine/ui/image.h"
 #include "engine/ui/tween.h"
@@ -18,29 +18,29 @@ void LogError(const std::string& line) { engine::EngineLog::LogError("UIManager:
 
 }  // namespace
 
-engine::GameObject* UIManager::MakePage(const std::string& path, engine::Transform* parent) {
+engine::SceneObject* UIManager::MakePage(const std::string& path, engine::Transform* parent) {
   std::shared_ptr<engine::ObjectTemplate> prefab = ScriptHost::ResourcesLoader::LoadPrefab(path);
-  engine::GameObject* page = prefab ? prefab->Instantiate(parent) : nullptr;
+  engine::SceneObject* page = prefab ? prefab->Instantiate(parent) : nullptr;
   if (!page) LogError("the page \"" + path + "\" could not be made; it is left out");
   return page;
 }
 
 void UIManager::MakeMainPage(const char* path, UIType type, bool hidden) {
   if (engine::Transform* group = uiGroup.get()) {
-    if (engine::GameObject* page = MakePage(path, group)) SetUI(page, type, hidden);
+    if (engine::SceneObject* page = MakePage(path, group)) SetUI(page, type, hidden);
   }
   BindBottomBar(type);
   CompleteOneLoading();
 }
 
 engine::Image* UIManager::LoadingBar() const {
-  engine::GameObject* page = loadingPage.get();
+  engine::SceneObject* page = loadingPage.get();
   engine::Transform* bar = page ? page->transform()->Find("bar/val") : nullptr;
-  return bar ? bar->gameObject()->GetComponent<engine::Image>() : nullptr;
+  return bar ? bar->sceneObject()->GetComponent<engine::Image>() : nullptr;
 }
 
 void UIManager::ShowLoadingPage() {
-  engine::GameObject* page = loadingPage.get();
+  engine::SceneObject* page = loadingPage.get();
   if (!page) {
     LogError("there is no loading page");
     return;

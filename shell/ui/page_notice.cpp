@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/notices.h"
 #include "engine/ui/button.h"
 #include "engine/ui/scroll_view.h"
@@ -54,7 +54,7 @@ std::string Short(std::string_view text) {
 }
 
 // The drawn text an object shows, plain, or "".
-std::string TextOf(const engine::GameObject& go) {
+std::string TextOf(const engine::SceneObject& go) {
   const auto* text = go.GetComponent<engine::Text>();
   return text && text->enabled() ? Short(text->plainText()) : std::string();
 }
@@ -66,7 +66,7 @@ bool IsRow(const engine::Transform& child) {
   if (!parent) return false;
   int same = 0;
   for (const engine::Transform* sibling : parent->children())
-    if (sibling->gameObject()->name == child.gameObject()->name) ++same;
+    if (sibling->sceneObject()->name == child.sceneObject()->name) ++same;
   return same > 1;
 }
 
@@ -76,26 +76,26 @@ struct Reading {
   std::vector<std::string> tabs;
   std::string controls;
   std::set<std::string, std::less<>> named;
-  std::set<const engine::GameObject*> lists;  // contents of scroll views: their rows are not read
+  std::set<const engine::SceneObject*> lists;  // contents of scroll views: their rows are not read
 
-  void Name(const std::string& name, const engine::GameObject& target) {
+  void Name(const std::string& name, const engine::SceneObject& target) {
     if (!IsControlName(name) || !named.insert(name).second) return;
     controls += engine::Notices::Control(name, target.Path());
   }
 
   void Tab(const engine::TabGroup& group) {
     for (engine::Toggle* toggle : group.TogglesOn()) {
-      const engine::GameObject& go = *toggle->gameObject();
+      const engine::SceneObject& go = *toggle->sceneObject();
       if (!go.shownInTree()) continue;
       // The tab by the label the player reads on it, else by its step.
       std::string label;
       for (const engine::Transform* child : go.transform()->children())
-        if (child->gameObject()->shownInTree() && (label = TextOf(*child->gameObject())).size()) break;
+        if (child->sceneObject()->shownInTree() && (label = TextOf(*child->sceneObject())).size()) break;
       tabs.push_back(label.empty() ? go.PathStep() : label);
     }
   }
 
-  void Read(const engine::GameObject& go) {
+  void Read(const engine::SceneObject& go) {
     if (!go.shownInTree() || lists.count(&go)) return;
     if (const auto* group = go.GetComponent<engine::TabGroup>()) Tab(*group);
     if (std::string text = TextOf(go); !text.empty()) {
@@ -107,14 +107,14 @@ struct Reading {
       Name(go.name, go);
     // A list is named once, by its scroll view, for "pick"; its rows are not read.
     if (const auto* view = go.GetComponent<engine::ScrollView>(); view && view->content) {
-      const engine::GameObject* content = view->content->gameObject();
+      const engine::SceneObject* content = view->content->sceneObject();
       lists.insert(content);
       if (content->shownInTree()) Name(go.name, *content);
     }
     for (const engine::Transform* child : go.transform()->children()) {
       if (!IsRow(*child)) {
-        Read(*child->gameObject());
-      } else if (child->gameObject()->shownInTree()) {
+        Read(*child->sceneObject());
+      } else if (child->sceneObject()->shownInTree()) {
         Name(go.name, go);  // children copied from one template: a list, for "pick"
       }
     }
@@ -125,7 +125,7 @@ struct Reading {
 
 namespace PageNotice {
 
-std::string Line(const engine::GameObject& page) {
+std::string Line(const engine::SceneObject& page) {
   Reading reading;
   reading.Read(page);
   std::string line;
@@ -138,6 +138,6 @@ std::string Line(const engine::GameObject& page) {
   return line + reading.controls;
 }
 
-void Post(const engine::GameObject& page) { engine::Notices::Post(engine::Notices::kPage, Line(page)); }
+void Post(const engine::SceneObject& page) { engine::Notices::Post(engine::Notices::kPage, Line(page)); }
 
 }  // namespace PageNotice

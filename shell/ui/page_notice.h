@@ -10,14 +10,14 @@
 #include <string>
 
 namespace engine {
-class GameObject;
+class SceneObject;
 }
 
 namespace PageNotice {
 
 // The notice's text for a page (its object's name when it shows no text).
-std::string Line(const engine::GameObject& page);
+std::string Line(const engine::SceneObject& page);
 // Posts it as a "page" notice.
-void Post(const engine::GameObject& page);
+void Post(const engine::SceneObject& page);
 
 }  // namespace PageNotice

@@ -6,7 +6,7 @@
 
 #include "config/config_manager.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/notices.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
@@ -40,7 +40,7 @@ TipsNode* Serving(const engine::Ref<TipsNode>& node, uint64_t use) {
 }
 
 void Show(engine::Transform* t, bool on) {
-  if (t) t->gameObject()->SetShown(on);
+  if (t) t->sceneObject()->SetShown(on);
 }
 
 std::string Plain(std::string_view rich) { return engine::Text::StripTags(rich); }
@@ -49,7 +49,7 @@ std::string Plain(std::string_view rich) { return engine::Text::StripTags(rich);
 std::string Controls(std::initializer_list<std::pair<const char*, engine::Transform*>> controls) {
   std::string out;
   for (const auto& [name, t] : controls)
-    if (t) out += std::string(" [") + name + ": " + t->gameObject()->Path() + "]";
+    if (t) out += std::string(" [") + name + ": " + t->sceneObject()->Path() + "]";
   return out;
 }
 
@@ -71,13 +71,13 @@ bool Added(const LogicSer::Item& item) { return item.ChangeType == LogicSer::Cha
 // The slot of the list at index: the child there, shown again, or a new copy of the item slot
 // template; null (logged by the asset cache) without a template.
 engine::Transform* PlaceSlot(engine::Transform* content, int index) {
-  if (index < content->childCount()) {
-    engine::Transform* slot = content->GetChild(index);
-    slot->gameObject()->SetShown(true);
+  if (index < content->childTotal()) {
+    engine::Transform* slot = content->NthChild(index);
+    slot->sceneObject()->SetShown(true);
     return slot;
   }
   std::shared_ptr<engine::ObjectTemplate> slotTemplate = ScriptHost::ResourcesLoader::getItemSlotPrefab();
-  engine::GameObject* made = slotTemplate ? slotTemplate->Instantiate(content) : nullptr;
+  engine::SceneObject* made = slotTemplate ? slotTemplate->Instantiate(content) : nullptr;
   return made ? made->transform() : nullptr;
 }
 
@@ -156,11 +156,11 @@ bool TipsNode::initAllNodeState(bool isLoading) {
   CloseTipsTask = nullptr;
   // Only the kinds that ask for it make the dark mask clickable. The button is switched off
   // rather than removed, so that a window set up again in the same frame can bind it anew.
-  if (blackMask->gameObject()->GetComponent<engine::Button>()) Extend::Btn(blackMask, nullptr);
+  if (blackMask->sceneObject()->GetComponent<engine::Button>()) Extend::Btn(blackMask, nullptr);
   checkedSlot_ = nullptr;
   selected_ = nullptr;
   Show(blackMask, true);
-  gameObject()->SetShown(true);
+  sceneObject()->SetShown(true);
   Show(pageNode, !isLoading);
   Show(itemWin, false);
   Show(inputField->transform(), false);
@@ -178,7 +178,7 @@ void TipsNode::CloseTips() {
   if (CloseTipsTask) CloseTipsTask->Cancel();
   openLoadingTask = nullptr;
   CloseTipsTask = nullptr;
-  gameObject()->SetShown(false);
+  sceneObject()->SetShown(false);
   if (manager) manager->ReturnNode(this);
 }
 
@@ -210,7 +210,7 @@ TipsNode* TipsManager::getNode() {
   if (!tipsPrefab) return nullptr;
   UIManager* ui = UIManager::instance.get();
   if (!ui) engine::EngineLog::LogError("TipsManager: no interface manager; the window goes to the scene's root");
-  engine::GameObject* made = tipsPrefab->Instantiate(ui ? ui->transform() : nullptr);
+  engine::SceneObject* made = tipsPrefab->Instantiate(ui ? ui->transform() : nullptr);
   if (!made) return nullptr;
   made->name = "tipPage" + std::to_string(++madeCount_);
   TipsNode* node = made->AddComponent<TipsNode>();
@@ -237,7 +237,7 @@ std::vector<TipsNode*> TipsManager::AllWindows() {
 std::vector<TipsNode*> TipsManager::OpenWindows() {
   std::vector<TipsNode*> out;
   for (TipsNode* n : AllWindows())
-    if (!n->isFree() && n->gameObject()->shownInTree()) out.push_back(n);
+    if (!n->isFree() && n->sceneObject()->shownInTree()) out.push_back(n);
   std::stable_sort(out.begin(), out.end(), [](TipsNode* a, TipsNode* b) {
     return a->transform()->IndexAmongSiblings() < b->transform()->IndexAmongSiblings();
   });
@@ -263,7 +263,7 @@ void TipsManager::Alert(std::string notice, std::function<void()> call, bool mas
   Show(node->noBtn, false);
   engine::Ref<TipsNode> ref(node);
   const uint64_t use = node->use();
-  Extend::ButtonEvent(node->confirmBtn->gameObject(), [ref, use, call] {
+  Extend::ButtonEvent(node->confirmBtn->sceneObject(), [ref, use, call] {
     TipsNode* window = Serving(ref, use);
     if (!window) return;
     window->CloseTips();
@@ -299,8 +299,8 @@ void TipsManager::Confirm(std::string notice, std::function<void()> confirm, std
       if (action) action();
     };
   };
-  Extend::ButtonEvent(node->yesBtn->gameObject(), answer(std::move(confirm)), true);
-  Extend::ButtonEvent(node->noBtn->gameObject(), answer(std::move(cancel)), true);
+  Extend::ButtonEvent(node->yesBtn->sceneObject(), answer(std::move(confirm)), true);
+  Extend::ButtonEvent(node->noBtn->sceneObject(), answer(std::move(cancel)), true);
   const std::string controls = Controls({{"yes", node->yesBtn}, {"no", node->noBtn}});
   engine::Notices::Post(engine::Notices::kQuestion, Plain(notice) + controls, notice + controls);
 }
@@ -318,7 +318,7 @@ void TipsManager::InputWindows(std::string notice, std::string inputDefault,
     placeholder->text = inputDefault;
   engine::Ref<TipsNode> ref(node);
   const uint64_t use = node->use();
-  Extend::ButtonEvent(node->yesBtn->gameObject(), [ref, use, confirm] {
+  Extend::ButtonEvent(node->yesBtn->sceneObject(), [ref, use, confirm] {
     TipsNode* window = Serving(ref, use);
     if (!window) return;
     if (!confirm) {
@@ -331,7 +331,7 @@ void TipsManager::InputWindows(std::string notice, std::string inputDefault,
       window->inputField->SetText("");
     }
   }, true);
-  Extend::ButtonEvent(node->noBtn->gameObject(), [ref, use, cancel] {
+  Extend::ButtonEvent(node->noBtn->sceneObject(), [ref, use, cancel] {
     TipsNode* window = Serving(ref, use);
     if (!window) return;
     const std::string text = window->inputField->text();
@@ -364,10 +364,10 @@ void TipsManager::ItemShowWindows(const ItemList& items, std::string line, std::
   Show(node->noBtn, twoButtons);
   Show(node->confirmBtn, !twoButtons);
   if (twoButtons) {
-    Extend::ButtonEvent(node->yesBtn->gameObject(), closeThen(afterCall), true);
-    Extend::ButtonEvent(node->noBtn->gameObject(), closeThen(std::move(cancelCall)), true);
+    Extend::ButtonEvent(node->yesBtn->sceneObject(), closeThen(afterCall), true);
+    Extend::ButtonEvent(node->noBtn->sceneObject(), closeThen(std::move(cancelCall)), true);
   } else {
-    Extend::ButtonEvent(node->confirmBtn->gameObject(), closeThen(afterCall), true);
+    Extend::ButtonEvent(node->confirmBtn->sceneObject(), closeThen(afterCall), true);
     Extend::Btn(node->blackMask, [ref, use, afterCall] {
       TipsNode* window = Serving(ref, use);
       if (!window) return;
@@ -413,7 +413,7 @@ void TipsManager::ItemShowFunctionWin(const ItemList& items, std::string line,
       window->checkedSlot_ = slotRef;
     }, true);
   }
-  Extend::ButtonEvent(node->yesBtn->gameObject(), [ref, use, itemSlotFunc] {
+  Extend::ButtonEvent(node->yesBtn->sceneObject(), [ref, use, itemSlotFunc] {
     TipsNode* window = Serving(ref, use);
     if (!window) return;
     if (!window->selected_) {
@@ -424,7 +424,7 @@ void TipsManager::ItemShowFunctionWin(const ItemList& items, std::string line,
     window->CloseTips();
     if (itemSlotFunc) itemSlotFunc(picked);
   }, true);
-  Extend::ButtonEvent(node->noBtn->gameObject(), [ref, use, cancelCall] {
+  Extend::ButtonEvent(node->noBtn->sceneObject(), [ref, use, cancelCall] {
     TipsNode* window = Serving(ref, use);
     if (!window) return;
     window->CloseTips();
@@ -438,7 +438,7 @@ TipsNode* TipsManager::ResetWindow(bool isLoading) {
   TipsNode* node = getNode();
   if (!node) return nullptr;
   if (!node->initAllNodeState(isLoading)) {
-    node->gameObject()->SetShown(false);
+    node->sceneObject()->SetShown(false);
     ReturnNode(node);
     return nullptr;
   }
@@ -480,7 +480,7 @@ TipsNode::Handle TipsManager::Mask(float endTime) {
 }
 
 void TipsManager::FloatMsg(std::string msg, engine::Color colour) {
-  engine::GameObject* label = nullptr;
+  engine::SceneObject* label = nullptr;
   while (!label && !floatingMsgList.empty()) {
     label = floatingMsgList.front().get();
     floatingMsgList.pop_front();
@@ -489,7 +489,7 @@ void TipsManager::FloatMsg(std::string msg, engine::Color colour) {
     label->transform()->MoveToLast();
     label->SetShown(true);
   } else {
-    engine::GameObject* canvas = Utils::GetCanvas();
+    engine::SceneObject* canvas = Utils::GetCanvas();
     if (!canvas) {
       engine::EngineLog::LogError("TipsManager: no \"Canvas\" in the active scene for the toast " + msg);
       return;
@@ -505,17 +505,17 @@ void TipsManager::FloatMsg(std::string msg, engine::Color colour) {
   }
   text->color = colour;
   text->text = msg;
-  label->transform()->localPosition = {0, 0, 0};
-  std::erase_if(msgShowingList, [](const engine::Ref<engine::GameObject>& r) { return !r; });
-  for (const engine::Ref<engine::GameObject>& shown : msgShowingList) shown->transform()->localPosition.y += kToastRise;
+  label->transform()->positionInParent = {0, 0, 0};
+  std::erase_if(msgShowingList, [](const engine::Ref<engine::SceneObject>& r) { return !r; });
+  for (const engine::Ref<engine::SceneObject>& shown : msgShowingList) shown->transform()->positionInParent.y += kToastRise;
   msgShowingList.push_back(label);
-  engine::Ref<engine::GameObject> ref(label);
+  engine::Ref<engine::SceneObject> ref(label);
   engine::TweenFade(text, 0.01f, kToastFadeSeconds)->WithDelay(kToastShowSeconds).OnComplete([ref] {
-    engine::GameObject* done = ref.get();
+    engine::SceneObject* done = ref.get();
     if (!done) return;
     done->SetShown(false);
     floatingMsgList.push_back(ref);
-    std::erase_if(msgShowingList, [done](const engine::Ref<engine::GameObject>& r) { return r.get() == done; });
+    std::erase_if(msgShowingList, [done](const engine::Ref<engine::SceneObject>& r) { return r.get() == done; });
   });
   // On a terminal the toast shows in its label's colour, as the player sees it.
   engine::Notices::Post(engine::Notices::kToast, Plain(msg),

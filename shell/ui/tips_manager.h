@@ -33,7 +33,7 @@
 #include "protocol/shared/item.h"
 
 namespace engine {
-class GameObject;
+class SceneObject;
 class TextInput;
 class Text;
 class Transform;
@@ -162,8 +162,8 @@ class TipsManager {
   static inline std::shared_ptr<engine::ObjectTemplate> tipsPrefab;
   std::string curScene;
   static inline std::deque<engine::Ref<TipsNode>> myNode;                  // free windows
-  static inline std::deque<engine::Ref<engine::GameObject>> floatingMsgList;  // free toast labels
-  static inline std::vector<engine::Ref<engine::GameObject>> msgShowingList;  // toasts on screen
+  static inline std::deque<engine::Ref<engine::SceneObject>> floatingMsgList;  // free toast labels
+  static inline std::vector<engine::Ref<engine::SceneObject>> msgShowingList;  // toasts on screen
 
   // Every window made in the current scene, oldest first, and the open ones among them in drawing
   // order (the topmost last).

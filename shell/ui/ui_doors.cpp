@@ -1,7 +1,7 @@
 #include "shell/ui/ui_doors.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "shell/ui/tips_manager.h"
 
 void UIDoors::PlainQuitQuestion() {
@@ -25,5 +25,5 @@ void UIDoors::SizeSlot(engine::Transform* slot, const LogicSer::Item&, int width
 
 void UIDoors::CheckChild(engine::Transform* slot, bool on) {
   if (!slot) return;
-  if (engine::Transform* check = slot->Find("check")) check->gameObject()->SetShown(on);
+  if (engine::Transform* check = slot->Find("check")) check->sceneObject()->SetShown(on);
 }

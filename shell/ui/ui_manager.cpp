@@ -11,7 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/input_blocker.h"
 #include "engine/ui/toggle.h"
-#include "engine/world/audio_source.h"
+#include "engine/world/sound_player.h"
 #include "foundation/event_manager.h"
 #include "foundation/extend.h"
 #include "foundation/host/utils_extend.h"
@@ -56,7 +56,7 @@ std::string_view UIManager::NameOf(UIType type) {
 
 // ---- page table ----
 
-void UIManager::SetUI(engine::GameObject* obj, UIType type, bool fade) {
+void UIManager::SetUI(engine::SceneObject* obj, UIType type, bool fade) {
   if (!obj) {
     engine::EngineLog::LogError("UIManager::SetUI: no page for " + std::string(NameOf(type)));
     return;
@@ -69,13 +69,13 @@ void UIManager::SetUI(engine::GameObject* obj, UIType type, bool fade) {
   }
 }
 
-void UIManager::PostPageShown(engine::GameObject* page) {
+void UIManager::PostPageShown(engine::SceneObject* page) {
   if (!page) return;
   if (!instance && !waking_) {
     PageNotice::Post(*page);
     return;
   }
-  for (const engine::Ref<engine::GameObject>& waiting : unseenPages_)
+  for (const engine::Ref<engine::SceneObject>& waiting : unseenPages_)
     if (waiting.get() == page) return;
   unseenPages_.emplace_back(page);
 }
@@ -86,7 +86,7 @@ void UIManager::PostSeenPages() {
   auto waiting = std::move(unseenPages_);
   unseenPages_.clear();
   // A window before the tabs shown in it in the same frame.
-  auto depth = [](const engine::Ref<engine::GameObject>& page) {
+  auto depth = [](const engine::Ref<engine::SceneObject>& page) {
     int d = 0;
     for (const engine::Transform* t = page ? page->transform() : nullptr; t; t = t->parent()) ++d;
     return d;
@@ -94,8 +94,8 @@ void UIManager::PostSeenPages() {
   std::stable_sort(waiting.begin(), waiting.end(),
                    [&depth](const auto& a, const auto& b) { return depth(a) < depth(b); });
   std::vector<engine::Transform*> posted;
-  for (const engine::Ref<engine::GameObject>& page : waiting) {
-    engine::GameObject* object = page.get();
+  for (const engine::Ref<engine::SceneObject>& page : waiting) {
+    engine::SceneObject* object = page.get();
     if (!object || !object->shownInTree()) continue;  // hidden before the player saw it
     if (engine::InputBlocker::HiderOf(object)) {
       unseenPages_.emplace_back(page);
@@ -111,13 +111,13 @@ void UIManager::PostSeenPages() {
 
 void UIManager::AfterUpdate() { PostSeenPages(); }
 
-engine::GameObject* UIManager::Page(UIType type) {
+engine::SceneObject* UIManager::Page(UIType type) {
   const auto it = uiList.find(type);
   return it == uiList.end() ? nullptr : it->second.get();
 }
 
 void UIManager::OpenPanel(UIType type) {
-  engine::GameObject* page = Page(type);
+  engine::SceneObject* page = Page(type);
   if (!page) {
     engine::EngineLog::LogError("ui not found " + std::string(NameOf(type)));
     return;
@@ -128,7 +128,7 @@ void UIManager::OpenPanel(UIType type) {
 }
 
 void UIManager::ClosePanel(UIType type) {
-  engine::GameObject* page = Page(type);
+  engine::SceneObject* page = Page(type);
   if (!page) {
     engine::EngineLog::LogError("ui not found " + std::string(NameOf(type)));
     return;
@@ -146,7 +146,7 @@ TaskHelper::Cell UIManager::NewRoundTask(float gapMills, std::function<void(Task
   return TaskHelper::NewRoundTask(gapMills, std::move(call));
 }
 
-engine::AudioSource* UIManager::GetAudioSource() { return TaskHelper::GetAudioSource(); }
+engine::SoundPlayer* UIManager::GetAudioSource() { return TaskHelper::GetAudioSource(); }
 
 void UIManager::GetAd(std::function<void()> complete, std::function<void(const std::string&)> error) {
   UIManager* manager = instance.get();
@@ -172,7 +172,7 @@ std::function<bool()> UIManager::CheckUnlockSystem(engine::Transform* node, Syst
   engine::Ref<engine::Transform> weak(node);
   if (node && RoleLevel() < cnf->OpenCross) {
     Extend::SetOnLock(node);
-    if (lockDisable) node->gameObject()->SetShown(false);
+    if (lockDisable) node->sceneObject()->SetShown(false);
     // Every check adds a listener of its own, which lets go once its node is gone.
     const std::string key = "unlock " + std::to_string(++lastUnlockListener);
     auto toasted = std::make_shared<bool>(false);
@@ -184,7 +184,7 @@ std::function<bool()> UIManager::CheckUnlockSystem(engine::Transform* node, Syst
       }
       if (RoleLevel() < cnf->OpenCross) return;
       Extend::SetLockOff(n);
-      if (!n->gameObject()->ownShown()) n->gameObject()->SetShown(true);
+      if (!n->sceneObject()->ownShown()) n->sceneObject()->SetShown(true);
       if (!*toasted) {
         *toasted = true;
         ExtentOfTips::Fly(cnf->name + "已解锁", kUnlockYellow);
@@ -208,7 +208,7 @@ engine::Toggle* UIManager::BottomToggle(UIType page) const {
   engine::Transform* bar = btnGroup.get();
   if (!name || !bar) return nullptr;
   engine::Transform* t = bar->Find(name);
-  return t ? t->gameObject()->GetComponent<engine::Toggle>() : nullptr;
+  return t ? t->sceneObject()->GetComponent<engine::Toggle>() : nullptr;
 }
 
 void UIManager::FlashMailRedDot() {
@@ -265,7 +265,7 @@ void UIManager::BindBottomBar(UIType page) {
         FlashMailRedDot();
         if (on) {
           OpenPanel(UIType::GamePlay);
-          if (engine::GameObject* p = Page(UIType::GamePlay)) p->SetShown(true);
+          if (engine::SceneObject* p = Page(UIType::GamePlay)) p->SetShown(true);
         } else {
           ClosePanel(UIType::GamePlay);
         }
@@ -295,16 +295,16 @@ void UIManager::OnWake() {
   } endWaking;
   UIDoors::addAdComponents(*this);
   UIDoors::loadStoredSettings();
-  taskHelper = gameObject()->AddComponent<TaskHelper>();
+  taskHelper = sceneObject()->AddComponent<TaskHelper>();
   TaskHelper::escapeAction.Set([self = engine::Ref<UIManager>(this)] {
     if (self) self->QuitAction();
   });
   // The headless engine has no camera clearing, screen sleep or tween capacity to set.
   std::shared_ptr<engine::ObjectTemplate> rootPrefab = ScriptHost::ResourcesLoader::LoadPrefab("ROOT");
-  engine::GameObject* made = rootPrefab ? rootPrefab->Instantiate(transform()) : nullptr;
+  engine::SceneObject* made = rootPrefab ? rootPrefab->Instantiate(transform()) : nullptr;
   if (made) {
     root = made->transform();
-    if (engine::Transform* t = made->transform()->Find("loading")) loadingPage = t->gameObject();
+    if (engine::Transform* t = made->transform()->Find("loading")) loadingPage = t->sceneObject();
     uiGroup = made->transform()->Find("uiGroup");
     btnGroup = made->transform()->Find("stateUI/bottomUI");
   } else {
@@ -315,7 +315,7 @@ void UIManager::OnWake() {
   UIDoors::addConnectionOwners(*this);
   UIDoors::createLoginPage(transform());
   if (made) {
-    if (engine::Transform* count = made->transform()->Find("countPage")) count->gameObject()->SetShown(true);
+    if (engine::Transform* count = made->transform()->Find("countPage")) count->sceneObject()->SetShown(true);
   }
   waking_ = false;
   PostSeenPages();

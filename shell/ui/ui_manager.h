@@ -11,7 +11,7 @@
 //
 // The game scene holds one object with this component, the root "Canvas" that the host's game
 // scene makes (ScriptHost::StartScenes::BuildGameScene, whose carrier adds this component); that
-// object also carries an audio source and is the parent of the pop-up windows, the toasts and the
+// object also carries an sound player and is the parent of the pop-up windows, the toasts and the
 // ranking and chat pages. Main thread only.
 #pragma once
 
@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "foundation/host/process_state.h"
@@ -87,12 +87,12 @@ class UIManager : public engine::BehaviourComponent {
   // The instance of "ROOT" under the manager's object.
   static inline engine::Ref<engine::Transform> root;
   // The page table; entries of destroyed pages count as missing.
-  static inline std::map<UIType, engine::Ref<engine::GameObject>> uiList;
+  static inline std::map<UIType, engine::Ref<engine::SceneObject>> uiList;
   static inline engine::Ref<TaskHelper> taskHelper;
   // The second ad network's app id.
   static inline std::string appid;
 
-  engine::Ref<engine::GameObject> loadingPage;  // "loading" of root
+  engine::Ref<engine::SceneObject> loadingPage;  // "loading" of root
   engine::Ref<engine::Transform> uiGroup;       // "uiGroup" of root: parent of the bottom-bar pages
   engine::Ref<engine::Transform> btnGroup;      // "stateUI/bottomUI" of root: the bottom bar
   // Wall-clock second of the last quit question.
@@ -116,16 +116,16 @@ class UIManager : public engine::BehaviourComponent {
 
   // Puts the object into the page table under the type, replacing an earlier entry; with fade
   // the page is hidden. A page that stays shown posts its "page" notice (once the player sees it).
-  static void SetUI(engine::GameObject* obj, UIType type, bool fade);
+  static void SetUI(engine::SceneObject* obj, UIType type, bool fade);
   // The component T of the page registered under the type; null when there is none or the page
   // no longer exists.
   template <class T>
   static T* GetUI(UIType type) {
-    engine::GameObject* page = Page(type);
+    engine::SceneObject* page = Page(type);
     return page ? page->GetComponent<T>() : nullptr;
   }
   // The page object registered under the type, or null.
-  static engine::GameObject* Page(UIType type);
+  static engine::SceneObject* Page(UIType type);
   // Shows the page when it is not active in the hierarchy; "ui not found " for a missing page.
   static void OpenPanel(UIType type);
   // Hides the page; "ui not found " for a missing page.
@@ -134,7 +134,7 @@ class UIManager : public engine::BehaviourComponent {
   // One-shot and repeating main-thread tasks (the task runner's).
   static TaskHelper::Cell NewTask(float delayMills, std::function<void()> call);
   static TaskHelper::Cell NewRoundTask(float gapMills, std::function<void(TaskHelper::GameTaskCell&)> call);
-  static engine::AudioSource* GetAudioSource();
+  static engine::SoundPlayer* GetAudioSource();
   // A rewarded video (through the ads door): at most one accepted request per 60 s ("请等待60秒"
   // otherwise), the loading mask "加载广告ing" for at most 5 s, then complete on the main thread
   // once the video was played, or error(text) when it failed. Without a manager or a door,
@@ -182,7 +182,7 @@ class UIManager : public engine::BehaviourComponent {
   // Shows the loading page in front of the interface (the "loading" notice when it was hidden).
   void ShowLoadingPage();
   // The template instantiated under the parent, or null (logged) when it cannot be made.
-  static engine::GameObject* MakePage(const std::string& path, engine::Transform* parent);
+  static engine::SceneObject* MakePage(const std::string& path, engine::Transform* parent);
   // One frame of the first run: the bottom-bar page from the template under the page group,
   // registered (hidden or shown), its toggle bound, and the step counted.
   void MakeMainPage(const char* path, UIType type, bool hidden);
@@ -201,7 +201,7 @@ class UIManager : public engine::BehaviourComponent {
   // another noticed at the same time (a tab of a window) is part of the other's notice. Pages registered while
   // the manager builds the interface are checked once it stands. Without a manager the notice
   // goes at once.
-  static void PostPageShown(engine::GameObject* page);
+  static void PostPageShown(engine::SceneObject* page);
 
   void OnWake() override;
   // Posts the notices of the waiting pages that the player has come to see.
@@ -212,7 +212,7 @@ class UIManager : public engine::BehaviourComponent {
   // Posts the notices of the waiting pages the player now sees, and drops the hidden ones.
   static void PostSeenPages();
   // Shown pages whose notice waits for the player to see them.
-  static inline std::vector<engine::Ref<engine::GameObject>> unseenPages_;
+  static inline std::vector<engine::Ref<engine::SceneObject>> unseenPages_;
   static inline bool waking_ = false;  // the manager is building the interface
 
   std::set<UIType> boundTabs_;  // toggles bound so far

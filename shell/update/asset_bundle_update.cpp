@@ -74,7 +74,7 @@ void AssetBundleUpdate::SetRemoteAddress(std::string remoteAddress) {
 }
 
 void AssetBundleUpdate::SetLocalPath(std::string localPath) {
-  UpdateManifest = AssetBundleLoader::Join(localPath, "UpdateManifest.txt");
+  UpdateManifest = AssetBundleLoader::JoinPath(localPath, "UpdateManifest.txt");
 }
 
 void AssetBundleUpdate::Fail(const std::string& error) {
@@ -372,7 +372,7 @@ FrameRoutine AssetBundleUpdate::PackageSize(std::vector<UpdateItem> items, std::
       AssetBundleLoader::Error error;
       int64_t size = -1;
       FrameRoutine probe = AssetBundleLoader::LoadAssetBundleSize(
-          AssetBundleLoader::Join(RemoteAssetBundle, item.Name), [&](const AssetBundleLoader::Error& e, int64_t s) {
+          AssetBundleLoader::JoinPath(RemoteAssetBundle, item.Name), [&](const AssetBundleLoader::Error& e, int64_t s) {
             error = e;
             size = s;
           });

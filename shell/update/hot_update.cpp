@@ -7,7 +7,7 @@
 
 #include "engine/core/engine_log.h"
 #include "engine/core/engine.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/notices.h"
 #include "engine/core/object_template.h"
 #include "engine/core/scene.h"
@@ -29,7 +29,7 @@ namespace {
 template <class T>
 T* ComponentAt(engine::Transform* root, const char* path) {
   engine::Transform* t = root ? root->Find(path) : nullptr;
-  T* c = t ? t->gameObject()->GetComponent<T>() : nullptr;
+  T* c = t ? t->sceneObject()->GetComponent<T>() : nullptr;
   if (!c) EngineLog::LogError(std::string("update screen: no ") + path);
   return c;
 }
@@ -54,7 +54,7 @@ void HotUpdate::Start() {
   progressImage = ComponentAt<engine::Image>(root, "pgsDownloader/val");
   if (progressImage) progressImage->SetFillPart(0);
   engine::Transform* dialog = root->Find("Dialog");
-  if (dialog) dialog_ = dialog->gameObject();
+  if (dialog) dialog_ = dialog->sceneObject();
   else EngineLog::LogError("update screen: no Dialog");
   engine::Ref<HotUpdate> self(this);
   if (auto* ok = ComponentAt<engine::Button>(dialog, "btnOk")) {
@@ -120,16 +120,16 @@ std::string HotUpdate::Question() const {
   }
   for (const auto& [name, path] : {std::pair{"retry", "btnOk"}, std::pair{"quit", "btnCancel"}})
     if (engine::Transform* button = dialog_->transform()->Find(path))
-      out += engine::Notices::Control(name, button->gameObject()->Path());
+      out += engine::Notices::Control(name, button->sceneObject()->Path());
   return out;
 }
 
 void HotUpdate::Update() {
   if (!speedText) {
-    if (engine::Transform* t = transform()->Find("pgsDownloader/txtSpeed")) speedText = t->gameObject()->GetComponent<engine::Text>();
+    if (engine::Transform* t = transform()->Find("pgsDownloader/txtSpeed")) speedText = t->sceneObject()->GetComponent<engine::Text>();
   }
   if (AssetBundleUpdate::downloadSpeed == 0 || !speedText) return;
-  if (!speedText->gameObject()->ownShown()) speedText->gameObject()->SetShown(true);
+  if (!speedText->sceneObject()->ownShown()) speedText->sceneObject()->SetShown(true);
   speedText->text = Convert(AssetBundleUpdate::downloadSpeed);
   const float now = engine::Time::realSeconds();
   if (speedText->text != lastSpeedNotice_ && (lastSpeedNotice_.empty() || now - lastSpeedNoticeAt_ >= kSpeedNoticeGap)) {

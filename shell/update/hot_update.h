@@ -61,7 +61,7 @@ class HotUpdate : public engine::BehaviourComponent {
   // press: "retry" (btnOk) and "quit" (btnCancel).
   std::string Question() const;
 
-  engine::Ref<engine::GameObject> dialog_;
+  engine::Ref<engine::SceneObject> dialog_;
   engine::Ref<engine::Text> progressText_;
   std::string lastSpeedNotice_;
   float lastSpeedNoticeAt_ = 0;

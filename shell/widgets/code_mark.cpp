@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/tween_shortcuts.h"
 #include "foundation/host/utils_extend_names.h"
 #include "foundation/host/utils_extend_ui.h"
@@ -16,7 +16,7 @@ constexpr float kRounding = 1e-3f;
 template <class T>
 T* At(engine::Transform* base, std::string_view path) {
   engine::Transform* t = base ? base->Find(path) : nullptr;
-  return t ? t->gameObject()->GetComponent<T>() : nullptr;
+  return t ? t->sceneObject()->GetComponent<T>() : nullptr;
 }
 }  // namespace
 
@@ -31,7 +31,7 @@ void CodeMark::OnWake() {
   auto* bigRect = bigImg ? bigImg->rectNode() : nullptr;
   auto* pieceRect = piece_ ? dynamic_cast<engine::RectNode*>(piece_.get()) : nullptr;
   if (!bigRect || !pieceRect || !emptyMarkNode || !emptyColor || !bigImgShow || !slider_) {
-    engine::EngineLog::LogError("CodeMark on " + gameObject()->Path() + ": missing nodes under \"bigImg\"");
+    engine::EngineLog::LogError("CodeMark on " + sceneObject()->Path() + ": missing nodes under \"bigImg\"");
     return;
   }
   sizeRect = {bigRect->rect().width - pieceRect->rect().width, bigRect->rect().height - pieceRect->rect().height};
@@ -40,13 +40,13 @@ void CodeMark::OnWake() {
   auto place = [self](float v) {
     if (!self || !self->piece_) return;
     const float x = (v - 0.5f) * self->sizeRect.x;
-    self->piece_->localPosition.x = x;
+    self->piece_->positionInParent.x = x;
     self->piecePos_ = x;
   };
   slider_->valueChanged.AddListener(place);
   slider_->SetValue(0);
   place(slider_->value());
-  UtilsExtend::OnEvent(slider_->gameObject(), engine::PointerKind::TouchUp, [self](engine::PointerEvent&) {
+  UtilsExtend::OnEvent(slider_->sceneObject(), engine::PointerKind::TouchUp, [self](engine::PointerEvent&) {
     if (self) self->Release();
   });
   Check([] { engine::EngineLog::LogError("1"); });
@@ -57,9 +57,9 @@ void CodeMark::Check(std::function<void()> action) {
   emptyColor->color = engine::Color{UtilsExtend::RandomRange(0.0f, 1.0f), UtilsExtend::RandomRange(0.0f, 1.0f),
                                     UtilsExtend::RandomRange(0.0f, 1.0f), 1};
   const float gapX = sizeRect.x * UtilsExtend::RandomRange(-0.3f, 0.5f);
-  engine::Vector3& mark = emptyMarkNode->localPosition;
+  engine::Vector3& mark = emptyMarkNode->positionInParent;
   mark.x = gapX;
-  bigImgShow->transform()->localPosition = engine::Vector3{-mark.x, -mark.y, -mark.z};
+  bigImgShow->transform()->positionInParent = engine::Vector3{-mark.x, -mark.y, -mark.z};
   engine::Ref<CodeMark> self(this);
   valChangeAction = [self, gapX, action = std::move(action)](float p) {
     if (self && std::abs(gapX - p) <= kTolerance + kRounding) self->rightAction = action;

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/notices.h"
 #include "foundation/extend.h"
 #include "foundation/utils.h"
@@ -31,7 +31,7 @@ std::optional<int64_t> ParseInt64(std::string_view text) {
 
 std::string PathOf(engine::Transform* node, const char* path) {
   engine::Transform* child = node->Find(path);
-  return child ? child->gameObject()->Path() : std::string();
+  return child ? child->sceneObject()->Path() : std::string();
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ void CountPage::OnWake() {
   engine::Ref<CountPage> self(this);
   if (engine::Transform* bg = Utils::Find<engine::Transform>(t, "bg")) {
     Extend::Btn(bg, [self] {
-      if (self) self->gameObject()->SetShown(false);
+      if (self) self->sceneObject()->SetShown(false);
     });
   }
   numText = Utils::Find<engine::TextInput>(t, "page/num");
@@ -86,7 +86,7 @@ void CountPage::OnWake() {
       if (self) self->Confirm();
     });
   }
-  gameObject()->SetShown(false);
+  sceneObject()->SetShown(false);
 }
 
 void CountPage::OnTeardown() {
@@ -101,7 +101,7 @@ void CountPage::Show(Action action, int64_t cur, int64_t maxVal) {
   step = 1;
   ShowNum();
   transform()->MoveToLast();
-  gameObject()->SetShown(true);
+  sceneObject()->SetShown(true);
   engine::Transform* t = transform();
   engine::Notices::Post(kNoticeKind, fmt::format("数量 {} (1-{}) [num: {}] [plus: {}] [less: {}] [btn: {}] [bg: {}]",
                                                  curNum, maxNum, PathOf(t, "page/num"), PathOf(t, "page/plus"),
@@ -127,7 +127,7 @@ void CountPage::Less() {
 }
 
 void CountPage::Confirm() {
-  gameObject()->SetShown(false);
+  sceneObject()->SetShown(false);
   if (btnEvent) btnEvent(curNum);
   curNum = 1;
   ShowNum();

@@ -1,7 +1,7 @@
 #include "shell/widgets/fade_show.h"
 
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/world/screen.h"
 #include "foundation/host/utils_extend_names.h"
 #include "shell/assets/resources_loader.h"
@@ -12,7 +12,7 @@ float RandomRate() { return static_cast<float>(UtilsExtend::RandomRange(3, 20));
 }  // namespace
 
 void FadeShow::OnWake() {
-  SrcAnimator* animator = gameObject()->AddComponent<SrcAnimator>();
+  SrcAnimator* animator = sceneObject()->AddComponent<SrcAnimator>();
   anima = animator;
   auto found = ScriptHost::ResourcesLoader::LoadAll<engine::SpriteAsset>(path, true, true);
   std::vector<engine::SpritePtr> frames;
@@ -20,7 +20,7 @@ void FadeShow::OnWake() {
     for (const auto& asset : *found)
       if (asset && asset->sprite) frames.push_back(asset->sprite);
   if (frames.empty()) {
-    engine::EngineLog::LogError("FadeShow on " + gameObject()->Path() + ": no frames under \"" + path + "\"");
+    engine::EngineLog::LogError("FadeShow on " + sceneObject()->Path() + ": no frames under \"" + path + "\"");
     return;
   }
   animator->SetClips(frames, 0, true)->SetSpeed(RandomRate());
@@ -35,7 +35,7 @@ void FadeShow::OnWake() {
 void FadeShow::Roam() {
   const int w = engine::Screen::width() / 2;
   const int h = engine::Screen::height() / 2;
-  engine::Vector3& p = transform()->localPosition;
+  engine::Vector3& p = transform()->positionInParent;
   p.x = static_cast<float>(UtilsExtend::RandomRange(-w, w));
   p.y = static_cast<float>(UtilsExtend::RandomRange(-h, h));
   if (auto* a = anima.get()) a->SetSpeed(RandomRate());

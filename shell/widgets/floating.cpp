@@ -10,7 +10,7 @@ void Floating::Start() {
   engine::Transform* node = transform();
   auto axis = [&](bool on, int i, engine::TweenPtr& slot) {
     if (!on) return;
-    const engine::Vector3 p = node->localPosition;
+    const engine::Vector3 p = node->positionInParent;
     const float from = i == 0 ? p.x : i == 1 ? p.y : p.z;
     slot = engine::TweenLocalMoveAxis(node, i, from + static_cast<float>(gap + a), time + r);
     slot->WithEase(engine::Ease::InOutSine).WithLoops(-1, engine::LoopType::PingPong);

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 
 namespace {
-engine::RectNode* RectOf(engine::GameObject* go) {
+engine::RectNode* RectOf(engine::SceneObject* go) {
   return go ? dynamic_cast<engine::RectNode*>(go->transform()) : nullptr;
 }
 std::string RowName(int32_t i) { return "item_" + std::to_string(i); }
@@ -33,7 +33,7 @@ void InfinityScrollView::OnWake() { Bind(); }
 
 float InfinityScrollView::ViewLength() const {
   engine::ScrollView* s = scrollRect.get();
-  engine::RectNode* view = s && s->viewport ? s->viewport.get() : RectOf(gameObject());
+  engine::RectNode* view = s && s->viewport ? s->viewport.get() : RectOf(sceneObject());
   if (!view) return 0;
   return type == InfinityType::Vertical ? view->rect().height : view->rect().width;
 }
@@ -64,7 +64,7 @@ int32_t InfinityScrollView::HeadersUpTo(int32_t i) const {
   return static_cast<int32_t>(std::count_if(list_skip_Index.begin(), list_skip_Index.end(), [i](int32_t h) { return h <= i; }));
 }
 
-void InfinityScrollView::SetPivot(engine::GameObject* row) const {
+void InfinityScrollView::SetPivot(engine::SceneObject* row) const {
   engine::RectNode* r = RectOf(row);
   if (!r) return;
   if (type == InfinityType::Vertical) {
@@ -89,13 +89,13 @@ engine::Vector3 InfinityScrollView::Place(int32_t location, engine::Vector3 orig
   return {horizontalType == HorizontalType::LeftToRight ? at : -at, origin.y, 0};
 }
 
-void InfinityScrollView::Reload(engine::GameObject* row, int32_t index) {
+void InfinityScrollView::Reload(engine::SceneObject* row, int32_t index) {
   if (!row) return;
   row->name = RowName(index);
   const engine::Vector3 origin = locationType == DetemineLocationType::OverrideLocation
                                      ? engine::Vector3{overrideX, overrideY, 0}
-                                     : row->transform()->localPosition;
-  row->transform()->localPosition = Place(index + HeadersUpTo(index), origin);
+                                     : row->transform()->positionInParent;
+  row->transform()->positionInParent = Place(index + HeadersUpTo(index), origin);
   if (!OnFill) return;
   try {
     OnFill(row, index);
@@ -107,14 +107,14 @@ void InfinityScrollView::Reload(engine::GameObject* row, int32_t index) {
 void InfinityScrollView::Setup(int32_t count) {
   totalNumberItem = std::max<int32_t>(0, count);
   Bind();
-  engine::GameObject* tmpl = prefab.get();
+  engine::SceneObject* tmpl = prefab.get();
   if (!tmpl) {
     engine::EngineLog::LogWarning("No prefab/Gameobject Item linking");
     return;
   }
   engine::RectNode* c = content.get();
   if (!c) {
-    engine::EngineLog::LogError("InfinityScrollView on " + gameObject()->Path() + ": no scroll view with a content");
+    engine::EngineLog::LogError("InfinityScrollView on " + sceneObject()->Path() + ": no scroll view with a content");
     return;
   }
   const double rows = static_cast<double>(list_skip_Index.size()) + totalNumberItem;
@@ -123,14 +123,14 @@ void InfinityScrollView::Setup(int32_t count) {
 
   arrayCurrent.assign(static_cast<size_t>(totalNumberItem), nullptr);
   for (int32_t i = 0; i < itemGenerate; ++i) {
-    engine::GameObject* row = nullptr;
+    engine::SceneObject* row = nullptr;
     if (isInit) {
       if (i >= static_cast<int32_t>(listItem.size()) || !(row = listItem[i].get())) continue;
       if (i < totalNumberItem) row->SetShown(true);
     } else {
       row = engine::Instantiate(tmpl, c);
       row->name = RowName(i);
-      row->transform()->localScale = engine::Vector3::one();
+      row->transform()->scaleInParent = engine::Vector3::one();
       listItem.push_back(row);
       SetPivot(row);
     }
@@ -145,11 +145,11 @@ void InfinityScrollView::Setup(int32_t count) {
 
   const engine::Vector3 origin =
       locationType == DetemineLocationType::OverrideLocation ? engine::Vector3{overrideX, overrideY, 0}
-      : !listItem.empty() && listItem[0] ? listItem[0]->transform()->localPosition
+      : !listItem.empty() && listItem[0] ? listItem[0]->transform()->positionInParent
                                           : engine::Vector3{};
   int32_t placed = 0;
   for (size_t j = 0; j < list_skip_Index.size() && j < list_skip_Object.size(); ++j) {
-    engine::GameObject* header = list_skip_Object[j].get();
+    engine::SceneObject* header = list_skip_Object[j].get();
     if (!header) continue;
     const int32_t d = std::min(list_skip_Index[j], totalNumberItem);
     if (!header->shownInTree()) {
@@ -157,9 +157,9 @@ void InfinityScrollView::Setup(int32_t count) {
       header->SetShown(true);
       list_skip_Object[j] = header;
     }
-    header->transform()->SetParent(c, false);
+    header->transform()->AttachTo(c, false);
     SetPivot(header);
-    header->transform()->localPosition = Place(d + placed, origin);
+    header->transform()->positionInParent = Place(d + placed, origin);
     ++placed;
   }
 }
@@ -179,7 +179,7 @@ int32_t InfinityScrollView::CurrentIndex() const {
 bool InfinityScrollView::RefillCheck(int32_t k) {
   bool inPlace = true;
   for (int32_t i = k + 1; i <= k + itemGenerate - 2 && i < totalNumberItem && inPlace; ++i) {
-    engine::GameObject* row = arrayCurrent[i].get();
+    engine::SceneObject* row = arrayCurrent[i].get();
     inPlace = row && row->name == RowName(i);
   }
   if (inPlace) return false;
@@ -189,7 +189,7 @@ bool InfinityScrollView::RefillCheck(int32_t k) {
   for (size_t m = 0; m < listItem.size(); ++m) {
     const int32_t index = start + static_cast<int32_t>(m);
     if (index >= totalNumberItem) break;
-    engine::GameObject* row = listItem[m].get();
+    engine::SceneObject* row = listItem[m].get();
     if (!row) continue;
     arrayCurrent[index] = row;
     Reload(row, index);
@@ -212,7 +212,7 @@ void InfinityScrollView::OnScroll() {
     // Moved back by one: the row past the far end comes to k.
     const int32_t from = k + itemGenerate;
     if (from < totalNumberItem && arrayCurrent[from]) {
-      engine::GameObject* row = arrayCurrent[from].get();
+      engine::SceneObject* row = arrayCurrent[from].get();
       arrayCurrent[from] = nullptr;
       arrayCurrent[k] = row;
       Reload(row, k);
@@ -223,7 +223,7 @@ void InfinityScrollView::OnScroll() {
   if (k <= 0 || !arrayCurrent[k - 1]) return;
   const int32_t to = k - 1 + itemGenerate;
   if (to >= totalNumberItem || arrayCurrent[to]) return;
-  engine::GameObject* row = arrayCurrent[k - 1].get();
+  engine::SceneObject* row = arrayCurrent[k - 1].get();
   arrayCurrent[k - 1] = nullptr;
   arrayCurrent[to] = row;
   Reload(row, to);

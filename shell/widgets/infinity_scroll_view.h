@@ -26,7 +26,7 @@ enum class DetemineLocationType { BaseOnObjectCreate, OverrideLocation };
 
 class InfinityScrollView : public engine::BehaviourComponent {
  public:
-  engine::Ref<engine::GameObject> prefab;
+  engine::Ref<engine::SceneObject> prefab;
   engine::Ref<engine::ScrollView> scrollRect;
   engine::Ref<engine::RectNode> content;
   InfinityType type = InfinityType::Vertical;
@@ -36,16 +36,16 @@ class InfinityScrollView : public engine::BehaviourComponent {
   float overrideX = 0;
   float overrideY = 0;
   float extraContentLength = 0;
-  std::function<void(engine::GameObject* row, int32_t index)> OnFill;
+  std::function<void(engine::SceneObject* row, int32_t index)> OnFill;
   float itemGap = 0;
   float itemSize_ = 0;
   int32_t itemGenerate = 10;
   int32_t totalNumberItem = 100;
   // Header rows: one before each of these data indexes, shown by the object at the same place.
   std::vector<int32_t> list_skip_Index;
-  std::vector<engine::Ref<engine::GameObject>> list_skip_Object;
-  std::vector<engine::Ref<engine::GameObject>> listItem;
-  std::vector<engine::Ref<engine::GameObject>> arrayCurrent;
+  std::vector<engine::Ref<engine::SceneObject>> list_skip_Object;
+  std::vector<engine::Ref<engine::SceneObject>> listItem;
+  std::vector<engine::Ref<engine::SceneObject>> arrayCurrent;
   int32_t cacheOld = -1;
   bool isInit = false;
   bool init = false;
@@ -66,7 +66,7 @@ class InfinityScrollView : public engine::BehaviourComponent {
   // Refills the rows for the current scroll position when they are not in place.
   void InternalReload();
   // Names, places and fills one row.
-  virtual void Reload(engine::GameObject* row, int32_t index);
+  virtual void Reload(engine::SceneObject* row, int32_t index);
 
   // The first visible data index for the content's position.
   int32_t CurrentIndex() const;
@@ -78,7 +78,7 @@ class InfinityScrollView : public engine::BehaviourComponent {
   bool RefillCheck(int32_t k);
   void OnScroll();
   int32_t HeadersUpTo(int32_t i) const;
-  void SetPivot(engine::GameObject* row) const;
+  void SetPivot(engine::SceneObject* row) const;
   engine::Vector3 Place(int32_t location, engine::Vector3 origin) const;
   float ViewLength() const;
   int listener_ = 0;

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/engine_log.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/tween.h"
 #include "foundation/host/utils_extend.h"
 #include "foundation/host/utils_extend_ui.h"
@@ -18,9 +18,9 @@ std::string CountdownText(int64_t left, const std::string& tail) { return fmt::f
 void ProgressBar::load() {
   if (init) return;
   init = true;
-  if (engine::Transform* t = transform()->Find("bar/val")) bar = t->gameObject()->GetComponent<engine::Image>();
-  if (engine::Transform* t = transform()->Find("Text")) line = t->gameObject()->GetComponent<engine::Text>();
-  if (!bar || !line) engine::EngineLog::LogError("ProgressBar on " + gameObject()->Path() + ": missing \"bar/val\" or \"Text\"");
+  if (engine::Transform* t = transform()->Find("bar/val")) bar = t->sceneObject()->GetComponent<engine::Image>();
+  if (engine::Transform* t = transform()->Find("Text")) line = t->sceneObject()->GetComponent<engine::Text>();
+  if (!bar || !line) engine::EngineLog::LogError("ProgressBar on " + sceneObject()->Path() + ": missing \"bar/val\" or \"Text\"");
 }
 
 void ProgressBar::Show(int sec, std::function<void()> call, const std::string& tail) {
@@ -30,7 +30,7 @@ void ProgressBar::Show(int sec, std::function<void()> call, const std::string& t
   engine::Transform* node = text->transform();
   // A countdown still running ends now, its completion included, before this one shows.
   engine::Tweens::Kill(node, true);
-  gameObject()->SetShown(true);
+  sceneObject()->SetShown(true);
   leftSec = totalSec = sec;
   text->text = CountdownText(leftSec, tail);
   const int64_t start = UtilsExtend::CurTimeOfSeconds();
@@ -53,7 +53,7 @@ void ProgressBar::Show(int sec, std::function<void()> call, const std::string& t
   timer->OnComplete([self, call = std::move(call), done] {
     if (*done) return;
     *done = true;
-    if (self) self->gameObject()->SetShown(false);
+    if (self) self->sceneObject()->SetShown(false);
     if (call) call();
   });
 }

@@ -6,5 +6,5 @@
 void PunchScale::OnWake() {
   engine::TweenPunchScale(transform(), engine::Vector3{0.1f, 0.1f, 0.1f}, speed, 10, 1)
       ->WithEase(engine::Ease::Linear)
-      .WithLoops(-1, engine::LoopType::Restart);
+      .WithLoops(-1, engine::LoopType::FromStart);
 }

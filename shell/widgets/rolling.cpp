@@ -6,5 +6,5 @@
 void Rolling::AfterUpdate() {
   const float d = perAngle * 100 * engine::Time::stepSeconds();
   engine::Transform* node = transform();
-  node->localRotation = node->localRotation * engine::Quaternion::Euler(x ? d : 0, y ? d : 0, z ? d : 0);
+  node->rotationInParent = node->rotationInParent * engine::Quaternion::Euler(x ? d : 0, y ? d : 0, z ? d : 0);
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/object_template.h"
 #include "engine/core/template_field_readers.h"
 #include "foundation/shell_doors.h"
@@ -65,7 +65,7 @@ void RegisterWidgetComponents() {
     c.itemGap = f.Float("itemGap", c.itemGap);
     c.totalNumberItem = f.Int("totalNumberItem", c.totalNumberItem);
     engine::Ref<InfinityScrollView> self(&c);
-    ObjectRef(f, "prefab", [self](engine::GameObject* go) {
+    ObjectRef(f, "prefab", [self](engine::SceneObject* go) {
       if (self) self->prefab = go;
     });
   });
@@ -73,7 +73,7 @@ void RegisterWidgetComponents() {
 
 void InstallLongPressDoor() {
   ShellDoors::onPress.Set([](engine::Transform* node, std::function<void()> call, int gapMills) -> engine::Component* {
-    engine::GameObject* go = node->gameObject();
+    engine::SceneObject* go = node->sceneObject();
     BtnPress* press = go->GetComponent<BtnPress>();
     if (!press) press = go->AddComponent<BtnPress>();
     press->OnPressStart(std::move(call), gapMills);

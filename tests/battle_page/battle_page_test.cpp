@@ -35,7 +35,7 @@ class BattlePageTest : public ::testing::Test {
     // The common error push as the game connection's owner installs it: masks close, level 1 toasts.
     Extend::RegisterErrorMsg(h.Connect(PageHarness::Connection::Game), nullptr);
     h.Step(20);
-    view = engine::GameObject::Create("worldView")->AddComponent<BattleInstance>();
+    view = engine::SceneObject::Create("worldView")->AddComponent<BattleInstance>();
     h.Step(20);  // the view starts (and empties its role map) before a test puts roles on it
     auto tpl = ScriptHost::ResourcesLoader::LoadPrefab("battle/battlePage");
     ASSERT_TRUE(tpl);
@@ -48,11 +48,11 @@ class BattlePageTest : public ::testing::Test {
   static std::string Path(std::string_view child) { return std::string(kPage) + "/" + std::string(child); }
   template <class T>
   T* At(std::string_view child) {
-    engine::GameObject* go = h.Find(Path(child));
+    engine::SceneObject* go = h.Find(Path(child));
     return go ? go->GetComponent<T>() : nullptr;
   }
   bool ShownAt(std::string_view child) {
-    engine::GameObject* go = h.Find(Path(child));
+    engine::SceneObject* go = h.Find(Path(child));
     return go && go->shownInTree();
   }
   // A click on a control of the page, then the 0.05 s click animation.
@@ -72,7 +72,7 @@ class BattlePageTest : public ::testing::Test {
     bean->BattleKind->Red = red;
     bean->BattleKind->GuildId = guild;
     bean->BattleKind->RoleName = name;
-    Game::Role* role = engine::GameObject::Create("role" + std::to_string(uid))->AddComponent<Game::Role>();
+    Game::Role* role = engine::SceneObject::Create("role" + std::to_string(uid))->AddComponent<Game::Role>();
     role->roleNetBean = bean;
     view->RoleMap.Set(uid, engine::Ref<Game::Role>(role));
     return role;
@@ -86,7 +86,7 @@ class BattlePageTest : public ::testing::Test {
 
   PageHarness h;
   BattleInstance* view = nullptr;
-  engine::GameObject* page = nullptr;
+  engine::SceneObject* page = nullptr;
 };
 
 TEST_F(BattlePageTest, TheBigSkillByHandIsSentFrom240SecondsOnAndRestartsTheCoolDownOnTheReply) {

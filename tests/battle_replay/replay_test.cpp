@@ -8,7 +8,7 @@
 
 #include "battle/battle_round_instance.h"
 #include "battle/role.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/text.h"
 #include "net/host/player_cache.h"
@@ -74,17 +74,17 @@ class ReplayTest : public ::testing::Test {
   BattleRoundInstance* MakePanel() {
     auto tpl = ScriptHost::ResourcesLoader::LoadPrefab("battle/roundBattle");
     if (!tpl) return nullptr;
-    engine::GameObject* go = tpl->Instantiate(UIManager::instance->uiGroup.get());
+    engine::SceneObject* go = tpl->Instantiate(UIManager::instance->uiGroup.get());
     return go ? go->GetComponent<BattleRoundInstance>() : nullptr;
   }
-  std::string TimeText() const { return panel->transform()->Find("Time")->gameObject()->GetComponent<engine::Text>()->text; }
+  std::string TimeText() const { return panel->transform()->Find("Time")->sceneObject()->GetComponent<engine::Text>()->text; }
   // Effect nodes playing on the panel now, at the centre of the cell when one is given.
   int EffectsShown(int x = -1, int y = -1) const {
     int n = 0;
     const engine::Vector3 at = panel->GetPostionByXY(x, y);
     for (engine::Transform* child : panel->transform()->children()) {
-      if (!child->gameObject()->shownInTree() || !child->gameObject()->GetComponent<SrcAnimator>()) continue;
-      if (x < 0 || (child->localPosition.x == at.x && child->localPosition.y == at.y)) ++n;
+      if (!child->sceneObject()->shownInTree() || !child->sceneObject()->GetComponent<SrcAnimator>()) continue;
+      if (x < 0 || (child->positionInParent.x == at.x && child->positionInParent.y == at.y)) ++n;
     }
     return n;
   }
@@ -108,7 +108,7 @@ TEST_F(ReplayTest, TheGridPutsCellZeroBottomLeftAndGrowsUpward) {
   EXPECT_EQ(panel->CurMap(), nullptr) << "the panel answers with no map";
   EXPECT_EQ(panel->SelfTransform(), panel->transform());
   EXPECT_FALSE(panel->Mute());
-  panel->gameObject()->SetShown(false);
+  panel->sceneObject()->SetShown(false);
   EXPECT_TRUE(panel->Mute());
 }
 
@@ -155,7 +155,7 @@ TEST_F(ReplayTest, TheTimeTextCountsDownAndTheLimitEndsTheReplay) {
   // A panel without the "Time" text still stops at its limit: three rounds in 1000 ms at 250 ms.
   BattleRoundInstance* bare = MakePanel();
   ASSERT_TRUE(bare);
-  engine::DestroyAtOnce(bare->transform()->Find("Time")->gameObject());
+  engine::DestroyAtOnce(bare->transform()->Find("Time")->sceneObject());
   Rounds rounds;
   for (int64_t uid = 1; uid <= 5; ++uid) rounds.push_back(Round({Spawn(uid, 0, 0)}));
   std::vector<int64_t> onPanelAtEnd;
@@ -184,7 +184,7 @@ TEST_F(ReplayTest, TheEndActionSeesTheLastRoundBeforeThePanelIsEmptied) {
   h.Step(520);
   ASSERT_TRUE(panel->FindRoleInMap(1));
   ASSERT_TRUE(panel->FindRoleInMap(2));
-  const engine::Vector3 at = panel->FindRoleInMap(2)->transform()->localPosition;
+  const engine::Vector3 at = panel->FindRoleInMap(2)->transform()->positionInParent;
   EXPECT_FLOAT_EQ(at.x, -40);
   EXPECT_FLOAT_EQ(at.y, 40);
   EXPECT_EQ(panel->FindRoleInMap(2)->transform()->parent(), panel->transform());
@@ -232,7 +232,7 @@ TEST_F(ReplayTest, APersonJoiningAfterTheFirstStepArrivesWithTheEffect) {
   EXPECT_EQ(EffectsShown(), 0) << "a monster never does, and the effect is parked after its last frame";
 
   // Hidden, the panel still plays and ends, but draws nothing.
-  panel->gameObject()->SetShown(false);
+  panel->sceneObject()->SetShown(false);
   int ended = 0;
   panel->StartRoundBattle({Round({Spawn(1, 0, 0)}), Round({Spawn(5, 4, 4)})}, [&] { ++ended; }, 60000, 250);
   h.Step(520);
@@ -256,7 +256,7 @@ TEST_F(ReplayTest, ASecondReplayEndsTheFirstAtOnceAndKeepsItsOwnEnd) {
   EXPECT_EQ(ends, (std::vector<std::string>{"first"})) << "the first replay ends now, with its own end action";
   EXPECT_EQ(panel->FindRoleInMap(1), nullptr);
   EXPECT_EQ(panel->FindRoleInMap(2), nullptr);
-  EXPECT_TRUE(panel->gameObject()->shownInTree());
+  EXPECT_TRUE(panel->sceneObject()->shownInTree());
 
   h.Step(260);
   EXPECT_TRUE(panel->FindRoleInMap(10));
@@ -274,7 +274,7 @@ TEST_F(ReplayTest, ASecondReplayEndsTheFirstAtOnceAndKeepsItsOwnEnd) {
 
 TEST_F(ReplayTest, AnEndActionThatHidesThePanelDoesNotHideTheReplayThatReplacesIt) {
   int ended = 0;
-  engine::GameObject* go = panel->gameObject();
+  engine::SceneObject* go = panel->sceneObject();
   panel->StartRoundBattle(EmptyRounds(10), [go] { go->SetShown(false); }, 60000, 250);
   h.Step(260);
   panel->StartRoundBattle(EmptyRounds(1), [&] { ++ended; }, 60000, 250);

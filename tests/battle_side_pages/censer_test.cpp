@@ -9,7 +9,7 @@
 
 #include "battle/xiang_lu_page.h"
 #include "engine/core/event_router.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -58,7 +58,7 @@ class CenserTest : public ::testing::Test {
     }
     ASSERT_TRUE(h.Click(std::string(kBattlePage) + "battle/danlu"));
     h.Step(100);
-    engine::GameObject* node = h.Find(std::string(kBattlePage) + "battle/xiangluPage");
+    engine::SceneObject* node = h.Find(std::string(kBattlePage) + "battle/xiangluPage");
     ASSERT_TRUE(node && node->shownInTree());
     page = node->GetComponent<XiangLuPage>();
     ASSERT_TRUE(page);
@@ -71,11 +71,11 @@ class CenserTest : public ::testing::Test {
   std::vector<engine::Transform*> HeroRows() const {
     std::vector<engine::Transform*> out;
     for (engine::Transform* row : page->heroListNode->children())
-      if (row->gameObject()->shownInTree()) out.push_back(row);
+      if (row->sceneObject()->shownInTree()) out.push_back(row);
     return out;
   }
   std::string Label(engine::Transform* row) const {
-    return row->Find("Text")->gameObject()->GetComponent<engine::Text>()->text;
+    return row->Find("Text")->sceneObject()->GetComponent<engine::Text>()->text;
   }
   // The server's answer to a release: the hero's new experience and level.
   void AnswerRelease(int32_t heroId, int64_t exp, int32_t level) {
@@ -87,7 +87,7 @@ class CenserTest : public ::testing::Test {
     h.Step(600);
   }
 
-  void Tap(engine::GameObject* go) {
+  void Tap(engine::SceneObject* go) {
     ASSERT_TRUE(engine::EventRouter::Click(go));
     h.Step(100);
   }
@@ -95,7 +95,7 @@ class CenserTest : public ::testing::Test {
   float Fill() const { return page->expBarVal->fillPart(); }
 
   PageHarness h;
-  engine::GameObject* battlePage = nullptr;
+  engine::SceneObject* battlePage = nullptr;
   XiangLuPage* page = nullptr;
 };
 
@@ -109,7 +109,7 @@ TEST_F(CenserTest, AFullBallGoesIntoTheChosenHeroAndTheBallEmpties) {
   EXPECT_FLOAT_EQ(Fill(), 1.0f);
   EXPECT_EQ(BattleBar(), "100.0%");
 
-  Tap(rows[1]->gameObject());
+  Tap(rows[1]->sceneObject());
   auto req = h.Sent<LogicSer::ReqReleaseYuShenExpBall>(MsgId::ReleaseYuShenExpBall);
   ASSERT_TRUE(req);
   EXPECT_EQ(req->HeroId, 2);
@@ -130,12 +130,12 @@ TEST_F(CenserTest, AFullBallGoesIntoTheChosenHeroAndTheBallEmpties) {
 TEST_F(CenserTest, ABallOnePointShortIsRefusedAndARefusedReleaseChangesNothing) {
   h.Role().HeroExpBall = 99;
   Open();
-  Tap(HeroRows()[0]->gameObject());
+  Tap(HeroRows()[0]->sceneObject());
   EXPECT_TRUE(h.Requests().empty());
   EXPECT_EQ(h.ToastTexts().back(), "元神经验需要集满后方可释放");
 
   h.Role().HeroExpBall = 100;
-  Tap(HeroRows()[0]->gameObject());
+  Tap(HeroRows()[0]->sceneObject());
   ASSERT_EQ(h.RequestsOf(MsgId::ReleaseYuShenExpBall).size(), 1u);
   h.Error(MsgId::ReleaseYuShenExpBall, 1, "元神已满级");
   h.Step(40);
@@ -147,12 +147,12 @@ TEST_F(CenserTest, AnUpgradeShowsTheLevelsItemsAndTheReplyRaisesTheBallSize) {
   h.Role().HeroExpBall = 50;
   Open();
   const std::string line(XiangLuPage::kUpgradeLine);
-  Tap(page->expText->gameObject());
+  Tap(page->expText->sceneObject());
   EXPECT_TRUE(h.Noticed("items", line + ": 金币x200000"));
   EXPECT_TRUE(h.PressNo());
   EXPECT_TRUE(h.Requests().empty()) << "no does nothing";
 
-  Tap(page->expText->gameObject());
+  Tap(page->expText->sceneObject());
   EXPECT_TRUE(h.PressYes());
   ASSERT_EQ(h.RequestsOf(MsgId::LevelUpYuanShenExpBall).size(), 1u);
   EXPECT_TRUE(h.LastRequest().needWait);
@@ -165,7 +165,7 @@ TEST_F(CenserTest, AnUpgradeShowsTheLevelsItemsAndTheReplyRaisesTheBallSize) {
   EXPECT_EQ(BallText(), "50/200000") << "the old ball over the new size";
 
   h.ClearNotices();
-  Tap(page->expText->gameObject());
+  Tap(page->expText->sceneObject());
   EXPECT_TRUE(h.Noticed("items", line + ": 金币x500000")) << "the next level's row";
 }
 
@@ -173,11 +173,11 @@ TEST_F(CenserTest, ALevelOutsideTheCenserTableShowsMaxAndOpensNoWindow) {
   for (int32_t level : {0, 11}) {
     SCOPED_TRACE(level);
     h.Role().HeroExpBallLevel = level;
-    if (page) page->gameObject()->SetShown(false);
+    if (page) page->sceneObject()->SetShown(false);
     Open();
     EXPECT_EQ(BallText(), "max");
     h.ClearNotices();
-    Tap(page->expText->gameObject());
+    Tap(page->expText->sceneObject());
     EXPECT_EQ(h.OpenWindowCount(), 0);
     EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "no censer row for level " + std::to_string(level)));
   }
@@ -186,7 +186,7 @@ TEST_F(CenserTest, ALevelOutsideTheCenserTableShowsMaxAndOpensNoWindow) {
 TEST_F(CenserTest, AnEmptyBallSizeAndNoUnlockedHeroShowNothingStale) {
   Open();
   ASSERT_EQ(HeroRows().size(), 2u);
-  page->gameObject()->SetShown(false);
+  page->sceneObject()->SetShown(false);
   h.Role().RebornLevel = 0;
   h.Role().HeroExpBall = 0;
   h.Role().HeroExpBallMax = 0;
@@ -196,8 +196,8 @@ TEST_F(CenserTest, AnEmptyBallSizeAndNoUnlockedHeroShowNothingStale) {
   EXPECT_FLOAT_EQ(Fill(), 0.0f);
 
   // The background hides the page.
-  Tap(page->transform()->Find("bg")->gameObject());
-  EXPECT_FALSE(page->gameObject()->shownInTree());
+  Tap(page->transform()->Find("bg")->sceneObject());
+  EXPECT_FALSE(page->sceneObject()->shownInTree());
 }
 
 TEST_F(CenserTest, AnUnlockedHeroWithoutARecordIsListedAndTheReleaseFillsTheRecordTheLookupMade) {
@@ -211,7 +211,7 @@ TEST_F(CenserTest, AnUnlockedHeroWithoutARecordIsListedAndTheReleaseFillsTheReco
   EXPECT_EQ((*made)->Level, 0);
   const std::shared_ptr<LogicSer::HeroData> hero = *made;
 
-  Tap(rows[2]->gameObject());
+  Tap(rows[2]->sceneObject());
   ASSERT_EQ(h.Sent<LogicSer::ReqReleaseYuShenExpBall>(MsgId::ReleaseYuShenExpBall)->HeroId, 3);
   AnswerRelease(3, 40, 1);
   EXPECT_EQ(hero->Level, 1);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "battle/battle_chat_page.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
@@ -53,7 +53,7 @@ class ChatStripTest : public ::testing::Test {
     auto tpl = ScriptHost::ResourcesLoader::LoadPrefab("battle/battlePage");
     ASSERT_TRUE(tpl);
     ASSERT_TRUE(tpl->Instantiate(UIManager::instance->uiGroup.get()));
-    engine::GameObject* go = h.Find("Canvas/ROOT/uiGroup/battlePage/battleChat");
+    engine::SceneObject* go = h.Find("Canvas/ROOT/uiGroup/battlePage/battleChat");
     ASSERT_TRUE(go);
     strip = go->GetComponent<BattleChatPage>();
     ASSERT_TRUE(strip);
@@ -67,12 +67,12 @@ class ChatStripTest : public ::testing::Test {
   std::vector<std::string> Rows() const {
     std::vector<std::string> out;
     for (engine::Transform* row : strip->content->children())
-      if (row->gameObject()->shownInTree()) out.push_back(row->gameObject()->GetComponent<engine::Text>()->text);
+      if (row->sceneObject()->shownInTree()) out.push_back(row->sceneObject()->GetComponent<engine::Text>()->text);
     return out;
   }
   bool RedDot() const {
     engine::Transform* dot = strip->worldToggle->transform()->Find(Extend::redDotName);
-    return dot && dot->gameObject()->shownInTree();
+    return dot && dot->sceneObject()->shownInTree();
   }
   void Tab(const char* name) {
     ASSERT_TRUE(h.Click(std::string(kStrip) + "chatKind/" + name));
@@ -176,7 +176,7 @@ TEST_F(ChatStripTest, AReaderAtTheBottomFollowsNewLinesOneScrolledUpStaysPut) {
 TEST_F(ChatStripTest, TheStripAndTheChatWindowKeepTheirOwnChannels) {
   auto tpl = ScriptHost::ResourcesLoader::LoadPrefab("chat/chat");
   ASSERT_TRUE(tpl);
-  engine::GameObject* window = tpl->Instantiate(UIManager::instance->transform());
+  engine::SceneObject* window = tpl->Instantiate(UIManager::instance->transform());
   ASSERT_TRUE(window);
   UIManager::SetUI(window, UIManager::UIType::ChatPage, true);
   UIManager::OpenPanel(UIManager::UIType::ChatPage);

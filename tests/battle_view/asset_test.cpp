@@ -23,7 +23,7 @@ using ScriptHost::HUResources;
 std::set<std::string> MissingAtlases(const std::set<std::string>& paths) {
   std::set<std::string> missing;
   for (const auto& p : paths) {
-    auto atlas = HUResources::Load<engine::SpriteAtlas>(p);
+    auto atlas = HUResources::Load<engine::SpriteSheet>(p);
     if (!atlas || atlas->spriteCount() == 0) missing.insert(p);
   }
   return missing;
@@ -69,7 +69,7 @@ TEST(BattleAssets, EveryEffectAndDecorationTheTablesNameIsPacked) {
   ASSERT_TRUE(monsters);
   for (const auto* m : *monsters) frames.insert(m->Image);
   for (const char* bg : {"p0", "mon5", "玩家自身", "同行会玩家", "危险玩家", "同行会玩家-10", "红名玩家"}) frames.insert(bg);
-  auto role = HUResources::Load<engine::SpriteAtlas>("common_p/role");
+  auto role = HUResources::Load<engine::SpriteSheet>("common_p/role");
   ASSERT_TRUE(role);
   std::set<std::string> missingFrames;
   for (const auto& f : frames)

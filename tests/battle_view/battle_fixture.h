@@ -157,15 +157,15 @@ class BattleViewTest : public ::testing::Test {
   // The floating texts shown now (active), their lines.
   std::vector<std::string> TextsShown() const {
     std::vector<std::string> out;
-    for (const auto* t : view->rolePoolCanvas->gameObject()->GetComponentsBelow<engine::Text>())
-      if (t->gameObject()->name.rfind("battle_hit", 0) == 0) out.push_back(t->text);
+    for (const auto* t : view->rolePoolCanvas->sceneObject()->GetComponentsBelow<engine::Text>())
+      if (t->sceneObject()->name.rfind("battle_hit", 0) == 0) out.push_back(t->text);
     return out;
   }
   // The effect nodes playing now: the atlases they show.
   std::vector<std::string> EffectsShown() const {
     std::vector<std::string> out;
-    for (const auto* a : view->rolePoolCanvas->gameObject()->GetComponentsBelow<SrcAnimator>())
-      if (a->gameObject()->name == "fly" && !a->clips.empty() && a->clips.front()) out.push_back(a->clips.front()->atlas);
+    for (const auto* a : view->rolePoolCanvas->sceneObject()->GetComponentsBelow<SrcAnimator>())
+      if (a->sceneObject()->name == "fly" && !a->clips.empty() && a->clips.front()) out.push_back(a->clips.front()->atlas);
     return out;
   }
   // Errors logged, less the table store's own "load config" line and its elapsed milliseconds.

@@ -53,8 +53,8 @@ class ConsoleTest : public BattleViewTest {
   }
   // A page stretched over the whole interface, drawn over the world view.
   void CoverWithAPage() {
-    engine::GameObject* page = engine::GameObject::CreateUI("cover");
-    page->transform()->SetParent(UIManager::root.get(), false);
+    engine::SceneObject* page = engine::SceneObject::CreateUI("cover");
+    page->transform()->AttachTo(UIManager::root.get(), false);
     auto* rect = dynamic_cast<engine::RectNode*>(page->transform());
     rect->anchorMin = {0, 0};
     rect->anchorMax = {1, 1};
@@ -171,7 +171,7 @@ TEST_F(ConsoleTest, TheCommandsAreThereWhileTheWorldViewIs) {
   const std::string help = Run("help");
   EXPECT_NE(help.find("tapmap - "), std::string::npos) << help;
   EXPECT_NE(help.find("taprole - "), std::string::npos) << help;
-  engine::Destroy(view->gameObject());
+  engine::Destroy(view->sceneObject());
   h->Step(20);
   EXPECT_EQ(Run("tapmap 1 1"), "unknown command: tapmap (help lists the commands)\n");
   EXPECT_EQ(Run("help").find("taprole"), std::string::npos);

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "battle_fixture.h"
-#include "engine/world/audio_source.h"
+#include "engine/world/sound_player.h"
 #include "foundation/event_manager.h"
 #include "net/host/player_cache.h"
 #include "shell/widgets/progress_bar.h"
@@ -109,7 +109,7 @@ TEST_F(CoreTest, AMapChangeSetsTheKindTagAndTheMapSound) {
     EXPECT_EQ(tagImage->color, c.colour) << "kind " << c.kind;
     EXPECT_EQ(view->mapNameText->text, "试炼之地");
     ASSERT_TRUE(view->curMapInstance) << "the map object of the row's Tmap";
-    engine::AudioSource* sound = view->mapSound.get();
+    engine::SoundPlayer* sound = view->mapSound.get();
     h->Step(960);
     EXPECT_FALSE(sound->isPlaying()) << "kind " << c.kind;
     h->Step(60);
@@ -162,16 +162,16 @@ TEST_F(CoreTest, PoolsTakeEachObjectOnceAndForgetTheSelectedTarget) {
   view->PutInRolePool(role);
   EXPECT_EQ(BattleInstance::RolePool.size(), before + 1);
   EXPECT_EQ(view->lastSelectRole.get(), nullptr);
-  EXPECT_FALSE(role->gameObject()->shownInTree()) << "parked views hang under the hidden pool node";
+  EXPECT_FALSE(role->sceneObject()->shownInTree()) << "parked views hang under the hidden pool node";
   engine::Transform* effect = view->getEffectImg();
   ASSERT_NE(effect, nullptr);
-  EXPECT_NE(effect->gameObject()->GetComponent<SrcAnimator>(), nullptr);
+  EXPECT_NE(effect->sceneObject()->GetComponent<SrcAnimator>(), nullptr);
   view->putInEffectPool(effect);
   view->putInEffectPool(effect);
   EXPECT_EQ(std::count(BattleInstance::EffectPool.begin(), BattleInstance::EffectPool.end(), effect), 1);
   EXPECT_EQ(view->getEffectImg(), effect);
   EXPECT_EQ(view->GetFromRolePool(), role) << "a parked view is taken again";
-  EXPECT_TRUE(role->gameObject()->shownInTree());
+  EXPECT_TRUE(role->sceneObject()->shownInTree());
 }
 
 TEST_F(CoreTest, ALooksPushRedrawsTheRoleAndAnUnknownUidIsIgnored) {
@@ -199,13 +199,13 @@ TEST_F(CoreTest, AnOwnDeathOnASafeMapCountsDownUntilTheRoleIsSpawnedAgain) {
   Play(death);
   ProgressBar* bar = view->roleBarNode.get();
   ASSERT_NE(bar, nullptr);
-  EXPECT_TRUE(bar->gameObject()->shownInTree());
+  EXPECT_TRUE(bar->sceneObject()->shownInTree());
   EXPECT_EQ(bar->line->text, "剩余10秒后复活中...");
   EXPECT_TRUE(h->RequestsOf(MsgId::GameInstanceEnterMap).empty()) << "a safe map revives in place";
   h->Step(3000);
   EXPECT_EQ(bar->line->text, "剩余7秒后复活中...");
   Play(Step({Spawn(kSelf, 5, 5, RoleKind::RoleTypePerson, 0, "勇士")}));
-  EXPECT_FALSE(bar->gameObject()->shownInTree()) << "the own spawn hides the bar at once";
+  EXPECT_FALSE(bar->sceneObject()->shownInTree()) << "the own spawn hides the bar at once";
 }
 
 TEST_F(CoreTest, AnOwnDeathElsewhereAndAKickReturnToTheStoredMap) {
@@ -258,7 +258,7 @@ class PotionBarTest : public BattleViewTest {
   std::vector<engine::Transform*> Rows() {
     std::vector<engine::Transform*> out;
     for (engine::Transform* t : view->transform()->Find("drugList/Viewport/Content")->children())
-      if (t->gameObject()->ownShown()) out.push_back(t);
+      if (t->sceneObject()->ownShown()) out.push_back(t);
     return out;
   }
 };
@@ -266,7 +266,7 @@ class PotionBarTest : public BattleViewTest {
 TEST_F(PotionBarTest, StoredSlotsShowAndEachDrinkCoolsDownByItsKind) {
   auto rows = Rows();
   ASSERT_EQ(rows.size(), 2u) << "the slot stored as 0 is left out";
-  engine::GameObject* cd = view->transform()->Find("drugList/cd")->gameObject();
+  engine::SceneObject* cd = view->transform()->Find("drugList/cd")->sceneObject();
   EXPECT_FALSE(cd->ownShown());
   struct Case {
     size_t row;
@@ -274,17 +274,17 @@ TEST_F(PotionBarTest, StoredSlotsShowAndEachDrinkCoolsDownByItsKind) {
     int64_t coolMs;
   };
   for (const Case& c : {Case{0, 41, 550}, Case{1, 31, 5500}}) {
-    ASSERT_TRUE(engine::EventRouter::Click(Rows()[c.row]->gameObject()));
+    ASSERT_TRUE(engine::EventRouter::Click(Rows()[c.row]->sceneObject()));
     h->Step(100);
     auto req = h->Sent<LogicSer::ReqBattleQuickDrug>(MsgId::BattleQuickDrug);
     ASSERT_TRUE(req);
     EXPECT_EQ(req->ItemUid, c.itemId) << "the bar names the table id";
     EXPECT_TRUE(h->LastRequest().needWait);
-    engine::AudioSource::ClearHistory();
+    engine::SoundPlayer::ClearHistory();
     h->Reply(MsgId::BattleQuickDrug, LogicSer::ResBattleQuickDrug{});
     h->Step(20);
     ASSERT_TRUE(cd->ownShown());
-    const auto& played = engine::AudioSource::History();
+    const auto& played = engine::SoundPlayer::History();
     EXPECT_TRUE(std::any_of(played.begin(), played.end(), [](const auto& p) { return p.clip == "喝药"; }));
     h->Step(c.coolMs - 60);
     EXPECT_TRUE(cd->ownShown()) << c.itemId;
@@ -292,8 +292,8 @@ TEST_F(PotionBarTest, StoredSlotsShowAndEachDrinkCoolsDownByItsKind) {
     EXPECT_FALSE(cd->ownShown()) << c.itemId;
   }
   // The close button folds the list away and back.
-  engine::GameObject* port = view->transform()->Find("drugList/Viewport")->gameObject();
-  ASSERT_TRUE(engine::EventRouter::Click(view->transform()->Find("drugList/close")->gameObject()));
+  engine::SceneObject* port = view->transform()->Find("drugList/Viewport")->sceneObject();
+  ASSERT_TRUE(engine::EventRouter::Click(view->transform()->Find("drugList/close")->sceneObject()));
   h->Step(100);
   EXPECT_FALSE(port->ownShown());
 }
@@ -304,7 +304,7 @@ TEST_F(PotionBarTest, ARedrawFollowsTheStoredSlots) {
   const auto before = Rows();
   ASSERT_EQ(before.size(), 2u);
   auto drinks = [&](size_t row) {
-    EXPECT_TRUE(engine::EventRouter::Click(Rows()[row]->gameObject()));
+    EXPECT_TRUE(engine::EventRouter::Click(Rows()[row]->sceneObject()));
     h->Step(100);
     auto req = h->Sent<LogicSer::ReqBattleQuickDrug>(MsgId::BattleQuickDrug);
     h->Reply(MsgId::BattleQuickDrug, LogicSer::ResBattleQuickDrug{});

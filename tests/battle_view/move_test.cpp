@@ -24,9 +24,9 @@ class RouteTest : public BattleViewTest {
         if (std::find(holes.begin(), holes.end(), CellVector{x, y, 0}) == holes.end())
           data.ground.push_back({{x, y, 0}, "worldmap_p/tile/grass"});
     for (const auto& b : blocks) data.block.push_back({b, "worldmap_p/tile/wall"});
-    engine::GameObject* map = engine::TileMapAsset::Build(data, "fixture", view->transform());
-    view->curMapInstance = map->transform()->Find("ground")->gameObject()->GetComponent<engine::TileLayer>();
-    view->blockMapInstance = map->transform()->Find("block")->gameObject()->GetComponent<engine::TileLayer>();
+    engine::SceneObject* map = engine::TileMapAsset::Build(data, "fixture", view->transform());
+    view->curMapInstance = map->transform()->Find("ground")->sceneObject()->GetComponent<engine::TileLayer>();
+    view->blockMapInstance = map->transform()->Find("block")->sceneObject()->GetComponent<engine::TileLayer>();
   }
 };
 
@@ -81,7 +81,7 @@ class WalkTest : public BattleViewTest {
   void Tap(int32_t x, int32_t y) {
     const engine::Vector3 world = view->rolePoolCanvas->LocalToWorld(view->GetPostionByXY(x, y));
     const engine::Vector3 screen = engine::Camera::main()->WorldToScreen(world);
-    engine::GameObject* layer = view->rolePoolCanvas->Find("eventLayer")->gameObject();
+    engine::SceneObject* layer = view->rolePoolCanvas->Find("eventLayer")->sceneObject();
     ASSERT_TRUE(engine::EventRouter::Click(layer, {screen.x, screen.y}));
   }
   std::vector<std::shared_ptr<LogicSer::ReqMoveStick>> Steps() const {
@@ -97,7 +97,7 @@ class WalkTest : public BattleViewTest {
     h->Reply(MsgId::MoveStick, res);
     h->Step(20);
   }
-  bool MarkShown() const { return BattleInstance::PositionMark->gameObject()->shownInTree(); }
+  bool MarkShown() const { return BattleInstance::PositionMark->sceneObject()->shownInTree(); }
 };
 
 TEST_F(WalkTest, ATapWalksTheRouteOneGrantedTileAtATime) {
@@ -218,9 +218,9 @@ TEST_F(WalkTest, TheMovePushMovesOtherRolesButNeverTheOwnOne) {
   h->Step(20);
   EXPECT_EQ(RoleOf(kSelf)->roleNetBean->Location->X, 5);
   EXPECT_EQ(RoleOf(2)->roleNetBean->Location->X, 9);
-  EXPECT_NE(RoleOf(2)->transform()->localPosition, view->GetPostionByXY(9, 8));
+  EXPECT_NE(RoleOf(2)->transform()->positionInParent, view->GetPostionByXY(9, 8));
   h->Step(300);
-  EXPECT_EQ(RoleOf(2)->transform()->localPosition, view->GetPostionByXY(9, 8)) << "in 300 ms";
+  EXPECT_EQ(RoleOf(2)->transform()->positionInParent, view->GetPostionByXY(9, 8)) << "in 300 ms";
 }
 
 }  // namespace

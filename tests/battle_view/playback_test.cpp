@@ -105,7 +105,7 @@ TEST_F(PlaybackTest, AKillWhoseLungeIsCutShortStillLandsWithItsLoot) {
     EXPECT_EQ(RoleOf(2), nullptr);
     EXPECT_EQ(ServerData::goldCnt(), gold + 20);
     EXPECT_EQ(h->Role().CurExp, exp + 5);
-    EXPECT_EQ(RoleOf(kSelf)->roleImgRootNode->localPosition, engine::Vector3::zero()) << "the image is back";
+    EXPECT_EQ(RoleOf(kSelf)->roleImgRootNode->positionInParent, engine::Vector3::zero()) << "the image is back";
     h->Step(3000);  // the dead view is parked
     view->ClearAllMon(false);
   }
@@ -146,7 +146,7 @@ TEST_F(PlaybackTest, EntriesTheViewCannotDrawAreSkippedOrDrawnPlainly) {
   move->RoleMoving.Set(888, Cell(1, 1));
   Play(move);
   h->Step(320);
-  EXPECT_EQ(RoleOf(3)->transform()->localPosition, view->GetPostionByXY(9, 9));
+  EXPECT_EQ(RoleOf(3)->transform()->positionInParent, view->GetPostionByXY(9, 9));
   EXPECT_TRUE(UnexpectedErrors().empty()) << UnexpectedErrors().front();
 }
 
@@ -201,10 +201,10 @@ TEST_F(PlaybackTest, ABuffEffectFollowsItsRoleAndEndsWhenTheRoleDies) {
   move->RoleMoving.Set(2, Cell(8, 5));
   Play(move);
   h->Step(400);
-  engine::Vector3 rolePos = RoleOf(2)->transform()->localPosition;
+  engine::Vector3 rolePos = RoleOf(2)->transform()->positionInParent;
   bool follows = false;
-  for (const auto* a : view->rolePoolCanvas->gameObject()->GetComponentsBelow<SrcAnimator>())
-    if (a->gameObject()->name == "fly" && a->transform()->localPosition == rolePos) follows = true;
+  for (const auto* a : view->rolePoolCanvas->sceneObject()->GetComponentsBelow<SrcAnimator>())
+    if (a->sceneObject()->name == "fly" && a->transform()->positionInParent == rolePos) follows = true;
   EXPECT_TRUE(follows);
   auto death = Step();
   death->DeadRoles = {Death(2)};

@@ -9,7 +9,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/pointer_callbacks.h"
 #include "engine/ui/tween.h"
-#include "engine/world/audio_source.h"
+#include "engine/world/sound_player.h"
 #include "hud/top_ui.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/host_widgets/fly_text.h"
@@ -27,7 +27,7 @@ class RoleTest : public BattleViewTest {
     view->ChangeMap(&row_);
     return &row_;
   }
-  engine::Vector3 Pos(int64_t uid) { return RoleOf(uid)->transform()->localPosition; }
+  engine::Vector3 Pos(int64_t uid) { return RoleOf(uid)->transform()->positionInParent; }
   PlanTable::Instance row_;
 };
 
@@ -39,11 +39,11 @@ TEST_F(RoleTest, TheOwnRoleCarriesItsBarsHigherWithManaAndTheCameraFollowsIt) {
   Play(Step({Player(kSelf, 5, 5, "勇士"), Player(2, 6, 5), Spawn(3, 7, 5)}));
   for (int64_t uid : {kSelf, int64_t{2}, int64_t{3}}) {
     Game::Role* r = RoleOf(uid);
-    const engine::Vector3 hp = r->hpBar->transform()->parent()->localPosition;
+    const engine::Vector3 hp = r->hpBar->transform()->parent()->positionInParent;
     const engine::Vector2 want = uid == kSelf ? Game::Role::mainRoleHpPosition : Game::Role::otherRoleHpPosition;
     EXPECT_EQ(hp.x, want.x);
     EXPECT_EQ(hp.y, want.y) << uid;
-    EXPECT_EQ(r->mpBar->transform()->parent()->gameObject()->ownShown(), uid == kSelf) << uid;
+    EXPECT_EQ(r->mpBar->transform()->parent()->sceneObject()->ownShown(), uid == kSelf) << uid;
   }
   engine::Transform* camera = engine::Camera::main()->transform();
   const engine::Vector3 at = RoleOf(kSelf)->transform()->position();
@@ -116,7 +116,7 @@ TEST_F(RoleTest, MonstersAreNamedWithoutDigitsAndShowANumberFromTierTwo) {
     Game::Role* r = RoleOf(uid);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->ShownName(), c.shown);
-    EXPECT_EQ(r->hpValText->gameObject()->ownShown(), c.number) << c.recordName;
+    EXPECT_EQ(r->hpValText->sceneObject()->ownShown(), c.number) << c.recordName;
     EXPECT_EQ(r->roleName->color, c.colour) << c.recordName;
     if (c.frame) {
       EXPECT_EQ(r->selfRoleImage->spriteName(), c.frame);
@@ -141,7 +141,7 @@ TEST_F(RoleTest, AReusedViewDrawsAMonsterWithoutARowAsAFreshViewDoes) {
   };
   auto looks = [](Game::Role* r) {
     return Looks{r->selfRoleImage->spriteName(), r->bgImage->spriteName(), r->guildName->text, r->bgImage->color,
-                 r->roleName->color, r->nameOutLine->enabled(), r->hpValText->gameObject()->ownShown()};
+                 r->roleName->color, r->nameOutLine->enabled(), r->hpValText->sceneObject()->ownShown()};
   };
   for (const char* name : {"神秘客", ""}) {
     SCOPED_TRACE(name);
@@ -217,15 +217,15 @@ TEST_F(RoleTest, PlayersAreDrawnByGuildRedNameCloneAndAppearance) {
   Play(Step({dressed}));
   Game::Role* r = RoleOf(30);
   EXPECT_EQ(r->selfRoleImage->spriteName(), "p1");
-  ASSERT_TRUE(r->wingImg->gameObject()->ownShown());
+  ASSERT_TRUE(r->wingImg->sceneObject()->ownShown());
   EXPECT_FALSE(r->wingImg->clips.empty());
   r->SetAnimationNoe(false);
-  EXPECT_FALSE(r->wingImg->gameObject()->ownShown());
+  EXPECT_FALSE(r->wingImg->sceneObject()->ownShown());
   r->SetAnimationNoe(true);
-  EXPECT_TRUE(r->wingImg->gameObject()->ownShown());
+  EXPECT_TRUE(r->wingImg->sceneObject()->ownShown());
   OptionPage::qualitySet = false;
   r->FlashRoleKind(r->roleNetBean->BattleKind);
-  EXPECT_FALSE(r->wingImg->gameObject()->ownShown());
+  EXPECT_FALSE(r->wingImg->sceneObject()->ownShown());
   EXPECT_EQ(r->selfRoleImage->spriteName(), "p0");
 }
 
@@ -264,7 +264,7 @@ TEST_F(RoleTest, TappingARoleFollowsTheRulesOfTheMapKind) {
     Game::Role* r = RoleOf(uid);
     h->ClearRequests();
     const size_t questions = h->Questions().size();
-    engine::EventRouter::Click(r->bgImage->gameObject());
+    engine::EventRouter::Click(r->bgImage->sceneObject());
     h->Step(20);
     if (c.outcome == kAsked) {
       ASSERT_EQ(h->Questions().size(), questions + 1) << c.what;
@@ -296,7 +296,7 @@ TEST_F(RoleTest, TappingARoleFollowsTheRulesOfTheMapKind) {
   EXPECT_EQ(targeted, 5);
   // The own role is never a target.
   h->ClearRequests();
-  engine::EventRouter::Click(RoleOf(kSelf)->bgImage->gameObject());
+  engine::EventRouter::Click(RoleOf(kSelf)->bgImage->sceneObject());
   h->Step(20);
   EXPECT_TRUE(h->Requests().empty());
 }
@@ -318,17 +318,17 @@ TEST_F(RoleTest, HitsHealsAndManaFloatAsTextsThatRiseAndGoBack) {
   };
   for (const Case& c : cases) {
     c.act();
-    auto texts = view->rolePoolCanvas->gameObject()->GetComponentsBelow<engine::Text>();
+    auto texts = view->rolePoolCanvas->sceneObject()->GetComponentsBelow<engine::Text>();
     engine::Text* shown = nullptr;
     for (auto* t : texts)
       if (t->text == c.line) shown = t;
     ASSERT_NE(shown, nullptr) << c.line;
     EXPECT_EQ(shown->color, c.colour) << c.line;
-    const engine::Vector3 start = shown->transform()->localPosition;
-    EXPECT_TRUE(Near(start, r->transform()->localPosition + engine::Vector3{0, 0.1f, 0}));
+    const engine::Vector3 start = shown->transform()->positionInParent;
+    EXPECT_TRUE(Near(start, r->transform()->positionInParent + engine::Vector3{0, 0.1f, 0}));
     h->Step(820);
-    EXPECT_FALSE(shown->gameObject()->shownInTree()) << "given back after 0.8 s";
-    EXPECT_TRUE(Near(shown->transform()->localPosition, start + FlyText::kRise));
+    EXPECT_FALSE(shown->sceneObject()->shownInTree()) << "given back after 0.8 s";
+    EXPECT_TRUE(Near(shown->transform()->positionInParent, start + FlyText::kRise));
   }
   EXPECT_EQ(r->roleNetBean->Hp, 63);
   EXPECT_EQ(r->roleNetBean->Mp, 53);
@@ -342,9 +342,9 @@ TEST_F(RoleTest, HitsHealsAndManaFloatAsTextsThatRiseAndGoBack) {
   r->TakeDmg(4, 0, 66);
   EXPECT_TRUE(TextsShown().empty());
   OptionPage::dmgTextEffect = true;
-  view->gameObject()->SetShown(false);
+  view->sceneObject()->SetShown(false);
   r->TakeDmg(4, 0, 62);
-  view->gameObject()->SetShown(true);
+  view->sceneObject()->SetShown(true);
   EXPECT_TRUE(TextsShown().empty());
   EXPECT_EQ(r->roleNetBean->Hp, 62) << "a muted view still applies the steps";
 }
@@ -371,17 +371,17 @@ class PanelView : public Battle::BattleInterface {
 TEST_F(RoleTest, OnAReplayPanelRolesGetNoTextsTapsOrCanvas) {
   PanelView panel;
   auto prefab = ScriptHost::ResourcesLoader::LoadPrefab("battle/role");
-  engine::GameObject* made = prefab->Instantiate(view->transform());
+  engine::SceneObject* made = prefab->Instantiate(view->transform());
   Game::Role* r = made->GetComponent<Game::Role>();
   r->InitHUD(Player(50, 1, 1, "甲"), &panel);
   h->Step(20);
   EXPECT_EQ(made->GetComponent<engine::Canvas>(), nullptr) << "the panel sorts its roles itself";
   r->TakeDmg(9, 0, 91);
   EXPECT_EQ(r->roleNetBean->Hp, 91);
-  for (auto* t : made->transform()->parent()->gameObject()->GetComponentsBelow<engine::Text>())
+  for (auto* t : made->transform()->parent()->sceneObject()->GetComponentsBelow<engine::Text>())
     EXPECT_NE(t->text, "-9");
-  EXPECT_FALSE(r->bgImage->gameObject()->GetComponent<engine::PointerCallbacks>() &&
-               r->bgImage->gameObject()->GetComponent<engine::PointerCallbacks>()->CountOf(engine::PointerKind::Tap) > 0);
+  EXPECT_FALSE(r->bgImage->sceneObject()->GetComponent<engine::PointerCallbacks>() &&
+               r->bgImage->sceneObject()->GetComponent<engine::PointerCallbacks>()->CountOf(engine::PointerKind::Tap) > 0);
 }
 
 TEST_F(RoleTest, ASelectedRoleFlashesRedWhenHitAndTurnsGreenAgain) {
@@ -402,10 +402,10 @@ TEST_F(RoleTest, AKilledRoleTurnsRedLeavesAndIsParkedTwoSecondsLater) {
   Play(Step({Player(kSelf, 5, 5, "勇士"), Player(2, 6, 5), Spawn(3, 7, 5)}));
   Game::Role* killed = RoleOf(2);
   Game::Role* removed = RoleOf(3);
-  const engine::Vector3 at = killed->transform()->localPosition;
+  const engine::Vector3 at = killed->transform()->positionInParent;
   bool buffEnded = false;
   killed->deadInvoker.push_back([&buffEnded] { buffEnded = true; });
-  engine::AudioSource::ClearHistory();
+  engine::SoundPlayer::ClearHistory();
   auto deaths = Step();
   deaths->DeadRoles = {Death(2, true), Death(3, false)};
   Play(deaths);
@@ -413,7 +413,7 @@ TEST_F(RoleTest, AKilledRoleTurnsRedLeavesAndIsParkedTwoSecondsLater) {
   EXPECT_TRUE(killed->deadInvoker.empty());
   EXPECT_EQ(RoleOf(2), nullptr);
   EXPECT_EQ(killed->battleRoleUid, 0);
-  const auto& played = engine::AudioSource::History();
+  const auto& played = engine::SoundPlayer::History();
   EXPECT_TRUE(std::any_of(played.begin(), played.end(), [](const auto& p) { return p.clip == "杀别人"; }));
   auto parked = [](Game::Role* r) {
     return std::any_of(BattleInstance::RolePool.begin(), BattleInstance::RolePool.end(),
@@ -421,11 +421,11 @@ TEST_F(RoleTest, AKilledRoleTurnsRedLeavesAndIsParkedTwoSecondsLater) {
   };
   EXPECT_TRUE(parked(removed)) << "a removal parks at once";
   h->Step(560);
-  EXPECT_TRUE(Near(killed->transform()->localPosition, at));
+  EXPECT_TRUE(Near(killed->transform()->positionInParent, at));
   EXPECT_GT(killed->selfRoleImage->color.g, 0.0f);
   h->Step(60);
   EXPECT_EQ(killed->selfRoleImage->color, (engine::Color{1, 0, 0, 1}));
-  EXPECT_TRUE(Near(killed->transform()->localPosition, Game::Role::outSidePosition));
+  EXPECT_TRUE(Near(killed->transform()->positionInParent, Game::Role::outSidePosition));
   EXPECT_FALSE(parked(killed));
   h->Step(1960);
   EXPECT_FALSE(parked(killed));

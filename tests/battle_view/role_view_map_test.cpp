@@ -6,7 +6,7 @@
 
 #include "battle/role.h"
 #include "battle/role_view_map.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "tests/support/harness/harness.h"
 
 namespace {
@@ -19,8 +19,8 @@ std::vector<int64_t> Uids(const Battle::RoleViewMap& map) {
 
 TEST(RoleViewMap, KeepsJoinOrderThroughRemovalsAndReplacements) {
   harness::Harness h;
-  Game::Role* first = engine::GameObject::Create("a")->AddComponent<Game::Role>();
-  Game::Role* second = engine::GameObject::Create("b")->AddComponent<Game::Role>();
+  Game::Role* first = engine::SceneObject::Create("a")->AddComponent<Game::Role>();
+  Game::Role* second = engine::SceneObject::Create("b")->AddComponent<Game::Role>();
   Battle::RoleViewMap map;
   for (int64_t uid : {5, 3, 9, 1, 7}) map.Set(uid, first);
   map.Set(9, second);  // replaced in place

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "battle_fixture.h"
-#include "engine/world/audio_source.h"
+#include "engine/world/sound_player.h"
 #include "engine/world/display_quality.h"
 #include "net/host/player_cache.h"
 
@@ -105,10 +105,10 @@ TEST_F(AutoDrugTest, EveryFifteenSecondsTheLowValuesAskForTheirPotions) {
   EXPECT_EQ(Drunk(), (std::vector<int64_t>{501, 500, 500}))
       << "the mana pass, then the health pass; by the bag item's instance id; never the Shape 2 potion";
   for (const auto& r : h->RequestsOf(MsgId::BattleQuickDrug)) EXPECT_FALSE(r.needWait);
-  engine::AudioSource::ClearHistory();
+  engine::SoundPlayer::ClearHistory();
   h->Reply(MsgId::BattleQuickDrug, LogicSer::ResBattleQuickDrug{});
   h->Step(20);
-  const auto& played = engine::AudioSource::History();
+  const auto& played = engine::SoundPlayer::History();
   EXPECT_TRUE(std::any_of(played.begin(), played.end(), [](const auto& p) { return p.clip == "喝药" && !p.loop; }));
   h->ClearRequests();
   h->Step(15000);

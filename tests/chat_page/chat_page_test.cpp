@@ -50,7 +50,7 @@ class ChatPageTest : public ::testing::Test {
     ChatPage::systemMsg.clear();
     h.Role().Level = 30;
     h.Role().UUID = 1001;
-    service = engine::GameObject::Create("ChatOwner")->AddComponent<ChatService>();
+    service = engine::SceneObject::Create("ChatOwner")->AddComponent<ChatService>();
     ChatService::InitSer("127.0.0.1", 1);
     ASSERT_TRUE(service->StartServer());
     h.Step(40);
@@ -95,9 +95,9 @@ class ChatPageTest : public ::testing::Test {
   // The texts of the rows shown, in order.
   std::vector<std::string> Rows() const {
     std::vector<std::string> out;
-    engine::GameObject* content = h.Find(Path("chatList/Viewport/Content"));
+    engine::SceneObject* content = h.Find(Path("chatList/Viewport/Content"));
     for (engine::Transform* row : content->transform()->children())
-      if (row->gameObject()->shownInTree()) out.push_back(row->gameObject()->GetComponent<engine::Text>()->text);
+      if (row->sceneObject()->shownInTree()) out.push_back(row->sceneObject()->GetComponent<engine::Text>()->text);
     return out;
   }
   std::string Input() const { return h.Find(Path("input"))->GetComponent<engine::TextInput>()->text(); }
@@ -105,7 +105,7 @@ class ChatPageTest : public ::testing::Test {
   ZoneScope zone{"CST-8"};
   PageHarness h;
   ChatService* service = nullptr;
-  engine::GameObject* page = nullptr;
+  engine::SceneObject* page = nullptr;
 };
 
 TEST_F(ChatPageTest, ARowIsTheServerTheTimeOnA12HourClockTheSenderAndTheMessage) {
@@ -121,7 +121,7 @@ TEST_F(ChatPageTest, ARowIsTheServerTheTimeOnA12HourClockTheSenderAndTheMessage)
   auto rogue = Line("<color=red>买金币</color><size=80>!", 1, "<b>托</b>");
   Push(rogue);
   ASSERT_EQ(Rows().size(), 3u);
-  engine::Text* last = h.Find(Path("chatList/Viewport/Content"))->transform()->children()[2]->gameObject()
+  engine::Text* last = h.Find(Path("chatList/Viewport/Content"))->transform()->children()[2]->sceneObject()
                            ->GetComponent<engine::Text>();
   EXPECT_EQ(last->text,
             "<color=green>[龙城一区]</color> 11/15 03:30 <color=yellow><\u200Bb>托<\u200B/b> Lv.12</color>: "
@@ -133,7 +133,7 @@ TEST_F(ChatPageTest, ARowIsTheServerTheTimeOnA12HourClockTheSenderAndTheMessage)
   // row copies the sender's name as sent.
   EXPECT_EQ(ChatPage::TimeText(1699977600), "11/15 12:00");
   EXPECT_EQ(ChatPage::TimeText(1699977600 + 12 * 3600), "11/15 12:00");
-  ASSERT_TRUE(engine::EventRouter::Click(last->gameObject()));
+  ASSERT_TRUE(engine::EventRouter::Click(last->sceneObject()));
   EXPECT_EQ(engine::Clipboard::GetText(), "<b>托</b>");
 }
 
@@ -327,7 +327,7 @@ TEST_F(ChatPageTest, ANewLineFollowsTheReaderOnlyAtTheBottom) {
 
 TEST_F(ChatPageTest, TheBattlePagesButtonOpensTheWindowAndItsBackgroundClosesIt) {
   auto tpl = ScriptHost::ResourcesLoader::LoadPrefab("battle/battlePage");
-  engine::GameObject* battle = tpl->Instantiate(UIManager::instance->uiGroup.get());
+  engine::SceneObject* battle = tpl->Instantiate(UIManager::instance->uiGroup.get());
   UIManager::SetUI(battle, UIManager::UIType::BattlePage, false);
   ASSERT_TRUE(Click("bg"));
   EXPECT_FALSE(page->shownInTree());

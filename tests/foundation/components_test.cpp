@@ -13,7 +13,7 @@
 
 namespace {
 
-using engine::GameObject;
+using engine::SceneObject;
 
 class ComponentsTest : public ::testing::Test {
  protected:
@@ -21,9 +21,9 @@ class ComponentsTest : public ::testing::Test {
 };
 
 TEST_F(ComponentsTest, RootMarkLaysABarBetweenItsPoints) {
-  GameObject* marker = GameObject::CreateUI("marker");
-  GameObject* label = GameObject::CreateUI("label");
-  label->transform()->SetParent(marker->transform(), false);
+  SceneObject* marker = SceneObject::CreateUI("marker");
+  SceneObject* label = SceneObject::CreateUI("label");
+  label->transform()->AttachTo(marker->transform(), false);
   auto* mark = marker->AddComponent<RootMark>();
   struct Case {
     engine::Vector2 start, end;
@@ -40,17 +40,17 @@ TEST_F(ComponentsTest, RootMarkLaysABarBetweenItsPoints) {
     mark->SetEndPoint(c.end);
     mark->FlashPosition();
     EXPECT_EQ(mark->rect->rectSize, c.size);
-    EXPECT_NEAR(mark->rect->localPosition.x, c.position.x, 1e-4);
-    EXPECT_NEAR(mark->rect->localPosition.y, c.position.y, 1e-4);
-    float z = mark->rect->localEulerAngles().z;
+    EXPECT_NEAR(mark->rect->positionInParent.x, c.position.x, 1e-4);
+    EXPECT_NEAR(mark->rect->positionInParent.y, c.position.y, 1e-4);
+    float z = mark->rect->anglesInParent().z;
     EXPECT_NEAR(std::fmod(z + 360, 360), std::fmod(c.degrees + 360, 360), 1e-2);
-    float child = label->transform()->localEulerAngles().z;
+    float child = label->transform()->anglesInParent().z;
     EXPECT_NEAR(std::fmod(child + z + 360, 360), 0, 1e-2) << "the child turns back";
   }
 }
 
 TEST_F(ComponentsTest, ActiveListenerOneShotAnimationActionAndPlaceholder) {
-  GameObject* go = GameObject::Create("watched");
+  SceneObject* go = SceneObject::Create("watched");
   std::vector<bool> reports;
   go->AddComponent<GameObjectActiveListener>()->ListenEnableDisableEvent([&](bool on) { reports.push_back(on); });
   go->SetShown(false);
@@ -64,7 +64,7 @@ TEST_F(ComponentsTest, ActiveListenerOneShotAnimationActionAndPlaceholder) {
   helper->Call();
   EXPECT_EQ(runs, 1);
 
-  GameObject* placeholder = GameObject::Create("placeholder");
+  SceneObject* placeholder = SceneObject::Create("placeholder");
   placeholder->AddComponent<LoadHepler>();
   EXPECT_TRUE(placeholder->ownShown());
   h.Frames(1);

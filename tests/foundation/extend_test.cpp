@@ -8,7 +8,7 @@
 #include "engine/core/event_router.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "engine/world/audio_source.h"
+#include "engine/world/sound_player.h"
 #include "engine/world/screen.h"
 #include "foundation/extend.h"
 #include "foundation/shell_doors.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-using engine::GameObject;
+using engine::SceneObject;
 
 class ExtendTest : public ::testing::Test {
  protected:
@@ -27,7 +27,7 @@ class ExtendTest : public ::testing::Test {
       loads.push_back(std::string(path));
       return engine::Sprite::Make(std::string(path), {40, 30});
     });
-    root = GameObject::CreateUI("ROOT");
+    root = SceneObject::CreateUI("ROOT");
     button = UiChild(root, "okBtn");
   }
   ~ExtendTest() override {
@@ -36,19 +36,19 @@ class ExtendTest : public ::testing::Test {
     ShellDoors::showMask.Unset();
     ShellDoors::endMask.Unset();
   }
-  static GameObject* UiChild(GameObject* parent, const char* name) {
-    GameObject* go = GameObject::CreateUI(name);
-    go->transform()->SetParent(parent->transform(), false);
+  static SceneObject* UiChild(SceneObject* parent, const char* name) {
+    SceneObject* go = SceneObject::CreateUI(name);
+    go->transform()->AttachTo(parent->transform(), false);
     return go;
   }
   int ClickSources() {
     engine::Transform* carrier = root->transform()->Find("BtnClickSoundObj");
-    return carrier ? static_cast<int>(carrier->gameObject()->GetComponents<engine::AudioSource>().size()) : 0;
+    return carrier ? static_cast<int>(carrier->sceneObject()->GetComponents<engine::SoundPlayer>().size()) : 0;
   }
   harness::Harness h;
   std::vector<std::string> loads;
-  GameObject* root = nullptr;
-  GameObject* button = nullptr;
+  SceneObject* root = nullptr;
+  SceneObject* button = nullptr;
 };
 
 TEST_F(ExtendTest, RebindingReplacesTheActionAndAnEmptyOneDisables) {
@@ -72,7 +72,7 @@ TEST_F(ExtendTest, RebindingReplacesTheActionAndAnEmptyOneDisables) {
 
 TEST_F(ExtendTest, PunchedClickRunsOnceAfterThePunch) {
   int runs = 0;
-  button->transform()->localScale = {2, 2, 2};
+  button->transform()->scaleInParent = {2, 2, 2};
   Extend::Btn(button->transform(), [&] { ++runs; }, true);
   engine::EventRouter::Click(button);
   EXPECT_EQ(runs, 0);
@@ -80,7 +80,7 @@ TEST_F(ExtendTest, PunchedClickRunsOnceAfterThePunch) {
   engine::EventRouter::Click(button);  // ignored during the punch
   h.Frames(3);
   EXPECT_EQ(runs, 1);
-  EXPECT_EQ(button->transform()->localScale, (engine::Vector3{2, 2, 2}));
+  EXPECT_EQ(button->transform()->scaleInParent, (engine::Vector3{2, 2, 2}));
   EXPECT_TRUE(button->GetComponent<engine::Button>()->enabled());
 }
 
@@ -93,7 +93,7 @@ TEST_F(ExtendTest, OverlappingClicksAddClickSoundSourcesAndLaterOnesReuseThem) {
   engine::EventRouter::Click(button);
   EXPECT_EQ(ClickSources(), 2);
   // Another hierarchy gets its own carrier.
-  GameObject* other = GameObject::CreateUI("OTHER");
+  SceneObject* other = SceneObject::CreateUI("OTHER");
   Extend::Btn(other->transform(), [] {});
   engine::EventRouter::Click(other);
   EXPECT_NE(other->transform()->Find("BtnClickSoundObj"), nullptr);
@@ -104,23 +104,23 @@ TEST_F(ExtendTest, RedDotSitsNearTheCornerAndIsReused) {
   parent->rectSize = {200, 100};
   button->SetShown(false);
   Extend::SetOnRedDot(parent);
-  EXPECT_EQ(parent->childCount(), 0);
+  EXPECT_EQ(parent->childTotal(), 0);
   button->SetShown(true);
   Extend::SetOnRedDot(parent);
-  ASSERT_EQ(parent->childCount(), 1);
-  auto* dot = static_cast<engine::RectNode*>(parent->GetChild(0));
-  EXPECT_EQ(dot->gameObject()->name, "red dot of this parent");
-  EXPECT_NEAR(dot->localPosition.x, 83.333f, 1e-3);
-  EXPECT_NEAR(dot->localPosition.y, 33.333f, 1e-3);
+  ASSERT_EQ(parent->childTotal(), 1);
+  auto* dot = static_cast<engine::RectNode*>(parent->NthChild(0));
+  EXPECT_EQ(dot->sceneObject()->name, "red dot of this parent");
+  EXPECT_NEAR(dot->positionInParent.x, 83.333f, 1e-3);
+  EXPECT_NEAR(dot->positionInParent.y, 33.333f, 1e-3);
   EXPECT_EQ(dot->rectSize, (engine::Vector2{25, 25}));
-  EXPECT_EQ(dot->gameObject()->GetComponent<engine::Image>()->spriteName(), "etc_p/red");
+  EXPECT_EQ(dot->sceneObject()->GetComponent<engine::Image>()->spriteName(), "etc_p/red");
 
   Extend::SetRedDotOff(parent);
-  EXPECT_FALSE(dot->gameObject()->ownShown());
+  EXPECT_FALSE(dot->sceneObject()->ownShown());
   Extend::SetOnRedDot(parent, engine::Sprite::Make("other"));
-  EXPECT_EQ(parent->childCount(), 1);
-  EXPECT_TRUE(dot->gameObject()->ownShown());
-  EXPECT_EQ(dot->gameObject()->GetComponent<engine::Image>()->spriteName(), "etc_p/red");
+  EXPECT_EQ(parent->childTotal(), 1);
+  EXPECT_TRUE(dot->sceneObject()->ownShown());
+  EXPECT_EQ(dot->sceneObject()->GetComponent<engine::Image>()->spriteName(), "etc_p/red");
 }
 
 TEST_F(ExtendTest, LockMarkIsMadeEvenUnderAnInactiveParent) {
@@ -130,11 +130,11 @@ TEST_F(ExtendTest, LockMarkIsMadeEvenUnderAnInactiveParent) {
   ASSERT_NE(mark, nullptr);
   EXPECT_EQ(static_cast<engine::RectNode*>(mark)->rectSize, (engine::Vector2{40, 30}));  // native size
   Extend::SetLockOff(button->transform());
-  EXPECT_FALSE(mark->gameObject()->ownShown());
+  EXPECT_FALSE(mark->sceneObject()->ownShown());
   Extend::SetOnLock(button->transform());
-  EXPECT_TRUE(mark->gameObject()->ownShown());
-  EXPECT_EQ(button->transform()->childCount(), 1);
-  EXPECT_EQ(mark->gameObject()->GetComponent<engine::Image>()->spriteName(), "etc_p/locked");
+  EXPECT_TRUE(mark->sceneObject()->ownShown());
+  EXPECT_EQ(button->transform()->childTotal(), 1);
+  EXPECT_EQ(mark->sceneObject()->GetComponent<engine::Image>()->spriteName(), "etc_p/locked");
   EXPECT_LE(std::count(loads.begin(), loads.end(), "etc_p/locked"), 1);  // cached after the first load
 }
 
@@ -147,22 +147,22 @@ TEST_F(ExtendTest, PanelSlidesReturnToTheirFirstHome) {
   });
   ShellDoors::endMask.Set([&] { ++ends; });
   engine::Transform* panel = button->transform();
-  panel->localPosition = {10, 20, 0};
+  panel->positionInParent = {10, 20, 0};
 
   auto cut = Extend::UIAnimation(panel, 0.2f, true);
   h.Step(100);
   cut->Kill();  // stopped half way out
-  EXPECT_NE(panel->localPosition, (engine::Vector3{10, 20, 0}));
+  EXPECT_NE(panel->positionInParent, (engine::Vector3{10, 20, 0}));
 
   Extend::UIAnimation(panel, 0.2f, false, [&] { ++done; });
-  EXPECT_EQ(panel->localPosition, (engine::Vector3{10, 20 + 1920, 0}));
+  EXPECT_EQ(panel->positionInParent, (engine::Vector3{10, 20 + 1920, 0}));
   h.Step(300);
-  EXPECT_EQ(panel->localPosition, (engine::Vector3{10, 20, 0}));
+  EXPECT_EQ(panel->positionInParent, (engine::Vector3{10, 20, 0}));
   EXPECT_EQ(done, 1);
 
   Extend::UIAnimation(panel, 0.2f, true, [&] { ++done; });
   h.Step(300);
-  EXPECT_EQ(panel->localPosition, (engine::Vector3{10, 20, 0}));  // back home for the next showing
+  EXPECT_EQ(panel->positionInParent, (engine::Vector3{10, 20, 0}));  // back home for the next showing
   EXPECT_EQ(done, 2);
   EXPECT_EQ(masks, 3);
   EXPECT_EQ(ends, 2);

@@ -29,12 +29,12 @@ struct EnumNames<EventManager::EType> {
 
 namespace {
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Transform;
 
-GameObject* Child(GameObject* parent, const char* name) {
-  GameObject* go = GameObject::Create(name);
-  go->transform()->SetParent(parent->transform(), false);
+SceneObject* Child(SceneObject* parent, const char* name) {
+  SceneObject* go = SceneObject::Create(name);
+  go->transform()->AttachTo(parent->transform(), false);
   return go;
 }
 
@@ -46,8 +46,8 @@ class LookupTest : public ::testing::Test {
 };
 
 TEST_F(LookupTest, FindByPathLogsTheBrokenPath) {
-  GameObject* page = GameObject::Create("Page");
-  GameObject* ok = Child(Child(page, "panel"), "okBtn");
+  SceneObject* page = SceneObject::Create("Page");
+  SceneObject* ok = Child(Child(page, "panel"), "okBtn");
   ok->AddComponent<Marker>();
   EXPECT_EQ(Utils::Find<Marker>(page->transform(), "panel/okBtn"), ok->GetComponent<Marker>());
   EXPECT_EQ(Utils::Find<Transform>(page->transform(), "panel/okBtn"), ok->transform());
@@ -61,7 +61,7 @@ TEST_F(LookupTest, FindByPathLogsTheBrokenPath) {
 
   EXPECT_EQ(UtilsExtend::GetRootObjInScene("Page"), page);
   EXPECT_EQ(Utils::GetCanvas(), nullptr);
-  GameObject* canvas = GameObject::Create("Canvas");
+  SceneObject* canvas = SceneObject::Create("Canvas");
   EXPECT_EQ(Utils::GetCanvas(), canvas);
   Marker* added = UtilsExtend::TryFindComponent<Marker>(page->transform());
   EXPECT_NE(added, nullptr);
@@ -73,71 +73,71 @@ TEST_F(LookupTest, FindByPathLogsTheBrokenPath) {
 }
 
 TEST_F(LookupTest, ListRowsAreReused) {
-  GameObject* content = GameObject::Create("content");
-  GameObject* prefab = GameObject::Create("row");
+  SceneObject* content = SceneObject::Create("content");
+  SceneObject* prefab = SceneObject::Create("row");
   auto fill = [&](int n) {
     int index = 0;
     for (int i = 0; i < n; ++i)
       index = UtilsExtend::ReloadViewListWithOldChild(content->transform(), index, prefab->transform(),
-                                                      [i](Transform* row) { row->gameObject()->name = "row" + std::to_string(i); });
+                                                      [i](Transform* row) { row->sceneObject()->name = "row" + std::to_string(i); });
     return index;
   };
   EXPECT_EQ(fill(5), 5);
   EXPECT_EQ(fill(3), 3);
-  ASSERT_EQ(content->transform()->childCount(), 5);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(content->transform()->GetChild(i)->gameObject()->ownShown(), i < 3) << i;
+  ASSERT_EQ(content->transform()->childTotal(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(content->transform()->NthChild(i)->sceneObject()->ownShown(), i < 3) << i;
 
   // With the first child as the template, the template is row 0.
-  GameObject* list = GameObject::Create("list");
-  GameObject* templ = Child(list, "template");
+  SceneObject* list = SceneObject::Create("list");
+  SceneObject* templ = Child(list, "template");
   int index = 0;
   for (int i = 0; i < 4; ++i) index = UtilsExtend::ReloadViewListWithOldChild(list->transform(), index, nullptr);
-  EXPECT_EQ(list->transform()->childCount(), 4);
-  EXPECT_EQ(list->transform()->GetChild(0)->gameObject(), templ);
-  for (Transform* row : list->transform()->children()) EXPECT_TRUE(row->gameObject()->ownShown());
-  EXPECT_THROW(UtilsExtend::ReloadViewListWithOldChild(GameObject::Create("empty")->transform(), 0, nullptr),
+  EXPECT_EQ(list->transform()->childTotal(), 4);
+  EXPECT_EQ(list->transform()->NthChild(0)->sceneObject(), templ);
+  for (Transform* row : list->transform()->children()) EXPECT_TRUE(row->sceneObject()->ownShown());
+  EXPECT_THROW(UtilsExtend::ReloadViewListWithOldChild(SceneObject::Create("empty")->transform(), 0, nullptr),
                std::out_of_range);
   // Rows that exist are reused without a template; a new one needs it.
   EXPECT_EQ(UtilsExtend::ReloadViewListWithOldChild(list->transform(), 0, nullptr, nullptr), 1);
   EXPECT_THROW(UtilsExtend::ReloadViewListWithOldChild(list->transform(), 4, nullptr, nullptr), std::invalid_argument);
-  EXPECT_EQ(list->transform()->childCount(), 4);
+  EXPECT_EQ(list->transform()->childTotal(), 4);
 
   // Destroyed children are still counted until the end of the frame.
   EXPECT_EQ(UtilsExtend::CloseAllChild(content->transform(), true), 5);
   h.Frames(1);
-  EXPECT_EQ(content->transform()->childCount(), 0);
+  EXPECT_EQ(content->transform()->childTotal(), 0);
 }
 
 TEST_F(LookupTest, WalksVisitChildrenAfterTheirDescendants) {
-  GameObject* a = GameObject::Create("A");
-  GameObject* b = Child(a, "B");
+  SceneObject* a = SceneObject::Create("A");
+  SceneObject* b = Child(a, "B");
   Child(b, "C");
   Child(a, "D");
   std::vector<std::string> seen;
   auto record = [&](Transform* t) {
-    seen.push_back(t->gameObject()->name);
-    return t->gameObject()->name != "C";  // false ends C's level only
+    seen.push_back(t->sceneObject()->name);
+    return t->sceneObject()->name != "C";  // false ends C's level only
   };
   UtilsExtend::FindAllChild(a, record);
   EXPECT_EQ(seen, (std::vector<std::string>{"C", "B", "D"}));
 
   seen.clear();
   UtilsExtend::AllChild(a->transform(), [&](Transform* t) {
-    seen.push_back(t->gameObject()->name);
+    seen.push_back(t->sceneObject()->name);
     return false;
   });
   EXPECT_EQ(seen, (std::vector<std::string>{"B"}));
 
   // The scene walk goes on while the last answer of a root was true; a root without children
   // gives no answer and ends it.
-  GameObject* e = GameObject::Create("E");
+  SceneObject* e = SceneObject::Create("E");
   Child(e, "F");
-  GameObject::Create("lonely");
-  GameObject* g = GameObject::Create("G");
+  SceneObject::Create("lonely");
+  SceneObject* g = SceneObject::Create("G");
   Child(g, "H");
   seen.clear();
   UtilsExtend::GetAllChildInScene([&](Transform* t) {
-    seen.push_back(t->gameObject()->name);
+    seen.push_back(t->sceneObject()->name);
     return true;
   });
   EXPECT_EQ(seen, (std::vector<std::string>{"C", "B", "D", "F"}));

@@ -29,7 +29,7 @@ class TaskHelperTest : public ::testing::Test {
   TaskHelperTest() {
     TaskHelper::ClearAll();
     TaskHelper::escapeAction.Unset();
-    auto* go = engine::GameObject::Create("ROOT");
+    auto* go = engine::SceneObject::Create("ROOT");
     go->AddComponent<TaskHelper>();
     updater = go->AddComponent<Updater>();
   }
@@ -160,24 +160,24 @@ TEST_F(TaskHelperTest, BackKeyActionRunsEveryFrameWhileHeld) {
   EXPECT_EQ(runs, 10);
 }
 
-TEST_F(TaskHelperTest, AudioSourcesAreReusedOnceTheyFinish) {
+TEST_F(TaskHelperTest, SoundPlayersAreReusedOnceTheyFinish) {
   auto clip = engine::SoundClip::Make("hit", 1.0f);
-  std::vector<engine::AudioSource*> playing;
+  std::vector<engine::SoundPlayer*> playing;
   for (int i = 0; i < 3; ++i) {
-    engine::AudioSource* s = TaskHelper::GetAudioSource();
+    engine::SoundPlayer* s = TaskHelper::GetAudioSource();
     ASSERT_NE(s, nullptr);
     s->clip = clip;
     s->loop = true;  // switched off again when the source is handed out next time
     s->Play();
     playing.push_back(s);
   }
-  engine::AudioSource* fourth = TaskHelper::GetAudioSource();
+  engine::SoundPlayer* fourth = TaskHelper::GetAudioSource();
   EXPECT_EQ(std::count(playing.begin(), playing.end(), fourth), 0);  // all three busy: a new one
   EXPECT_EQ(TaskHelper::GetAudioSource(), fourth);                   // never started: free
   fourth->clip = clip;
   fourth->Play();
   playing[1]->Stop();
-  engine::AudioSource* reused = TaskHelper::GetAudioSource();
+  engine::SoundPlayer* reused = TaskHelper::GetAudioSource();
   EXPECT_EQ(reused, playing[1]);
   EXPECT_FALSE(reused->loop);
   EXPECT_FALSE(reused->playOnWake);

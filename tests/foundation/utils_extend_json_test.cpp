@@ -171,7 +171,7 @@ TEST_F(FileTest, DownloadCacheKeepsOnlySuccessfulBodiesAndTheFirstCopy) {
   auto second = h.dataFolder() / "second.bin";
   std::ofstream(first) << "one";
   std::ofstream(second) << "two";
-  auto* d = engine::GameObject::Create("dl")->AddComponent<Downloader>();
+  auto* d = engine::SceneObject::Create("dl")->AddComponent<Downloader>();
   auto run = [&](std::string rel, fs::path full) {
     auto routine = d->StartRoutine(DownlodFile(rel, full.string()));
     // The transfer runs on the HTTP worker thread: wait for it in real time, boundedly.

@@ -15,7 +15,7 @@
 #include "engine/ui/text.h"
 #include "engine/world/camera.h"
 #include "engine/world/grid.h"
-#include "engine/world/particle_system.h"
+#include "engine/world/particle_effect.h"
 #include "engine/world/screen.h"
 #include "foundation/host/utils_extend_names.h"
 #include "foundation/host/utils_extend_ui.h"
@@ -24,7 +24,7 @@
 namespace {
 
 using namespace UtilsExtend;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Vector2;
 using engine::Vector3;
 
@@ -39,7 +39,7 @@ class UiFunctionsTest : public ::testing::Test {
 };
 
 TEST_F(UiFunctionsTest, OnePointerEntryPerKind) {
-  GameObject* node = GameObject::CreateUI("slot");
+  SceneObject* node = SceneObject::CreateUI("slot");
   EXPECT_EQ(EventCancel(node->transform(), engine::PointerKind::Drop), node->transform());
   EXPECT_EQ(node->GetComponent<engine::PointerCallbacks>(), nullptr);
 
@@ -65,7 +65,7 @@ TEST_F(UiFunctionsTest, NeighboursAnglesAndCurves) {
   auto floats = EightRound(Vector2{0.5f, 0.5f}, 0.5f);
   EXPECT_EQ(floats[7], (Vector2{0, 0.5f}));
 
-  EXPECT_NEAR(AngleByVector({0, 0}, {1, 1}).eulerAngles().z, 45, 1e-3);
+  EXPECT_NEAR(AngleByVector({0, 0}, {1, 1}).angles().z, 45, 1e-3);
 
   Vector3 a{0, 2, 0}, b{10, 2, 4};
   EXPECT_EQ(Parabola(a, b, 3, 0), a);
@@ -84,7 +84,7 @@ TEST_F(UiFunctionsTest, NeighboursAnglesAndCurves) {
 
   // A flight from where the object stood when asked, 100 above the line half way, exactly at
   // the end point when done.
-  GameObject* flyer = GameObject::Create("flyer");
+  SceneObject* flyer = SceneObject::Create("flyer");
   flyer->transform()->SetPosition({0, 0, 0});
   DoParabola(flyer->transform(), {10, 0, 0}, 0.2f);
   flyer->transform()->SetPosition({3, 3, 3});  // moved after the call: the start stays
@@ -98,38 +98,38 @@ TEST_F(UiFunctionsTest, NeighboursAnglesAndCurves) {
 
 TEST_F(UiFunctionsTest, CameraGeometry) {
   engine::Screen::SetResolution(1080, 1920);
-  GameObject* camObj = GameObject::Create("World Camera");
+  SceneObject* camObj = SceneObject::Create("World Camera");
   camObj->tag = "main";
-  camObj->transform()->localPosition = {0, 0, -10};
+  camObj->transform()->positionInParent = {0, 0, -10};
   auto* cam = camObj->AddComponent<engine::Camera>();
   cam->viewSize = 5;  // 2.8125 to each side at this aspect
-  GameObject* thing = GameObject::Create("thing");
+  SceneObject* thing = SceneObject::Create("thing");
   struct Case {
     Vector3 at;
     bool inside;
   } cases[] = {{{0, 0, 0}, true}, {{2.8125f, 0, 0}, false}, {{0, 5, 0}, false}, {{0, 4.99f, 0}, true},
                {{-3, 0, 0}, false}};
   for (const Case& c : cases) {
-    thing->transform()->localPosition = c.at;
+    thing->transform()->positionInParent = c.at;
     EXPECT_EQ(CheckIsInCarmera(thing->transform()), c.inside) << c.at.x << "," << c.at.y;
   }
 
   // A world point to a screen point and back lands where it started.
-  thing->transform()->localPosition = {1, 2, 0};
+  thing->transform()->positionInParent = {1, 2, 0};
   Vector3 back = ObjPositonToUILocalPosition(thing->transform());
   EXPECT_NEAR(back.x, 1, 1e-4);
   EXPECT_NEAR(back.y, 2, 1e-4);
 
-  GameObject* grid = GameObject::Create("grid");
+  SceneObject* grid = SceneObject::Create("grid");
   grid->AddComponent<engine::Grid>();
-  GameObject* layer = GameObject::Create("ground");
-  layer->transform()->SetParent(grid->transform(), false);
+  SceneObject* layer = SceneObject::Create("ground");
+  layer->transform()->AttachTo(grid->transform(), false);
   auto* map = layer->AddComponent<engine::TileLayer>();
   EXPECT_EQ(GetCellCenterWorld(map, 2, 3, 0), (Vector3{2.5f, 3.5f, 0}));
 }
 
 TEST_F(UiFunctionsTest, NumberTweensStartFromTheLabel) {
-  GameObject* go = GameObject::CreateUI("gold");
+  SceneObject* go = SceneObject::CreateUI("gold");
   auto* label = go->AddComponent<engine::Text>();
   label->text = "1,200";
   NumTo(label, int64_t{1500}, 0.1f)->WithEase(engine::Ease::Linear);
@@ -155,10 +155,10 @@ TEST_F(UiFunctionsTest, NumberTweensStartFromTheLabel) {
 }
 
 TEST_F(UiFunctionsTest, ScrollBarsAndTimers) {
-  GameObject* view = GameObject::CreateUI("view");
+  SceneObject* view = SceneObject::CreateUI("view");
   static_cast<engine::RectNode*>(view->transform())->rectSize = {100, 100};
-  GameObject* content = GameObject::CreateUI("content");
-  content->transform()->SetParent(view->transform(), false);
+  SceneObject* content = SceneObject::CreateUI("content");
+  content->transform()->AttachTo(view->transform(), false);
   auto* contentRect = static_cast<engine::RectNode*>(content->transform());
   contentRect->rectSize = {100, 500};
   auto* scroll = view->AddComponent<engine::ScrollView>();
@@ -168,10 +168,10 @@ TEST_F(UiFunctionsTest, ScrollBarsAndTimers) {
   h.Step(200);
   EXPECT_NEAR(scroll->verticalScrollPosition(), 1, 1e-4);  // 0 is the top
 
-  GameObject* barObj = GameObject::CreateUI("bar");
+  SceneObject* barObj = SceneObject::CreateUI("bar");
   auto* bar = barObj->AddComponent<engine::ScrollTrack>();
-  GameObject* handle = GameObject::CreateUI("handle");
-  handle->transform()->SetParent(barObj->transform(), false);
+  SceneObject* handle = SceneObject::CreateUI("handle");
+  handle->transform()->AttachTo(barObj->transform(), false);
   auto* image = handle->AddComponent<engine::Image>();
   image->type = engine::Image::Type::Filled;
   bar->handleNode = static_cast<engine::RectNode*>(handle->transform());
@@ -185,7 +185,7 @@ TEST_F(UiFunctionsTest, ScrollBarsAndTimers) {
   h.Step(200);
   EXPECT_NEAR(bar->size(), 0.5f, 1e-5);
 
-  GameObject* holder = GameObject::Create("holder");
+  SceneObject* holder = SceneObject::Create("holder");
   int steps = 0, done = 0;
   WaitForSeconds(holder->transform(), 0.1f)->OnUpdate([&] { ++steps; }).OnComplete([&] { ++done; });
   h.Step(40);
@@ -196,7 +196,7 @@ TEST_F(UiFunctionsTest, ScrollBarsAndTimers) {
 }
 
 TEST_F(UiFunctionsTest, ClipsParticlesSpritesAndClipboard) {
-  auto clip = std::make_shared<engine::AnimationClip>();
+  auto clip = std::make_shared<engine::AnimationTrack>();
   clip->length = 2;
   EXPECT_FALSE(AddClipsEvent(clip, "Call", 0.5f).has_value());  // a clip without events
   engine::ClipEvent hit;
@@ -210,14 +210,14 @@ TEST_F(UiFunctionsTest, ClipsParticlesSpritesAndClipboard) {
   EXPECT_EQ(clip->events().size(), 2u);
   EXPECT_FALSE(AddClipsEvent(clip, "", 0.75f).has_value());
 
-  GameObject* effect = GameObject::Create("effect");
+  SceneObject* effect = SceneObject::Create("effect");
   EXPECT_EQ(GetParticleSystemPlayLongMills(effect->transform()), 1000);
-  GameObject* a = GameObject::Create("a");
-  a->transform()->SetParent(effect->transform(), false);
-  a->AddComponent<engine::ParticleSystem>()->duration = 0;
-  GameObject* b = GameObject::Create("b");
-  b->transform()->SetParent(effect->transform(), false);
-  b->AddComponent<engine::ParticleSystem>()->duration = 1.2345f;
+  SceneObject* a = SceneObject::Create("a");
+  a->transform()->AttachTo(effect->transform(), false);
+  a->AddComponent<engine::ParticleEffect>()->duration = 0;
+  SceneObject* b = SceneObject::Create("b");
+  b->transform()->AttachTo(effect->transform(), false);
+  b->AddComponent<engine::ParticleEffect>()->duration = 1.2345f;
   EXPECT_EQ(GetParticleSystemPlayLongMills(effect->transform()), 1234);
 
   std::vector<engine::SpritePtr> atlas{engine::Sprite::Make("a"), engine::Sprite::Make("b"), engine::Sprite::Make("a")};
@@ -241,15 +241,15 @@ namespace {
 
 TEST_F(UiFunctionsTest, PointerPositionAndRangeThroughTheMainCamera) {
   engine::Screen::SetResolution(1000, 1000);
-  GameObject* camObj = GameObject::Create("World Camera");
+  SceneObject* camObj = SceneObject::Create("World Camera");
   camObj->tag = "main";
-  camObj->transform()->localPosition = {0, 0, -10};
+  camObj->transform()->positionInParent = {0, 0, -10};
   camObj->AddComponent<engine::Camera>()->viewSize = 5;  // 100 pixels per unit
 
-  GameObject* panel = GameObject::CreateUI("panel");
-  panel->transform()->localPosition = {100, 50, 0};
+  SceneObject* panel = SceneObject::CreateUI("panel");
+  panel->transform()->positionInParent = {100, 50, 0};
   // The pointer is where the last tap landed on the screen.
-  GameObject* pad = GameObject::CreateUI("pad");
+  SceneObject* pad = SceneObject::CreateUI("pad");
   pad->AddComponent<engine::Button>();
   ASSERT_TRUE(engine::EventRouter::Click(pad, {250, 500}));
   EXPECT_EQ(CurClickPosition(panel->transform(), false), (Vector2{150, 450}));
@@ -260,10 +260,10 @@ TEST_F(UiFunctionsTest, PointerPositionAndRangeThroughTheMainCamera) {
   EXPECT_NEAR(world.y, -48, 1e-3);
 
   // A ray through the pointer puts the node on a collider of the tag, 0.1 above the hit.
-  GameObject* ground = GameObject::Create("ground");
+  SceneObject* ground = SceneObject::Create("ground");
   ground->tag = "Ground";
   ground->AddComponent<engine::Collider>();
-  GameObject* marker = GameObject::Create("marker");
+  SceneObject* marker = SceneObject::Create("marker");
   marker->transform()->SetPosition({7, 7, 7});
   ASSERT_TRUE(engine::EventRouter::Click(pad, {500, 500}));
   EXPECT_FALSE(ObjCastRayPosition(marker->transform(), "Wall"));
@@ -275,19 +275,19 @@ TEST_F(UiFunctionsTest, PointerPositionAndRangeThroughTheMainCamera) {
   EXPECT_NEAR(placed.z, -0.5f, 1e-4);
 
   // The pressed control is the selected object.
-  GameObject* pressed = GameObject::CreateUI("pressed");
+  SceneObject* pressed = SceneObject::CreateUI("pressed");
   pressed->AddComponent<engine::Button>();
   engine::EventRouter::Click(pressed);
   EXPECT_EQ(GetClickObj(), pressed);
 
   // Two 100 × 100 nodes are in range while their screen points lie within √(100² + 100²).
-  GameObject* a = GameObject::CreateUI("a");
-  GameObject* b = GameObject::CreateUI("b");
+  SceneObject* a = SceneObject::CreateUI("a");
+  SceneObject* b = SceneObject::CreateUI("b");
   auto* ra = static_cast<engine::RectNode*>(a->transform());
   auto* rb = static_cast<engine::RectNode*>(b->transform());
-  rb->localPosition = {1.4f, 0, 0};  // 140 pixels
+  rb->positionInParent = {1.4f, 0, 0};  // 140 pixels
   EXPECT_TRUE(CheckInRange(ra, rb));
-  rb->localPosition = {1.0f, 1.1f, 0};  // about 148.7 pixels
+  rb->positionInParent = {1.0f, 1.1f, 0};  // about 148.7 pixels
   EXPECT_FALSE(CheckInRange(ra, rb));
 }
 

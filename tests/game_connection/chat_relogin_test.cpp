@@ -27,8 +27,8 @@ class ChatAfterRestartTest : public ::testing::Test {
   void SetUp() override {
     login = LoginPageDone(h, servers);
     ASSERT_NE(login, nullptr);
-    logic = engine::GameObject::Create("NetServices")->AddComponent<LogicService>();
-    chat = engine::GameObject::Create("ChatOwner")->AddComponent<ChatService>();
+    logic = engine::SceneObject::Create("NetServices")->AddComponent<LogicService>();
+    chat = engine::SceneObject::Create("ChatOwner")->AddComponent<ChatService>();
     ChatService::InitSer(peer::ScriptedPeer::address(), chatServer.port());
 
     // The chat server: an assignment is taken while the role is in play on the game server, and

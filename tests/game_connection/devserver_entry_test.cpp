@@ -42,7 +42,7 @@ class DevServerEntryTest : public ::testing::Test {
     s.loginHost = options.host;
     s.loginPort = server->loginPort();
     engine::Settings::SetCurrent(s);
-    engine::GameObject* owners = engine::GameObject::Create("NetServices");
+    engine::SceneObject* owners = engine::SceneObject::Create("NetServices");
     login = owners->AddComponent<LoginService>();
     logic = owners->AddComponent<LogicService>();
     chat = owners->AddComponent<ChatService>();
@@ -163,7 +163,7 @@ TEST_F(DevServerLongBattleTest, ThousandsOfStepsKeepComingAndTheModelEndsWhereTh
   // role) and whatever they sent last is read.
   auto* stop = BattlePage::instance->transform()->Find("battle/StopBattle");
   ASSERT_TRUE(stop);
-  stop->gameObject()->GetComponent<engine::Toggle>()->SetTurnedOn(true);
+  stop->sceneObject()->GetComponent<engine::Toggle>()->SetTurnedOn(true);
   ASSERT_TRUE(h.StepUntil([&] { return !h.ToastTexts().empty() && h.ToastTexts().back() == "人物停止战斗了"; }));
   ASSERT_TRUE(h.StepUntil([] { return BattleInstance::queueMsg.empty(); }, milliseconds(30000)));
   h.Step(3000);  // hits on their way land

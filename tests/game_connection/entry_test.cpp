@@ -17,7 +17,7 @@ namespace {
 bool Made(Type type) { return UIManager::Page(type) != nullptr; }
 
 bool Active(Type type) {
-  engine::GameObject* page = UIManager::Page(type);
+  engine::SceneObject* page = UIManager::Page(type);
   return page && page->shownInTree();
 }
 
@@ -157,7 +157,7 @@ TEST_F(EntryTest, ANewAccountGetsTheRoleCreationPageAndNothingLoadsUntilTheRoleI
   h.Step(100);
   engine::Transform* create = h.ui().transform()->Find("createRole");
   ASSERT_TRUE(create);
-  EXPECT_TRUE(create->gameObject()->shownInTree());
+  EXPECT_TRUE(create->sceneObject()->shownInTree());
   EXPECT_TRUE(RequestIds(h).empty()) << "no request of the sequence";
   EXPECT_FALSE(Made(Type::BattlePage));
 
@@ -186,8 +186,8 @@ TEST_F(EntryTest, ALaterRunMakesNoPagesAndWaitsForTheThreeRepliesAlone) {
   ReplyLoading();
   h.Frames(6);
   ASSERT_EQ(Count(RequestIds(h), MsgId::EnterGame), 1);
-  const engine::GameObject* battle = UIManager::Page(Type::BattlePage);
-  const int pages = h.ui().uiGroup->childCount();
+  const engine::SceneObject* battle = UIManager::Page(Type::BattlePage);
+  const int pages = h.ui().uiGroup->childTotal();
 
   h.ui().StartLoadingPage();
   EXPECT_TRUE(LoadingShown());
@@ -197,7 +197,7 @@ TEST_F(EntryTest, ALaterRunMakesNoPagesAndWaitsForTheThreeRepliesAlone) {
   EXPECT_EQ(Count(RequestIds(h), MsgId::EnterGame), 2);
   h.Frames(6);
   EXPECT_EQ(UIManager::Page(Type::BattlePage), battle);
-  EXPECT_EQ(h.ui().uiGroup->childCount(), pages);
+  EXPECT_EQ(h.ui().uiGroup->childTotal(), pages);
   EXPECT_EQ(h.ui().loadingCnt, 0) << "the run closed";
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/item_kind.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/image.h"
 #include "net/player/server_data.h"
 #include "services/logic_service.h"
@@ -94,7 +94,7 @@ inline int64_t BagCount(int32_t itemId) {
 // The game connection's owner on an object of the game scene, on the harness's local links.
 class LocalGameTest : public ::testing::Test {
  protected:
-  LocalGameTest() { logic = engine::GameObject::Create("NetServices")->AddComponent<LogicService>(); }
+  LocalGameTest() { logic = engine::SceneObject::Create("NetServices")->AddComponent<LogicService>(); }
 
   // The server choice: the game connection opens and, once up, the interface manager logs in.
   void Choose(const std::string& token = "token-1") {

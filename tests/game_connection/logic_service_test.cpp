@@ -100,7 +100,7 @@ TEST_F(LogicServiceTest, MailAndWarehouseRequests) {
 }
 
 TEST_F(LogicServiceTest, ReloginTakesTheRoleReentersAndSaysSoOnlyOnceTheEntryIsBack) {
-  engine::GameObject::Create("LoginOwner")->AddComponent<LoginService>();
+  engine::SceneObject::Create("LoginOwner")->AddComponent<LoginService>();
   LoginService::account = "hero";
   LoginService::ChooseUid = "2";
   EnterTheGame();
@@ -148,7 +148,7 @@ TEST_F(LogicServiceTest, ReloginTakesTheRoleReentersAndSaysSoOnlyOnceTheEntryIsB
 }
 
 TEST_F(LogicServiceTest, AReloginThatGetsNoTokenTriesAgain) {
-  engine::GameObject::Create("LoginOwner")->AddComponent<LoginService>();
+  engine::SceneObject::Create("LoginOwner")->AddComponent<LoginService>();
   LoginService::account = "hero";
   EnterTheGame();
   DropAndReconnect();

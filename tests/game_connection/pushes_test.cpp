@@ -39,8 +39,8 @@ class PushTest : public LocalGameTest {
   std::vector<engine::Transform*> ShownRows() const {
     std::vector<engine::Transform*> rows;
     engine::Transform* images = Question()->Find("image");
-    for (int i = 0; i < images->childCount(); ++i)
-      if (images->GetChild(i)->gameObject()->ownShown()) rows.push_back(images->GetChild(i));
+    for (int i = 0; i < images->childTotal(); ++i)
+      if (images->NthChild(i)->sceneObject()->ownShown()) rows.push_back(images->NthChild(i));
     return rows;
   }
 
@@ -128,7 +128,7 @@ TEST_F(PushTest, BeingKilledReplacesTheWornSetAndListsEveryLostItem) {
   TipsNode* window = h.TopWindow();
   ASSERT_TRUE(window);
   int slots = 0;
-  for (int i = 0; i < window->itemLayOut->childCount(); ++i) slots += window->itemLayOut->GetChild(i)->gameObject()->ownShown();
+  for (int i = 0; i < window->itemLayOut->childTotal(); ++i) slots += window->itemLayOut->NthChild(i)->sceneObject()->ownShown();
   EXPECT_EQ(slots, 2) << "both listed, though the server marked them as removals";
 }
 
@@ -188,8 +188,8 @@ TEST_F(PushTest, TheAliveCheckShowsOneRowPerPictureReusesRowsAndAnswersWithThePi
   first.Img = {"香蕉", "苹果", "葡萄"};
   h.Push(MsgId::MapCheckAliveNotify, first);
   h.Step(20);
-  ASSERT_TRUE(Question()->gameObject()->shownInTree());
-  EXPECT_EQ(Question()->IndexAmongSiblings(), UIManager::root->childCount() - 1) << "drawn above its siblings";
+  ASSERT_TRUE(Question()->sceneObject()->shownInTree());
+  EXPECT_EQ(Question()->IndexAmongSiblings(), UIManager::root->childTotal() - 1) << "drawn above its siblings";
   EXPECT_EQ(Question()->Find("msg")->GetComponent<engine::Text>()->text,
             "答错三次或10分钟内不答题将封号一小时\n请选出苹果");
   auto rows = ShownRows();
@@ -201,18 +201,18 @@ TEST_F(PushTest, TheAliveCheckShowsOneRowPerPictureReusesRowsAndAnswersWithThePi
   second.Img = {"西瓜", "梨"};
   h.Push(MsgId::MapCheckAliveNotify, second);
   h.Step(20);
-  EXPECT_EQ(Question()->Find("image")->childCount(), 3) << "rows reused";
+  EXPECT_EQ(Question()->Find("image")->childTotal(), 3) << "rows reused";
   rows = ShownRows();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0]->GetComponent<engine::Image>()->spriteName(), "西瓜");
 
-  ASSERT_TRUE(engine::EventRouter::Click(rows[0]->gameObject()));
+  ASSERT_TRUE(engine::EventRouter::Click(rows[0]->sceneObject()));
   h.Step(100);
   auto answer = h.Sent<LogicSer::ReqInputCheckLineString>(MsgId::InputCheckLineString);
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->Line, "西瓜");
   EXPECT_TRUE(h.LastRequest().needWait);
-  EXPECT_FALSE(Question()->gameObject()->shownInTree()) << "hidden at once";
+  EXPECT_FALSE(Question()->sceneObject()->shownInTree()) << "hidden at once";
   h.Reply(MsgId::InputCheckLineString, LogicSer::ResInputCheckLineString{});
   h.Step(20);
   EXPECT_EQ(h.ToastTexts(), std::vector<std::string>{"验证成功"});

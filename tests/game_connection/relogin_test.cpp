@@ -41,7 +41,7 @@ class ReloginTest : public ::testing::TestWithParam<DropCase> {
     // The login page has logged in and chosen a server, then closed its connection.
     login = LoginPageDone(h, servers);
     ASSERT_NE(login, nullptr);
-    logic = engine::GameObject::Create("NetServices")->AddComponent<LogicService>();
+    logic = engine::SceneObject::Create("NetServices")->AddComponent<LogicService>();
   }
 
   std::vector<int32_t> Ids(const std::vector<MsgId>& ids) {
@@ -125,7 +125,7 @@ TEST_P(ReloginTest, ADropComesBackThroughAFreshLoginWithNothingLostOrHandledTwic
   // of pages, the battle steps of the lost connection played once.
   EXPECT_EQ(Windows("挂机时长2小时5分钟"), servers.rewards.load());
   EXPECT_EQ(Toasts(LogicService::kReconnected), 1);
-  EXPECT_EQ(h.ui().uiGroup->childCount(), 4) << "the four bottom-bar pages, made once";
+  EXPECT_EQ(h.ui().uiGroup->childTotal(), 4) << "the four bottom-bar pages, made once";
   SocketTcp::receiveObserver = nullptr;
   EXPECT_EQ(battleSteps, servers.battleSteps);
   EXPECT_FALSE(h.ui().loadingPage->shownInTree());

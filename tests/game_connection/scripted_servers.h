@@ -119,7 +119,7 @@ inline LoginService* LoginPageDone(PageHarness& h, ScriptedServers& servers) {
   s.loginHost = peer::ScriptedPeer::address();
   s.loginPort = servers.loginRaw.port();
   engine::Settings::SetCurrent(s);
-  auto* login = engine::GameObject::Create("LoginOwner")->AddComponent<LoginService>();
+  auto* login = engine::SceneObject::Create("LoginOwner")->AddComponent<LoginService>();
   if (!h.StepUntil([&] { return servers.loginRaw.connections() == 1; })) return nullptr;
   LoginService::account = "hero";
   LoginService::pwd = "secret";

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/event_router.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_input.h"
@@ -37,7 +37,7 @@ class LoginPage : public ::testing::Test {
  protected:
   // The login connection's owner on a local link, then the page from its template.
   void Make() {
-    engine::GameObject::Create("LoginOwner")->AddComponent<LoginService>();
+    engine::SceneObject::Create("LoginOwner")->AddComponent<LoginService>();
     h.Step(40);
     auto prefab = ScriptHost::ResourcesLoader::LoadPrefab("login/login");
     ASSERT_TRUE(prefab);
@@ -48,13 +48,13 @@ class LoginPage : public ::testing::Test {
   std::string TextAt(const std::string& below) const {
     engine::Transform* t = page->transform()->Find(below);
     if (!t) return "<missing " + below + ">";
-    if (auto* f = t->gameObject()->GetComponent<engine::TextInput>()) return f->text();
-    auto* text = t->gameObject()->GetComponent<engine::Text>();
+    if (auto* f = t->sceneObject()->GetComponent<engine::TextInput>()) return f->text();
+    auto* text = t->sceneObject()->GetComponent<engine::Text>();
     return text ? text->text : "<no text>";
   }
   bool Shown(const std::string& below) const {
     engine::Transform* t = page->transform()->Find(below);
-    return t && t->gameObject()->shownInTree();
+    return t && t->sceneObject()->shownInTree();
   }
   void Click(const std::string& below) {
     ASSERT_TRUE(h.Click(Path(below))) << below;
@@ -66,9 +66,9 @@ class LoginPage : public ::testing::Test {
     engine::Transform* content = page->transform()->Find("serverList/serverBg/listOfSer/Viewport/Content");
     if (!content) return out;
     for (engine::Transform* row : content->children()) {
-      if (!row->gameObject()->ownShown()) continue;
+      if (!row->sceneObject()->ownShown()) continue;
       engine::Transform* name = row->Find("name");
-      out.push_back(name ? name->gameObject()->GetComponent<engine::Text>()->text : "?");
+      out.push_back(name ? name->sceneObject()->GetComponent<engine::Text>()->text : "?");
     }
     return out;
   }
@@ -81,7 +81,7 @@ class LoginPage : public ::testing::Test {
   }
 
   PageHarness h;
-  engine::GameObject* page = nullptr;
+  engine::SceneObject* page = nullptr;
 };
 
 // First run: empty fields and no automatic login; the typed login goes out; the answer shows the
@@ -115,7 +115,7 @@ TEST_F(LoginPage, FirstRunLogsInBuildsTheRowsAndWaitsForAChoice) {
   Click("serverList/serverInfo/changeBtn");
   // The rows are clones of one template, all of one name: the second row by itself.
   engine::Transform* content = page->transform()->Find("serverList/serverBg/listOfSer/Viewport/Content");
-  ASSERT_TRUE(engine::EventRouter::Click(content->GetChild(1)->gameObject()));
+  ASSERT_TRUE(engine::EventRouter::Click(content->NthChild(1)->sceneObject()));
   h.Step(100);
   EXPECT_EQ(TextAt("serverList/serverInfo/serName"), "三区");
   EXPECT_EQ(TextAt("serverList/serverInfo/state"), "维") << "state 5";
@@ -296,7 +296,7 @@ TEST_F(LoginPage, PasswordChangeSendsWaitsAndItsAlertClosesOnlyByItsButton) {
 // server then takes no login and the page comes back, a new login connection opens and the last
 // login goes out on it, so the list can be used to choose again.
 TEST_F(LoginPage, BackFromARefusedGameLoginTheListWorksOnANewLoginConnection) {
-  engine::GameObject::Create("NetServices")->AddComponent<LogicService>();
+  engine::SceneObject::Create("NetServices")->AddComponent<LogicService>();
   LoginRules::RememberServer("二区", "2");
   Make();
   ASSERT_TRUE(h.Type(Path("prelogin/account"), "hero"));
@@ -351,12 +351,12 @@ TEST(CreateRolePage, OffersAListedNameRefusesAtSignsAndHandsOverOnTheAnswer) {
   auto game = h.Connect(Connection::Game);
   auto prefab = ScriptHost::ResourcesLoader::LoadPrefab("createRole/createRole");
   ASSERT_TRUE(prefab);
-  engine::GameObject* page = prefab->Instantiate(h.ui().transform());
+  engine::SceneObject* page = prefab->Instantiate(h.ui().transform());
   ASSERT_TRUE(page);
   auto* create = page->GetComponent<CreateRole>();
   ASSERT_TRUE(create);
   ASSERT_FALSE(create->names().empty());
-  auto* field = page->transform()->Find("roleName")->gameObject()->GetComponent<engine::TextInput>();
+  auto* field = page->transform()->Find("roleName")->sceneObject()->GetComponent<engine::TextInput>();
   const auto& names = create->names();
   EXPECT_NE(std::find(names.begin(), names.end(), field->text()), names.end()) << field->text();
 

@@ -37,7 +37,7 @@ TEST_F(PlayerModel, CurrenciesAndExperienceStayOutOfTheBag) {
   EXPECT_EQ(flashGold, 1);
   EXPECT_EQ(flashDiamond, 1);
   EXPECT_EQ(Played(), (std::vector<std::string>{"gold"}));
-  EXPECT_FALSE(engine::AudioSource::History().front().loop);
+  EXPECT_FALSE(engine::SoundPlayer::History().front().loop);
 }
 
 // Counts at the ends of a 64-bit number (a hostile push): a stack, a currency or a removal that
@@ -84,7 +84,7 @@ TEST_F(PlayerModel, Removals) {
   EXPECT_EQ(potion->Count, 0);
 
   // A batch of gold followed by a material applies both; a larger removal takes the stack.
-  engine::AudioSource::ClearHistory();
+  engine::SoundPlayer::ClearHistory();
   ServerData::TakeItemFromPackage({MakeItem(1, 400), MakeItem(kMaterial, 99)});
   EXPECT_EQ(ServerData::goldCnt(), 600);
   EXPECT_FALSE(ServerData::GetStuffByItemId(kMaterial));

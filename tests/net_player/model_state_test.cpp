@@ -111,7 +111,7 @@ class HeadlessPlayerModel : public ::testing::Test {
         std::filesystem::path(QUORIN_BUILTIN_ASSETS) / "AssetBundles" / "sound_p", &error);
     ASSERT_TRUE(sounds) << error;
     ScriptHost::HUResources::AddAssetBundle(sounds);
-    engine::AudioSource::ClearHistory();
+    engine::SoundPlayer::ClearHistory();
   }
   void TearDown() override {
     ScriptHost::HUResources::RemoveAllAssetBundle(false);
@@ -133,7 +133,7 @@ TEST_F(HeadlessPlayerModel, UnwiredDoorsLogAndNothingIsShownOrPlayed) {
     EXPECT_TRUE(h.Logged(engine::LogLevel::Error, std::string("ServerDataDoors.") + door + " is not wired")) << door;
   EXPECT_EQ(ServerData::goldCnt(), 10);
   EXPECT_EQ(ServerData::GetRoleLv(), 2);
-  EXPECT_TRUE(engine::AudioSource::History().empty());
+  EXPECT_TRUE(engine::SoundPlayer::History().empty());
   EXPECT_FALSE(h.engine().quitRequested());
 }
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "config/item_kind.h"
-#include "engine/core/game_object.h"
-#include "engine/world/audio_source.h"
+#include "engine/core/scene_object.h"
+#include "engine/world/sound_player.h"
 #include "foundation/event_manager.h"
 #include "net/player/server_data.h"
 #include "net/player/server_data_doors.h"
@@ -66,7 +66,7 @@ class PlayerModel : public ::testing::Test {
     ServerDataDoors::flashTopStateBar.Set([this] { ++flashTopStateBar; });
     ServerDataDoors::flashExp.Set([this](bool levelUp) { flashExp.push_back(levelUp); });
     ServerDataDoors::flashDanLuExp.Set([this] { ++flashDanLuExp; });
-    engine::AudioSource::ClearHistory();
+    engine::SoundPlayer::ClearHistory();
     h.ClearLogs();
 
     EventManager::Add(EventManager::EType::DrugChange, EventListener(this, "drug", [this] { ++drugEvents; }));
@@ -78,10 +78,10 @@ class PlayerModel : public ::testing::Test {
     ServerData::Clear();
   }
 
-  // The clips played on any audio source since the test began, in order.
+  // The clips played on any sound player since the test began, in order.
   static std::vector<std::string> Played() {
     std::vector<std::string> out;
-    for (const auto& p : engine::AudioSource::History()) out.push_back(p.clip);
+    for (const auto& p : engine::SoundPlayer::History()) out.push_back(p.clip);
     return out;
   }
   static const ItemList& Bag() { return ServerData::roleInfo->Package->Items; }

@@ -65,7 +65,7 @@ class ChatOverSockets : public SocketTest {
   }
   // A stand-in chat page in the page table.
   void RegisterChatPage() {
-    UIManager::SetUI(engine::GameObject::Create("chat"), UIManager::UIType::ChatPage, true);
+    UIManager::SetUI(engine::SceneObject::Create("chat"), UIManager::UIType::ChatPage, true);
   }
   bool Push(const std::shared_ptr<Chat::ResChat>& line) { return records.Push(Id(MsgId::Chat), *line); }
   // Waits until this many lines reached the service.
@@ -202,7 +202,7 @@ TEST_F(ChatOverSockets, ASecondStartClosesTheEarlierConnectionFirst) {
 // Endpoints that open no chat connection.
 TEST(ChatEndpoint, NoChatServerOrABadEndpointOpensNothingAndNeverQuits) {
   PageHarness h;
-  auto* service = engine::GameObject::Create("ChatOwner")->AddComponent<ChatService>();
+  auto* service = engine::SceneObject::Create("ChatOwner")->AddComponent<ChatService>();
   struct Case {
     const char* addr;
     int32_t port;

@@ -263,7 +263,7 @@ TEST_F(LoginOverSockets, TheReloginChainLogsInChoosesTheRememberedServerHandsOve
   ASSERT_TRUE(server.WaitForClientClose());
   const size_t shown = Shown();
 
-  engine::GameObject* game = engine::GameObject::Create("GameOwner");
+  engine::SceneObject* game = engine::SceneObject::Create("GameOwner");
   std::vector<std::string> tokens;
   service->ConnectToLogin(game->transform(), [&](const std::string& token) { tokens.push_back(token); });
   EXPECT_NE(game->GetComponent<TcpNet::Updater>(), nullptr) << "the chain's dispatch lives on the given node";
@@ -371,7 +371,7 @@ TEST(LoginEndpoint, AnEndpointThatIsNoAddressOpensNothingAndRequestsSendNothing)
   engine::Settings s = engine::Settings::Current();
   s.loginHost = "login.example.com";
   engine::Settings::SetCurrent(s);
-  auto* service = engine::GameObject::Create("LoginOwner")->AddComponent<LoginService>();
+  auto* service = engine::SceneObject::Create("LoginOwner")->AddComponent<LoginService>();
   EXPECT_EQ(service->net, nullptr);
   EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "is not an IP address"));
   service->LoginToServer("hero01", kPwd, nullptr);
@@ -390,10 +390,10 @@ TEST(ConnectionOwners, TheGameSceneCarriesBothAndTheLoginConnectionAsksForTheBul
   PageHarness h(options);
   ASSERT_NE(LoginService::GetInstance(), nullptr);
   ASSERT_NE(ChatService::GetInstance(), nullptr);
-  engine::GameObject* owners = engine::GameObject::Find(ClientWiring::kConnectionOwners);
+  engine::SceneObject* owners = engine::SceneObject::Find(ClientWiring::kConnectionOwners);
   ASSERT_NE(owners, nullptr);
-  EXPECT_EQ(LoginService::GetInstance()->gameObject(), owners);
-  EXPECT_EQ(ChatService::GetInstance()->gameObject(), owners);
+  EXPECT_EQ(LoginService::GetInstance()->sceneObject(), owners);
+  EXPECT_EQ(ChatService::GetInstance()->sceneObject(), owners);
   EXPECT_EQ(ChatService::GetInstance()->net, nullptr) << "chat opens only once a role is in play";
   h.Step(40);
   ASSERT_EQ(h.RequestsOf(MsgId::Bulletin).size(), 1u);

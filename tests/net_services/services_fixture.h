@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/settings.h"
 #include "net/host/tcp_net.h"
 #include "services/chat_service.h"
@@ -58,7 +58,7 @@ class SocketTest : public ::testing::Test {
   // A fresh object of the game scene with the component T (woken at once).
   template <class T>
   T* Owner(const char* name) {
-    return engine::GameObject::Create(name)->AddComponent<T>();
+    return engine::SceneObject::Create(name)->AddComponent<T>();
   }
   // Toasts and windows a player saw.
   size_t Shown() const { return h.Toasts().size() + h.WindowsSeen().size(); }

@@ -39,7 +39,7 @@ constexpr int32_t kHeroExp = 824;   // 佣兵丹(小): Shape 8
 
 class BagTest : public CharacterTest {
  protected:
-  engine::GameObject* window = nullptr;
+  engine::SceneObject* window = nullptr;
   RolePackage* bag = nullptr;
 
   void OpenBag() {
@@ -59,12 +59,12 @@ class BagTest : public CharacterTest {
   }
   engine::Transform* Cell(int k) {
     engine::Transform* row = Row(k / RolePackage::oneCellCount);
-    return row ? row->GetChild(k % RolePackage::oneCellCount) : nullptr;
+    return row ? row->NthChild(k % RolePackage::oneCellCount) : nullptr;
   }
   ItemSlot* SlotOf(int k) { return ShownSlot(Cell(k)); }
   bool TapEntry(int k) {
     ItemSlot* slot = SlotOf(k);
-    return slot && Tap(slot->gameObject());
+    return slot && Tap(slot->sceneObject());
   }
 };
 
@@ -90,10 +90,10 @@ TEST_F(BagTest, TheGridHasAtLeast43RowsAndOneCellPerEntry) {
       if (k < c.entries) {
         ASSERT_NE(slot, nullptr) << k;
         EXPECT_EQ(slot->thisItem()->ItemUUID, k + 1);
-        EXPECT_TRUE(Shown(cell->gameObject()));
+        EXPECT_TRUE(Shown(cell->sceneObject()));
       } else {
         EXPECT_EQ(slot, nullptr) << k;
-        EXPECT_EQ(Shown(cell->gameObject()), c.entries > 0) << k;
+        EXPECT_EQ(Shown(cell->sceneObject()), c.entries > 0) << k;
       }
     }
   }
@@ -335,7 +335,7 @@ TEST_F(BagTest, OnlyScrollsHaveALocalEffect) {
 
 TEST_F(BagTest, TheButtonRowOpensTheSubPagesBehindTheirGate) {
   OpenBag();
-  engine::GameObject* package = At(window, "page/package");
+  engine::SceneObject* package = At(window, "page/package");
   EXPECT_FALSE(Shown(At(package, "itemSellPage")));
   ASSERT_TRUE(Tap(package, "btnGroup/sellBtn"));
   EXPECT_TRUE(Shown(At(package, "itemSellPage")));

@@ -16,7 +16,7 @@
 #include "config/config_manager.h"
 #include "shell/items/item_show.h"
 #include "engine/core/event_router.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/notices.h"
 #include "engine/core/time.h"
 #include "engine/ui/text.h"
@@ -60,7 +60,7 @@ class CharacterTest : public ::testing::Test {
   std::vector<ItemWindowSeen> windows;
   // The quantity picker's openings (current, maximum) as it showed them.
   std::vector<std::pair<int64_t, int64_t>> countsAsked;
-  engine::GameObject* itemWindow = nullptr;
+  engine::SceneObject* itemWindow = nullptr;
 
   void SetUp() override {
     // The design tables are built first: building them logs its time at error level.
@@ -100,7 +100,7 @@ class CharacterTest : public ::testing::Test {
     std::vector<ItemShowCell*> out;
     if (!itemWindow->shownInTree()) return out;
     for (engine::Transform* card : ItemShow::GetInstance()->content()->children())
-      if (card->gameObject()->shownInTree()) out.push_back(card->GetComponent<ItemShowCell>());
+      if (card->sceneObject()->shownInTree()) out.push_back(card->GetComponent<ItemShowCell>());
     return out;
   }
 
@@ -116,48 +116,48 @@ class CharacterTest : public ::testing::Test {
   }
 
   // The object template instantiated under the page group, as the loading sequence does.
-  engine::GameObject* Make(const std::string& path) {
+  engine::SceneObject* Make(const std::string& path) {
     auto tmpl = ScriptHost::ResourcesLoader::LoadPrefab(path);
     if (!tmpl) return nullptr;
     return tmpl->Instantiate(UIManager::instance->uiGroup.get());
   }
   // The role window, created hidden and registered, then shown.
-  engine::GameObject* OpenRoleWindow() {
-    engine::GameObject* window = Make("role/rolePage");
+  engine::SceneObject* OpenRoleWindow() {
+    engine::SceneObject* window = Make("role/rolePage");
     if (!window) return nullptr;
     UIManager::SetUI(window, UIManager::UIType::RolePage, true);
     UIManager::OpenPanel(UIManager::UIType::RolePage);
     return window;
   }
 
-  static engine::GameObject* At(engine::GameObject* root, const std::string& path) {
+  static engine::SceneObject* At(engine::SceneObject* root, const std::string& path) {
     engine::Transform* t = root ? root->transform()->Find(path) : nullptr;
-    return t ? t->gameObject() : nullptr;
+    return t ? t->sceneObject() : nullptr;
   }
-  static engine::Text* TextAt(engine::GameObject* root, const std::string& path) {
-    engine::GameObject* go = At(root, path);
+  static engine::Text* TextAt(engine::SceneObject* root, const std::string& path) {
+    engine::SceneObject* go = At(root, path);
     return go ? go->GetComponent<engine::Text>() : nullptr;
   }
-  static engine::Toggle* ToggleAt(engine::GameObject* root, const std::string& path) {
-    engine::GameObject* go = At(root, path);
+  static engine::Toggle* ToggleAt(engine::SceneObject* root, const std::string& path) {
+    engine::SceneObject* go = At(root, path);
     return go ? go->GetComponent<engine::Toggle>() : nullptr;
   }
-  static bool Shown(engine::GameObject* go) { return go && go->shownInTree(); }
+  static bool Shown(engine::SceneObject* go) { return go && go->shownInTree(); }
   // The active item slot of a cell (its first child carrying one), or null.
   static ItemSlot* ShownSlot(engine::Transform* cell) {
-    for (int i = 0; cell && i < cell->childCount(); ++i)
-      if (auto* slot = cell->GetChild(i)->GetComponent<ItemSlot>())
-        return slot->gameObject()->shownInTree() ? slot : nullptr;
+    for (int i = 0; cell && i < cell->childTotal(); ++i)
+      if (auto* slot = cell->NthChild(i)->GetComponent<ItemSlot>())
+        return slot->sceneObject()->shownInTree() ? slot : nullptr;
     return nullptr;
   }
 
   // A tap through the input path, then the frames of the click punch.
-  bool Tap(engine::GameObject* target) {
+  bool Tap(engine::SceneObject* target) {
     const bool taken = target && engine::EventRouter::Click(target);
     h.Step(100);
     return taken;
   }
-  bool Tap(engine::GameObject* root, const std::string& path) { return Tap(At(root, path)); }
+  bool Tap(engine::SceneObject* root, const std::string& path) { return Tap(At(root, path)); }
 
   // Taps the labelled button of the first card of the item window shown now (the window
   // closes first).
@@ -165,9 +165,9 @@ class CharacterTest : public ::testing::Test {
     const std::vector<ItemShowCell*> cards = Cards();
     if (cards.empty()) return false;
     for (engine::Transform* b : cards.front()->btnGroup->children()) {
-      if (!b->gameObject()->shownInTree()) continue;
+      if (!b->sceneObject()->shownInTree()) continue;
       engine::Transform* text = b->Find("val");
-      if (text && text->GetComponent<engine::Text>()->text == label) return Tap(b->gameObject());
+      if (text && text->GetComponent<engine::Text>()->text == label) return Tap(b->sceneObject());
     }
     return false;
   }
@@ -176,9 +176,9 @@ class CharacterTest : public ::testing::Test {
   // Confirms the quantity picker shown now with n.
   void Pick(int64_t n) {
     CountPage* picker = CountPage::instance.get();
-    ASSERT_TRUE(picker && picker->gameObject()->shownInTree()) << "no quantity picker was opened";
+    ASSERT_TRUE(picker && picker->sceneObject()->shownInTree()) << "no quantity picker was opened";
     picker->curNum = n;
-    ASSERT_TRUE(Tap(picker->gameObject(), "page/btn"));
+    ASSERT_TRUE(Tap(picker->sceneObject(), "page/btn"));
   }
 
  private:

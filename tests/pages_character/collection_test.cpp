@@ -23,22 +23,22 @@ constexpr int32_t kSet = 1;
 
 class CollectionTest : public CharacterTest {
  protected:
-  engine::GameObject* page = nullptr;
+  engine::SceneObject* page = nullptr;
 
   void Open() {
     page = Make("gamePlay/content/equipCollection");
     ASSERT_NE(page, nullptr);
   }
-  engine::GameObject* Row(int index) { return At(page, "list/Viewport/Content/item_" + std::to_string(index)); }
+  engine::SceneObject* Row(int index) { return At(page, "list/Viewport/Content/item_" + std::to_string(index)); }
   engine::Transform* Cells(int index) { return At(Row(index), "equipList/view/con")->transform(); }
   ItemSlot* Cell(int row, int m) {
     engine::Transform* c = Cells(row);
-    return m < c->childCount() && c->GetChild(m)->gameObject()->shownInTree() ? c->GetChild(m)->GetComponent<ItemSlot>()
+    return m < c->childTotal() && c->NthChild(m)->sceneObject()->shownInTree() ? c->NthChild(m)->GetComponent<ItemSlot>()
                                                                                 : nullptr;
   }
   static bool RedDot(ItemSlot* cell) {
     engine::Transform* dot = cell->transform()->Find(Extend::redDotName);
-    return dot && dot->gameObject()->ownShown();
+    return dot && dot->sceneObject()->ownShown();
   }
   static bool Dark(ItemSlot* cell) { return cell->itemImg()->color == ItemSlot::blackColor(); }
   void Collect(int32_t setId, std::vector<ItemPtr> pieces) {
@@ -83,14 +83,14 @@ TEST_F(CollectionTest, PuttingInSendsThePickAndUpdatesTheSet) {
   Bag() = {Entry(1, 115, 1, 0), Entry(2, 115, 1, 2)};
   Open();
   h.Frames(5);
-  ASSERT_TRUE(Tap(Cell(0, 0)->gameObject()));
+  ASSERT_TRUE(Tap(Cell(0, 0)->sceneObject()));
   ASSERT_FALSE(h.WindowsSeen().empty());
   EXPECT_EQ(h.WindowsSeen().back().kind, TipsNode::Kind::ItemPicker);
   // Pick the second piece in the picker window.
   TipsNode* picker = h.TopWindow();
   ASSERT_NE(picker, nullptr);
-  ASSERT_GE(picker->itemLayOut->childCount(), 2);
-  ASSERT_TRUE(Tap(picker->itemLayOut->GetChild(1)->gameObject()));
+  ASSERT_GE(picker->itemLayOut->childTotal(), 2);
+  ASSERT_TRUE(Tap(picker->itemLayOut->NthChild(1)->sceneObject()));
   ASSERT_TRUE(h.PressYes());
   auto req = h.Sent<LogicSer::ReqPutEquipOn>(MsgId::PutEquipOn);
   ASSERT_NE(req, nullptr);
@@ -128,8 +128,8 @@ TEST_F(CollectionTest, AReplyIsFiledUnderTheSetItNames) {
   h.Frames(10);
   // Two put-ins on their way: set 1, then set 2; the reply of set 1 comes first.
   for (ItemSlot* cell : {Cell(0, 0), Cell(1, 0)}) {
-    ASSERT_TRUE(Tap(cell->gameObject()));
-    ASSERT_TRUE(Tap(h.TopWindow()->itemLayOut->GetChild(0)->gameObject()));
+    ASSERT_TRUE(Tap(cell->sceneObject()));
+    ASSERT_TRUE(Tap(h.TopWindow()->itemLayOut->NthChild(0)->sceneObject()));
     ASSERT_TRUE(h.PressYes());
   }
   ASSERT_EQ(h.RequestsOf(MsgId::PutEquipOn).size(), 2u);
@@ -148,7 +148,7 @@ TEST_F(CollectionTest, ALevelTooLowFloatsAndSendsNothing) {
   Bag() = {Entry(1, 120, 1, 0)};  // a member of set 2, which needs level 5
   Open();
   h.Frames(10);
-  ASSERT_TRUE(Tap(Cell(1, 0)->gameObject()));
+  ASSERT_TRUE(Tap(Cell(1, 0)->sceneObject()));
   EXPECT_EQ(LastToast(), "等级不足，无法加入收集");
   EXPECT_TRUE(h.Requests().empty());
 }
@@ -159,7 +159,7 @@ TEST_F(CollectionTest, ACompleteSetIsNotRefilledWhenShownAgain) {
   h.Frames(10);
   EXPECT_EQ(Cell(0, 4)->thisItem()->ItemUUID, 905);
   // Shown again: no refilling (cell 0 is not reset on the first frame).
-  Cells(0)->GetChild(0)->gameObject()->SetShown(false);
+  Cells(0)->NthChild(0)->sceneObject()->SetShown(false);
   Row(0)->SetShown(false);
   Row(0)->SetShown(true);
   h.Frames(5);
@@ -177,13 +177,13 @@ TEST_F(CollectionTest, TheTierWindowAlwaysHasSixLines) {
   EXPECT_TRUE(Shown(At(page, "attribute")));
   engine::Transform* content = At(page, "attribute/page/Content")->transform();
   std::vector<std::string> lines;
-  for (int i = 0; i < content->childCount(); ++i)
-    if (content->GetChild(i)->gameObject()->shownInTree()) lines.push_back(content->GetChild(i)->GetComponent<engine::Text>()->text);
+  for (int i = 0; i < content->childTotal(); ++i)
+    if (content->NthChild(i)->sceneObject()->shownInTree()) lines.push_back(content->NthChild(i)->GetComponent<engine::Text>()->text);
   EXPECT_EQ(lines, (std::vector<std::string>{"0星属性:攻击力:1-1", "1星属性:攻击力:2-2", "2星属性:攻击力:3-3",
                                              "3星属性:攻击力:5-5", "4星属性:攻击力:7-7\t防御:1-0",
                                              "5星属性:攻击力:10-10\t防御:2-0"}));
-  EXPECT_EQ(content->GetChild(2)->GetComponent<engine::Text>()->color, Extend::StarColor(2));
-  EXPECT_EQ(content->GetChild(0)->GetComponent<engine::Text>()->color, engine::Color::white());
+  EXPECT_EQ(content->NthChild(2)->GetComponent<engine::Text>()->color, Extend::StarColor(2));
+  EXPECT_EQ(content->NthChild(0)->GetComponent<engine::Text>()->color, engine::Color::white());
 }
 
 }  // namespace

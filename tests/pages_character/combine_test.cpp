@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/world/audio_source.h"
+#include "engine/world/sound_player.h"
 #include "net/player/server_data.h"
 #include "pages/character/item_sell.h"
 #include "pages/character/role_package.h"
@@ -39,13 +39,13 @@ std::vector<std::vector<int64_t>> Triples(const harness::PageHarness& h) {
 
 class CombineTest : public CharacterTest {
  protected:
-  engine::GameObject* onekey = nullptr;
+  engine::SceneObject* onekey = nullptr;
   RolePackage* bag = nullptr;
 
   void Open(int level = 35) {
     h.Role().Level = level;
     h.Role().UUID = 11;
-    engine::GameObject* window = OpenRoleWindow();
+    engine::SceneObject* window = OpenRoleWindow();
     ASSERT_NE(window, nullptr);
     onekey = At(window, "page/package/btnGroup/onekey");
     bag = UIManager::GetUI<RolePackage>(UIManager::UIType::RolePackage);
@@ -71,12 +71,12 @@ TEST_F(CombineTest, TriplesFollowTheBagOrderWithinEachItem) {
   EXPECT_EQ(Triples(h), (std::vector<std::vector<int64_t>>{{20, 21, 22}, {1, 2, 3}}));
 
   // The reply plays the combine sound on the bag's own source and redraws.
-  engine::AudioSource::ClearHistory();
+  engine::SoundPlayer::ClearHistory();
   h.Reply(MsgId::EquipCombineAll, LogicSer::ResEquipCombineAll{});
   h.Step(20);
-  ASSERT_FALSE(engine::AudioSource::History().empty());
-  EXPECT_NE(engine::AudioSource::History().back().clip.find("装备合成"), std::string::npos);
-  EXPECT_FALSE(engine::AudioSource::History().back().loop);
+  ASSERT_FALSE(engine::SoundPlayer::History().empty());
+  EXPECT_NE(engine::SoundPlayer::History().back().clip.find("装备合成"), std::string::npos);
+  EXPECT_FALSE(engine::SoundPlayer::History().back().loop);
 }
 
 TEST_F(CombineTest, NothingToCombineSendsNothing) {

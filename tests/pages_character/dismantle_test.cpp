@@ -22,12 +22,12 @@ constexpr int32_t kGold = 55;  // 金矿石, what dismantling gives
 
 class DismantleTest : public CharacterTest {
  protected:
-  engine::GameObject* page = nullptr;
+  engine::SceneObject* page = nullptr;
   engine::Transform* list = nullptr;
 
   void Open() {
     h.Role().Level = 6;
-    engine::GameObject* window = OpenRoleWindow();
+    engine::SceneObject* window = OpenRoleWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(Tap(window, "page/package/btnGroup/takePartBtn"));
     page = At(window, "page/package/equipTakePartPage");
@@ -36,8 +36,8 @@ class DismantleTest : public CharacterTest {
   }
   std::vector<ItemSlot*> Rows() {
     std::vector<ItemSlot*> out;
-    for (int i = 0; i < list->childCount(); ++i)
-      if (list->GetChild(i)->gameObject()->shownInTree()) out.push_back(list->GetChild(i)->GetComponent<ItemSlot>());
+    for (int i = 0; i < list->childTotal(); ++i)
+      if (list->NthChild(i)->sceneObject()->shownInTree()) out.push_back(list->NthChild(i)->GetComponent<ItemSlot>());
     return out;
   }
   std::vector<int64_t> RowUids() {
@@ -60,7 +60,7 @@ TEST_F(DismantleTest, HighQualityEquipmentIsListedByKeyAndSelected) {
   for (ItemSlot* s : Rows()) EXPECT_TRUE(s->check()->ownShown());
 
   // Deselect piece 3 and dismantle the rest.
-  ASSERT_TRUE(Tap(Rows()[1]->gameObject()));
+  ASSERT_TRUE(Tap(Rows()[1]->sceneObject()));
   EXPECT_FALSE(Rows()[1]->check()->ownShown());
   ASSERT_TRUE(Tap(page, "btn"));
   EXPECT_EQ(LastQuestion(), "是否确定拆解选中物品");
@@ -95,7 +95,7 @@ TEST_F(DismantleTest, AnEmptySelectionFloatsAndSendsNothing) {
   page->SetShown(false);
   page->SetShown(true);
   ASSERT_EQ(Rows().size(), 1u);
-  ASSERT_TRUE(Tap(Rows()[0]->gameObject()));
+  ASSERT_TRUE(Tap(Rows()[0]->sceneObject()));
   ASSERT_TRUE(Tap(page, "btn"));
   EXPECT_EQ(LastToast(), "当前没有选择任何分解物品");
   EXPECT_TRUE(h.Questions().empty());

@@ -28,19 +28,19 @@ using LogicSer::MsgId;
 
 class RoleWindowTest : public CharacterTest {
  protected:
-  engine::GameObject* window = nullptr;
+  engine::SceneObject* window = nullptr;
   void Open() {
     window = OpenRoleWindow();
     ASSERT_NE(window, nullptr);
   }
-  engine::GameObject* Tab(const std::string& name) { return At(window, "page/" + name); }
+  engine::SceneObject* Tab(const std::string& name) { return At(window, "page/" + name); }
   void ShowTab(const std::string& toggle) { ASSERT_TRUE(Tap(window, "page/titleBtnGroup/" + toggle)); }
   // The texts of the shown rows of a list content.
   std::vector<std::string> Lines(const std::string& content) {
     std::vector<std::string> out;
     engine::Transform* c = At(window, content)->transform();
-    for (int i = 0; i < c->childCount(); ++i)
-      if (c->GetChild(i)->gameObject()->shownInTree()) out.push_back(c->GetChild(i)->GetComponent<engine::Text>()->text);
+    for (int i = 0; i < c->childTotal(); ++i)
+      if (c->NthChild(i)->sceneObject()->shownInTree()) out.push_back(c->NthChild(i)->GetComponent<engine::Text>()->text);
     return out;
   }
 };
@@ -86,7 +86,7 @@ TEST_F(RoleWindowTest, TheAttributePageShowsPowerAndRows) {
   h.Role().RoleAttribute = std::make_shared<LogicSer::Attribute>();
   Open();
   ShowTab("attributeBtn");
-  engine::GameObject* state = Tab("statePage");
+  engine::SceneObject* state = Tab("statePage");
   EXPECT_EQ(TextAt(state, "NameBg/Name")->text, "龙城");
   EXPECT_EQ(TextAt(state, "NameBg/Level")->text, "等级:45");
   EXPECT_EQ(TextAt(state, "NameBg/RebornLevel")->text, "转生等级:2");
@@ -125,7 +125,7 @@ TEST_F(RoleWindowTest, TheAttributePageShowsPowerAndRows) {
 
 class WearingTest : public RoleWindowTest {
  protected:
-  engine::GameObject* panel = nullptr;
+  engine::SceneObject* panel = nullptr;
   void OpenPanel() {
     Open();
     ShowTab("roleBtn");
@@ -153,7 +153,7 @@ TEST_F(WearingTest, WornPiecesShowOnTheirImagesAndComeOff) {
       EXPECT_TRUE(s->thisItem()->ItemUUID == 1 || s->thisItem()->ItemUUID == 4) << image;
     }
 
-  ASSERT_TRUE(Tap(SlotOf("weapon")->gameObject()));
+  ASSERT_TRUE(Tap(SlotOf("weapon")->sceneObject()));
   ASSERT_EQ(windows.size(), 1u);
   EXPECT_TRUE(windows.back().firstWorn);
   EXPECT_EQ(windows.back().Labels(), std::vector<std::string>{"卸下"});
@@ -171,7 +171,7 @@ TEST_F(WearingTest, WornPiecesShowOnTheirImagesAndComeOff) {
   EXPECT_NE(SlotOf("weapon"), nullptr);
   EXPECT_TRUE(h.Role().Equip.Contains(static_cast<int32_t>(EquipIndex::Weapon)));
 
-  ASSERT_TRUE(Tap(SlotOf("weapon")->gameObject()));
+  ASSERT_TRUE(Tap(SlotOf("weapon")->sceneObject()));
   ASSERT_TRUE(Press("卸下"));
   h.Reply(MsgId::EquipItem, LogicSer::ResEquipItem{});
   h.Step(20);
@@ -213,7 +213,7 @@ TEST_F(WearingTest, TheTimeLinesShowWhatIsLeft) {
 
 class RebornTest : public RoleWindowTest {
  protected:
-  engine::GameObject* page = nullptr;
+  engine::SceneObject* page = nullptr;
   void OpenReborn(int level, int rebornLevel) {
     h.Role().Level = level;
     h.Role().RebornLevel = rebornLevel;
@@ -227,9 +227,9 @@ class RebornTest : public RoleWindowTest {
   std::vector<std::string> Needs() {
     std::vector<std::string> out;
     engine::Transform* c = At(page, "need/Content")->transform();
-    for (int i = 0; i < c->childCount(); ++i) {
-      if (!c->GetChild(i)->gameObject()->shownInTree()) continue;
-      const auto& item = c->GetChild(i)->GetComponent<ItemSlot>()->thisItem();
+    for (int i = 0; i < c->childTotal(); ++i) {
+      if (!c->NthChild(i)->sceneObject()->shownInTree()) continue;
+      const auto& item = c->NthChild(i)->GetComponent<ItemSlot>()->thisItem();
       out.push_back(std::to_string(item->ItemId) + "#" + std::to_string(item->Count));
     }
     return out;

@@ -25,11 +25,11 @@ constexpr int32_t kPotion = 31;
 
 class SellTest : public CharacterTest {
  protected:
-  engine::GameObject* page = nullptr;
+  engine::SceneObject* page = nullptr;
 
   void Open(const LogicSer::AutoSell& options) {
     h.Role().AutoSell = std::make_shared<LogicSer::AutoSell>(options);
-    engine::GameObject* window = OpenRoleWindow();
+    engine::SceneObject* window = OpenRoleWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(Tap(window, "page/package/btnGroup/sellBtn"));
     page = At(window, "page/package/itemSellPage");
@@ -84,7 +84,7 @@ TEST_F(SellTest, StoredValuesShowWithoutSendingAndEachChangeSendsAllSix) {
 TEST_F(SellTest, TheLevelButtonsChangeWhileHeldAndSendOnRelease) {
   Open(Opts(1, false, false, false, false, false));
   // A quick tap: one step, one request.
-  engine::GameObject* add = At(page, "page/lvVal/add");
+  engine::SceneObject* add = At(page, "page/lvVal/add");
   engine::EventRouter::TouchDown(add);
   h.Frames(1);
   engine::EventRouter::TouchUp(add);
@@ -97,7 +97,7 @@ TEST_F(SellTest, TheLevelButtonsChangeWhileHeldAndSendOnRelease) {
   h.Step(20);
 
   // Held past zero: the negative level is shown and sent as it is, once.
-  engine::GameObject* desc = At(page, "page/lvVal/desc");
+  engine::SceneObject* desc = At(page, "page/lvVal/desc");
   engine::EventRouter::TouchDown(desc);
   h.Step(700);
   EXPECT_EQ(h.RequestsOf(MsgId::AutoGameOption).size(), 1u) << "nothing while held";

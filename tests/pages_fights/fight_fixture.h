@@ -37,7 +37,7 @@ class FightTest : public hubtest::HubTest {
 
   // The round-battle panel of the hub page (its child "battle").
   BattleRoundInstance* Panel(std::string_view page) const {
-    engine::GameObject* go = At(Sub(page, "battle"));
+    engine::SceneObject* go = At(Sub(page, "battle"));
     return go ? go->GetComponent<BattleRoundInstance>() : nullptr;
   }
   // The panel's time line as a replay of that limit starts.
@@ -92,7 +92,7 @@ class FightTest : public hubtest::HubTest {
     for (const auto& r : list->shownRecords()) out.push_back(r.Name.str() + "|" + std::to_string(r.Val));
     return out;
   }
-  engine::GameObject* popup = nullptr;
+  engine::SceneObject* popup = nullptr;
 
  private:
   std::string replayPage_;

@@ -49,7 +49,7 @@ class ForgeTest : public ::testing::Test {
   engine::Transform* Panel(const char* name) { return page->Find(std::string("bg/") + name); }
   // Switches to tab i (1-4) of the window.
   void Tab(int i) {
-    engine::EventRouter::Click(page->Find("btnGroup")->GetChild(i - 1)->gameObject());
+    engine::EventRouter::Click(page->Find("btnGroup")->NthChild(i - 1)->sceneObject());
     h.Step(100);
   }
 
@@ -77,9 +77,9 @@ class FurnaceTest : public ForgeTest {
     Click(h, Furnace(), "Slot" + std::to_string(n));
     engine::Transform* content = page->Find("CombineEquipList/EquipList/Viewport/Content");
     for (engine::Transform* row : content->children()) {
-      auto* slot = row->gameObject()->GetComponent<ItemSlot>();
-      if (row->gameObject()->shownInTree() && slot && slot->thisItem()->ItemUUID == uuid) {
-        engine::EventRouter::Click(row->gameObject());
+      auto* slot = row->sceneObject()->GetComponent<ItemSlot>();
+      if (row->sceneObject()->shownInTree() && slot && slot->thisItem()->ItemUUID == uuid) {
+        engine::EventRouter::Click(row->sceneObject());
         h.Step(100);
         return;
       }
@@ -92,7 +92,7 @@ class FurnaceTest : public ForgeTest {
 TEST_F(FurnaceTest, TabsShowTheirPanelsAndTheWindowOpensOnTheFurnace) {
   std::vector<std::string> labels;
   for (engine::Transform* row : page->Find("btnGroup")->children())
-    if (row->gameObject()->shownInTree()) labels.push_back(Text(row, "Text"));
+    if (row->sceneObject()->shownInTree()) labels.push_back(Text(row, "Text"));
   EXPECT_EQ(labels, (std::vector<std::string>{"合成融炉", "强化特戒", "武器铭文", "戒指开孔"}));
   EXPECT_TRUE(Shown(page, "bg/CombineContent"));
   EXPECT_FALSE(Shown(page, "bg/ringSlotPage"));
@@ -219,8 +219,8 @@ TEST_F(RingSlotTest, TwoHolesAskForTwoPercentAndFiveGoldBarsAndTheThirdHoleClear
   EXPECT_EQ(ring->SlotIdArray, (std::vector<int32_t>{4, 5, 6})) << "the bag's own record takes the holes";
   EXPECT_EQ(Text(tab, "SlotRate"), "");
   EXPECT_FALSE(Material());
-  ItemSlot* shown = tab->Find("EquipSlot")->GetChild(0)->gameObject()->GetComponent<ItemSlot>();
-  ASSERT_TRUE(shown->gameObject()->shownInTree()) << "the ring stays visible";
+  ItemSlot* shown = tab->Find("EquipSlot")->NthChild(0)->sceneObject()->GetComponent<ItemSlot>();
+  ASSERT_TRUE(shown->sceneObject()->shownInTree()) << "the ring stays visible";
   EXPECT_EQ(engine::Text::StripTags(shown->count()->text), "★★★");
 
   // Another ring afterwards works as usual.

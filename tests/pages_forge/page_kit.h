@@ -13,7 +13,7 @@
 
 #include "config/item_kind.h"
 #include "engine/core/event_router.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/text.h"
 #include "net/player/server_data.h"
 #include "shell/assets/resources_loader.h"
@@ -33,7 +33,7 @@ inline engine::Transform* Mount(harness::PageHarness& h, const std::string& shor
   if (!prefab) return nullptr;
   engine::Transform* parent = h.ui().uiGroup ? h.ui().uiGroup.get() : h.ui().transform();
   std::string error;
-  engine::GameObject* page = prefab->Instantiate(parent, &error);
+  engine::SceneObject* page = prefab->Instantiate(parent, &error);
   EXPECT_TRUE(page) << error;
   if (!page) return nullptr;
   EXPECT_FALSE(page->shownInTree()) << shortPath << " should start hidden until its owner shows it";
@@ -70,36 +70,36 @@ inline engine::Transform* At(engine::Transform* root, std::string_view path) {
 inline bool Click(harness::PageHarness& h, engine::Transform* root, std::string_view path) {
   engine::Transform* t = At(root, path);
   if (!t) return false;
-  const bool taken = engine::EventRouter::Click(t->gameObject());
+  const bool taken = engine::EventRouter::Click(t->sceneObject());
   h.Step(100);
   return taken;
 }
 
 inline std::string Text(engine::Transform* root, std::string_view path) {
   engine::Transform* t = At(root, path);
-  auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+  auto* text = t ? t->sceneObject()->GetComponent<engine::Text>() : nullptr;
   return text ? text->text : "<no text at " + std::string(path) + ">";
 }
 
 inline bool Shown(engine::Transform* root, std::string_view path) {
   engine::Transform* t = root->Find(path);
-  return t && t->gameObject()->shownInTree();
+  return t && t->sceneObject()->shownInTree();
 }
 
 // The item an item slot at path shows, or null when the slot is missing or hidden.
 inline ItemPtr SlotItem(engine::Transform* root, std::string_view path) {
   engine::Transform* t = root->Find(path);
-  if (!t || !t->gameObject()->shownInTree()) return nullptr;
-  ItemSlot* slot = t->gameObject()->GetComponent<ItemSlot>();
+  if (!t || !t->sceneObject()->shownInTree()) return nullptr;
+  ItemSlot* slot = t->sceneObject()->GetComponent<ItemSlot>();
   return slot ? slot->thisItem() : nullptr;
 }
 
 // The item shown in the first child of a holder, or null when it shows none.
 inline ItemPtr FirstChildItem(engine::Transform* holder) {
-  if (!holder || holder->childCount() == 0) return nullptr;
-  engine::Transform* first = holder->GetChild(0);
-  if (!first->gameObject()->shownInTree()) return nullptr;
-  ItemSlot* slot = first->gameObject()->GetComponent<ItemSlot>();
+  if (!holder || holder->childTotal() == 0) return nullptr;
+  engine::Transform* first = holder->NthChild(0);
+  if (!first->sceneObject()->shownInTree()) return nullptr;
+  ItemSlot* slot = first->sceneObject()->GetComponent<ItemSlot>();
   return slot ? slot->thisItem() : nullptr;
 }
 
@@ -108,8 +108,8 @@ inline std::vector<ItemPtr> ListedItems(engine::Transform* content) {
   std::vector<ItemPtr> out;
   if (!content) return out;
   for (engine::Transform* row : content->children())
-    if (row->gameObject()->shownInTree())
-      if (ItemSlot* slot = row->gameObject()->GetComponent<ItemSlot>()) out.push_back(slot->thisItem());
+    if (row->sceneObject()->shownInTree())
+      if (ItemSlot* slot = row->sceneObject()->GetComponent<ItemSlot>()) out.push_back(slot->thisItem());
   return out;
 }
 
@@ -133,10 +133,10 @@ inline bool Pick(harness::PageHarness& h, int64_t uuid) {
   engine::Transform* content = PickerContent(h);
   if (!content) return false;
   for (engine::Transform* row : content->children()) {
-    if (!row->gameObject()->shownInTree()) continue;
-    ItemSlot* slot = row->gameObject()->GetComponent<ItemSlot>();
+    if (!row->sceneObject()->shownInTree()) continue;
+    ItemSlot* slot = row->sceneObject()->GetComponent<ItemSlot>();
     if (!slot || !slot->thisItem() || slot->thisItem()->ItemUUID != uuid) continue;
-    engine::EventRouter::Click(row->gameObject());
+    engine::EventRouter::Click(row->sceneObject());
     h.Step(100);
     return h.PressYes();
   }

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/core/event_router.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_input.h"
 #include "shell/assets/resources_loader.h"
@@ -23,7 +23,7 @@ class SubPageTest : public hubtest::HubTest {
     auto tmpl = ScriptHost::ResourcesLoader::LoadPrefab(templatePath);
     EXPECT_NE(tmpl, nullptr) << templatePath;
     if (!tmpl) return {};
-    engine::GameObject* page = tmpl->Instantiate(UIManager::instance->uiGroup.get());
+    engine::SceneObject* page = tmpl->Instantiate(UIManager::instance->uiGroup.get());
     EXPECT_NE(page, nullptr);
     if (!page) return {};
     page->SetShown(true);
@@ -34,12 +34,12 @@ class SubPageTest : public hubtest::HubTest {
   std::string P(std::string_view rest) const { return root_ + "/" + std::string(rest); }
   bool Tap(std::string_view rest) { return Press(P(rest)); }
   bool TapNode(engine::Transform* node) {
-    const bool ok = node && engine::EventRouter::Click(node->gameObject());
+    const bool ok = node && engine::EventRouter::Click(node->sceneObject());
     h.Step(100);
     return ok;
   }
   void Type(std::string_view rest, const std::string& text) {
-    engine::GameObject* go = h.Find(P(rest));
+    engine::SceneObject* go = h.Find(P(rest));
     ASSERT_NE(go, nullptr) << rest;
     auto* input = go->GetComponent<engine::TextInput>();
     ASSERT_NE(input, nullptr) << rest;
@@ -49,15 +49,15 @@ class SubPageTest : public hubtest::HubTest {
   bool On(std::string_view rest) const { return Shown(P(rest)); }
   // The direct children of the node that are shown.
   int ShownChildren(std::string_view rest) const {
-    engine::GameObject* go = h.Find(P(rest));
+    engine::SceneObject* go = h.Find(P(rest));
     if (!go) return -1;
     int n = 0;
-    for (engine::Transform* c : go->transform()->children()) n += c->gameObject()->ownShown() ? 1 : 0;
+    for (engine::Transform* c : go->transform()->children()) n += c->sceneObject()->ownShown() ? 1 : 0;
     return n;
   }
   engine::Transform* Child(std::string_view rest, int i) const {
-    engine::GameObject* go = h.Find(P(rest));
-    return go ? go->transform()->GetChild(i) : nullptr;
+    engine::SceneObject* go = h.Find(P(rest));
+    return go ? go->transform()->NthChild(i) : nullptr;
   }
 
   std::string root_;

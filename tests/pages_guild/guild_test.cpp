@@ -60,7 +60,7 @@ class GuildTest : public guildtest::SubPageTest {
   engine::Transform* MemberRow(int i) const { return Child("guildMemberPage/memberList/view/Content", i); }
   engine::Transform* RequestRow(int i) const { return Child("guildMemberPage/requestList/view/Content", i); }
   std::string RowText(engine::Transform* row, const char* child) const {
-    return row->Find(child)->gameObject()->GetComponent<engine::Text>()->text;
+    return row->Find(child)->sceneObject()->GetComponent<engine::Text>()->text;
   }
   // The row of the member with that name.
   engine::Transform* MemberNamed(const std::string& name) const {
@@ -162,7 +162,7 @@ TEST_F(GuildTest, MemberViewDrawsTheRowsAndAnEmptyBulletin) {
   EXPECT_EQ(RowText(MemberRow(2), "title"), "会员");
   EXPECT_EQ(RowText(MemberRow(2), "lv"), "等级:40 ");
   EXPECT_EQ(RowText(MemberRow(2), "state"), "离线:" + UtilsExtend::GetDay(300));
-  EXPECT_FALSE(MemberRow(2)->Find("confirm")->gameObject()->ownShown());
+  EXPECT_FALSE(MemberRow(2)->Find("confirm")->sceneObject()->ownShown());
 }
 
 TEST_F(GuildTest, PermissionMatrixOfTheFourRanks) {
@@ -265,10 +265,10 @@ TEST_F(GuildTest, AnsweringAnApplicationHidesOnlyItsRow) {
     ASSERT_NE(req, nullptr);
     EXPECT_EQ(req->UserId, std::vector<int64_t>{c.uid});
     EXPECT_EQ(req->Reject, c.reject);
-    EXPECT_TRUE(RequestRow(c.row)->gameObject()->ownShown()) << "hidden only by the reply";
+    EXPECT_TRUE(RequestRow(c.row)->sceneObject()->ownShown()) << "hidden only by the reply";
     h.Reply(MsgId::GuildRequestOption, LogicSer::ResGuildRequestOption());
     h.Step(20);
-    EXPECT_FALSE(RequestRow(c.row)->gameObject()->ownShown());
+    EXPECT_FALSE(RequestRow(c.row)->sceneObject()->ownShown());
     EXPECT_TRUE(h.RequestsOf(MsgId::GuildPage).empty());
   }
   // The first answer left the second row alone (checked before its own answer above); the

@@ -24,7 +24,7 @@ TEST_F(HubPagesTest, GridButtonsOpenTheGuildMiningAndMarketPages) {
     SCOPED_TRACE(c.node);
     h.ClearRequests();
     engine::Transform* btn = At(Hub("pageBg/btnGroup"))->transform()->children()[c.button];
-    ASSERT_TRUE(engine::EventRouter::Click(btn->gameObject()));
+    ASSERT_TRUE(engine::EventRouter::Click(btn->sceneObject()));
     h.Step(100);
     EXPECT_TRUE(Shown(Sub(c.node)));
     EXPECT_EQ(TextAt(Hub("pageBg/pageContent/Page/PageTitle")), c.title);

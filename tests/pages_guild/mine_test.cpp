@@ -229,12 +229,12 @@ TEST_F(MineTest, MineListAndAPlunderWithItsReplay) {
   h.Step(20);
   EXPECT_EQ(ShownChildren("DigMineContent/Content"), 3);
   engine::Transform* second = Child("DigMineContent/Content", 1);
-  EXPECT_EQ(second->Find("Name")->gameObject()->GetComponent<engine::Text>()->text, "乙的矿");
-  EXPECT_EQ(second->Find("Attribute")->gameObject()->GetComponent<engine::Text>()->text,
+  EXPECT_EQ(second->Find("Name")->sceneObject()->GetComponent<engine::Text>()->text, "乙的矿");
+  EXPECT_EQ(second->Find("Attribute")->sceneObject()->GetComponent<engine::Text>()->text,
             "战斗力:" + UtilsExtend::NumShowChinese(500));
-  EXPECT_EQ(second->Find("Image")->gameObject()->GetComponent<engine::Image>()->sprite,
+  EXPECT_EQ(second->Find("Image")->sceneObject()->GetComponent<engine::Image>()->sprite,
             At(P("high/Image"))->GetComponent<engine::Image>()->sprite);
-  EXPECT_NE(second->Find("Image")->gameObject()->GetComponent<engine::Image>()->sprite,
+  EXPECT_NE(second->Find("Image")->sceneObject()->GetComponent<engine::Image>()->sprite,
             At(P("normal/Image"))->GetComponent<engine::Image>()->sprite);
 
   ASSERT_TRUE(TapNode(second));

@@ -72,7 +72,7 @@ TEST_F(SiegeTest, OnlyTheLeaderWithTheItemHandsItIn) {
   EventManager::Invoke(EventManager::EType::ItemChangeChange);
   h.Step(20);
   ASSERT_EQ(ShownChildren(T("slot")), 1);
-  EXPECT_NE(Child(T("slot"), 0)->gameObject()->GetComponent<ItemSlot>(), nullptr);
+  EXPECT_NE(Child(T("slot"), 0)->sceneObject()->GetComponent<ItemSlot>(), nullptr);
   ASSERT_TRUE(Tap(T("confirmBtn")));
   EXPECT_EQ(LastQuestion(), "确定参加攻城战吗？");
   ASSERT_TRUE(h.PressYes());
@@ -96,7 +96,7 @@ TEST_F(SiegeTest, SignUpListDrawsEveryGuildAndHidesOldRows) {
   h.Step(20);
   const std::string list = T("pageOfView/list/Viewport/Content");
   EXPECT_EQ(ShownChildren(list), 2);
-  EXPECT_EQ(Child(list, 0)->gameObject()->GetComponent<engine::Text>()->text,
+  EXPECT_EQ(Child(list, 0)->sceneObject()->GetComponent<engine::Text>()->text,
             UtilsExtend::ColorText("沙城", "yellow") + " 行会\t\t\t  " + UtilsExtend::ColorText("12", "green") + "人");
   ASSERT_TRUE(Tap(T("pageOfView/close")));
   EXPECT_FALSE(On(T("pageOfView")));
@@ -111,7 +111,7 @@ class RaidTest : public SiegeTest {
  protected:
   void SetUp() override {
     SiegeTest::SetUp();
-    view = engine::GameObject::Create("worldView")->AddComponent<BattleInstance>();
+    view = engine::SceneObject::Create("worldView")->AddComponent<BattleInstance>();
   }
   void AddRoles(int n, int32_t guild) {
     for (int i = 0; i < n; ++i) {
@@ -120,14 +120,14 @@ class RaidTest : public SiegeTest {
       bean->Uid = uid;
       bean->BattleKind = std::make_shared<LogicSer::RoleBaseInfo>();
       bean->BattleKind->GuildId = guild;
-      Game::Role* role = engine::GameObject::Create("role" + std::to_string(uid))->AddComponent<Game::Role>();
+      Game::Role* role = engine::SceneObject::Create("role" + std::to_string(uid))->AddComponent<Game::Role>();
       role->roleNetBean = bean;
       view->RoleMap.Set(uid, engine::Ref<Game::Role>(role));
     }
   }
   GuilderTouXi* OpenPanel() {
     MakePage("guild/guilderTouXi", "guilderTouXi");
-    engine::GameObject* go = At(root_);
+    engine::SceneObject* go = At(root_);
     return go ? go->GetComponent<GuilderTouXi>() : nullptr;
   }
   void Reshow() {
@@ -156,7 +156,7 @@ TEST_F(RaidTest, CountsTheOwnGuildOnTheMapAndNeedsTwenty) {
   AddRoles(19, 8);
   AddRoles(6, 9);
   // A role without a server record counts as guild 0.
-  Game::Role* bare = engine::GameObject::Create("bare")->AddComponent<Game::Role>();
+  Game::Role* bare = engine::SceneObject::Create("bare")->AddComponent<Game::Role>();
   view->RoleMap.Set(999, engine::Ref<Game::Role>(bare));
   Reshow();
   EXPECT_EQ(panel->peopleCnt, 19);
@@ -194,7 +194,7 @@ TEST_F(RaidTest, CountsTheOwnGuildOnTheMapAndNeedsTwenty) {
 TEST_F(RaidTest, TheBattlePagesRaidButtonShowsOnTheRaidsMapAndOpensThePanelThere) {
   auto tpl = ScriptHost::ResourcesLoader::LoadPrefab("battle/battlePage");
   ASSERT_TRUE(tpl);
-  engine::GameObject* page = tpl->Instantiate(UIManager::instance->uiGroup.get());
+  engine::SceneObject* page = tpl->Instantiate(UIManager::instance->uiGroup.get());
   ASSERT_NE(page, nullptr);
   UIManager::SetUI(page, UIManager::UIType::BattlePage, false);
   h.Step(20);

@@ -63,27 +63,27 @@ class TradeTest : public guildtest::SubPageTest {
 
   // The list rows on screen, by the data index they show.
   engine::Transform* ListRow(int r) const {
-    engine::GameObject* go = h.Find(P("ScrollView/Viewport/Content/item_" + std::to_string(r)));
+    engine::SceneObject* go = h.Find(P("ScrollView/Viewport/Content/item_" + std::to_string(r)));
     return go && go->ownShown() ? go->transform() : nullptr;
   }
   int ShownCells() const {
     int n = 0;
-    engine::GameObject* content = h.Find(P("ScrollView/Viewport/Content"));
+    engine::SceneObject* content = h.Find(P("ScrollView/Viewport/Content"));
     for (engine::Transform* row : content->transform()->children()) {
-      if (!row->gameObject()->ownShown()) continue;
-      for (engine::Transform* cell : row->children()) n += cell->gameObject()->ownShown() ? 1 : 0;
+      if (!row->sceneObject()->ownShown()) continue;
+      for (engine::Transform* cell : row->children()) n += cell->sceneObject()->ownShown() ? 1 : 0;
     }
     return n;
   }
   bool TapCell(int r, int k, const char* child = "btn") {
     engine::Transform* row = ListRow(r);
     if (!row) return false;
-    const bool ok = engine::EventRouter::Click(row->GetChild(k)->Find(child)->gameObject());
+    const bool ok = engine::EventRouter::Click(row->NthChild(k)->Find(child)->sceneObject());
     h.Step(100);
     return ok;
   }
   std::string CellText(int r, int k, const char* path) const {
-    return ListRow(r)->GetChild(k)->Find(path)->gameObject()->GetComponent<engine::Text>()->text;
+    return ListRow(r)->NthChild(k)->Find(path)->sceneObject()->GetComponent<engine::Text>()->text;
   }
   void EndPriceEdit(const std::string& text) {
     auto* input = At(P("sellPage/page/price"))->GetComponent<engine::TextInput>();
@@ -106,7 +106,7 @@ TEST_F(TradeTest, PutOnListingTakesOnlyWhatMayBeSold) {
   // the piece with extra attributes and the one already traded are not.
   EXPECT_EQ(ShownCells(), 2);
   EXPECT_EQ(CellText(0, 0, "btn/Text"), "上架");
-  EXPECT_FALSE(ListRow(0)->GetChild(0)->Find("price")->gameObject()->ownShown());
+  EXPECT_FALSE(ListRow(0)->NthChild(0)->Find("price")->sceneObject()->ownShown());
   // The name filter.
   Type("idSearch", Row(stackId)->Name);
   EXPECT_EQ(ShownCells(), 1);
@@ -120,9 +120,9 @@ TEST_F(TradeTest, SevenEntriesMakeTwoRowsAndNoneHidesTheOldRows) {
   ASSERT_NE(ListRow(0), nullptr);
   ASSERT_NE(ListRow(1), nullptr);
   EXPECT_EQ(ListRow(2), nullptr);
-  for (int k = 0; k < 4; ++k) EXPECT_TRUE(ListRow(0)->GetChild(k)->gameObject()->ownShown()) << k;
-  for (int k = 0; k < 3; ++k) EXPECT_TRUE(ListRow(1)->GetChild(k)->gameObject()->ownShown()) << k;
-  EXPECT_FALSE(ListRow(1)->GetChild(3)->gameObject()->ownShown());
+  for (int k = 0; k < 4; ++k) EXPECT_TRUE(ListRow(0)->NthChild(k)->sceneObject()->ownShown()) << k;
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(ListRow(1)->NthChild(k)->sceneObject()->ownShown()) << k;
+  EXPECT_FALSE(ListRow(1)->NthChild(3)->sceneObject()->ownShown());
   EXPECT_EQ(Trade::RowCount(7), 2);
   Type("idSearch", "没有这种东西");
   EXPECT_EQ(ShownCells(), 0);
@@ -295,8 +295,8 @@ TEST_F(TradeTest, BuyingHidesTheCellOnTheReply) {
   h.Reply(MsgId::ShopBuyItemFromShop, LogicSer::ResShopBuyItemFromShop());
   h.Step(20);
   EXPECT_EQ(LastToast(), "购买成功");
-  EXPECT_FALSE(ListRow(0)->GetChild(1)->gameObject()->ownShown());
-  EXPECT_TRUE(ListRow(0)->GetChild(0)->gameObject()->ownShown());
+  EXPECT_FALSE(ListRow(0)->NthChild(1)->sceneObject()->ownShown());
+  EXPECT_TRUE(ListRow(0)->NthChild(0)->sceneObject()->ownShown());
 }
 
 }  // namespace

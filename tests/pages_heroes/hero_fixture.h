@@ -12,7 +12,7 @@
 #include "config/config_manager.h"
 #include "shell/items/item_show.h"
 #include "engine/core/event_router.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "pages/character/hero_page.h"
@@ -39,7 +39,7 @@ inline ItemPtr Entry(int64_t uuid, int32_t itemId, int64_t count = 1) {
 
 class HeroTest : public roletab::RoleTabTest {
  protected:
-  engine::GameObject* window = nullptr;  // the item window
+  engine::SceneObject* window = nullptr;  // the item window
 
   void SetUp() override {
     RoleTabTest::SetUp();
@@ -65,7 +65,7 @@ class HeroTest : public roletab::RoleTabTest {
 
   // The role window with its hero tab shown.
   HeroPage* Open() {
-    engine::GameObject* shown = OpenTab(HeroPage::kNode, "heroPage");
+    engine::SceneObject* shown = OpenTab(HeroPage::kNode, "heroPage");
     return shown ? shown->GetComponent<HeroPage>() : nullptr;
   }
   void Reshow() {
@@ -75,17 +75,17 @@ class HeroTest : public roletab::RoleTabTest {
   }
 
   std::string TextAt(const std::string& path) const {
-    engine::GameObject* go = At(path);
+    engine::SceneObject* go = At(path);
     auto* text = go ? go->GetComponent<engine::Text>() : nullptr;
     return text ? text->text : "<missing " + path + ">";
   }
   // The shown rows of a line list.
   std::vector<std::string> Lines(const std::string& path) const {
     std::vector<std::string> out;
-    engine::GameObject* list = At(path);
+    engine::SceneObject* list = At(path);
     if (!list) return out;
     for (engine::Transform* row : list->transform()->children())
-      if (row->gameObject()->shownInTree()) out.push_back(row->gameObject()->GetComponent<engine::Text>()->text);
+      if (row->sceneObject()->shownInTree()) out.push_back(row->sceneObject()->GetComponent<engine::Text>()->text);
     return out;
   }
   std::vector<std::string> AttributeLines() const { return Lines("heroAttributeNode/attribute/Content"); }
@@ -95,12 +95,12 @@ class HeroTest : public roletab::RoleTabTest {
   InfinityScrollView* Grid() const { return At("Package")->GetComponent<InfinityScrollView>(); }
   // The item slot of bag cell k (row k / 7, cell k % 7), or null when the cell shows none.
   ItemSlot* Cell(int k) const {
-    engine::GameObject* row = At("Package/Viewport/Content/item_" + std::to_string(k / 7));
+    engine::SceneObject* row = At("Package/Viewport/Content/item_" + std::to_string(k / 7));
     if (!row) return nullptr;
-    engine::Transform* cell = row->transform()->GetChild(k % 7);
-    if (!cell || !cell->gameObject()->shownInTree() || cell->childCount() == 0) return nullptr;
-    auto* slot = cell->GetChild(0)->GetComponent<ItemSlot>();
-    return slot && slot->gameObject()->shownInTree() ? slot : nullptr;
+    engine::Transform* cell = row->transform()->NthChild(k % 7);
+    if (!cell || !cell->sceneObject()->shownInTree() || cell->childTotal() == 0) return nullptr;
+    auto* slot = cell->NthChild(0)->GetComponent<ItemSlot>();
+    return slot && slot->sceneObject()->shownInTree() ? slot : nullptr;
   }
   std::vector<int32_t> ListedIds(int upTo = 14) const {
     std::vector<int32_t> out;
@@ -117,7 +117,7 @@ class HeroTest : public roletab::RoleTabTest {
     std::vector<ItemShowCell*> out;
     if (!window->shownInTree()) return out;
     for (engine::Transform* card : ItemShow::GetInstance()->content()->children())
-      if (card->gameObject()->shownInTree()) out.push_back(card->GetComponent<ItemShowCell>());
+      if (card->sceneObject()->shownInTree()) out.push_back(card->GetComponent<ItemShowCell>());
     return out;
   }
   std::vector<std::string> Buttons() const {
@@ -125,7 +125,7 @@ class HeroTest : public roletab::RoleTabTest {
     auto cards = Cards();
     if (cards.empty()) return out;
     for (engine::Transform* b : cards.front()->transform()->Find("btnGroup")->children())
-      if (b->gameObject()->shownInTree()) out.push_back(b->Find("val")->GetComponent<engine::Text>()->text);
+      if (b->sceneObject()->shownInTree()) out.push_back(b->Find("val")->GetComponent<engine::Text>()->text);
     return out;
   }
   // Presses the labelled button of the first card.
@@ -133,8 +133,8 @@ class HeroTest : public roletab::RoleTabTest {
     auto cards = Cards();
     if (cards.empty()) return false;
     for (engine::Transform* b : cards.front()->transform()->Find("btnGroup")->children())
-      if (b->gameObject()->shownInTree() && b->Find("val")->GetComponent<engine::Text>()->text == label)
-        return Tap(b->gameObject());
+      if (b->sceneObject()->shownInTree() && b->Find("val")->GetComponent<engine::Text>()->text == label)
+        return Tap(b->sceneObject());
     return false;
   }
 };

@@ -29,7 +29,7 @@ class HeroGrowthTest : public HeroTest {
     TipsNode* picker = Picker();
     if (!picker) return out;
     for (engine::Transform* slot : picker->itemLayOut->children())
-      if (slot->gameObject()->shownInTree()) out.push_back(slot->GetComponent<ItemSlot>()->thisItem()->ItemId);
+      if (slot->sceneObject()->shownInTree()) out.push_back(slot->GetComponent<ItemSlot>()->thisItem()->ItemId);
     return out;
   }
 };
@@ -45,16 +45,16 @@ TEST_F(HeroGrowthTest, FeedingAStackAsksForAtMostAThousandAndTheReplySetsTheName
   Bag() = {Entry(31, 823, 5000)};
   ASSERT_TRUE(Open());
   Tab(1);
-  ASSERT_TRUE(Tap(Cell(0)->gameObject()));
+  ASSERT_TRUE(Tap(Cell(0)->sceneObject()));
   EXPECT_EQ(Buttons(), std::vector<std::string>{"投入"});
   ASSERT_TRUE(Press("投入"));
   CountPage* picker = CountPage::instance.get();
   ASSERT_TRUE(picker);
-  EXPECT_TRUE(picker->gameObject()->shownInTree());
+  EXPECT_TRUE(picker->sceneObject()->shownInTree());
   EXPECT_EQ(picker->curNum, 1000);
   EXPECT_EQ(picker->maxNum, 1000);
   EXPECT_TRUE(h.RequestsOf(MsgId::HeroLevelUp).empty());
-  ASSERT_TRUE(Tap(picker->transform()->Find("page/btn")->gameObject()));
+  ASSERT_TRUE(Tap(picker->transform()->Find("page/btn")->sceneObject()));
   auto req = h.Sent<LogicSer::ReqHeroLevelUp>(MsgId::HeroLevelUp);
   ASSERT_TRUE(req);
   EXPECT_EQ(req->ItemUid, 31);
@@ -79,18 +79,18 @@ TEST_F(HeroGrowthTest, ASinglePillIsFedAtOnceAndALockedHeroIsNotFed) {
   Bag() = {Entry(32, 824, 1)};
   ASSERT_TRUE(Open());
   Tab(1);
-  ASSERT_TRUE(Tap(Cell(0)->gameObject()));
+  ASSERT_TRUE(Tap(Cell(0)->sceneObject()));
   ASSERT_TRUE(Press("投入"));
   auto req = h.Sent<LogicSer::ReqHeroLevelUp>(MsgId::HeroLevelUp);
   ASSERT_TRUE(req);
   EXPECT_EQ(req->Count, 1);
-  EXPECT_FALSE(CountPage::instance->gameObject()->shownInTree());
+  EXPECT_FALSE(CountPage::instance->sceneObject()->shownInTree());
   h.Reply(MsgId::HeroLevelUp, LogicSer::ResHeroLevelUp{});  // closes the loading mask
   h.Step(20);
 
   h.ClearRequests();
   ShowHero(2);
-  ASSERT_TRUE(Tap(Cell(0)->gameObject()));
+  ASSERT_TRUE(Tap(Cell(0)->sceneObject()));
   EXPECT_EQ(LastToast(), "元神未解锁");
   EXPECT_TRUE(Cards().empty());
   EXPECT_TRUE(h.Requests().empty());
@@ -103,7 +103,7 @@ TEST_F(HeroGrowthTest, ARerollShowsBothLinesAndKeepingStoresTheOfferOnTheReplied
   Bag() = {Entry(41, 819, 3)};
   ASSERT_TRUE(Open());
   Tab(2);
-  ASSERT_TRUE(Tap(Cell(0)->gameObject()));
+  ASSERT_TRUE(Tap(Cell(0)->sceneObject()));
   EXPECT_EQ(Buttons(), std::vector<std::string>{"洗练"});
   ASSERT_TRUE(Press("洗练"));
   auto req = h.Sent<LogicSer::ReqHeroRandomResetRate>(MsgId::HeroRandomResetRate);
@@ -147,7 +147,7 @@ TEST_F(HeroGrowthTest, DiscardingKeepsTheRatesAndARefusedAnswerLeavesThePanelOpe
   Bag() = {Entry(42, 820)};
   ASSERT_TRUE(Open());
   Tab(2);
-  ASSERT_TRUE(Tap(Cell(0)->gameObject()));
+  ASSERT_TRUE(Tap(Cell(0)->sceneObject()));
   ASSERT_TRUE(Press("洗练"));
   LogicSer::ResHeroRandomResetRate offer;
   offer.HeroNum = 1;
@@ -173,7 +173,7 @@ TEST_F(HeroGrowthTest, TheBigSkillIconShowsTheRankSkillAndChoosingItSetsTheRoles
   ASSERT_TRUE(Tap(At("btnList/btn2")));
   EXPECT_TRUE(Shown(At("heroSkillNode")));
   EXPECT_FALSE(Shown(At("heroAttributeNode")));
-  engine::GameObject* icon = At("heroSkillNode/skillSlot");
+  engine::SceneObject* icon = At("heroSkillNode/skillSlot");
   ASSERT_TRUE(Shown(icon));
   EXPECT_EQ(icon->GetComponent<engine::Image>()->spriteName(), "common_p/skillIcon/2 (1)");
 
@@ -186,13 +186,13 @@ TEST_F(HeroGrowthTest, TheBigSkillIconShowsTheRankSkillAndChoosingItSetsTheRoles
   EXPECT_FALSE(Shown(At("tips")));
 
   // The battle page, registered, redraws its big-skill icon on the reply.
-  engine::GameObject::Create("worldView")->AddComponent<BattleInstance>();
+  engine::SceneObject::Create("worldView")->AddComponent<BattleInstance>();
   auto battleTemplate = ScriptHost::ResourcesLoader::LoadPrefab("battle/battlePage");
   ASSERT_TRUE(battleTemplate);
-  engine::GameObject* battle = battleTemplate->Instantiate(UIManager::instance->uiGroup.get());
+  engine::SceneObject* battle = battleTemplate->Instantiate(UIManager::instance->uiGroup.get());
   UIManager::SetUI(battle, UIManager::UIType::BattlePage, false);
   h.Step(20);
-  engine::GameObject* battleIcon = battle->transform()->Find("battle/bigSkillBg/icon")->gameObject();
+  engine::SceneObject* battleIcon = battle->transform()->Find("battle/bigSkillBg/icon")->sceneObject();
   EXPECT_FALSE(Shown(battleIcon));
 
   ASSERT_TRUE(Tap(icon));
@@ -222,15 +222,15 @@ TEST_F(HeroGrowthTest, AHeroTakesOneGemPerFamilyAndASocketedGemReplacesTheOldOne
   ASSERT_TRUE(engine::EventRouter::HoverIn(At("heroSkillNode/skillSlot")));
   const std::string tip = TextAt("tips/Text");
   EXPECT_TRUE(tip.ends_with("\n附加宝石特效:\n提升伤害固定值:200\n提升真实伤害百分比:5\n提升真实伤害固定值:100")) << tip;
-  EXPECT_EQ(At("heroSkillNode/slot1")->transform()->GetChild(0)->GetComponent<ItemSlot>()->thisItem(), old);
-  EXPECT_FALSE(Shown(At("heroSkillNode/slot3")->transform()->GetChild(0)->gameObject()));
+  EXPECT_EQ(At("heroSkillNode/slot1")->transform()->NthChild(0)->GetComponent<ItemSlot>()->thisItem(), old);
+  EXPECT_FALSE(Shown(At("heroSkillNode/slot3")->transform()->NthChild(0)->sceneObject()));
 
   // Socket 1 already holds family 1, yet family 1 is offered for no socket, socket 1 included.
   ASSERT_TRUE(Tap(At("heroSkillNode/slot1")));
   ASSERT_TRUE(Picker());
   EXPECT_EQ(PickerIds(), std::vector<int32_t>{841});
   EXPECT_EQ(h.WindowsSeen().back().text, "是否确定替换宝石，旧的宝石不会返还");
-  ASSERT_TRUE(Tap(Picker()->itemLayOut->GetChild(0)->gameObject()));
+  ASSERT_TRUE(Tap(Picker()->itemLayOut->NthChild(0)->sceneObject()));
   ASSERT_TRUE(h.PressYes());
   auto req = h.Sent<LogicSer::ReqPutOnHeroSkillRune>(MsgId::PutOnHeroSkillRune);
   ASSERT_TRUE(req);
@@ -247,7 +247,7 @@ TEST_F(HeroGrowthTest, AHeroTakesOneGemPerFamilyAndASocketedGemReplacesTheOldOne
   EXPECT_EQ(now->Count, 1);
   EXPECT_NE(now, Bag()[1]);  // a copy: the bag entry keeps its count of 3
   EXPECT_EQ(Bag()[1]->Count, 3);
-  EXPECT_EQ(At("heroSkillNode/slot1")->transform()->GetChild(0)->GetComponent<ItemSlot>()->thisItem(), now);
+  EXPECT_EQ(At("heroSkillNode/slot1")->transform()->NthChild(0)->GetComponent<ItemSlot>()->thisItem(), now);
 
   // With families 2 and 4 in use and only those left in the bag, nothing is offered.
   hero->SkillRune.Set(1, Entry(62, 841));
@@ -264,12 +264,12 @@ TEST_F(HeroGrowthTest, ALockedHerosSocketsAreEmptyAndOfferNothing) {
   Bag() = {Entry(70, 841)};
   ASSERT_TRUE(Open());
   ASSERT_TRUE(Tap(At("btnList/btn2")));
-  ASSERT_TRUE(Shown(At("heroSkillNode/slot1")->transform()->GetChild(0)->gameObject()));
+  ASSERT_TRUE(Shown(At("heroSkillNode/slot1")->transform()->NthChild(0)->sceneObject()));
   ShowHero(2);
   EXPECT_FALSE(Shown(At("heroSkillNode/skillSlot")));
   for (int k = 1; k <= 4; ++k)
     for (engine::Transform* child : At("heroSkillNode/slot" + std::to_string(k))->transform()->children())
-      EXPECT_FALSE(child->gameObject()->ownShown()) << k;
+      EXPECT_FALSE(child->sceneObject()->ownShown()) << k;
   h.Step(20);  // the buttons go at the end of the frame
   EXPECT_FALSE(engine::EventRouter::Click(At("heroSkillNode/slot1")));
   EXPECT_FALSE(Picker());

@@ -110,7 +110,7 @@ TEST_F(HeroTest, TheTotalAddsLevelStatsAndEveryWornItemAndTheLinesTruncate) {
   EXPECT_TRUE(Shown(At("wearingNode/weapon/itemSlot")));
   int slotsShown = 0;
   for (engine::Transform* image : At("wearingNode")->transform()->children())
-    if (Shown(image->Find("itemSlot") ? image->Find("itemSlot")->gameObject() : nullptr)) ++slotsShown;
+    if (Shown(image->Find("itemSlot") ? image->Find("itemSlot")->sceneObject() : nullptr)) ++slotsShown;
   EXPECT_EQ(slotsShown, 1);
   EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "999999"));
 }
@@ -119,7 +119,7 @@ TEST_F(HeroTest, TheBagGridOffersAtLeastThreeHundredCells) {
   ASSERT_TRUE(Open());
   EXPECT_EQ(Grid()->totalNumberItem, 43);
   for (engine::Transform* row : At("Package/Viewport/Content")->transform()->children())
-    for (engine::Transform* cell : row->children()) EXPECT_FALSE(cell->gameObject()->ownShown());
+    for (engine::Transform* cell : row->children()) EXPECT_FALSE(cell->sceneObject()->ownShown());
   for (const auto& [n, rows] : std::vector<std::pair<int, int>>{{301, 43}, {302, 44}}) {
     Bag().clear();
     for (int i = 0; i < n; ++i) Bag().push_back(Entry(100 + i, 118));
@@ -159,7 +159,7 @@ TEST_F(HeroTest, BraceletsAndRingsOfferTwoSidesAndTheReplyDressesTheNamedHero) {
   Bag() = {Entry(7, 115), Entry(8, 117)};
   ASSERT_TRUE(Open());
 
-  ASSERT_TRUE(Tap(Cell(0)->gameObject()));
+  ASSERT_TRUE(Tap(Cell(0)->sceneObject()));
   EXPECT_EQ(Buttons(), (std::vector<std::string>{"左手", "右手"}));
   ASSERT_TRUE(Press("右手"));
   auto req = h.Sent<LogicSer::ReqHeroWearingEquip>(MsgId::HeroWearingEquip);
@@ -181,7 +181,7 @@ TEST_F(HeroTest, BraceletsAndRingsOfferTwoSidesAndTheReplyDressesTheNamedHero) {
   EXPECT_TRUE(Shown(At("wearingNode/hand2/itemSlot")));
 
   // A ring is compared with the hero's rings in slot order.
-  ASSERT_TRUE(Tap(Cell(1)->gameObject()));
+  ASSERT_TRUE(Tap(Cell(1)->sceneObject()));
   EXPECT_EQ(Buttons(), (std::vector<std::string>{"左指", "右指"}));
   auto cards = Cards();
   ASSERT_EQ(cards.size(), 3u);
@@ -195,7 +195,7 @@ TEST_F(HeroTest, OtherPiecesGoToTheirSlotAndALockedHeroGetsNoButtons) {
   h.Role().RebornLevel = 1;
   Bag() = {Entry(9, 128)};  // a helmet
   ASSERT_TRUE(Open());
-  ASSERT_TRUE(Tap(Cell(0)->gameObject()));
+  ASSERT_TRUE(Tap(Cell(0)->sceneObject()));
   EXPECT_EQ(Buttons(), std::vector<std::string>{"装备"});
   if (RolePackage::getItemWearingIndex(*Bag()[0]).empty()) {
     // The bag's slot rule is not built on this branch: nothing can be worn, and the player hears so.
@@ -221,7 +221,7 @@ TEST_F(HeroTest, OtherPiecesGoToTheirSlotAndALockedHeroGetsNoButtons) {
   }
   h.ClearRequests();
   ShowHero(2);  // needs rebirth 5
-  ASSERT_TRUE(Tap(Cell(0)->gameObject()));
+  ASSERT_TRUE(Tap(Cell(0)->sceneObject()));
   EXPECT_EQ(Cards().size(), 1u);
   EXPECT_TRUE(Buttons().empty());
 }

@@ -9,7 +9,7 @@
 
 #include "config/config_manager.h"
 #include "engine/core/event_router.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "net/request/error_policy.h"
 #include "shell/assets/resources_loader.h"
 #include "shell/ui/ui_manager.h"
@@ -20,8 +20,8 @@ namespace roletab {
 class RoleTabTest : public ::testing::Test {
  protected:
   harness::PageHarness h;
-  engine::GameObject* roleWindow = nullptr;
-  engine::GameObject* page = nullptr;  // the tab page shown
+  engine::SceneObject* roleWindow = nullptr;
+  engine::SceneObject* page = nullptr;  // the tab page shown
 
   void SetUp() override {
     PlanTable::ConfigManager::GetInstance();
@@ -33,7 +33,7 @@ class RoleTabTest : public ::testing::Test {
 
   // The role window made under the page group, then the tab page at node (under the window)
   // shown by its toggle (under "page/titleBtnGroup"); null when either is missing.
-  engine::GameObject* OpenTab(const std::string& node, const std::string& toggle) {
+  engine::SceneObject* OpenTab(const std::string& node, const std::string& toggle) {
     auto tmpl = ScriptHost::ResourcesLoader::LoadPrefab("role/rolePage");
     EXPECT_TRUE(tmpl);
     if (!tmpl) return nullptr;
@@ -43,20 +43,20 @@ class RoleTabTest : public ::testing::Test {
     engine::Transform* button = roleWindow->transform()->Find("page/titleBtnGroup/" + toggle);
     EXPECT_TRUE(tab && button) << node;
     if (!tab || !button) return nullptr;
-    page = tab->gameObject();
-    EXPECT_TRUE(Tap(button->gameObject()));
+    page = tab->sceneObject();
+    EXPECT_TRUE(Tap(button->sceneObject()));
     EXPECT_TRUE(page->shownInTree());
     return page;
   }
 
-  engine::GameObject* At(const std::string& path) const {
+  engine::SceneObject* At(const std::string& path) const {
     engine::Transform* t = page ? page->transform()->Find(path) : nullptr;
-    return t ? t->gameObject() : nullptr;
+    return t ? t->sceneObject() : nullptr;
   }
-  static bool Shown(const engine::GameObject* go) { return go && go->shownInTree(); }
+  static bool Shown(const engine::SceneObject* go) { return go && go->shownInTree(); }
 
   // A tap through the input path, then the frames of the click punch.
-  bool Tap(engine::GameObject* target) {
+  bool Tap(engine::SceneObject* target) {
     const bool taken = target && engine::EventRouter::Click(target);
     h.Step(120);
     return taken;

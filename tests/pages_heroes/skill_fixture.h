@@ -12,7 +12,7 @@
 
 #include "config/config_manager.h"
 #include "engine/core/event_router.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "pages/character/skill_page.h"
@@ -55,7 +55,7 @@ class SkillTest : public roletab::RoleTabTest {
 
   // The role window with its skill tab shown.
   SkillPage* Open() {
-    engine::GameObject* shown = OpenTab(SkillPage::kNode, "skillBtn");
+    engine::SceneObject* shown = OpenTab(SkillPage::kNode, "skillBtn");
     return shown ? shown->GetComponent<SkillPage>() : nullptr;
   }
   // Answers the skill list request with the skills (id, training points) in the order given.
@@ -74,7 +74,7 @@ class SkillTest : public roletab::RoleTabTest {
 
  public:
   static std::string TextOf(engine::Transform* node) {
-    auto* text = node ? node->gameObject()->GetComponent<engine::Text>() : nullptr;
+    auto* text = node ? node->sceneObject()->GetComponent<engine::Text>() : nullptr;
     return text ? text->text : "<missing>";
   }
 
@@ -83,9 +83,9 @@ class SkillTest : public roletab::RoleTabTest {
   // The rows of the skill list shown now, top first.
   std::vector<SkillSlot*> Rows() const {
     std::vector<SkillSlot*> out;
-    if (engine::GameObject* content = At("skillList/view/Content"))
+    if (engine::SceneObject* content = At("skillList/view/Content"))
       for (engine::Transform* row : content->transform()->children())
-        if (row->gameObject()->shownInTree()) out.push_back(row->GetComponent<SkillSlot>());
+        if (row->sceneObject()->shownInTree()) out.push_back(row->GetComponent<SkillSlot>());
     return out;
   }
   std::vector<int32_t> RowIds() const {
@@ -101,16 +101,16 @@ class SkillTest : public roletab::RoleTabTest {
   // Turns the row's toggle on, as a tap on the row does.
   bool Select(int32_t skillId) {
     SkillSlot* row = Row(skillId);
-    return row && Tap(row->gameObject());
+    return row && Tap(row->sceneObject());
   }
 
-  engine::GameObject* Position(int p) const { return At("posSkillList")->transform()->GetChild(p)->gameObject(); }
+  engine::SceneObject* Position(int p) const { return At("posSkillList")->transform()->NthChild(p)->sceneObject(); }
   std::string PositionIcon(int p) const {
     const engine::Image* image = Position(p)->GetComponent<engine::Image>();
     return image ? image->spriteName() : "<no image>";
   }
-  bool PositionFree(int p) const { return Shown(Position(p)->transform()->GetChild(0)->gameObject()); }
-  engine::GameObject* LoadoutEntry(int k) const { return At("btnGroup")->transform()->GetChild(k)->gameObject(); }
+  bool PositionFree(int p) const { return Shown(Position(p)->transform()->NthChild(0)->sceneObject()); }
+  engine::SceneObject* LoadoutEntry(int k) const { return At("btnGroup")->transform()->NthChild(k)->sceneObject(); }
 
   std::string LastQuestion() const {
     const auto texts = h.Questions();

@@ -78,8 +78,8 @@ TEST_F(SkillTest, PlacingMovesTheSelectedSkillWithinTheLoadoutInUseOnly) {
   auto three = Loadout(SkillOnPosIndex::Three, {{0, kFireball4}});
   ASSERT_TRUE(Open());
   AnswerList({{kFireball4, 0}, {kPoison1, 0}});
-  EXPECT_TRUE(Shown(Row(kFireball4)->transform()->Find("nameSlot/skillOn")->gameObject()));
-  EXPECT_FALSE(Shown(Row(kPoison1)->transform()->Find("nameSlot/skillOn")->gameObject()));
+  EXPECT_TRUE(Shown(Row(kFireball4)->transform()->Find("nameSlot/skillOn")->sceneObject()));
+  EXPECT_FALSE(Shown(Row(kPoison1)->transform()->Find("nameSlot/skillOn")->sceneObject()));
   ASSERT_TRUE(Select(kFireball4));
   ASSERT_TRUE(page->GetComponent<SkillPage>()->selected());
   EXPECT_EQ(page->GetComponent<SkillPage>()->selected()->SkillId, kFireball4);
@@ -109,7 +109,7 @@ TEST_F(SkillTest, PlacingMovesTheSelectedSkillWithinTheLoadoutInUseOnly) {
 
   // After a new list the old record stays selected (its id is still placed), and no row shows it.
   AnswerList({{kFireball4, 0}, {kPoison1, 0}});
-  for (SkillSlot* row : Rows()) EXPECT_FALSE(row->gameObject()->GetComponent<engine::Toggle>()->turnedOn());
+  for (SkillSlot* row : Rows()) EXPECT_FALSE(row->sceneObject()->GetComponent<engine::Toggle>()->turnedOn());
   ASSERT_TRUE(Tap(Position(1)));
   EXPECT_EQ(h.Sent<LogicSer::ReqSetSkillOnPos>(MsgId::SetSkillOnPos)->SkillId, kFireball4);
 }
@@ -141,7 +141,7 @@ TEST_F(SkillTest, ClearingAPositionAsksFirstAndTouchesTheLoadoutInUseOnly) {
   EXPECT_TRUE(Held(*three).empty());
   EXPECT_EQ(Held(*one), (std::map<int32_t, int32_t>{{2, kPoison1}}));
   EXPECT_TRUE(PositionFree(2));
-  EXPECT_FALSE(Shown(Row(kPoison1)->transform()->Find("nameSlot/skillOn")->gameObject()));
+  EXPECT_FALSE(Shown(Row(kPoison1)->transform()->Find("nameSlot/skillOn")->sceneObject()));
 }
 
 TEST_F(SkillTest, ARoleWithoutARecordForTheLoadoutInUseGetsAnEmptyOne) {
@@ -191,13 +191,13 @@ TEST_F(SkillTest, TheHoverNoteNamesEachRaisedGroupOnceAndSkipsUnknownGroups) {
   const std::string note = SkillPage::BonusNote(*extendOfConfig::GetConfigById<PlanTable::Magic>(kFireball1));
   ASSERT_FALSE(note.empty());
   ASSERT_EQ(SkillPage::BonusNote(*extendOfConfig::GetConfigById<PlanTable::Magic>(384)), "");
-  engine::GameObject* icon = Row(kFireball1)->transform()->Find("nameSlot")->gameObject();
+  engine::SceneObject* icon = Row(kFireball1)->transform()->Find("nameSlot")->sceneObject();
   ASSERT_TRUE(engine::EventRouter::HoverIn(icon));
   EXPECT_TRUE(Shown(At("skillTips")));
   EXPECT_EQ(TextOf(At("skillTips")->transform()->Find("Text")), note);
   ASSERT_TRUE(engine::EventRouter::HoverOut(icon));
   EXPECT_FALSE(Shown(At("skillTips")));
-  engine::EventRouter::HoverIn(Row(384)->transform()->Find("nameSlot")->gameObject());
+  engine::EventRouter::HoverIn(Row(384)->transform()->Find("nameSlot")->sceneObject());
   EXPECT_FALSE(Shown(At("skillTips")));
 }
 

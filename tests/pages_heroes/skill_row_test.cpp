@@ -15,7 +15,7 @@ namespace {
 std::string Child(SkillSlot* row, const std::string& path) { return SkillTest::TextOf(row->transform()->Find(path)); }
 bool ChildShown(SkillSlot* row, const std::string& path) {
   engine::Transform* t = row->transform()->Find(path);
-  return t && t->gameObject()->shownInTree();
+  return t && t->sceneObject()->shownInTree();
 }
 
 TEST_F(SkillTest, ARowShowsItsProgressFiguresAndDamageForTheRolesAttack) {
@@ -65,7 +65,7 @@ TEST_F(SkillTest, ALevelUpShowsItsCostAndRewritesTheSkillInEveryLoadout) {
   ASSERT_TRUE(Open());
   AnswerList({{kFireball2, 300}, {kPoison1, 0}});
   SkillSlot* row = Row(kFireball2);
-  ASSERT_TRUE(Tap(row->transform()->Find("info/lvup")->gameObject()));
+  ASSERT_TRUE(Tap(row->transform()->Find("info/lvup")->sceneObject()));
   ASSERT_FALSE(h.WindowsSeen().empty());
   EXPECT_EQ(h.WindowsSeen().back().kind, TipsNode::Kind::ItemList);
   EXPECT_EQ(h.WindowsSeen().back().text, "升级火球术2至火球术3需要下列道具");
@@ -84,7 +84,7 @@ TEST_F(SkillTest, ALevelUpShowsItsCostAndRewritesTheSkillInEveryLoadout) {
   EXPECT_EQ(Held(*one), (std::map<int32_t, int32_t>{{2, kFireball2}, {4, kPoison1}}));
   EXPECT_EQ(Row(kFireball2)->info(), h.Role().SkillList.back());
 
-  ASSERT_TRUE(Tap(row->transform()->Find("info/lvup")->gameObject()));
+  ASSERT_TRUE(Tap(row->transform()->Find("info/lvup")->sceneObject()));
   ASSERT_TRUE(h.PressYes());
   h.Reply(MsgId::LevelUpSkill, LogicSer::ResLevelUpSkill{});
   h.Step(20);
@@ -104,12 +104,12 @@ TEST_F(SkillTest, DeletingNeedsLevelFourAndClearsTheSkillFromEveryLoadout) {
   ASSERT_TRUE(Open());
   AnswerList({{kFireball4, 0}, {kFireball3, 0}, {kPoison1, 0}});
 
-  ASSERT_TRUE(Tap(Row(kFireball3)->transform()->Find("del")->gameObject()));
+  ASSERT_TRUE(Tap(Row(kFireball3)->transform()->Find("del")->sceneObject()));
   EXPECT_EQ(LastToast(), "技能等级太低，无法删除重置");
   EXPECT_TRUE(h.Questions().empty());
 
   SkillSlot* row = Row(kFireball4);
-  ASSERT_TRUE(Tap(row->transform()->Find("del")->gameObject()));
+  ASSERT_TRUE(Tap(row->transform()->Find("del")->sceneObject()));
   EXPECT_EQ(LastQuestion(), "火球术4即将被删除，但是会返还你之前消耗的一半");
   EXPECT_TRUE(h.RequestsOf(MsgId::DelSkill).empty());
   ASSERT_TRUE(h.PressYes());
@@ -119,7 +119,7 @@ TEST_F(SkillTest, DeletingNeedsLevelFourAndClearsTheSkillFromEveryLoadout) {
   EXPECT_TRUE(h.LastRequest().needWait);
   h.Reply(MsgId::DelSkill, LogicSer::ResDelSkill{});
   h.Step(20);
-  EXPECT_FALSE(row->gameObject()->shownInTree());
+  EXPECT_FALSE(row->sceneObject()->shownInTree());
   EXPECT_EQ(Held(*one), (std::map<int32_t, int32_t>{{3, kPoison1}}));
   EXPECT_TRUE(Held(*three).empty());
   std::vector<int32_t> left;

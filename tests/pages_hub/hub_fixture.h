@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "config/item_kind.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/event_router.h"
 #include "engine/ui/text.h"
 #include "foundation/extend.h"
@@ -67,7 +67,7 @@ class HubTest : public ::testing::Test {
     h.Role().Level = level;
     auto tmpl = ScriptHost::ResourcesLoader::LoadPrefab("gamePlay/GamePlay");
     EXPECT_NE(tmpl, nullptr);
-    engine::GameObject* page = tmpl ? tmpl->Instantiate(UIManager::instance->uiGroup.get()) : nullptr;
+    engine::SceneObject* page = tmpl ? tmpl->Instantiate(UIManager::instance->uiGroup.get()) : nullptr;
     EXPECT_NE(page, nullptr);
     if (!page) return nullptr;
     UIManager::SetUI(page, UIManager::UIType::GamePlay, false);
@@ -89,7 +89,7 @@ class HubTest : public ::testing::Test {
   // The same for an object reached directly: rows made from one template share their name, so
   // a path would reach the first of them.
   bool Press(engine::Transform* target) {
-    const bool ok = target && engine::EventRouter::Click(target->gameObject());
+    const bool ok = target && engine::EventRouter::Click(target->sceneObject());
     h.Step(100);
     return ok;
   }
@@ -106,21 +106,21 @@ class HubTest : public ::testing::Test {
     return texts.empty() ? "<no alert>" : texts.back();
   }
   bool Shown(const std::string& path) const { return h.FindActive(path) != nullptr; }
-  engine::GameObject* At(const std::string& path) const { return h.Find(path); }
+  engine::SceneObject* At(const std::string& path) const { return h.Find(path); }
   std::string TextAt(const std::string& path) const {
-    engine::GameObject* go = h.Find(path);
+    engine::SceneObject* go = h.Find(path);
     auto* t = go ? go->GetComponent<engine::Text>() : nullptr;
     return t ? t->text : "<no text at " + path + ">";
   }
   bool RedDot(const std::string& path) const {
-    engine::GameObject* go = h.Find(path);
+    engine::SceneObject* go = h.Find(path);
     engine::Transform* dot = go ? go->transform()->Find(Extend::redDotName) : nullptr;
-    return dot && dot->gameObject()->ownShown();
+    return dot && dot->sceneObject()->ownShown();
   }
   bool Locked(const std::string& path) const {
-    engine::GameObject* go = h.Find(path);
+    engine::SceneObject* go = h.Find(path);
     engine::Transform* mark = go ? go->transform()->Find(Extend::lockofParentName) : nullptr;
-    return mark && mark->gameObject()->ownShown();
+    return mark && mark->sceneObject()->ownShown();
   }
   // A top-bar notice of a role of that name; the bar's first one names its buttons, so that a
   // console made before can press them.
@@ -135,14 +135,14 @@ class HubTest : public ::testing::Test {
 
   // Opens a sub-page through the function-grid button of that label (its gate must be open).
   void OpenGrid(const std::string& label) {
-    engine::GameObject* grid = h.Find(Hub("pageBg/btnGroup"));
+    engine::SceneObject* grid = h.Find(Hub("pageBg/btnGroup"));
     ASSERT_NE(grid, nullptr);
     for (engine::Transform* btn : grid->transform()->children()) {
       engine::Transform* t = btn->Find("Text");
-      auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+      auto* text = t ? t->sceneObject()->GetComponent<engine::Text>() : nullptr;
       if (text && text->text == label) {
         // The grid's buttons share one name, so the click goes to the object, not to a path.
-        ASSERT_TRUE(engine::EventRouter::Click(btn->gameObject()));
+        ASSERT_TRUE(engine::EventRouter::Click(btn->sceneObject()));
         h.Step(100);
         return;
       }
@@ -151,18 +151,18 @@ class HubTest : public ::testing::Test {
   }
 
   // The shown children of a list object, in order (none for a missing list).
-  static std::vector<engine::Transform*> ShownChildren(const engine::GameObject* list) {
+  static std::vector<engine::Transform*> ShownChildren(const engine::SceneObject* list) {
     std::vector<engine::Transform*> out;
     if (!list) return out;
     for (engine::Transform* row : list->transform()->children())
-      if (row->gameObject()->ownShown()) out.push_back(row);
+      if (row->sceneObject()->ownShown()) out.push_back(row);
     return out;
   }
   std::vector<engine::Transform*> ShownChildren(const std::string& path) const { return ShownChildren(h.Find(path)); }
   // The text of a row's child, or a marker naming the child when it has none.
   static std::string TextOf(engine::Transform* row, const char* child) {
     engine::Transform* t = row ? row->Find(child) : nullptr;
-    auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+    auto* text = t ? t->sceneObject()->GetComponent<engine::Text>() : nullptr;
     return text ? text->text : std::string("<no text ") + child + ">";
   }
 
@@ -178,11 +178,11 @@ class HubTest : public ::testing::Test {
   // The shown item slots of a list: id#count each.
   std::vector<std::string> Slots(const std::string& path) const {
     std::vector<std::string> out;
-    engine::GameObject* list = h.Find(path);
+    engine::SceneObject* list = h.Find(path);
     if (!list) return {"<no list at " + path + ">"};
     for (engine::Transform* row : list->transform()->children()) {
-      if (!row->gameObject()->ownShown()) continue;
-      auto* slot = row->gameObject()->GetComponent<ItemSlot>();
+      if (!row->sceneObject()->ownShown()) continue;
+      auto* slot = row->sceneObject()->GetComponent<ItemSlot>();
       if (slot && slot->thisItem())
         out.push_back(std::to_string(slot->thisItem()->ItemId) + "#" + std::to_string(slot->thisItem()->Count));
     }

@@ -44,16 +44,16 @@ TEST_F(HubTest, ALevelOneRoleSeesTheLocksAndTheOpenButtonsOpenAtOnce) {
                        {6, "沙巴行会", true, true},   {7, "装备强化", true, true},  {8, "世界BOSS", false, true},
                        {9, "镇魔妖塔", false, true},  {10, "无尽之地", false, true}, {11, "激情挖矿", true, true},
                        {12, "交易市场", true, true}};
-  engine::GameObject* gridNode = At(Hub("pageBg/btnGroup"));
+  engine::SceneObject* gridNode = At(Hub("pageBg/btnGroup"));
   ASSERT_NE(gridNode, nullptr);
-  ASSERT_EQ(gridNode->transform()->childCount(), 13) << "missing buttons are copies of the first";
+  ASSERT_EQ(gridNode->transform()->childTotal(), 13) << "missing buttons are copies of the first";
   for (const Case& c : grid) {
     SCOPED_TRACE(c.label);
     engine::Transform* btn = gridNode->transform()->children()[static_cast<size_t>(c.index)];
-    EXPECT_EQ(btn->Find("Text")->gameObject()->GetComponent<engine::Text>()->text, c.label);
-    EXPECT_EQ(btn->Find(Extend::lockofParentName) != nullptr && btn->Find(Extend::lockofParentName)->gameObject()->ownShown(),
+    EXPECT_EQ(btn->Find("Text")->sceneObject()->GetComponent<engine::Text>()->text, c.label);
+    EXPECT_EQ(btn->Find(Extend::lockofParentName) != nullptr && btn->Find(Extend::lockofParentName)->sceneObject()->ownShown(),
               c.locked);
-    EXPECT_EQ(btn->gameObject()->ownShown(), c.shown);
+    EXPECT_EQ(btn->sceneObject()->ownShown(), c.shown);
   }
   for (const char* locked : {"Mail", "Fashion", "WorldVoice", "Rank"})
     EXPECT_TRUE(Locked(Hub("pageBg/btnGroupSys/") + locked)) << locked;
@@ -73,12 +73,12 @@ TEST_F(HubTest, ALevelOneRoleSeesTheLocksAndTheOpenButtonsOpenAtOnce) {
 TEST_F(HubTest, ReachingLevelSevenShowsTheTaskButtonWithOneYellowToast) {
   MakeHub(1);
   engine::Transform* task = At(Hub("pageBg/btnGroup"))->transform()->children()[4];
-  EXPECT_FALSE(task->gameObject()->ownShown());
+  EXPECT_FALSE(task->sceneObject()->ownShown());
   h.SetLevel(6);
-  EXPECT_FALSE(task->gameObject()->ownShown());
+  EXPECT_FALSE(task->sceneObject()->ownShown());
   h.SetLevel(7);
   h.SetLevel(8);
-  EXPECT_TRUE(task->gameObject()->ownShown());
+  EXPECT_TRUE(task->sceneObject()->ownShown());
   int toasts = 0;
   for (const auto& t : h.Toasts())
     if (t.text == "任务功能已解锁") {
@@ -88,7 +88,7 @@ TEST_F(HubTest, ReachingLevelSevenShowsTheTaskButtonWithOneYellowToast) {
     }
   EXPECT_EQ(toasts, 1);
   // Open now, the button opens its page without asking.
-  EXPECT_TRUE(engine::EventRouter::Click(task->gameObject()));
+  EXPECT_TRUE(engine::EventRouter::Click(task->sceneObject()));
   h.Step(100);
   EXPECT_TRUE(Shown(Sub("taskPage")));
 }
@@ -125,7 +125,7 @@ TEST_F(HubTest, OpeningASubPageIsNoticedOnceByTheFrameAndItsTitle) {
 TEST_F(HubTest, SubPagesAreMadeHiddenFromTheirTemplatesAndAnUnknownNameOpensNothing) {
   GamePlay* hub = MakeHub(1);
   for (const char* page : {"MailBoxPage", "Option", "Rank"}) {
-    engine::GameObject* go = At(Sub(page));
+    engine::SceneObject* go = At(Sub(page));
     ASSERT_NE(go, nullptr) << page;
     EXPECT_FALSE(go->ownShown()) << page;
   }

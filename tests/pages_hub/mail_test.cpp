@@ -52,7 +52,7 @@ class MailTest : public hubtest::HubTest {
     return h.Find(Box("MailBox/Viewport/Content"))->transform()->children()[i];
   }
   std::string RowText(size_t i, const char* child) const {
-    return Row(i)->Find(child)->gameObject()->GetComponent<engine::Text>()->text;
+    return Row(i)->Find(child)->sceneObject()->GetComponent<engine::Text>()->text;
   }
   std::set<std::string> Ids(const Serializer::OrderedMap<std::string, bool>& map) const {
     std::set<std::string> out;
@@ -99,7 +99,7 @@ TEST_F(MailTest, TheFiltersChooseWhatCanBeDeletedAndTaken) {
   EXPECT_FALSE(RedDot(Box("DeleteReaded")));
   int rows = 0;
   for (engine::Transform* r : h.Find(Box("MailBox/Viewport/Content"))->transform()->children())
-    rows += r->gameObject()->ownShown();
+    rows += r->sceneObject()->ownShown();
   EXPECT_EQ(rows, 2);
 
   // Nothing left to delete: a toast and no request.
@@ -120,15 +120,15 @@ TEST_F(MailTest, TheRowsShowTimeLeftAndTheStateOfTheAttachments) {
   EXPECT_EQ(RowText(0, "Title"), "标题a <color=#4C8DAE>待领取</color>");
   EXPECT_EQ(RowText(0, "Time"), "有效时长：3天5小时");
   EXPECT_EQ(RowText(0, "Append"), "附件");
-  EXPECT_FALSE(Row(0)->Find("taked")->gameObject()->ownShown());
+  EXPECT_FALSE(Row(0)->Find("taked")->sceneObject()->ownShown());
   EXPECT_EQ(RowText(1, "Title"), "标题b <color=#67AD2E>已领取</color>");
-  EXPECT_TRUE(Row(1)->Find("taked")->gameObject()->ownShown());
+  EXPECT_TRUE(Row(1)->Find("taked")->sceneObject()->ownShown());
   EXPECT_EQ(RowText(2, "Title"), "标题c <color=#C33535>已过期</color>");
   EXPECT_EQ(RowText(2, "Time"), "已过期，下次登录时自动<color=#C33535>删除</color>");
   EXPECT_EQ(RowText(2, "Append"), "已过期");
-  EXPECT_EQ(Row(2)->Find("Append")->gameObject()->GetComponent<engine::Text>()->color.r, 1.0f);
+  EXPECT_EQ(Row(2)->Find("Append")->sceneObject()->GetComponent<engine::Text>()->color.r, 1.0f);
   EXPECT_EQ(RowText(3, "Title"), "标题d");
-  EXPECT_FALSE(Row(3)->Find("Append")->gameObject()->ownShown()) << "no attachments, no mark";
+  EXPECT_FALSE(Row(3)->Find("Append")->sceneObject()->ownShown()) << "no attachments, no mark";
 }
 
 TEST_F(MailTest, TakingAllMarksOnlyTheMailsTheReplyNames) {
@@ -162,7 +162,7 @@ TEST_F(MailTest, OpeningAnUnreadMailShowsItAtOnceAndReadsItOnTheReply) {
   AlignClock();
   ServerData::mailBox = {Mail("m", false, true, false, 86400000)};
   ShowMailBox();
-  ASSERT_TRUE(engine::EventRouter::Click(Row(0)->gameObject()));
+  ASSERT_TRUE(engine::EventRouter::Click(Row(0)->sceneObject()));
   h.Step(20);
   ASSERT_TRUE(Shown(Box("MailPage")));
   EXPECT_EQ(TextAt(Box("MailPage/Mail/Title")), "标题m");
@@ -170,7 +170,7 @@ TEST_F(MailTest, OpeningAnUnreadMailShowsItAtOnceAndReadsItOnTheReply) {
   EXPECT_TRUE(Shown(Box("MailPage/Mail/Text/AppendList")));
   std::vector<int32_t> attachments;
   for (engine::Transform* r : h.Find(Box("MailPage/Mail/Text/AppendList/Viewport/Content"))->transform()->children())
-    if (r->gameObject()->ownShown()) attachments.push_back(r->gameObject()->GetComponent<ItemSlot>()->thisItem()->ItemId);
+    if (r->sceneObject()->ownShown()) attachments.push_back(r->sceneObject()->GetComponent<ItemSlot>()->thisItem()->ItemId);
   EXPECT_EQ(attachments, (std::vector<int32_t>{29, 31}));
   EXPECT_EQ(TextAt(Box("MailPage/GetAppend/Text")), "领取附件");
 
@@ -179,13 +179,13 @@ TEST_F(MailTest, OpeningAnUnreadMailShowsItAtOnceAndReadsItOnTheReply) {
   EXPECT_EQ(Ids(read->MailUidList), (std::set<std::string>{"m"}));
   EXPECT_TRUE(h.LastRequest().needWait);
   EXPECT_FALSE(ServerData::FindMail("m")->Read);
-  EXPECT_FALSE(Row(0)->Find("taked")->gameObject()->ownShown()) << "read only once the reply arrives";
+  EXPECT_FALSE(Row(0)->Find("taked")->sceneObject()->ownShown()) << "read only once the reply arrives";
   LogicSer::ResReadMail res;
   res.MailUidList = {"m"};
   h.Reply(LogicSer::MsgId::ReadMail, res);
   h.Step(40);
   EXPECT_TRUE(ServerData::FindMail("m")->Read);
-  EXPECT_TRUE(Row(0)->Find("taked")->gameObject()->ownShown());
+  EXPECT_TRUE(Row(0)->Find("taked")->sceneObject()->ownShown());
 
   // Taking the attachments from the reader.
   ASSERT_TRUE(Press(Box("MailPage/GetAppend")));
@@ -211,7 +211,7 @@ TEST_F(MailTest, OpeningAnUnreadMailShowsItAtOnceAndReadsItOnTheReply) {
   ASSERT_TRUE(Press(Box("MailPage/Close")));
   EXPECT_FALSE(Shown(Box("MailPage")));
   h.ClearRequests();
-  ASSERT_TRUE(engine::EventRouter::Click(Row(0)->gameObject()));
+  ASSERT_TRUE(engine::EventRouter::Click(Row(0)->sceneObject()));
   h.Step(20);
   EXPECT_TRUE(h.Requests().empty());
 }
@@ -224,7 +224,7 @@ TEST_F(MailTest, AnExpiredMailIsReadButCannotBeTaken) {
   ASSERT_TRUE(Press(Box("GetAll")));
   EXPECT_EQ(LastToast(), "没有可以领取的附件");
   EXPECT_TRUE(h.RequestsOf(LogicSer::MsgId::TakeRewardMail).empty());
-  ASSERT_TRUE(engine::EventRouter::Click(Row(0)->gameObject()));
+  ASSERT_TRUE(engine::EventRouter::Click(Row(0)->sceneObject()));
   h.Step(20);
   EXPECT_EQ(TextAt(Box("MailPage/Mail/Time")), "已过期，下次登录时自动<color=#C33535>删除</color>");
   EXPECT_FALSE(Shown(Box("MailPage/GetAppend")));

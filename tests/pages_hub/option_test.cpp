@@ -9,7 +9,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text_input.h"
 #include "engine/ui/toggle.h"
-#include "engine/world/audio_source.h"
+#include "engine/world/sound_player.h"
 #include "engine/world/camera.h"
 #include "engine/world/display_quality.h"
 #include "foundation/event_manager.h"
@@ -51,7 +51,7 @@ class OptionTest : public hubtest::HubTest {
   std::string Opt(std::string_view rest) const { return Sub("Option", rest); }
   template <class T>
   T* At(std::string_view rest) const {
-    engine::GameObject* go = h.Find(Opt(rest));
+    engine::SceneObject* go = h.Find(Opt(rest));
     return go ? go->GetComponent<T>() : nullptr;
   }
   // Lets the ad network's thread and the main thread hand the work back and forth.
@@ -70,10 +70,10 @@ class OptionTest : public hubtest::HubTest {
     return item;
   }
   int32_t ShownItem(std::string_view slotPath) const {
-    engine::GameObject* go = h.Find(Opt(slotPath));
+    engine::SceneObject* go = h.Find(Opt(slotPath));
     engine::Transform* widget = go ? go->transform()->Find("itemSlot") : nullptr;
-    ItemSlot* slot = widget ? widget->gameObject()->GetComponent<ItemSlot>() : nullptr;
-    return slot && slot->thisItem() && widget->gameObject()->ownShown() ? slot->thisItem()->ItemId : 0;
+    ItemSlot* slot = widget ? widget->sceneObject()->GetComponent<ItemSlot>() : nullptr;
+    return slot && slot->thisItem() && widget->sceneObject()->ownShown() ? slot->thisItem()->ItemId : 0;
   }
 
  private:
@@ -83,7 +83,7 @@ class OptionTest : public hubtest::HubTest {
 };
 
 TEST_F(OptionTest, AFreshDeviceGetsItsDisplayKeysAndTheDefaultSliders) {
-  auto* camera = engine::GameObject::Create("World Camera")->AddComponent<engine::Camera>();
+  auto* camera = engine::SceneObject::Create("World Camera")->AddComponent<engine::Camera>();
   camera->viewSize = 5;
   ShowOption();
   EXPECT_FLOAT_EQ(At<engine::Slider>("viewSize/size")->value(), 0.2f);
@@ -111,7 +111,7 @@ TEST_F(OptionTest, AFreshDeviceGetsItsDisplayKeysAndTheDefaultSliders) {
 }
 
 TEST_F(OptionTest, TheViewSizeAndTheVolumeApplyAndStoreTheSliderValue) {
-  auto* camera = engine::GameObject::Create("World Camera")->AddComponent<engine::Camera>();
+  auto* camera = engine::SceneObject::Create("World Camera")->AddComponent<engine::Camera>();
   camera->viewSize = 5;
   ShowOption();
   auto* size = At<engine::Slider>("viewSize/size");
@@ -138,7 +138,7 @@ TEST_F(OptionTest, TheSwitchesShowTheSettingsAndStoreEveryChange) {
   auto* dmg = At<engine::Toggle>("closeDmageText/switch/on");
   EXPECT_FALSE(dmg->turnedOn());
   EXPECT_FALSE(PlayerCache::RestoreInDevice<bool>("dmgTextBtn")) << "the toggle's change stores the setting";
-  ASSERT_TRUE(engine::EventRouter::Click(dmg->gameObject()));
+  ASSERT_TRUE(engine::EventRouter::Click(dmg->sceneObject()));
   EXPECT_TRUE(OptionPage::dmgTextEffect);
   EXPECT_TRUE(PlayerCache::RestoreInDevice<bool>("dmgTextBtn"));
 
@@ -275,30 +275,30 @@ TEST_F(OptionTest, APotionPickStoresTheItemIdAndRaisesDrugChange) {
   ShowOption();
 
   engine::Transform* layout = h.Find(Opt("DrugSetting/Layout"))->transform();
-  ASSERT_EQ(layout->childCount(), 4) << "missing slots are copies of the first";
+  ASSERT_EQ(layout->childTotal(), 4) << "missing slots are copies of the first";
   EXPECT_EQ(ShownItem("DrugSetting/Layout/slot"), 0);
-  EXPECT_EQ(layout->children()[1]->Find("itemSlot")->gameObject()->GetComponent<ItemSlot>()->thisItem()->ItemId, 31);
+  EXPECT_EQ(layout->children()[1]->Find("itemSlot")->sceneObject()->GetComponent<ItemSlot>()->thisItem()->ItemId, 31);
 
   // The chooser lists the potions of the bag in bag order.
-  ASSERT_TRUE(engine::EventRouter::Click(layout->children()[2]->gameObject()));
+  ASSERT_TRUE(engine::EventRouter::Click(layout->children()[2]->sceneObject()));
   h.Step(100);
   ASSERT_TRUE(Shown(Opt("DrugLayout")));
   engine::Transform* rows = h.Find(Opt("DrugLayout/List/Viewport/Content"))->transform();
   std::vector<int32_t> listed;
   for (engine::Transform* row : rows->children())
-    if (row->gameObject()->ownShown()) listed.push_back(row->gameObject()->GetComponent<ItemSlot>()->thisItem()->ItemId);
+    if (row->sceneObject()->ownShown()) listed.push_back(row->sceneObject()->GetComponent<ItemSlot>()->thisItem()->ItemId);
   EXPECT_EQ(listed, (std::vector<int32_t>{29, 33}));
   EXPECT_EQ(drugChanges, 0);
 
-  ASSERT_TRUE(engine::EventRouter::Click(rows->children()[1]->gameObject()));
+  ASSERT_TRUE(engine::EventRouter::Click(rows->children()[1]->sceneObject()));
   h.Step(40);
   EXPECT_FALSE(Shown(Opt("DrugLayout")));
   EXPECT_EQ(PlayerCache::RestoreInDevice<int32_t>("DrugSetting2"), 33);
-  EXPECT_EQ(layout->children()[2]->Find("itemSlot")->gameObject()->GetComponent<ItemSlot>()->thisItem()->ItemId, 33);
+  EXPECT_EQ(layout->children()[2]->Find("itemSlot")->sceneObject()->GetComponent<ItemSlot>()->thisItem()->ItemId, 33);
   EXPECT_EQ(drugChanges, 1);
 
   // The background closes the chooser and changes nothing.
-  ASSERT_TRUE(engine::EventRouter::Click(layout->children()[0]->gameObject()));
+  ASSERT_TRUE(engine::EventRouter::Click(layout->children()[0]->sceneObject()));
   h.Step(100);
   ASSERT_TRUE(Press(Opt("DrugLayout/bg")));
   EXPECT_FALSE(Shown(Opt("DrugLayout")));
@@ -307,10 +307,10 @@ TEST_F(OptionTest, APotionPickStoresTheItemIdAndRaisesDrugChange) {
 
   // With no potion left the list is empty, also after it showed potions.
   h.Role().Package->Items.clear();
-  ASSERT_TRUE(engine::EventRouter::Click(layout->children()[3]->gameObject()));
+  ASSERT_TRUE(engine::EventRouter::Click(layout->children()[3]->sceneObject()));
   h.Step(100);
   int shownRows = 0;
-  for (engine::Transform* row : rows->children()) shownRows += row->gameObject()->ownShown();
+  for (engine::Transform* row : rows->children()) shownRows += row->sceneObject()->ownShown();
   EXPECT_EQ(shownRows, 0);
   EventManager::Remove(EventManager::EType::DrugChange, EventListener(&owner, "count", nullptr));
 }
@@ -321,16 +321,16 @@ TEST_F(OptionTest, EachPotionSlotShowsOnlyItsOwnPotion) {
   PlayerCache::StoreInDevice("DrugSetting2", 33);
   ShowOption();
   engine::Transform* layout = h.Find(Opt("DrugSetting/Layout"))->transform();
-  ASSERT_EQ(layout->childCount(), 4);
+  ASSERT_EQ(layout->childTotal(), 4);
   const int32_t expected[] = {29, 0, 33, 0};
   for (int i = 0; i < 4; ++i) {
     engine::Transform* widget = layout->children()[static_cast<size_t>(i)]->Find("itemSlot");
     if (expected[i] == 0) {
-      EXPECT_TRUE(!widget || !widget->gameObject()->ownShown()) << "empty slot " << i << " shows an item";
+      EXPECT_TRUE(!widget || !widget->sceneObject()->ownShown()) << "empty slot " << i << " shows an item";
       continue;
     }
     ASSERT_NE(widget, nullptr) << "slot " << i;
-    ItemSlot* slot = widget->gameObject()->GetComponent<ItemSlot>();
+    ItemSlot* slot = widget->sceneObject()->GetComponent<ItemSlot>();
     ASSERT_TRUE(slot && slot->thisItem()) << "slot " << i;
     EXPECT_EQ(slot->thisItem()->ItemId, expected[i]) << "slot " << i;
   }

@@ -36,12 +36,12 @@ class RankTest : public hubtest::HubTest {
   // What the list on the node shows, one line per row in view: rank|name|val.
   std::vector<std::string> Rows(const std::string& listPath) const {
     std::vector<std::string> out;
-    engine::GameObject* list = h.Find(listPath);
+    engine::SceneObject* list = h.Find(listPath);
     auto* scroll = list ? list->GetComponent<InfiniteScrollList>() : nullptr;
     if (!scroll) return {"<no list at " + listPath + ">"};
     for (int index : scroll->shownIndexes()) {
       engine::Transform* row = scroll->RowOf(index)->transform();
-      auto text = [&](const char* child) { return row->Find(child)->gameObject()->GetComponent<engine::Text>()->text; };
+      auto text = [&](const char* child) { return row->Find(child)->sceneObject()->GetComponent<engine::Text>()->text; };
       out.push_back(text("rank") + "|" + text("name") + "|" + text("val"));
     }
     return out;
@@ -103,7 +103,7 @@ TEST_F(RankTest, TheFirstThreeKeepTheirColourAndTheOwnRowIsRed) {
   EXPECT_TRUE(Rows(RankAt("RankList")).empty());
   int shown = 0;
   for (engine::Transform* row : h.Find(RankAt("RankList/Viewport/Content"))->transform()->children())
-    shown += row->gameObject()->ownShown();
+    shown += row->sceneObject()->ownShown();
   EXPECT_EQ(shown, 0);
 }
 
@@ -119,7 +119,7 @@ TEST_F(RankTest, ComingBackAsksForTheTabChosenLastAndDrawsItHere) {
 
   // Meanwhile another page asks for its own ranking and draws it in the popup.
   auto popupTmpl = ScriptHost::ResourcesLoader::LoadPrefab("gamePlay/Rank");
-  engine::GameObject* popup = popupTmpl->Instantiate(UIManager::instance->transform());
+  engine::SceneObject* popup = popupTmpl->Instantiate(UIManager::instance->transform());
   UIManager::SetUI(popup, UIManager::UIType::RankPage, true);
   game->SendAndListen<LogicSer::ReqRanKList, LogicSer::ResRanKList>(
       LogicSer::MsgId::RankList, [](LogicSer::ReqRanKList& r) { r.RankType = LogicSer::RankType::EndlessTower; },
@@ -142,7 +142,7 @@ TEST_F(RankTest, ComingBackAsksForTheTabChosenLastAndDrawsItHere) {
 TEST_F(RankTest, ThePopupShowsTheCallersListAndHidesOnItsBackground) {
   auto tmpl = ScriptHost::ResourcesLoader::LoadPrefab("gamePlay/Rank");
   ASSERT_NE(tmpl, nullptr);
-  engine::GameObject* popup = tmpl->Instantiate(UIManager::instance->transform());
+  engine::SceneObject* popup = tmpl->Instantiate(UIManager::instance->transform());
   UIManager::SetUI(popup, UIManager::UIType::RankPage, true);
   ASSERT_FALSE(popup->ownShown());
 

@@ -50,14 +50,14 @@ class FashionTest : public ::testing::Test {
     return r;
   }
   void SwitchTo(Tab tab) {
-    engine::EventRouter::Click(page->Find("btnGroup")->GetChild(tab - 1)->gameObject());
+    engine::EventRouter::Click(page->Find("btnGroup")->NthChild(tab - 1)->sceneObject());
     h.Step(100);
   }
   engine::Transform* List(Tab tab) { return page->Find(tab == kTitles ? "ChengHao" : "Normal"); }
   std::vector<engine::Transform*> Rows(Tab tab) {
     std::vector<engine::Transform*> rows;
     for (engine::Transform* row : List(tab)->Find("FrameView/Viewport/Content")->children())
-      if (row->gameObject()->shownInTree()) rows.push_back(row);
+      if (row->sceneObject()->shownInTree()) rows.push_back(row);
     return rows;
   }
   std::vector<std::string> Names(Tab tab) {
@@ -65,9 +65,9 @@ class FashionTest : public ::testing::Test {
     for (engine::Transform* row : Rows(tab)) names.push_back(Text(row, "Name"));
     return names;
   }
-  static bool On(engine::Transform* row) { return row->Find("toggle")->gameObject()->GetComponent<engine::Toggle>()->turnedOn(); }
+  static bool On(engine::Transform* row) { return row->Find("toggle")->sceneObject()->GetComponent<engine::Toggle>()->turnedOn(); }
   void ClickRow(engine::Transform* row) {
-    engine::EventRouter::Click(row->gameObject());
+    engine::EventRouter::Click(row->sceneObject());
     h.Step(100);
   }
   static std::string Bonus(std::vector<std::pair<int32_t, int32_t>> cells, const char* sep) {
@@ -136,7 +136,7 @@ TEST_F(FashionTest, WingRowsAndWearingASecondWingUnwearsTheFirst) {
   EXPECT_EQ(Text(List(kWings), "Attribute"),
             "当前拥有2个翅膀\n翅膀拥有属性:" + UtilsExtend::ColorText(Bonus({{3, 3}, {4, 5}, {3, 3}}, "\t"), "green"));
   // The picture: every sprite of the wing's atlas at 10 frames a second.
-  auto* animator = rows[0]->Find("Image")->gameObject()->GetComponent<SrcAnimator>();
+  auto* animator = rows[0]->Find("Image")->sceneObject()->GetComponent<SrcAnimator>();
   ASSERT_TRUE(animator);
   EXPECT_EQ(animator->clips.size(), 4u);
   EXPECT_FLOAT_EQ(animator->speed, 5);
@@ -157,8 +157,8 @@ TEST_F(FashionTest, WingRowsAndWearingASecondWingUnwearsTheFirst) {
   EXPECT_TRUE(On(rows[1]));
   EXPECT_FALSE(On(rows[0]));
   // What tree shows: the worn row ticked (its toggle on, its own check mark drawn), the other not.
-  const std::string worn = engine::ConsolePresenter::Tree(rows[1]->gameObject()->Path());
-  const std::string other = engine::ConsolePresenter::Tree(rows[0]->gameObject()->Path());
+  const std::string worn = engine::ConsolePresenter::Tree(rows[1]->sceneObject()->Path());
+  const std::string other = engine::ConsolePresenter::Tree(rows[0]->sceneObject()->Path());
   EXPECT_NE(worn.find("  toggle toggle on\n    check\n"), std::string::npos) << worn;
   EXPECT_NE(other.find("  toggle toggle off\n"), std::string::npos) << other;
   EXPECT_EQ(other.find("check"), std::string::npos) << other;

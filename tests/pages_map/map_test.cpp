@@ -12,7 +12,7 @@
 #include "config/config_manager.h"
 #include "config/rows/instance.h"
 #include "engine/core/event_router.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -34,13 +34,13 @@ constexpr const char* kPage = "Canvas/ROOT/uiGroup/mapPage/mapPage/";
 
 std::string TextOf(engine::Transform* node, std::string_view child) {
   engine::Transform* t = node->Find(child);
-  return t ? t->gameObject()->GetComponent<engine::Text>()->text : "<none>";
+  return t ? t->sceneObject()->GetComponent<engine::Text>()->text : "<none>";
 }
 bool Locked(engine::Transform* node) {
   engine::Transform* mark = node->Find(Extend::lockofParentName);
-  return mark && mark->gameObject()->ownShown();
+  return mark && mark->sceneObject()->ownShown();
 }
-bool Shown(engine::Transform* node) { return node && node->gameObject()->shownInTree(); }
+bool Shown(engine::Transform* node) { return node && node->sceneObject()->shownInTree(); }
 
 class MapTest : public ::testing::Test {
  protected:
@@ -51,7 +51,7 @@ class MapTest : public ::testing::Test {
     h.Role().MapId = 1;
     auto tpl = ScriptHost::ResourcesLoader::LoadPrefab("map/mapPage");
     ASSERT_TRUE(tpl);
-    engine::GameObject* page = tpl->Instantiate(UIManager::instance->uiGroup.get());
+    engine::SceneObject* page = tpl->Instantiate(UIManager::instance->uiGroup.get());
     ASSERT_TRUE(page);
     UIManager::SetUI(page, UIManager::UIType::MapPage, false);
     map = page->GetComponent<GameMap>();
@@ -62,14 +62,14 @@ class MapTest : public ::testing::Test {
   }
 
   engine::Transform* At(std::string_view path) const {
-    engine::GameObject* go = h.Find(std::string(kPage) + std::string(path));
+    engine::SceneObject* go = h.Find(std::string(kPage) + std::string(path));
     return go ? go->transform() : nullptr;
   }
   // The rows of a list that are shown, in order.
   std::vector<engine::Transform*> Rows(std::string_view content) const {
     std::vector<engine::Transform*> rows;
     for (engine::Transform* row : At(content)->children())
-      if (row->gameObject()->ownShown()) rows.push_back(row);
+      if (row->sceneObject()->ownShown()) rows.push_back(row);
     return rows;
   }
   std::vector<engine::Transform*> Battle() const { return Rows("outSide/view/Content"); }
@@ -88,23 +88,23 @@ class MapTest : public ::testing::Test {
   // A click with the click animation.
   void Tap(engine::Transform* node) {
     ASSERT_TRUE(node);
-    EXPECT_TRUE(engine::EventRouter::Click(node->gameObject()));
+    EXPECT_TRUE(engine::EventRouter::Click(node->sceneObject()));
     h.Step(100);
   }
   void Tab(int index) { Tap(Tabs().at(static_cast<size_t>(index))); }
-  bool OnMark(engine::Transform* row) const { return row && row->Find("on")->gameObject()->ownShown(); }
+  bool OnMark(engine::Transform* row) const { return row && row->Find("on")->sceneObject()->ownShown(); }
   engine::Toggle* BattleBtn() const { return UIManager::instance->BottomToggle(UIManager::UIType::BattlePage); }
   // The battle page as the loading sequence makes it; the entry reply gives it the stay time.
   void MakeBattlePage() {
     auto tpl = ScriptHost::ResourcesLoader::LoadPrefab("battle/battlePage");
     ASSERT_TRUE(tpl);
-    engine::GameObject* page = tpl->Instantiate(UIManager::instance->uiGroup.get());
+    engine::SceneObject* page = tpl->Instantiate(UIManager::instance->uiGroup.get());
     ASSERT_TRUE(page);
     UIManager::SetUI(page, UIManager::UIType::BattlePage, false);
     h.Step(20);
   }
   bool StayTimeShown() const {
-    engine::GameObject* time = h.Find("Canvas/ROOT/uiGroup/battlePage/battle/time");
+    engine::SceneObject* time = h.Find("Canvas/ROOT/uiGroup/battlePage/battle/time");
     return time && time->shownInTree();
   }
 
@@ -172,7 +172,7 @@ TEST_F(MapTest, EnteringAMapAsksThenSendsAndTheReplyMovesTheMarkAndTheStoredMap)
   EXPECT_TRUE(h.Questions().empty());
   EXPECT_TRUE(h.Requests().empty());
 
-  BattleInstance* world = engine::GameObject::Create("worldView")->AddComponent<BattleInstance>();
+  BattleInstance* world = engine::SceneObject::Create("worldView")->AddComponent<BattleInstance>();
   // A map without entry items asks first; no sends nothing.
   UIManager::instance->BottomToggle(UIManager::UIType::MapPage)->SetTurnedOn(true);
   ASSERT_FALSE(BattleBtn()->turnedOn());
@@ -262,8 +262,8 @@ class TownTest : public MapTest {
     MapTest::SetUp();
     // The service pages as children of the hub's content view, as the town template holds them.
     for (std::string_view name : {TownPage::kShop, TownPage::kStorage, TownPage::kStrength, TownPage::kRefine}) {
-      engine::GameObject* page = engine::GameObject::CreateUI(std::string(name));
-      page->transform()->SetParent(At("town/contentView"), false);
+      engine::SceneObject* page = engine::SceneObject::CreateUI(std::string(name));
+      page->transform()->AttachTo(At("town/contentView"), false);
       page->SetShown(false);
     }
   }
@@ -271,19 +271,19 @@ class TownTest : public MapTest {
   std::vector<std::string> TownTabs(bool shownOnly) const {
     std::vector<std::string> out;
     for (engine::Transform* row : At("town/btnGroup/Viewport/Content")->children())
-      if (shownOnly ? row->gameObject()->shownInTree() : row->gameObject()->ownShown() || Locked(row))
+      if (shownOnly ? row->sceneObject()->shownInTree() : row->sceneObject()->ownShown() || Locked(row))
         out.push_back(TextOf(row, "Text"));
     return out;
   }
   engine::Transform* TownTab(std::string_view label) const {
     for (engine::Transform* row : At("town/btnGroup/Viewport/Content")->children())
-      if (row->gameObject()->shownInTree() && TextOf(row, "Text") == label) return row;
+      if (row->sceneObject()->shownInTree() && TextOf(row, "Text") == label) return row;
     return nullptr;
   }
   std::vector<std::string> PagesShown() const {
     std::vector<std::string> out;
     for (engine::Transform* page : At("town/contentView")->children())
-      if (page->gameObject()->shownInTree()) out.push_back(page->gameObject()->name);
+      if (page->sceneObject()->shownInTree()) out.push_back(page->sceneObject()->name);
     return out;
   }
   void OpenTown(std::string_view name) {
@@ -320,7 +320,7 @@ TEST_F(TownTest, TheHubShowsTheTownsServicesAndGatesTheBlacksmith) {
   EXPECT_EQ(h.PageTexts().back(), "返回 tab 商店") << "the town, on its shop tab";
   EXPECT_EQ(TownTabs(true), (std::vector<std::string>{"商店", "仓库"}));
   EXPECT_EQ(PagesShown(), (std::vector<std::string>{"shopList"})) << "the shop opens first";
-  engine::Transform* smith = At("town/btnGroup/Viewport/Content")->GetChild(2);
+  engine::Transform* smith = At("town/btnGroup/Viewport/Content")->NthChild(2);
   EXPECT_EQ(TextOf(smith, "Text"), "铁匠铺");
   EXPECT_TRUE(Locked(smith));
 

@@ -75,7 +75,7 @@ TEST_F(AchievementTest, GroupsComeInAscendingOrderAndATakenStepShowsTheNext) {
   EXPECT_EQ(Text(rows[0], "name"), first->second[1]->AchieveName);
   EXPECT_EQ(Text(rows[1], "name"), std::next(second)->second[0]->AchieveName);
   EXPECT_EQ(Text(rows[0], "desc"), first->second[1]->CompleteDesc + "(0/" + std::to_string(first->second[1]->Count) + ")");
-  EXPECT_FALSE(rows[0]->Find("takeBtn")->gameObject()->ownShown());
+  EXPECT_FALSE(rows[0]->Find("takeBtn")->sceneObject()->ownShown());
 
   // A reply without data leaves the list as it was.
   h.Reply(LogicSer::MsgId::AchievementData, LogicSer::ResAchievementData{});
@@ -103,12 +103,12 @@ TEST_F(AchievementTest, ProgressKeysMatchWithTheirQualifierAndATakeReloadsWithou
   EXPECT_EQ(Text(b, "desc"), bare->CompleteDesc + "(" + std::to_string(bare->Count + 100) + "/" +
                                  std::to_string(bare->Count) + ")")
       << "progress above the target shows the real count";
-  ASSERT_TRUE(b->Find("takeBtn")->gameObject()->ownShown());
+  ASSERT_TRUE(b->Find("takeBtn")->sceneObject()->ownShown());
   EXPECT_EQ(Text(b, "reward").rfind("奖励内容:", 0), 0u);
 
   h.ClearRequests();
   const size_t toasts = h.Toasts().size();
-  ASSERT_TRUE(Press(b->Find("takeBtn")->gameObject()->Path()));
+  ASSERT_TRUE(Press(b->Find("takeBtn")->sceneObject()->Path()));
   auto take = h.Sent<LogicSer::ReqTakeAchievementReward>(LogicSer::MsgId::TakeAchievementReward);
   ASSERT_NE(take, nullptr);
   EXPECT_EQ(take->GId, bare->Group);

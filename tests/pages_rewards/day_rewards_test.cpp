@@ -29,7 +29,7 @@ class DayRewardTest : public hubtest::HubTest {
   std::vector<engine::Transform*> Rows(const std::string& page) const {
     return ShownChildren(Sub("rewardPage", page + "/list/Viewport/Content"));
   }
-  static bool On(engine::Transform* row, const char* child) { return row->Find(child)->gameObject()->ownShown(); }
+  static bool On(engine::Transform* row, const char* child) { return row->Find(child)->sceneObject()->ownShown(); }
   static std::string Day(engine::Transform* row) { return TextOf(row, "day"); }
 };
 
@@ -120,7 +120,7 @@ TEST_F(DayRewardTest, TheHolidayListTakesItsDayWithItsOwnRequest) {
   h.Role().GuoqingTake = {2};
   auto tmpl = ScriptHost::ResourcesLoader::LoadPrefab(GuoQing::kPrefab);
   ASSERT_NE(tmpl, nullptr);
-  engine::GameObject* page = tmpl->Instantiate(UIManager::instance->uiGroup.get());
+  engine::SceneObject* page = tmpl->Instantiate(UIManager::instance->uiGroup.get());
   ASSERT_NE(page, nullptr);
   h.Step(20);
   auto rows = ShownChildren(page->Path() + "/list/Viewport/Content");

@@ -39,9 +39,9 @@ class TaskTest : public hubtest::HubTest {
   std::vector<std::string> Rows() const {
     std::vector<std::string> out;
     for (engine::Transform* row : h.Find(List())->transform()->children()) {
-      if (!row->gameObject()->ownShown()) continue;
-      auto text = [&](const char* child) { return row->Find(child)->gameObject()->GetComponent<engine::Text>(); };
-      const bool btn = row->Find("btn")->gameObject()->ownShown();
+      if (!row->sceneObject()->ownShown()) continue;
+      auto text = [&](const char* child) { return row->Find(child)->sceneObject()->GetComponent<engine::Text>(); };
+      const bool btn = row->Find("btn")->sceneObject()->ownShown();
       out.push_back(text("taskInfo")->text + "|" + (btn ? std::string("btn") : text("progress")->text));
     }
     return out;

@@ -38,11 +38,11 @@ class LotteryTest : public hubtest::HubTest {
   }
   RollLottery* Page() const { return h.Find(Sub("newLottery"))->GetComponent<RollLottery>(); }
   ItemSlot* Slot(int k) const {
-    engine::GameObject* go = h.Find(Sub("newLottery", "lottery/slot" + std::to_string(k) + "/slot"));
+    engine::SceneObject* go = h.Find(Sub("newLottery", "lottery/slot" + std::to_string(k) + "/slot"));
     return go ? go->GetComponent<ItemSlot>() : nullptr;
   }
   bool Dark(int k) const {
-    engine::GameObject* icon = h.Find(Sub("newLottery", "lottery/slot" + std::to_string(k) + "/slot/item"));
+    engine::SceneObject* icon = h.Find(Sub("newLottery", "lottery/slot" + std::to_string(k) + "/slot/item"));
     return icon && icon->GetComponent<engine::Image>()->color == ItemSlot::blackColor();
   }
   void StopAnimation(bool on) {

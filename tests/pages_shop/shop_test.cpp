@@ -24,8 +24,8 @@ class ShopTest : public hubtest::HubTest {
     ASSERT_NE(window, nullptr);
     ASSERT_NE(window->Instantiate(h.ui().transform()), nullptr);
     // The town hub the shop asks the town of.
-    townObj = engine::GameObject::Create("town");
-    townObj->transform()->SetParent(UIManager::instance->uiGroup.get());
+    townObj = engine::SceneObject::Create("town");
+    townObj->transform()->AttachTo(UIManager::instance->uiGroup.get());
     town = townObj->AddComponent<TownPage>();
     TownPage::instance = engine::Ref<TownPage>(town);
     town->curTown = 7;
@@ -55,10 +55,10 @@ class ShopTest : public hubtest::HubTest {
   // Opens the row's item window and presses its "购买".
   void Buy(engine::Transform* row) {
     ASSERT_TRUE(Press(row));
-    engine::Transform* card = ItemShow::GetInstance()->content()->GetChild(0);
+    engine::Transform* card = ItemShow::GetInstance()->content()->NthChild(0);
     for (engine::Transform* b : card->Find("btnGroup")->children()) {
-      auto* label = b->Find("val")->gameObject()->GetComponent<engine::Text>();
-      if (b->gameObject()->shownInTree() && label->text == ShopItem::kBuy) {
+      auto* label = b->Find("val")->sceneObject()->GetComponent<engine::Text>();
+      if (b->sceneObject()->shownInTree() && label->text == ShopItem::kBuy) {
         ASSERT_TRUE(Press(b));
         return;
       }
@@ -72,9 +72,9 @@ class ShopTest : public hubtest::HubTest {
     h.Step(40);
   }
 
-  engine::GameObject* townObj = nullptr;
+  engine::SceneObject* townObj = nullptr;
   TownPage* town = nullptr;
-  engine::GameObject* shop = nullptr;
+  engine::SceneObject* shop = nullptr;
 };
 
 TEST_F(ShopTest, GoodsOfTheTownAreDrawnAndUnreadableEntriesLeftOut) {
@@ -91,7 +91,7 @@ TEST_F(ShopTest, GoodsOfTheTownAreDrawnAndUnreadableEntriesLeftOut) {
   ASSERT_EQ(rows.size(), 2u) << "fewer than four parts, or a count or price that is no number, is dropped";
   EXPECT_EQ(T(rows[0], "Name"), potion->Name);
   EXPECT_EQ(T(rows[0], "price"), "300");
-  EXPECT_EQ(Slots(rows[0]->Find("item")->gameObject()->Path()), (std::vector<std::string>{"117#5"}));
+  EXPECT_EQ(Slots(rows[0]->Find("item")->sceneObject()->Path()), (std::vector<std::string>{"117#5"}));
   EXPECT_EQ(T(rows[1], "Name"), "") << "goods id read leniently as 0: no row, no name";
   EXPECT_EQ(T(rows[1], "price"), "40");
   EXPECT_TRUE(h.Logged("entry 2 has an unreadable ShopInfo"));
@@ -129,7 +129,7 @@ TEST_F(ShopTest, WhatThePlayerCanAffordDecidesBetweenRefusalOneLotAndThePicker) 
     h.ClearRequests();
     const size_t toasts = h.ToastTexts().size();
     Buy(Rows().at(0));
-    const bool pickerShown = CountPage::instance->gameObject()->shownInTree();
+    const bool pickerShown = CountPage::instance->sceneObject()->shownInTree();
     EXPECT_EQ(pickerShown, c.picker > 0);
     if (pickerShown) {
       EXPECT_EQ(CountPage::instance->maxNum, c.picker);
@@ -151,7 +151,7 @@ TEST_F(ShopTest, WhatThePlayerCanAffordDecidesBetweenRefusalOneLotAndThePicker) 
     }
     if (pickerShown) {
       CountPage::instance->curNum = 4;
-      ASSERT_TRUE(Press(CountPage::instance->gameObject()->Path() + "/page/btn"));
+      ASSERT_TRUE(Press(CountPage::instance->sceneObject()->Path() + "/page/btn"));
       buy = h.Sent<LogicSer::ReqBuyShopItem>(LogicSer::MsgId::BuyShopItem);
       ASSERT_NE(buy, nullptr);
       EXPECT_EQ(buy->Count, 4);
@@ -179,7 +179,7 @@ TEST_F(ShopRoadTest, TheTownHubMountsTheShopFirstAndItAsksForThatTownsGoods) {
   h.Role().MapId = 1;
   auto tpl = ScriptHost::ResourcesLoader::LoadPrefab("map/mapPage");
   ASSERT_NE(tpl, nullptr);
-  engine::GameObject* map = tpl->Instantiate(UIManager::instance->uiGroup.get());
+  engine::SceneObject* map = tpl->Instantiate(UIManager::instance->uiGroup.get());
   ASSERT_NE(map, nullptr);
   UIManager::SetUI(map, UIManager::UIType::MapPage, false);
   h.Step(20);
@@ -191,7 +191,7 @@ TEST_F(ShopRoadTest, TheTownHubMountsTheShopFirstAndItAsksForThatTownsGoods) {
   ASSERT_NE(row, nullptr);
   ASSERT_TRUE(Press(row));
   ASSERT_TRUE(TownPage::instance);
-  engine::GameObject* shop = h.FindActive(page + "town/contentView/shopList");
+  engine::SceneObject* shop = h.FindActive(page + "town/contentView/shopList");
   ASSERT_NE(shop, nullptr);
   EXPECT_NE(shop->GetComponent<ShopPage>(), nullptr);
   auto ask = h.Sent<LogicSer::ReqShopData>(LogicSer::MsgId::ShopData);

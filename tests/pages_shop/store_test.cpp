@@ -27,9 +27,9 @@ class StoreTest : public hubtest::HubTest {
     h.Step(20);
   }
   engine::Transform* Node(const char* path) const { return store->transform()->Find(path); }
-  bool On(const char* path) const { return Node(path)->gameObject()->shownInTree(); }
+  bool On(const char* path) const { return Node(path)->sceneObject()->shownInTree(); }
   void Overlay(bool on) {
-    Node("page/chargeInfo/tips")->gameObject()->GetComponent<engine::Toggle>()->SetTurnedOn(on);
+    Node("page/chargeInfo/tips")->sceneObject()->GetComponent<engine::Toggle>()->SetTurnedOn(on);
   }
   // The steps shown: the spend of each title, and whether every reward of the row is marked.
   struct Step {
@@ -39,14 +39,14 @@ class StoreTest : public hubtest::HubTest {
   std::vector<Step> Shown() const {
     std::vector<Step> out;
     for (engine::Transform* row : Node("page/totalDiamond/view/con")->children()) {
-      if (!row->gameObject()->ownShown()) continue;
-      Step s{row->Find("title")->gameObject()->GetComponent<engine::Text>()->text, true};
+      if (!row->sceneObject()->ownShown()) continue;
+      Step s{row->Find("title")->sceneObject()->GetComponent<engine::Text>()->text, true};
       int slots = 0;
       for (engine::Transform* slot : row->Find("item/Viewport/Content")->children()) {
-        if (!slot->gameObject()->ownShown()) continue;
+        if (!slot->sceneObject()->ownShown()) continue;
         ++slots;
         engine::Transform* mark = slot->Find("takeMark");
-        s.marked = s.marked && mark && mark->gameObject()->ownShown();
+        s.marked = s.marked && mark && mark->sceneObject()->ownShown();
       }
       if (slots == 0) s.marked = false;
       out.push_back(s);
@@ -54,14 +54,14 @@ class StoreTest : public hubtest::HubTest {
     return out;
   }
   static std::string Title(int64_t spend) { return "消费元宝满" + std::to_string(spend) + "可获得"; }
-  engine::GameObject* store = nullptr;
+  engine::SceneObject* store = nullptr;
 };
 
 TEST_F(StoreTest, TheTabsSwitchAndTheLadderFollowsTableOrderToTheSixthStepNotReached) {
   EXPECT_TRUE(On("page/chargePage")) << "opens on the charge tab";
   EXPECT_FALSE(On("page/perDayPage"));
   EXPECT_FALSE(On("page/totalDiamond"));
-  Node("page/btnList/2")->gameObject()->GetComponent<engine::Toggle>()->SetTurnedOn(true);
+  Node("page/btnList/2")->sceneObject()->GetComponent<engine::Toggle>()->SetTurnedOn(true);
   EXPECT_FALSE(On("page/chargePage"));
   EXPECT_TRUE(On("page/perDayPage"));
 
@@ -120,9 +120,9 @@ TEST_F(StoreOpenTest, TheTopBarsChargeButtonShowsThePageOverTheGameAndItsBackHid
   console.Execute("click charge");
   h.Step(100);
   EXPECT_NE(out.str().find("clicked"), std::string::npos);
-  engine::GameObject* store = h.FindActive("Canvas/gameStore");
+  engine::SceneObject* store = h.FindActive("Canvas/gameStore");
   ASSERT_NE(store, nullptr);
-  EXPECT_EQ(store->transform()->IndexAmongSiblings(), store->transform()->parent()->childCount() - 1) << "in front";
+  EXPECT_EQ(store->transform()->IndexAmongSiblings(), store->transform()->parent()->childTotal() - 1) << "in front";
   EXPECT_TRUE(Shown("Canvas/gameStore/page/chargePage")) << "on the charge tab";
   EXPECT_EQ(h.PageTexts().back(), "返回 充值 每日特惠 tab 充值");
   EXPECT_NE(h.PagesShown().back().find(" [back: Canvas/gameStore/page/back]"), std::string::npos);
@@ -139,7 +139,7 @@ TEST_F(StoreOpenTest, TheTopBarsChargeButtonShowsThePageOverTheGameAndItsBackHid
   EXPECT_TRUE(store->ownShown());
   int stores = 0;
   for (engine::Transform* child : UIManager::instance->transform()->children())
-    stores += child->gameObject()->name == "gameStore";
+    stores += child->sceneObject()->name == "gameStore";
   EXPECT_EQ(stores, 1);
   EXPECT_TRUE(h.Requests().empty()) << "the page sends nothing";
 }

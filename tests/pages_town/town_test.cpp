@@ -68,10 +68,10 @@ class StrengthTest : public TownTest {
   std::vector<std::string> BonusRows() {
     std::vector<std::string> rows;
     for (engine::Transform* row : page->Find("bg/attribute/Viewport/Content")->children())
-      if (row->gameObject()->shownInTree()) rows.push_back(row->gameObject()->GetComponent<engine::Text>()->text);
+      if (row->sceneObject()->shownInTree()) rows.push_back(row->sceneObject()->GetComponent<engine::Text>()->text);
     return rows;
   }
-  engine::Color Tint(const char* slot) { return page->Find(slot)->gameObject()->GetComponent<engine::Image>()->color; }
+  engine::Color Tint(const char* slot) { return page->Find(slot)->sceneObject()->GetComponent<engine::Image>()->color; }
 };
 
 TEST_F(StrengthTest, OpeningShowsEveryLevelAndNoNeed) {
@@ -215,7 +215,7 @@ TEST_F(RefineTest, SingleRefineAsksAtTheTopQualityAndWritesTheReplyIntoTheWornIt
   EXPECT_EQ(now->AttributeSuper->Hit, 4);
   EXPECT_EQ(old->Star, 5);
   EXPECT_EQ(h.ToastTexts().back(), EquipRefine::kRefined);
-  ItemSlot* slot = page->Find("weapon/itemSlot")->gameObject()->GetComponent<ItemSlot>();
+  ItemSlot* slot = page->Find("weapon/itemSlot")->sceneObject()->GetComponent<ItemSlot>();
   EXPECT_EQ(slot->thisItem()->ItemUUID, 9);
   EXPECT_NE(slot->bgImg()->spriteName().find(ItemSlot::FrameName(4)), std::string::npos) << "the frame of the new quality";
 }
@@ -282,13 +282,13 @@ class StorageTest : public TownTest {
   }
   engine::Transform* WidgetOf(const char* name, int64_t uid) {
     for (engine::Transform* cell : Grid(name)->children())
-      if (ItemPtr item = page_kit::FirstChildItem(cell); item && item->ItemUUID == uid) return cell->GetChild(0);
+      if (ItemPtr item = page_kit::FirstChildItem(cell); item && item->ItemUUID == uid) return cell->NthChild(0);
     return nullptr;
   }
   void ClickItem(const char* grid, int64_t uid) {
     engine::Transform* widget = WidgetOf(grid, uid);
     ASSERT_TRUE(widget) << uid << " is not in " << grid;
-    engine::EventRouter::Click(widget->gameObject());
+    engine::EventRouter::Click(widget->sceneObject());
     h.Step(100);
   }
 };
@@ -300,8 +300,8 @@ TEST_F(StorageTest, BagGridShowsEquipmentOnlyAndTheWarehouseEverything) {
   page_kit::Bag(h, 117, 4);
   ServerData::storage = {page_kit::Item(29, 5, 3), page_kit::Item(185, 6)};
   Open();
-  EXPECT_EQ(Grid("package")->childCount(), StoragePage::kCells);
-  EXPECT_EQ(Grid("storage")->childCount(), StoragePage::kCells);
+  EXPECT_EQ(Grid("package")->childTotal(), StoragePage::kCells);
+  EXPECT_EQ(Grid("storage")->childTotal(), StoragePage::kCells);
   std::vector<int64_t> bag = Shows("package");
   std::sort(bag.begin(), bag.end());
   EXPECT_EQ(bag, (std::vector<int64_t>{1, 4}));
@@ -350,8 +350,8 @@ TEST_F(StorageTest, MovesBothWaysChangeTheWarehouseOnTheReply) {
 
   // The push took it out of the bag; the next showing leaves its cell empty.
   h.Role().Package->Items.clear();
-  page->gameObject()->SetShown(false);
-  page->gameObject()->SetShown(true);
+  page->sceneObject()->SetShown(false);
+  page->sceneObject()->SetShown(true);
   EXPECT_TRUE(Shows("package").empty());
 
   ClickItem("storage", 1);

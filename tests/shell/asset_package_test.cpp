@@ -43,7 +43,7 @@ TEST(AssetBundleFormat, EveryKindRoundTripsUnderItsFullName) {
   EXPECT_EQ(sprite->name(), "frame");
   EXPECT_EQ(sprite->sprite->name, "mix_p/ui/frame");
   EXPECT_EQ(sprite->sprite->size.x, 40);
-  auto atlas = bundle->LoadAsset<engine::SpriteAtlas>("mix_p/role");
+  auto atlas = bundle->LoadAsset<engine::SpriteSheet>("mix_p/role");
   ASSERT_TRUE(atlas);
   EXPECT_EQ(atlas->spriteCount(), 2);
   ASSERT_TRUE(atlas->GetSprite("玩家自身"));

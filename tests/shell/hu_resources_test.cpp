@@ -111,7 +111,7 @@ TEST_F(Registry, BuiltPackagesResolveByPath) {
     ASSERT_TRUE(bundle) << error;
     HUResources::AddAssetBundle(bundle);
   }
-  auto role = HUResources::Load<engine::SpriteAtlas>("common_p/role");
+  auto role = HUResources::Load<engine::SpriteSheet>("common_p/role");
   ASSERT_TRUE(role);
   for (const char* s : {"p0", "mon5", "玩家自身"}) EXPECT_TRUE(role->GetSprite(s)) << s;
   EXPECT_TRUE(HUResources::Load<engine::SoundClipAsset>("sound_p/喝药"));

@@ -3,7 +3,7 @@
 #include "engine/ui/ui_components.h"
 #include "engine/world/world_components.h"
 #include "config/config_manager.h"
-#include "engine/world/audio_source.h"
+#include "engine/world/sound_player.h"
 #include "foundation/click_sound.h"
 #include "foundation/extend.h"
 #include "shell/assets/resources_loader.h"
@@ -176,21 +176,21 @@ TEST_F(AssetCache, BuiltTemplatesInstantiateWithSpritesFromTheCache) {
     HUResources::AddAssetBundle(engine::AssetPackage::LoadFile(BuiltinAssets() / "AssetBundles" / name));
 
   std::string error;
-  engine::GameObject* screen = ResourcesLoader::LoadPrefab("hotupdate")->Instantiate(nullptr, &error);
+  engine::SceneObject* screen = ResourcesLoader::LoadPrefab("hotupdate")->Instantiate(nullptr, &error);
   ASSERT_TRUE(screen) << error;
   for (const char* path : {"pgsDownloader/val", "pgsDownloader/txtProgress", "pgsDownloader/txtSpeed", "Dialog/btnOk",
                            "Dialog/btnCancel"})
     EXPECT_TRUE(screen->transform()->Find(path)) << path;
-  EXPECT_TRUE(screen->transform()->Find("pgsDownloader/val")->gameObject()->GetComponent<engine::Image>());
-  EXPECT_TRUE(screen->transform()->Find("Dialog/btnOk")->gameObject()->GetComponent<engine::Button>());
-  EXPECT_FALSE(screen->transform()->Find("Dialog")->gameObject()->ownShown());
+  EXPECT_TRUE(screen->transform()->Find("pgsDownloader/val")->sceneObject()->GetComponent<engine::Image>());
+  EXPECT_TRUE(screen->transform()->Find("Dialog/btnOk")->sceneObject()->GetComponent<engine::Button>());
+  EXPECT_FALSE(screen->transform()->Find("Dialog")->sceneObject()->ownShown());
 
-  engine::GameObject* slot = ResourcesLoader::getItemSlotPrefab()->Instantiate(nullptr, &error);
+  engine::SceneObject* slot = ResourcesLoader::getItemSlotPrefab()->Instantiate(nullptr, &error);
   ASSERT_TRUE(slot) << error;
   for (const char* path : {"item", "count", "lvUp", "bg", "check", "name", "takeMark"})
     EXPECT_TRUE(slot->transform()->Find(path)) << path;
   EXPECT_TRUE(slot->GetComponent<ItemSlot>());
-  auto* bg = slot->transform()->Find("bg")->gameObject()->GetComponent<engine::Image>();
+  auto* bg = slot->transform()->Find("bg")->sceneObject()->GetComponent<engine::Image>();
   ASSERT_TRUE(bg && bg->sprite);
   EXPECT_EQ(bg->sprite->name, "common_p/itemImg/bai");
   EXPECT_EQ(bg->sprite->size.x, 90) << "the packed sprite, not a bare name";
@@ -205,9 +205,9 @@ namespace {
 TEST_F(AssetCache, FoundationMarksAndClickSoundComeFromThePackages) {
   ResourcesLoader::InstallResolvers();
   HUResources::AddAssetBundle(engine::AssetPackage::LoadFile(BuiltinAssets() / "AssetBundles" / "etc_p"));
-  engine::GameObject* root = engine::GameObject::CreateUI("ROOT");
-  engine::GameObject* panel = engine::GameObject::CreateUI("panel");
-  panel->transform()->SetParent(root->transform(), false);
+  engine::SceneObject* root = engine::SceneObject::CreateUI("ROOT");
+  engine::SceneObject* panel = engine::SceneObject::CreateUI("panel");
+  panel->transform()->AttachTo(root->transform(), false);
 
   Extend::SetOnRedDot(panel->transform());
   Extend::SetOnLock(panel->transform());
@@ -220,7 +220,7 @@ TEST_F(AssetCache, FoundationMarksAndClickSoundComeFromThePackages) {
                         Case{Extend::lockofParentName, "etc_p/locked", {32, 32}}}) {
     engine::Transform* mark = panel->transform()->Find(c.child);
     ASSERT_TRUE(mark) << c.child;
-    auto* image = mark->gameObject()->GetComponent<engine::Image>();
+    auto* image = mark->sceneObject()->GetComponent<engine::Image>();
     ASSERT_TRUE(image && image->sprite) << c.child;
     EXPECT_EQ(image->sprite->name, c.sprite);
     EXPECT_EQ(image->sprite->size, c.size) << c.sprite << ": the packed sprite, not a bare name";
@@ -229,7 +229,7 @@ TEST_F(AssetCache, FoundationMarksAndClickSoundComeFromThePackages) {
   ClickSound::Play(panel->transform());
   engine::Transform* carrier = root->transform()->Find(Extend::clickSoundObjName);
   ASSERT_TRUE(carrier);
-  auto* source = carrier->gameObject()->GetComponent<engine::AudioSource>();
+  auto* source = carrier->sceneObject()->GetComponent<engine::SoundPlayer>();
   ASSERT_TRUE(source && source->clip);
   EXPECT_FLOAT_EQ(source->clip->length, 0.15f) << "the packed click, not a silent clip";
 }

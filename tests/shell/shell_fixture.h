@@ -64,7 +64,7 @@ class ShellTest : public ::testing::Test {
   void SetUp() override {
     engine::Folders::SetDataFolder(h.dataFolder());
     ScriptHost::HUResources::RemoveAllAssetBundle(false);
-    runner_ = engine::GameObject::Create("runner")->AddComponent<Runner>();
+    runner_ = engine::SceneObject::Create("runner")->AddComponent<Runner>();
   }
   void TearDown() override {
     ScriptHost::HUResources::RemoveAllAssetBundle(false);

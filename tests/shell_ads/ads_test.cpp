@@ -31,7 +31,7 @@ class AdTest : public ::testing::Test {
   void SetUp() override {
     Net().Reset();
     Net().SetDefaultPlayMillis(0);
-    client = engine::GameObject::Create("adClient")->AddComponent<RewardAdClient>();
+    client = engine::SceneObject::Create("adClient")->AddComponent<RewardAdClient>();
     h.ClearLogs();
   }
   void TearDown() override {
@@ -45,7 +45,7 @@ class AdTest : public ::testing::Test {
     for (TipsNode* n : TipsManager::OpenWindows()) {
       if (n->kind() != TipsNode::Kind::Loading) continue;
       engine::Transform* msg = n->loadingNode ? n->loadingNode->Find("msg") : nullptr;
-      auto* text = msg ? msg->gameObject()->GetComponent<engine::Text>() : nullptr;
+      auto* text = msg ? msg->sceneObject()->GetComponent<engine::Text>() : nullptr;
       out.push_back(text ? text->text : "<no text>");
     }
     return out;
@@ -244,7 +244,7 @@ TEST_F(AdTest, TheClientDescribesItsSlotAndKeepsOneVideo) {
 
 TEST_F(AdTest, StartUpInitialisesBothNetworksOnce) {
   engine::ads::StartupAdNetwork::Reset();
-  client->gameObject()->AddComponent<VideoAd>();
+  client->sceneObject()->AddComponent<VideoAd>();
   Run(20);
   Settle();
   EXPECT_TRUE(Net().initialised());
@@ -266,7 +266,7 @@ TEST_F(AdTest, AVideoThatPlaysInRealTimeAndAClientThatLeaves) {
   // The client goes away while its video loads: the video is let go, nothing runs.
   Run(60000);
   Ask();
-  engine::DestroyAtOnce(client->gameObject());
+  engine::DestroyAtOnce(client->sceneObject());
   client = nullptr;
   Settle();
   EXPECT_EQ(completes, 1);

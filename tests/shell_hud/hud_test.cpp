@@ -12,7 +12,7 @@
 #include "config/rows/lv_cnf.h"
 #include "engine/core/console_presenter.h"
 #include "engine/core/event_router.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_input.h"
@@ -46,7 +46,7 @@ class TopBarTest : public ::testing::Test {
 TEST_F(TopBarTest, ShowsThePlayerModelAsItChanges) {
   ASSERT_TRUE(TopUI::instance);
   EXPECT_EQ(UIManager::GetUI<TopUI>(UIType::TopUI), TopUI::instance.get());
-  EXPECT_EQ(TopUI::instance->gameObject(), UIManager::root->Find("stateUI/topBar")->gameObject());
+  EXPECT_EQ(TopUI::instance->sceneObject(), UIManager::root->Find("stateUI/topBar")->sceneObject());
   EXPECT_EQ(h.ErrorCount(), 0) << "every node of the bar is in the template";
 
   // A login: the role record with gold and ingots in its bag.
@@ -117,13 +117,13 @@ TEST_F(TopBarTest, RenameChecksTheNameAndTheIngotsThenAsksTheServer) {
   h.Role().Name = "老名字";
   // Types into the rename box and presses yes: whether the box closed.
   auto rename = [&](const std::string& name) {
-    EXPECT_TRUE(engine::EventRouter::Click(bar().roleNameVal->gameObject()));
+    EXPECT_TRUE(engine::EventRouter::Click(bar().roleNameVal->sceneObject()));
     h.Step(100);
     TipsNode* box = h.TopWindow();
     EXPECT_TRUE(box && box->kind() == TipsNode::Kind::Input);
     if (!box) return false;
     EXPECT_EQ(box->msgLine->text, TopUI::kRenameNotice);
-    EXPECT_TRUE(engine::EventRouter::Type(box->inputField->gameObject(), name, false));
+    EXPECT_TRUE(engine::EventRouter::Type(box->inputField->sceneObject(), name, false));
     EXPECT_TRUE(h.PressYes());
     const bool closed = h.TopWindow() != box;
     if (!closed) box->CloseTips();
@@ -173,9 +173,9 @@ class CountPageTest : public ::testing::Test {
     ASSERT_TRUE(CountPage::instance);
     page = CountPage::instance.get();
   }
-  bool Shown() const { return page->gameObject()->shownInTree(); }
+  bool Shown() const { return page->sceneObject()->shownInTree(); }
   std::string Num() const { return page->numText->text(); }
-  engine::GameObject* Node(const char* path) const { return page->transform()->Find(path)->gameObject(); }
+  engine::SceneObject* Node(const char* path) const { return page->transform()->Find(path)->sceneObject(); }
   void Open(int64_t cur, int64_t max) {
     CountPage::OpenCountPage([this](int64_t n) { got.push_back(n); }, cur, max);
   }
@@ -286,11 +286,11 @@ class MarqueeTest : public ::testing::Test {
     LogicService::lineMsg.clear();
     engine::Transform* strip = UIManager::root->Find("stateUI/broadcast");
     ASSERT_TRUE(strip);
-    marquee = strip->gameObject()->GetComponent<Broadcast>();
+    marquee = strip->sceneObject()->GetComponent<Broadcast>();
     ASSERT_TRUE(marquee);
-    image = strip->gameObject()->GetComponent<engine::Image>();
+    image = strip->sceneObject()->GetComponent<engine::Image>();
     message = static_cast<engine::RectNode*>(strip->Find("Message"));
-    text = message->gameObject()->GetComponent<engine::Text>();
+    text = message->sceneObject()->GetComponent<engine::Text>();
     text->fontSize = 22;  // ten Chinese characters are 220 units wide
   }
   void Push(const std::string& line) {
@@ -374,7 +374,7 @@ TEST_F(MarqueeTest, ADestroyedStripStopsListening) {
   EmEvent* event = EventManager::Singleton().Find(Broadcast::kEvent);
   ASSERT_TRUE(event);
   const int listeners = event->listenerCount();
-  engine::Destroy(marquee->gameObject());
+  engine::Destroy(marquee->sceneObject());
   h.Step(20);
   EXPECT_EQ(event->listenerCount(), listeners - 1);
   Push("无人接收");

@@ -13,7 +13,7 @@
 #include "engine/core/console_presenter.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/event_router.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/text.h"
 #include "shell/assets/resources_loader.h"
@@ -46,21 +46,21 @@ struct CardSeen {
 
 std::string TextAt(engine::Transform* card, const char* path) {
   engine::Transform* t = card->Find(path);
-  auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+  auto* text = t ? t->sceneObject()->GetComponent<engine::Text>() : nullptr;
   return text ? text->text : "<missing " + std::string(path) + ">";
 }
 
 bool Shown(engine::Transform* card, const char* path) {
   engine::Transform* t = card->Find(path);
-  return t && t->gameObject()->shownInTree();
+  return t && t->sceneObject()->shownInTree();
 }
 
 std::vector<std::string> Rows(engine::Transform* card, const char* block) {
   std::vector<std::string> out;
   engine::Transform* list = card->Find(std::string(block) + "/attribute");
-  if (!list || !list->gameObject()->shownInTree()) return out;
+  if (!list || !list->sceneObject()->shownInTree()) return out;
   for (engine::Transform* row : list->children())
-    if (row->gameObject()->shownInTree()) out.push_back(row->gameObject()->GetComponent<engine::Text>()->text);
+    if (row->sceneObject()->shownInTree()) out.push_back(row->sceneObject()->GetComponent<engine::Text>()->text);
   return out;
 }
 
@@ -95,17 +95,17 @@ class ItemWindowTest : public ::testing::Test {
   }
 
   engine::Transform* content() const { return ItemShow::GetInstance()->content(); }
-  engine::Transform* Card(int i) const { return content()->GetChild(i); }
+  engine::Transform* Card(int i) const { return content()->NthChild(i); }
   std::vector<std::string> Buttons(int card) const {
     std::vector<std::string> out;
     for (engine::Transform* b : Card(card)->Find("btnGroup")->children())
-      if (b->gameObject()->shownInTree()) out.push_back(TextAt(b, "val"));
+      if (b->sceneObject()->shownInTree()) out.push_back(TextAt(b, "val"));
     return out;
   }
   bool Open() const { return window->shownInTree(); }
 
   PageHarness h;
-  engine::GameObject* window = nullptr;
+  engine::SceneObject* window = nullptr;
 };
 
 // Card heights: the full card less the blocks a card closes.
@@ -196,7 +196,7 @@ TEST_F(ItemWindowTest, EachFamilyOfItemsShowsExactlyItsLines) {
     EXPECT_FLOAT_EQ(got.height, c.want.height);
     EXPECT_FALSE(Shown(Card(0), "wearing"));
     // The slot under "itemBg" shows the item; the name takes the colour of the quality.
-    ItemSlot* slot = Card(0)->Find("itemBg")->GetChild(0)->gameObject()->GetComponent<ItemSlot>();
+    ItemSlot* slot = Card(0)->Find("itemBg")->NthChild(0)->sceneObject()->GetComponent<ItemSlot>();
     ASSERT_TRUE(slot);
     EXPECT_EQ(slot->thisItem(), c.item);
     EXPECT_EQ(cell->itemName->color, Extend::StarColor(c.item->Star));
@@ -219,17 +219,17 @@ TEST_F(ItemWindowTest, ComparisonCardsAreMarkedWornAndTheContentFitsTheirCount) 
   // A ring beside the two worn rings.
   ItemShow::GetInstance()->OpenDailog({MakeItem(124), MakeItem(117, 2), MakeItem(129, 3)});
   EXPECT_EQ(content->rectSize, (engine::Vector2{1081, 200}));
-  ASSERT_EQ(content->childCount(), 3);
+  ASSERT_EQ(content->childTotal(), 3);
   const char* names[] = {"青铜指环", "牛皮戒指", "琉璃指环"};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(Card(i)->gameObject()->shownInTree());
+    EXPECT_TRUE(Card(i)->sceneObject()->shownInTree());
     EXPECT_EQ(TextAt(Card(i), "name"), names[i]);
     EXPECT_EQ(Shown(Card(i), "wearing"), i > 0) << i;
   }
   // Two items again: the third card is hidden, the content narrow again.
   ItemShow::GetInstance()->OpenDailog({MakeItem(31), MakeItem(32)});
   EXPECT_EQ(content->rectSize, (engine::Vector2{720, 200}));
-  EXPECT_FALSE(Card(2)->gameObject()->shownInTree());
+  EXPECT_FALSE(Card(2)->sceneObject()->shownInTree());
   EXPECT_EQ(TextAt(Card(1), "name"), "魔法药(小量)");
 
   // No items, or only null ones: nothing opens.
@@ -260,8 +260,8 @@ TEST_F(ItemWindowTest, ActionButtonsCloseTheWindowThenActAndGoWithTheShowing) {
   for (const char* part : {"木棍", "需求等级:1", "攻击力:2-5", "出售价格:5", "[出售: ", "[左手: "})
     EXPECT_NE(notice.find(part), std::string::npos) << part << " in " << notice;
 
-  engine::Transform* second = Card(0)->Find("btnGroup")->GetChild(1);
-  EXPECT_TRUE(engine::EventRouter::Click(second->gameObject()));
+  engine::Transform* second = Card(0)->Find("btnGroup")->NthChild(1);
+  EXPECT_TRUE(engine::EventRouter::Click(second->sceneObject()));
   h.Step(100);
   EXPECT_EQ(ran, std::vector<std::string>{"wear"});
   EXPECT_FALSE(Open());
@@ -269,9 +269,9 @@ TEST_F(ItemWindowTest, ActionButtonsCloseTheWindowThenActAndGoWithTheShowing) {
   // The next showing starts without buttons.
   extendItemShowCell::OpenDialog(MakeItem(117));
   EXPECT_TRUE(Buttons(0).empty());
-  EXPECT_TRUE(ItemShow::GetInstance()->content()->GetChild(0)->gameObject()->GetComponent<ItemShowCell>()->actionList.empty());
+  EXPECT_TRUE(ItemShow::GetInstance()->content()->NthChild(0)->sceneObject()->GetComponent<ItemShowCell>()->actionList.empty());
   // The dark mask closes it without an action.
-  EXPECT_TRUE(h.Click(window->transform()->Find("bgMask")->gameObject()->Path()));
+  EXPECT_TRUE(h.Click(window->transform()->Find("bgMask")->sceneObject()->Path()));
   h.Step(100);
   EXPECT_FALSE(Open());
   EXPECT_EQ(ran.size(), 1u);
@@ -280,7 +280,7 @@ TEST_F(ItemWindowTest, ActionButtonsCloseTheWindowThenActAndGoWithTheShowing) {
 TEST_F(ItemWindowTest, SlotsAndItemListsOpenTheWindowAndMissingRowsAreLeftOut) {
   // A slot with the click of the description window.
   auto slotPrefab = ScriptHost::ResourcesLoader::getItemSlotPrefab();
-  engine::GameObject* slotObject = slotPrefab->Instantiate(h.ui().transform());
+  engine::SceneObject* slotObject = slotPrefab->Instantiate(h.ui().transform());
   ItemSlot* slot = slotObject->GetComponent<ItemSlot>();
   slot->Show(MakeItem(39))->ClickEventOpenDialog();
   EXPECT_TRUE(engine::EventRouter::Click(slotObject));
@@ -292,7 +292,7 @@ TEST_F(ItemWindowTest, SlotsAndItemListsOpenTheWindowAndMissingRowsAreLeftOut) {
   // A reward window's slot.
   TipsManager::GetInstance().ItemShowWindows({MakeItem(9)}, "恭喜获得", nullptr, nullptr);
   h.Frames(2);
-  engine::GameObject* rewardSlot = TipsManager::OpenWindows().back()->itemLayOut->GetChild(0)->gameObject();
+  engine::SceneObject* rewardSlot = TipsManager::OpenWindows().back()->itemLayOut->NthChild(0)->sceneObject();
   EXPECT_TRUE(engine::EventRouter::Click(rewardSlot));
   h.Step(100);
   ASSERT_TRUE(Open());
@@ -326,7 +326,7 @@ TEST_F(ItemWindowTest, TheConsoleShowsTheCardAndPressesItsButtons) {
       cell->AddBtnEvent([&ran, label] { ran = label; }, label);
     out.str("");
     h.Frames(1);
-    const std::string buttons = Card(0)->Find("btnGroup")->gameObject()->Path();
+    const std::string buttons = Card(0)->Find("btnGroup")->sceneObject()->Path();
     EXPECT_EQ(out.str(), "[card] 木棍\n  需求等级:1\n  需求转生:0\n  攻击力:2-5\n  出售价格:5\n  一把普通的木棍，正适合新手使用。\n  [出售: " +
                              buttons + "/btn]\n  [装备: " + buttons + "/btn#2]\n  [左手: " + buttons + "/btn#3]\n");
     presenter.Execute(std::string("click ") + pressed);
@@ -339,11 +339,11 @@ TEST_F(ItemWindowTest, TheConsoleShowsTheCardAndPressesItsButtons) {
 // Cards are copies of the first card too: the worn items' cards have paths of their own.
 TEST_F(ItemWindowTest, EachComparisonCardHasAPathOfItsOwn) {
   ItemShow::GetInstance()->OpenDailog({MakeItem(118), MakeItem(117), MakeItem(117)});
-  const std::string list = content()->gameObject()->Path();
+  const std::string list = content()->sceneObject()->Path();
   for (int i = 0; i < 3; ++i) {
-    const std::string path = Card(i)->gameObject()->Path();
+    const std::string path = Card(i)->sceneObject()->Path();
     EXPECT_EQ(path, list + (i == 0 ? "/card" : "/card#" + std::to_string(i + 1)));
-    EXPECT_EQ(h.Find(path + "/name"), Card(i)->Find("name")->gameObject());
+    EXPECT_EQ(h.Find(path + "/name"), Card(i)->Find("name")->sceneObject());
   }
 }
 
@@ -364,24 +364,24 @@ TEST(AttributeText, LinesInTheirOrderWithTheSeparatorTrimmed) {
 
 TEST(AttributeText, RowsAreReusedInOrderAndTheRestHidden) {
   harness::Harness h;
-  engine::GameObject* list = engine::GameObject::CreateUI("list");
-  engine::GameObject* row = engine::GameObject::CreateUI("row");
+  engine::SceneObject* list = engine::SceneObject::CreateUI("list");
+  engine::SceneObject* row = engine::SceneObject::CreateUI("row");
   row->AddComponent<engine::Text>();
-  row->transform()->SetParent(list->transform(), false);
+  row->transform()->AttachTo(list->transform(), false);
   LogicSer::Attribute a;
   a.Hpmax = 10;
   a.Defmin = 1;
   a.Critical = 4;
   extendItemShowCell::PutAttributeInContentView(a, list->transform(), row->transform());
-  ASSERT_EQ(list->transform()->childCount(), 3);
+  ASSERT_EQ(list->transform()->childTotal(), 3);
   LogicSer::Attribute b;
   b.Hit = 9;
   extendItemShowCell::PutAttributeInContentView(list->transform(), row->transform(), b);
   std::vector<std::string> shown;
   for (engine::Transform* r : list->transform()->children())
-    if (r->gameObject()->shownInTree()) shown.push_back(r->gameObject()->GetComponent<engine::Text>()->text);
+    if (r->sceneObject()->shownInTree()) shown.push_back(r->sceneObject()->GetComponent<engine::Text>()->text);
   EXPECT_EQ(shown, std::vector<std::string>{"命中率:9%"});
-  EXPECT_EQ(list->transform()->childCount(), 3);
+  EXPECT_EQ(list->transform()->childTotal(), 3);
 }
 
 }  // namespace

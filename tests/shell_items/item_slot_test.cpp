@@ -7,7 +7,7 @@
 
 #include "shell/items/item_show.h"
 #include "engine/core/event_router.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/ui_components.h"
 #include "engine/world/world_components.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-using engine::GameObject;
+using engine::SceneObject;
 using LogicSer::ChangeType;
 using ScriptHost::HUResources;
 using ScriptHost::ResourcesLoader;
@@ -55,7 +55,7 @@ class ItemSlotTest : public ::testing::Test {
       ASSERT_TRUE(bundle) << error;
       HUResources::AddAssetBundle(bundle);
     }
-    list = GameObject::CreateUI("list");
+    list = SceneObject::CreateUI("list");
     dynamic_cast<engine::RectNode*>(list->transform())->rectSize = {120, 100};
   }
   void TearDown() override {
@@ -64,7 +64,7 @@ class ItemSlotTest : public ::testing::Test {
 
   ItemSlot* NewSlot() {
     std::string error;
-    GameObject* go = ResourcesLoader::getItemSlotPrefab()->Instantiate(list->transform(), &error);
+    SceneObject* go = ResourcesLoader::getItemSlotPrefab()->Instantiate(list->transform(), &error);
     EXPECT_TRUE(go) << error;
     return go ? go->GetComponent<ItemSlot>() : nullptr;
   }
@@ -72,7 +72,7 @@ class ItemSlotTest : public ::testing::Test {
   static std::string Frame(ItemSlot* slot) { return slot->bgImg()->spriteName(); }
 
   harness::Harness h;
-  GameObject* list = nullptr;
+  SceneObject* list = nullptr;
 };
 
 TEST_F(ItemSlotTest, ShowsIconNameAndCount) {
@@ -83,7 +83,7 @@ TEST_F(ItemSlotTest, ShowsIconNameAndCount) {
   dynamic_cast<engine::RectNode*>(slot->itemImg()->transform())->rectSize = {10, 10};
   auto potion = MakeItem(kPotion, 12000);
   EXPECT_EQ(slot->Show(potion), slot);
-  EXPECT_TRUE(slot->gameObject()->ownShown());
+  EXPECT_TRUE(slot->sceneObject()->ownShown());
   EXPECT_EQ(slot->thisItem(), potion);
   EXPECT_EQ(slot->itemName()->text, "金创药(小量)");
   ASSERT_TRUE(slot->itemImg()->sprite);
@@ -141,7 +141,7 @@ TEST_F(ItemSlotTest, ShowResetsMarksAndLabelsButNotTheTakeMark) {
   sold->ChangeType = ChangeType::Cover;
   slot->Show(sold);
   EXPECT_EQ(slot->lvUp()->text, "自动出售");
-  EXPECT_TRUE(slot->lvUp()->gameObject()->shownInTree()) << "the label can be seen";
+  EXPECT_TRUE(slot->lvUp()->sceneObject()->shownInTree()) << "the label can be seen";
   EXPECT_FALSE(slot->takeMark()->ownShown()) << "hidden when first bound";
 
   slot->SetBlack()->SetCheck(true)->SetTakeMark(true);
@@ -165,20 +165,20 @@ TEST_F(ItemSlotTest, NothingToShowHidesTheSlot) {
   auto potion = MakeItem(kPotion, 4);
   slot->Show(potion);
   slot->Show(std::shared_ptr<LogicSer::Item>());
-  EXPECT_FALSE(slot->gameObject()->ownShown());
+  EXPECT_FALSE(slot->sceneObject()->ownShown());
   EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "item is null"));
 
   slot->Show(potion);
   h.ClearLogs();
   slot->Show(kPotion, 0);
-  EXPECT_FALSE(slot->gameObject()->ownShown());
+  EXPECT_FALSE(slot->sceneObject()->ownShown());
   EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "item is null"));
   EXPECT_EQ(slot->thisItem(), potion) << "a zero count is not remembered";
 
   slot->Show(potion);
   h.ClearLogs();
   slot->Show(-12345, 3);
-  EXPECT_FALSE(slot->gameObject()->ownShown());
+  EXPECT_FALSE(slot->sceneObject()->ownShown());
   EXPECT_EQ(h.ErrorCount(), 0) << "an id without a row hides the slot silently";
   EXPECT_EQ(slot->thisItem()->ItemId, -12345) << "but is remembered";
 }
@@ -191,17 +191,17 @@ TEST_F(ItemSlotTest, ShowOfAnIdAndCountOrOfACell) {
   EXPECT_EQ(CountText(slot), "7");
 
   slot->Show(std::string_view("5#3"));
-  EXPECT_TRUE(slot->gameObject()->ownShown());
+  EXPECT_TRUE(slot->sceneObject()->ownShown());
   EXPECT_EQ(slot->thisItem()->ItemId, 5);
   EXPECT_EQ(slot->thisItem()->Count, 3);
   EXPECT_EQ(slot->itemName()->text, "火球术");
 
   slot->Show(std::string_view("31"));
-  EXPECT_FALSE(slot->gameObject()->ownShown()) << "a text without \"#\" is refused";
+  EXPECT_FALSE(slot->sceneObject()->ownShown()) << "a text without \"#\" is refused";
   EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "is no item cell"));
 
   slot->Show(std::string_view("31#x"));
-  EXPECT_FALSE(slot->gameObject()->ownShown()) << "a count that does not parse reads 0";
+  EXPECT_FALSE(slot->sceneObject()->ownShown()) << "a count that does not parse reads 0";
   slot->Show(std::string_view("31#2#9"));
   EXPECT_EQ(slot->thisItem()->Count, 2);
 }
@@ -216,7 +216,7 @@ TEST_F(ItemSlotTest, Sizes) {
   EXPECT_EQ(rect->rectSize, (engine::Vector2{60.5f, 70.25f}));
   slot->SetSize();
   EXPECT_EQ(rect->rectSize, (engine::Vector2{120, 100}));
-  slot->transform()->SetParent(nullptr);
+  slot->transform()->AttachTo(nullptr);
   slot->SetSize();
   EXPECT_EQ(rect->rectSize, (engine::Vector2{120, 100})) << "without a parent nothing changes";
 }
@@ -227,26 +227,26 @@ TEST_F(ItemSlotTest, AClickOpensTheDescriptionOfTheItemShownLast) {
   // The description window from its template, as the loading sequence makes it.
   ItemShowCell::Register();
   std::string error;
-  GameObject* window = ResourcesLoader::LoadPrefab(ItemShow::kPrefab)->Instantiate(nullptr, &error);
+  SceneObject* window = ResourcesLoader::LoadPrefab(ItemShow::kPrefab)->Instantiate(nullptr, &error);
   ASSERT_TRUE(window) << error;
   // The item of the window's first card, when the window is up.
   auto shownItem = [window]() -> std::shared_ptr<LogicSer::Item> {
     if (!window->shownInTree()) return nullptr;
     engine::Transform* content = ItemShow::GetInstance()->content();
-    ItemShowCell* card = content->childCount() > 0 ? content->GetChild(0)->GetComponent<ItemShowCell>() : nullptr;
+    ItemShowCell* card = content->childTotal() > 0 ? content->NthChild(0)->GetComponent<ItemShowCell>() : nullptr;
     return card ? card->equip : nullptr;
   };
   auto first = MakeItem(kPotion, 2), second = MakeItem(kWeapon, 1);
   slot->Show(first)->ClickEventOpenDialog();
   slot->Show(second);
-  ASSERT_TRUE(engine::EventRouter::Click(slot->gameObject()));
+  ASSERT_TRUE(engine::EventRouter::Click(slot->sceneObject()));
   EXPECT_EQ(shownItem(), nullptr) << "the action waits for the punch";
   h.Step(100);
   EXPECT_EQ(shownItem(), second);
 
   // Without the window a click opens nothing and says so.
   engine::DestroyAtOnce(window);
-  engine::EventRouter::Click(slot->gameObject());
+  engine::EventRouter::Click(slot->sceneObject());
   h.Step(100);
   EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "the item description window does not exist yet"));
 }
@@ -255,7 +255,7 @@ TEST_F(ItemSlotTest, ACopyOfALiveSlotBindsItsOwnChildren) {
   ItemSlot* slot = NewSlot();
   ASSERT_TRUE(slot);
   slot->Show(MakeItem(kPotion, 5));
-  GameObject* copyObject = engine::Instantiate(slot->gameObject(), list->transform());
+  SceneObject* copyObject = engine::Instantiate(slot->sceneObject(), list->transform());
   ASSERT_TRUE(copyObject);
   ItemSlot* copy = copyObject->GetComponent<ItemSlot>();
   ASSERT_TRUE(copy);
@@ -267,10 +267,10 @@ TEST_F(ItemSlotTest, ACopyOfALiveSlotBindsItsOwnChildren) {
 }
 
 TEST_F(ItemSlotTest, ASlotMissingChildrenLogsThemAndShowsTheRest) {
-  GameObject* bare = GameObject::CreateUI("bare");
-  GameObject* name = GameObject::CreateUI("name");
+  SceneObject* bare = SceneObject::CreateUI("bare");
+  SceneObject* name = SceneObject::CreateUI("name");
   name->AddComponent<engine::Text>();
-  name->transform()->SetParent(bare->transform(), false);
+  name->transform()->AttachTo(bare->transform(), false);
   ItemSlot* slot = bare->AddComponent<ItemSlot>();
   slot->Show(MakeItem(kWeapon, 1, 2))->SetCheck(true)->ShowBg(false)->SetBlack();
   slot->SetTakeMark(true);

@@ -20,7 +20,7 @@ class Carrier : public ModuleTest {
   // or scene builds it.
   ScriptBehaviour* Carry(const std::string& cls, bool active = true, const char* name = "probe") {
     h.engine().SuspendWake();
-    engine::GameObject* go = engine::GameObject::Create(name);
+    engine::SceneObject* go = engine::SceneObject::Create(name);
     go->SetShown(active);
     auto* carrier = go->AddComponent<ScriptBehaviour>();
     carrier->Name = cls;
@@ -35,11 +35,11 @@ class Carrier : public ModuleTest {
 
 TEST_F(Carrier, ForwardsEveryEngineCallbackByName) {
   ScriptBehaviour* carrier = Carry("Probe.Recorder");
-  engine::GameObject* go = carrier->gameObject();
+  engine::SceneObject* go = carrier->sceneObject();
   EXPECT_EQ(Journal(), (Strings{"OnWake", "OnActivate"}));
   ASSERT_TRUE(carrier->ScriptInstance());
   EXPECT_EQ(carrier->ScriptInstance()->behaviour(), carrier) << "the carrier is the object's engine side";
-  EXPECT_EQ(carrier->ScriptInstance()->gameObject(), go);
+  EXPECT_EQ(carrier->ScriptInstance()->sceneObject(), go);
   EXPECT_EQ(carrier->Domain(), ScriptDomain::Current());
 
   h.Frames(1);
@@ -73,7 +73,7 @@ TEST_F(Carrier, AnInactiveObjectForwardsNothingUntilItIsActivated) {
   h.Frames(1);
   EXPECT_TRUE(Journal().empty());
   EXPECT_FALSE(carrier->ScriptInstance());
-  carrier->gameObject()->SetShown(true);
+  carrier->sceneObject()->SetShown(true);
   EXPECT_EQ(Journal(), (Strings{"OnWake", "OnActivate"}));
 }
 
@@ -97,7 +97,7 @@ TEST_F(Carrier, ReachesBaseClassMethodsConvertsToTextAndHostsModuleComponents) {
 
   ScriptBehaviour* widget = Carry("Probe.Widget");
   ASSERT_TRUE(widget->hostedComponent());
-  EXPECT_EQ(widget->hostedComponent()->gameObject(), widget->gameObject());
+  EXPECT_EQ(widget->hostedComponent()->sceneObject(), widget->sceneObject());
   EXPECT_FALSE(widget->ScriptInstance());
   Strings entries = Journal();
   EXPECT_EQ(Count(entries, "Widget.OnWake"), 1);
@@ -106,7 +106,7 @@ TEST_F(Carrier, ReachesBaseClassMethodsConvertsToTextAndHostsModuleComponents) {
 // Script code adding a script component: the object is active afterwards, and the component has
 // woken before the call returns when the object's parents are active; it wakes once either way.
 TEST_F(Carrier, AddScriptComponentWakesTheComponentBeforeItReturns) {
-  engine::GameObject* go = engine::GameObject::Create("target");
+  engine::SceneObject* go = engine::SceneObject::Create("target");
   go->SetShown(false);
   EXPECT_TRUE(ScriptDomain::Invoke<bool>("Probe.Scripts", "AddRecorder", nullptr, {go}));
   EXPECT_TRUE(go->ownShown());
@@ -115,9 +115,9 @@ TEST_F(Carrier, AddScriptComponentWakesTheComponentBeforeItReturns) {
   EXPECT_EQ(carrier->Name, "Probe.Recorder");
   EXPECT_EQ(Journal(), (Strings{"OnWake", "OnActivate"}));
 
-  engine::GameObject* parent = engine::GameObject::Create("parent");
-  engine::GameObject* child = engine::GameObject::Create("child");
-  child->transform()->SetParent(parent->transform());
+  engine::SceneObject* parent = engine::SceneObject::Create("parent");
+  engine::SceneObject* child = engine::SceneObject::Create("child");
+  child->transform()->AttachTo(parent->transform());
   parent->SetShown(false);
   EXPECT_FALSE(ScriptDomain::Invoke<bool>("Probe.Scripts", "AddRecorder", nullptr, {child}));
   EXPECT_TRUE(child->ownShown());
@@ -129,10 +129,10 @@ TEST_F(Carrier, AddScriptComponentWakesTheComponentBeforeItReturns) {
 // Finding a script component matches the exact class, not a base class, and wakes a carrier that
 // has not woken yet; its OnWake still runs only once.
 TEST_F(Carrier, GetScriptComponentMatchesTheExactClass) {
-  auto find = [](engine::GameObject* go, const char* kind) {
+  auto find = [](engine::SceneObject* go, const char* kind) {
     return ScriptDomain::Invoke<std::string>("Probe.Scripts", "Find", nullptr, {go, std::string(kind)});
   };
-  engine::GameObject* go = Carry("Probe.Sparse")->gameObject();
+  engine::SceneObject* go = Carry("Probe.Sparse")->sceneObject();
   ScriptDomain::Call("Probe.Scripts", "AddDerived", nullptr, {go});
   EXPECT_EQ(find(go, "Sparse"), "Probe.Sparse");
   EXPECT_EQ(find(go, "Derived"), "Probe.Derived");
@@ -140,7 +140,7 @@ TEST_F(Carrier, GetScriptComponentMatchesTheExactClass) {
   EXPECT_EQ(find(go, "Recorder"), "none");
   Journal();
 
-  engine::GameObject* sleeping = Carry("Probe.Recorder", false, "sleeping")->gameObject();
+  engine::SceneObject* sleeping = Carry("Probe.Recorder", false, "sleeping")->sceneObject();
   EXPECT_EQ(find(sleeping, "Recorder"), "Probe.Recorder");
   EXPECT_EQ(Journal(), Strings{"OnWake"});
   sleeping->SetShown(true);

@@ -180,7 +180,7 @@ TEST_F(Domain, EachLoadHasFreshStaticsAndTakesTheCallsByName) {
   EXPECT_THROW(ScriptDomain::Invoke("Probe.Value", "Scaled", old.get(), {2}), ArgumentError)
       << "the newest load's method never takes an older load's object";
   // Code of an older load finds no class of the newest one: it never drives another load's objects.
-  engine::GameObject* go = engine::GameObject::Create("probe");
+  engine::SceneObject* go = engine::SceneObject::Create("probe");
   EXPECT_THROW(ScriptDomain::Invoke(oldAdd, nullptr, {go}), KeyNotFoundError);
 }
 

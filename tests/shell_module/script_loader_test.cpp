@@ -53,9 +53,9 @@ class Loader : public ModuleTest {
   }
   // The marker child of the update screen, or "" when there is no update screen.
   std::string Screen() const {
-    engine::GameObject* screen = h.Find("ScriptLoader/hotupdate");
-    if (!screen || screen->transform()->childCount() == 0) return "";
-    return screen->transform()->GetChild(0)->gameObject()->name;
+    engine::SceneObject* screen = h.Find("ScriptLoader/hotupdate");
+    if (!screen || screen->transform()->childTotal() == 0) return "";
+    return screen->transform()->NthChild(0)->sceneObject()->name;
   }
 };
 
@@ -330,7 +330,7 @@ TEST_F(Loader, ARefusedModuleAtTheReloadSendsThePlayerBackToTheUpdateScreen) {
 TEST_F(Loader, AnotherSceneUnloadingFirstReloadsNothing) {
   BothSources(3);
   engine::SceneDirector::RegisterScene("Lobby", [](engine::Scene&) {
-    engine::GameObject::Create("ScriptLoader")->AddComponent<ScriptLoader>();
+    engine::SceneObject::Create("ScriptLoader")->AddComponent<ScriptLoader>();
   });
   engine::SceneDirector::LoadScene("Lobby");
   ASSERT_TRUE(RunUntil([] { return Updateable::Singleton() != nullptr; }));
@@ -362,8 +362,8 @@ TEST_F(Loader, UpdateableIsOneAndOnlyAndRunsRoutinesAcrossScenes) {
   Updateable::Attach();
   ASSERT_NE(Updateable::Singleton(), nullptr);
   EXPECT_FALSE(first) << "the earlier object was destroyed at once";
-  const auto& kept = h.engine().survivorScene()->RootObjects();
-  EXPECT_EQ(std::count_if(kept.begin(), kept.end(), [](engine::GameObject* go) { return go->name == "Updateable"; }), 1);
+  const auto& kept = h.engine().survivorScene()->TopObjects();
+  EXPECT_EQ(std::count_if(kept.begin(), kept.end(), [](engine::SceneObject* go) { return go->name == "Updateable"; }), 1);
 
   int ticks = 0;
   auto routine = [](int* n) -> engine::FrameRoutine {

@@ -47,7 +47,7 @@ class Screen : public UpdateFixture {
     // The template's script carrier attaches the screen from the logic module; these tests have
     // no module and attach it themselves, so the carrier stands in as a plain component.
     engine::RegisterComponent<CarrierStandIn>("ScriptBehaviour");
-    engine::SceneDirector::RegisterScene(HotUpdate::kGameScene, [](engine::Scene&) { engine::GameObject::Create("game"); });
+    engine::SceneDirector::RegisterScene(HotUpdate::kGameScene, [](engine::Scene&) { engine::SceneObject::Create("game"); });
     InstallBuiltin(1, {kAppA});
     ServeSet(2, {kSrvA, kSrvB, kSrvC});
   }
@@ -61,7 +61,7 @@ class Screen : public UpdateFixture {
     auto tmpl = prefabs->LoadAsset<engine::TemplateAsset>("prefab_p/hotupdate");
     EXPECT_TRUE(tmpl);
     if (!tmpl) return nullptr;
-    engine::GameObject* go = tmpl->objectTemplate->Instantiate(nullptr, &error);
+    engine::SceneObject* go = tmpl->objectTemplate->Instantiate(nullptr, &error);
     EXPECT_TRUE(go) << error;
     if (!go) return nullptr;
     return dynamic_cast<HotUpdate*>(engine::ComponentRegistry::AddTo(*go, HotUpdate::kTypeName));
@@ -98,12 +98,12 @@ TEST_F(Screen, CountsPackagesFillsTheBarThenLoadsTheGameScene) {
   HotUpdate* screen = Show();
   ASSERT_TRUE(screen);
   engine::Ref<HotUpdate> alive(screen);
-  EXPECT_EQ(screen->transform()->Find("pgsDownloader/val")->gameObject()->GetComponent<engine::Image>()->type,
+  EXPECT_EQ(screen->transform()->Find("pgsDownloader/val")->sceneObject()->GetComponent<engine::Image>()->type,
             engine::Image::Type::Filled);
   std::vector<std::pair<std::string, float>> seen;  // count text and bar fill at each report
   int id = engine::Notices::Subscribe([&](const engine::Notice& n) {
     if (n.kind == HotUpdate::kNoticeKind && n.text.find('/') == 1 && alive) {
-      auto* count = alive->transform()->Find("pgsDownloader/txtProgress")->gameObject()->GetComponent<engine::Text>();
+      auto* count = alive->transform()->Find("pgsDownloader/txtProgress")->sceneObject()->GetComponent<engine::Text>();
       seen.emplace_back(count->text, alive->progressImage->fillPart());
     }
   });
@@ -129,7 +129,7 @@ TEST_F(Screen, SpeedLineAppearsWithTheFirstMeasuredSpeed) {
   HotUpdate* screen = Show();
   ASSERT_TRUE(screen);
   engine::Ref<engine::Text> speed =
-      screen->transform()->Find("pgsDownloader/txtSpeed")->gameObject()->GetComponent<engine::Text>();
+      screen->transform()->Find("pgsDownloader/txtSpeed")->sceneObject()->GetComponent<engine::Text>();
   struct Frame {
     int64_t measured;
     bool shown;
@@ -139,7 +139,7 @@ TEST_F(Screen, SpeedLineAppearsWithTheFirstMeasuredSpeed) {
   std::vector<Frame> frames;
   int hook = h.engine().AddEndOfFrameHook([&] {
     if (speed)
-      frames.push_back({AssetBundleUpdate::downloadSpeed, speed->gameObject()->ownShown(), speed->text,
+      frames.push_back({AssetBundleUpdate::downloadSpeed, speed->sceneObject()->ownShown(), speed->text,
                         HotUpdate::Convert(AssetBundleUpdate::downloadSpeed)});
   });
   ASSERT_TRUE(RunUntil([&] { return InGame(); }));
@@ -323,7 +323,7 @@ class SentBack : public Screen {
     Screen::SetUp();
     engine::SceneDirector::RegisterScene(ScriptHost::StartScenes::kFirstScene, [this](engine::Scene&) { Show(); });
     engine::SceneDirector::RegisterScene(HotUpdate::kGameScene, [](engine::Scene&) {
-      engine::GameObject* game = engine::GameObject::Create("game");
+      engine::SceneObject* game = engine::SceneObject::Create("game");
       auto page = ScriptHost::HUResources::Load<engine::TemplateAsset>("t_p/page");
       if (page && page->objectTemplate) page->objectTemplate->Instantiate(game->transform());
     });
@@ -441,7 +441,7 @@ TEST_F(Screen, AScriptsPackageWhoseModuleWouldBeRefusedAsksForARetry) {
       EXPECT_EQ(Requests("AssetBundles/scripts_p"), round) << "each retry fetches it again";
       ASSERT_TRUE(h.Click("hotupdate/Dialog/btnOk"));
     }
-    engine::Destroy(screen->gameObject());
+    engine::Destroy(screen->sceneObject());
     ASSERT_TRUE(RunUntil([&] { return !alive; }));
   }
 }

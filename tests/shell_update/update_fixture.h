@@ -96,7 +96,7 @@ class UpdateFixture : public ::testing::Test {
     ScriptHost::HUResources::RemoveAllAssetBundle(false);
     ScriptHost::DownloadCounters::downloadSpeed = ScriptHost::DownloadCounters::downloadSize =
         ScriptHost::DownloadCounters::curDataSize = 0;
-    runner_ = engine::GameObject::Create("runner")->AddComponent<Runner>();
+    runner_ = engine::SceneObject::Create("runner")->AddComponent<Runner>();
 
     server_.Get(R"(/download/quorin/Android/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
       const std::string file = req.matches[1];

@@ -10,7 +10,7 @@
 #include "tests/shell_widgets/widget_fixture.h"
 
 using engine::EventRouter;
-using engine::GameObject;
+using engine::SceneObject;
 using namespace widgettest;
 
 namespace {
@@ -20,11 +20,11 @@ class CodeMarkTest : public WidgetTest {
  protected:
   void SetUp() override {
     WidgetTest::SetUp();
-    GameObject* root = Node("codeMark", nullptr, {400, 300});
-    GameObject* big = Node("bigImg", root, {400, 200});
+    SceneObject* root = Node("codeMark", nullptr, {400, 300});
+    SceneObject* big = Node("bigImg", root, {400, 200});
     big->AddComponent<engine::Image>();
-    GameObject* empty = Node("Empty", big, {100, 100});
-    empty->transform()->localPosition = {0, 20, 0};
+    SceneObject* empty = Node("Empty", big, {100, 100});
+    empty->transform()->positionInParent = {0, 20, 0};
     Node("color", empty)->AddComponent<engine::Image>();
     piece = Node("ShowNode", big, {100, 200});
     Node("bigImg", piece, {400, 200})->AddComponent<engine::Image>();
@@ -32,24 +32,24 @@ class CodeMarkTest : public WidgetTest {
     slider = sliderObj->AddComponent<engine::Slider>();
     mark = root->AddComponent<CodeMark>();
   }
-  float Gap() const { return mark->emptyMarkNode->localPosition.x; }
+  float Gap() const { return mark->emptyMarkNode->positionInParent.x; }
   // Drags the piece to x and lets go.
   void ReleaseAt(float x) {
     slider->SetValue(x / 300 + 0.5f);
     EventRouter::TouchUp(sliderObj);
   }
 
-  GameObject* piece = nullptr;
-  GameObject* sliderObj = nullptr;
+  SceneObject* piece = nullptr;
+  SceneObject* sliderObj = nullptr;
   engine::Slider* slider = nullptr;
   CodeMark* mark = nullptr;
 };
 
 TEST_F(CodeMarkTest, TheGapAndThePieceStayInTheirRanges) {
   EXPECT_EQ(mark->sizeRect.x, 300);
-  EXPECT_EQ(piece->transform()->localPosition.x, -150) << "the piece starts at -W / 2";
+  EXPECT_EQ(piece->transform()->positionInParent.x, -150) << "the piece starts at -W / 2";
   slider->SetValue(1);
-  EXPECT_EQ(piece->transform()->localPosition.x, 150);
+  EXPECT_EQ(piece->transform()->positionInParent.x, 150);
 
   float lowest = 1e9f, highest = -1e9f;
   for (uint32_t seed = 0; seed < 300; ++seed) {
@@ -57,7 +57,7 @@ TEST_F(CodeMarkTest, TheGapAndThePieceStayInTheirRanges) {
     mark->Check({});
     lowest = std::min(lowest, Gap());
     highest = std::max(highest, Gap());
-    const engine::Vector3 inner = mark->bigImgShow->transform()->localPosition;
+    const engine::Vector3 inner = mark->bigImgShow->transform()->positionInParent;
     ASSERT_EQ(inner, (engine::Vector3{-Gap(), -20, 0})) << "the piece's picture moves opposite to the gap";
     ASSERT_EQ(mark->emptyColor->color.a, 1);
   }
@@ -79,7 +79,7 @@ TEST_F(CodeMarkTest, WithinFiveSucceedsBeyondFails) {
   EXPECT_EQ(successes, 1) << "5 units off succeeds";
   Run(220);
   EXPECT_EQ(slider->value(), 0) << "the slider springs back in 0.2 s";
-  EXPECT_EQ(piece->transform()->localPosition.x, -150);
+  EXPECT_EQ(piece->transform()->positionInParent.x, -150);
 
   EventRouter::TouchUp(sliderObj);
   EXPECT_EQ(successes, 1) << "a release at the start is outside the gap's range";

@@ -7,7 +7,7 @@
 #include "tests/shell_widgets/widget_fixture.h"
 
 using engine::EventRouter;
-using engine::GameObject;
+using engine::SceneObject;
 using Direction = InfiniteScrollList::Direction;
 using namespace widgettest;
 
@@ -20,25 +20,25 @@ class ScrollListTest : public WidgetTest {
     WidgetTest::SetUp();
     view = Node("Page", nullptr, {400, 300});
     auto* scroll = view->AddComponent<engine::ScrollView>();
-    GameObject* viewport = Node("Viewport", view, {400, 300});
+    SceneObject* viewport = Node("Viewport", view, {400, 300});
     content = static_cast<engine::RectNode*>(Node("Content", viewport, {400, 0})->transform());
     scroll->viewport = static_cast<engine::RectNode*>(viewport->transform());
     scroll->content = content;
     scroll->horizontal = false;
-    GameObject* tmpl = Node("RankSlot", nullptr, {400, 40});
+    SceneObject* tmpl = Node("RankSlot", nullptr, {400, 40});
     list = view->AddComponent<InfiniteScrollList>();
     list->rowTemplate = tmpl;
     list->onHeight = [this](int i) { return height(i); };
-    list->onFill = [this](GameObject* row, int i) {
+    list->onFill = [this](SceneObject* row, int i) {
       row->name = "row" + std::to_string(i);
       filled.push_back(i);
     };
     list->onPull = [this](Direction d) { pulls.push_back(d); };
   }
   // How far the content's top lies above the view's top.
-  float Offset() const { return content->localPosition.y - 150; }
+  float Offset() const { return content->positionInParent.y - 150; }
   void ScrollBy(float dy) {
-    content->localPosition.y += dy;
+    content->positionInParent.y += dy;
     Frame();
   }
   static std::vector<int> Range(int from, int to) {
@@ -47,7 +47,7 @@ class ScrollListTest : public WidgetTest {
     return out;
   }
 
-  GameObject* view = nullptr;
+  SceneObject* view = nullptr;
   engine::RectNode* content = nullptr;
   InfiniteScrollList* list = nullptr;
   std::function<float(int)> height = [](int) { return 55.0f; };
@@ -62,7 +62,7 @@ TEST_F(ScrollListTest, OnlyTheRowsInViewExistAndAreReused) {
   EXPECT_EQ(content->rectSize.y, 5500);
   EXPECT_EQ(Offset(), 0) << "it starts at the top";
   EXPECT_EQ(list->shownIndexes(), Range(0, 5));
-  EXPECT_EQ(list->RowOf(2)->transform()->localPosition.y, -110);
+  EXPECT_EQ(list->RowOf(2)->transform()->positionInParent.y, -110);
   EXPECT_EQ(static_cast<engine::RectNode*>(list->RowOf(2)->transform())->rectSize.y, 55);
 
   filled.clear();
@@ -83,7 +83,7 @@ TEST_F(ScrollListTest, RowsHaveTheHeightsThePageGives) {
   list->Init(10);
   // Rows 0..6 start above 300: 0, 60, 90, 150, 180, 240, 270.
   EXPECT_EQ(list->shownIndexes(), Range(0, 6));
-  EXPECT_EQ(list->RowOf(3)->transform()->localPosition.y, -150);
+  EXPECT_EQ(list->RowOf(3)->transform()->positionInParent.y, -150);
   EXPECT_EQ(static_cast<engine::RectNode*>(list->RowOf(3)->transform())->rectSize.y, 30);
   EXPECT_EQ(list->contentHeight(), 450);
 }
@@ -105,12 +105,12 @@ TEST_F(ScrollListTest, PullsBeyondEitherEndAreReported) {
 TEST_F(ScrollListTest, RowsAddedAtTheTopKeepTheViewStill) {
   list->Init(20);
   ScrollBy(110);  // rows 2.. at the top of the view
-  const float shownAt = list->RowOf(4)->transform()->localPosition.y + content->localPosition.y;
+  const float shownAt = list->RowOf(4)->transform()->positionInParent.y + content->positionInParent.y;
   filled.clear();
   list->RowsAdded(21, 1, Direction::Top);
   EXPECT_EQ(list->rowCount(), 21);
   EXPECT_EQ(Offset(), 165);
-  EXPECT_EQ(list->RowOf(5)->transform()->localPosition.y + content->localPosition.y, shownAt)
+  EXPECT_EQ(list->RowOf(5)->transform()->positionInParent.y + content->positionInParent.y, shownAt)
       << "what showed position 4 now shows 5 at the same place";
   EXPECT_EQ(filled, list->shownIndexes()) << "every row in view is filled again";
 

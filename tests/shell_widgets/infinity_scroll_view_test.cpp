@@ -6,7 +6,7 @@
 #include "shell/widgets/infinity_scroll_view.h"
 #include "tests/shell_widgets/widget_fixture.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Vector3;
 using namespace widgettest;
 
@@ -17,21 +17,21 @@ class InfinityListTest : public WidgetTest {
  protected:
   InfinityScrollView* List(InfinityType type = InfinityType::Vertical) {
     const bool vertical = type == InfinityType::Vertical;
-    GameObject* view = Node("list", nullptr, {600, 600});
+    SceneObject* view = Node("list", nullptr, {600, 600});
     auto* scroll = view->AddComponent<engine::ScrollView>();
-    GameObject* viewport = Node("Viewport", view, {600, 600});
+    SceneObject* viewport = Node("Viewport", view, {600, 600});
     content = static_cast<engine::RectNode*>(Node("Content", viewport, {600, 600})->transform());
     scroll->viewport = static_cast<engine::RectNode*>(viewport->transform());
     scroll->content = content;
     scroll->horizontal = !vertical;
     scroll->vertical = vertical;
     row = Node("row", nullptr, vertical ? engine::Vector2{380, 95} : engine::Vector2{95, 380});
-    row->transform()->localPosition = {7, 9, 0};
+    row->transform()->positionInParent = {7, 9, 0};
     auto* list = view->AddComponent<InfinityScrollView>();
     list->type = type;
     list->prefab = row;
     list->itemGap = 5;
-    list->OnFill = [this](GameObject* r, int32_t i) { filled.push_back(r->name + "=" + std::to_string(i)); };
+    list->OnFill = [this](SceneObject* r, int32_t i) { filled.push_back(r->name + "=" + std::to_string(i)); };
     return list;
   }
   // Moves the content and lets the scroll view report it.
@@ -45,12 +45,12 @@ class InfinityListTest : public WidgetTest {
     return out;
   }
   static engine::Vector2 At(const InfinityScrollView* list, int32_t index) {
-    GameObject* r = list->arrayCurrent.at(index).get();
-    return r ? engine::Vector2{r->transform()->localPosition.x, r->transform()->localPosition.y} : engine::Vector2{-1e9f, -1e9f};
+    SceneObject* r = list->arrayCurrent.at(index).get();
+    return r ? engine::Vector2{r->transform()->positionInParent.x, r->transform()->positionInParent.y} : engine::Vector2{-1e9f, -1e9f};
   }
 
   engine::RectNode* content = nullptr;
-  GameObject* row = nullptr;
+  SceneObject* row = nullptr;
   std::vector<std::string> filled;
 };
 
@@ -65,7 +65,7 @@ TEST_F(InfinityListTest, PoolOfEightScrollsOneRowAndJumpsByRefilling) {
   EXPECT_EQ(Names(list), (std::vector<std::string>{"item_0", "item_1", "item_2", "item_3", "item_4", "item_5", "item_6", "item_7"}));
   EXPECT_EQ(At(list, 3), (engine::Vector2{7, -300})) << "the cross axis keeps the template's place";
   EXPECT_EQ(list->listItem[0]->transform()->parent(), content);
-  const GameObject* first = list->listItem[0].get();
+  const SceneObject* first = list->listItem[0].get();
 
   filled.clear();
   ScrollTo(0, 100);
@@ -119,13 +119,13 @@ TEST_F(InfinityListTest, EmptyAndNegativeCountsHideEveryRowAndSetupKeepsThePool)
 
 TEST_F(InfinityListTest, HeadersTakeARowAndShiftTheRowsAfterThem) {
   InfinityScrollView* list = List();
-  GameObject* header = Node("header", nullptr, {380, 95});
+  SceneObject* header = Node("header", nullptr, {380, 95});
   list->list_skip_Index = {3};
   list->list_skip_Object = {header};
   list->Setup(100);
   EXPECT_EQ(content->rectSize.y, 10100);
   EXPECT_EQ(header->transform()->parent(), content);
-  EXPECT_EQ(header->transform()->localPosition, (Vector3{7, -300, 0})) << "the header sits at location 3";
+  EXPECT_EQ(header->transform()->positionInParent, (Vector3{7, -300, 0})) << "the header sits at location 3";
   EXPECT_EQ(At(list, 2), (engine::Vector2{7, -200}));
   EXPECT_EQ(At(list, 3), (engine::Vector2{7, -400})) << "data row 3 moves down one step";
   EXPECT_EQ(At(list, 7), (engine::Vector2{7, -800}));
@@ -134,12 +134,12 @@ TEST_F(InfinityListTest, HeadersTakeARowAndShiftTheRowsAfterThem) {
 
   // An inactive header is replaced by an active copy under the content.
   auto* other = List();
-  GameObject* hidden = Node("hidden", nullptr, {380, 95});
+  SceneObject* hidden = Node("hidden", nullptr, {380, 95});
   hidden->SetShown(false);
   other->list_skip_Index = {0};
   other->list_skip_Object = {hidden};
   other->Setup(10);
-  GameObject* used = other->list_skip_Object[0].get();
+  SceneObject* used = other->list_skip_Object[0].get();
   ASSERT_NE(used, hidden);
   EXPECT_TRUE(used->shownInTree());
   EXPECT_EQ(At(other, 0), (engine::Vector2{7, -100}));

@@ -6,7 +6,7 @@
 #include "shell/widgets/progress_bar.h"
 #include "tests/shell_widgets/widget_fixture.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using namespace widgettest;
 
 namespace {
@@ -21,7 +21,7 @@ class ProgressBarTest : public WidgetTest {
     bar = barObj->AddComponent<ProgressBar>();
     barObj->SetShown(false);  // hidden when the battle view is made
   }
-  GameObject* barObj = nullptr;
+  SceneObject* barObj = nullptr;
   engine::Text* text = nullptr;
   ProgressBar* bar = nullptr;
 };

@@ -16,7 +16,7 @@ namespace {
 class SrcAnimatorTest : public WidgetTest {
  protected:
   SrcAnimator* Animator(bool ui = true) {
-    engine::GameObject* go = ui ? Node("fx") : engine::GameObject::Create("fx");
+    engine::SceneObject* go = ui ? Node("fx") : engine::SceneObject::Create("fx");
     return go->AddComponent<SrcAnimator>();
   }
   // The number of the frame on display ("f3" is 3; -1 for none).
@@ -149,8 +149,8 @@ TEST_F(SrcAnimatorTest, EventsMayRestartOrDestroyTheAnimation) {
 
   SrcAnimator* b = Animator();
   b->SetClips(frames, 50, true);
-  engine::GameObject* go = b->gameObject();
-  engine::Ref<engine::GameObject> alive(go);
+  engine::SceneObject* go = b->sceneObject();
+  engine::Ref<engine::SceneObject> alive(go);
   b->OnComplete([go] { engine::DestroyAtOnce(go); }, true);
   Run(80);
   EXPECT_FALSE(alive) << "an event may destroy the animator at once";
@@ -160,19 +160,19 @@ TEST_F(SrcAnimatorTest, EventsMayRestartOrDestroyTheAnimation) {
 TEST_F(SrcAnimatorTest, ShowsOnTheImageOrTheWorldSpriteWithNativeSize) {
   SrcAnimator* ui = Animator(true);
   ui->SetClips(Frames(2), 10, true)->setNativeSize(2);
-  auto* image = ui->gameObject()->GetComponent<engine::Image>();
+  auto* image = ui->sceneObject()->GetComponent<engine::Image>();
   ASSERT_NE(image, nullptr) << "an interface node gets an image";
   EXPECT_EQ(image->spriteName(), "f0");
   EXPECT_EQ(static_cast<engine::RectNode*>(ui->transform())->rectSize, (engine::Vector2{10, 20}));
-  EXPECT_EQ(ui->transform()->localScale, (engine::Vector3{2, 2, 2}));
+  EXPECT_EQ(ui->transform()->scaleInParent, (engine::Vector3{2, 2, 2}));
 
   SrcAnimator* world = Animator(false);
   world->SetClips(Frames(2), 10, true)->setNativeSize(engine::Vector3{1, 3, 1});
-  auto* renderer = world->gameObject()->GetComponent<engine::WorldSprite>();
+  auto* renderer = world->sceneObject()->GetComponent<engine::WorldSprite>();
   ASSERT_NE(renderer, nullptr) << "a world object gets a sprite renderer";
-  EXPECT_EQ(world->gameObject()->GetComponent<engine::Image>(), nullptr);
+  EXPECT_EQ(world->sceneObject()->GetComponent<engine::Image>(), nullptr);
   EXPECT_EQ(renderer->spriteName(), "f0");
-  EXPECT_EQ(world->transform()->localScale, (engine::Vector3{1, 3, 1}));
+  EXPECT_EQ(world->transform()->scaleInParent, (engine::Vector3{1, 3, 1}));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ class WidgetTemplateTest : public WidgetTest {
     RegisterHostWidgetComponents();
     RegisterWidgetComponents();
   }
-  engine::GameObject* Build(const std::string& json, std::string* error = nullptr) {
+  engine::SceneObject* Build(const std::string& json, std::string* error = nullptr) {
     auto tmpl = engine::ObjectTemplate::Parse("page", json, error);
     return tmpl ? tmpl->Instantiate(nullptr, error) : nullptr;
   }
@@ -45,11 +45,11 @@ TEST_F(WidgetTemplateTest, PagesCarryTheWidgetsWithTheirSettings) {
     {"name": "wing", "components": [{"type": "RectNode"}, {"type": "SrcAnimator", "loop": false},
                                     {"type": "Floating", "y": true, "gap": 4, "time": 2}]}]})";
   std::string error;
-  engine::GameObject* page = Build(json, &error);
+  engine::SceneObject* page = Build(json, &error);
   ASSERT_NE(page, nullptr) << error;
-  engine::GameObject* row = page->transform()->Find("row")->gameObject();
+  engine::SceneObject* row = page->transform()->Find("row")->sceneObject();
 
-  auto* bag = page->transform()->Find("bag")->gameObject()->GetComponent<InfinityScrollView>();
+  auto* bag = page->transform()->Find("bag")->sceneObject()->GetComponent<InfinityScrollView>();
   ASSERT_NE(bag, nullptr);
   EXPECT_EQ(bag->prefab.get(), row);
   EXPECT_EQ(bag->verticalType, VerticalType::BottomToTop);
@@ -59,12 +59,12 @@ TEST_F(WidgetTemplateTest, PagesCarryTheWidgetsWithTheirSettings) {
   bag->Setup(10);
   EXPECT_EQ(bag->content->rectSize.y, 530);
 
-  auto* rank = page->transform()->Find("Rank")->gameObject()->GetComponent<InfiniteScrollList>();
+  auto* rank = page->transform()->Find("Rank")->sceneObject()->GetComponent<InfiniteScrollList>();
   ASSERT_NE(rank, nullptr);
   EXPECT_EQ(rank->rowTemplate.get(), row);
   EXPECT_EQ(rank->pullDistance, 80);
 
-  engine::GameObject* wing = page->transform()->Find("wing")->gameObject();
+  engine::SceneObject* wing = page->transform()->Find("wing")->sceneObject();
   EXPECT_FALSE(wing->GetComponent<SrcAnimator>()->loop);
   auto* floating = wing->GetComponent<Floating>();
   EXPECT_TRUE(floating->y);

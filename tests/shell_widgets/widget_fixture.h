@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_components.h"
 #include "tests/support/harness/harness.h"
@@ -28,10 +28,10 @@ class WidgetTest : public ::testing::Test {
   void Frame() { Run(20); }
 
   // An interface node of the given size under parent (a root when null).
-  static engine::GameObject* Node(const std::string& name, engine::GameObject* parent = nullptr,
+  static engine::SceneObject* Node(const std::string& name, engine::SceneObject* parent = nullptr,
                                   engine::Vector2 size = {100, 100}) {
-    auto* go = engine::GameObject::CreateUI(name);
-    if (parent) go->transform()->SetParent(parent->transform(), false);
+    auto* go = engine::SceneObject::CreateUI(name);
+    if (parent) go->transform()->AttachTo(parent->transform(), false);
     static_cast<engine::RectNode*>(go->transform())->rectSize = size;
     return go;
   }

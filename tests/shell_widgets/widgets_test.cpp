@@ -30,7 +30,7 @@
 #include "tests/shell_widgets/widget_fixture.h"
 
 using engine::EventRouter;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Vector3;
 using namespace widgettest;
 
@@ -40,7 +40,7 @@ using WidgetsTest = WidgetTest;
 
 TEST_F(WidgetsTest, HoldButtonRepeatsAboutTenTimesASecondUntilReleased) {
   InstallLongPressDoor();
-  GameObject* plus = Node("plus");
+  SceneObject* plus = Node("plus");
   int presses = 0, ups = 0, downs = 0;
   auto* press = dynamic_cast<BtnPress*>(Utils::OnPress(plus->transform(), [&] { ++presses; }, 100));
   ASSERT_NE(press, nullptr);
@@ -55,14 +55,14 @@ TEST_F(WidgetsTest, HoldButtonRepeatsAboutTenTimesASecondUntilReleased) {
   Run(980);
   EXPECT_GE(presses, 8);
   EXPECT_LE(presses, 11);
-  EXPECT_NE(plus->transform()->localScale, Vector3::one()) << "each repeat punches the scale";
+  EXPECT_NE(plus->transform()->scaleInParent, Vector3::one()) << "each repeat punches the scale";
 
   EventRouter::TouchUp(plus);
   EXPECT_EQ(ups, 1);
   const int held = presses;
   Run(500);
   EXPECT_EQ(presses, held) << "released: no more repeats";
-  EXPECT_EQ(plus->transform()->localScale, Vector3::one()) << "the punch returns to the scale of creation";
+  EXPECT_EQ(plus->transform()->scaleInParent, Vector3::one()) << "the punch returns to the scale of creation";
 
   // PressOff stops the repeats until the next press.
   EventRouter::TouchDown(plus);
@@ -85,9 +85,9 @@ TEST_F(WidgetsTest, HoldButtonRepeatsAboutTenTimesASecondUntilReleased) {
 }
 
 TEST_F(WidgetsTest, JoystickAnglesAndRim) {
-  GameObject* pad = Node("pad", nullptr, {200, 200});
-  pad->transform()->localPosition = {500, 400, 0};
-  GameObject* knob = Node("knob", pad, {40, 40});
+  SceneObject* pad = Node("pad", nullptr, {200, 200});
+  pad->transform()->positionInParent = {500, 400, 0};
+  SceneObject* knob = Node("knob", pad, {40, 40});
   auto* stick = pad->AddComponent<MoveStick>();
   float angle = -1;
   int ends = 0;
@@ -112,11 +112,11 @@ TEST_F(WidgetsTest, JoystickAnglesAndRim) {
     engine::Input::SetPointerPosition(c.pointer);
     Frame();
     EXPECT_NEAR(angle, c.angle, 1e-3);
-    EXPECT_NEAR(knob->transform()->localPosition.x, c.knob.x, 1e-3);
-    EXPECT_NEAR(knob->transform()->localPosition.y, c.knob.y, 1e-3);
+    EXPECT_NEAR(knob->transform()->positionInParent.x, c.knob.x, 1e-3);
+    EXPECT_NEAR(knob->transform()->positionInParent.y, c.knob.y, 1e-3);
   }
   EventRouter::TouchUp(pad);
-  EXPECT_EQ(knob->transform()->localPosition, Vector3::zero());
+  EXPECT_EQ(knob->transform()->positionInParent, Vector3::zero());
   EXPECT_EQ(ends, 1);
   angle = -1;
   Frame();
@@ -127,7 +127,7 @@ TEST_F(WidgetsTest, JoystickAnglesAndRim) {
   Frame();
   pad->SetShown(false);
   EXPECT_EQ(ends, 2);
-  EXPECT_EQ(knob->transform()->localPosition, Vector3::zero());
+  EXPECT_EQ(knob->transform()->positionInParent, Vector3::zero());
   pad->SetShown(true);
   angle = -1;
   Frame();
@@ -135,7 +135,7 @@ TEST_F(WidgetsTest, JoystickAnglesAndRim) {
 }
 
 TEST_F(WidgetsTest, AlphaPulseRisesFallsAndRisesAgain) {
-  GameObject* glow = Node("glow");
+  SceneObject* glow = Node("glow");
   auto* image = glow->AddComponent<engine::Image>();
   image->SetAlpha(0.5f);
   glow->AddComponent<Shrink>();
@@ -155,7 +155,7 @@ TEST_F(WidgetsTest, AlphaPulseRisesFallsAndRisesAgain) {
 
 TEST_F(WidgetsTest, TweenRunnerLoopsPingPongsAndCompletesOnce) {
   MyTween::Tween* runner = MyTween::Tween::Instance();
-  EXPECT_EQ(runner->gameObject()->name, "Tween");
+  EXPECT_EQ(runner->sceneObject()->name, "Tween");
   EXPECT_EQ(MyTween::Tween::Instance(), runner);
 
   auto state = [](uint32_t loops, int* starts, int* completes) {
@@ -209,21 +209,21 @@ TEST_F(WidgetsTest, TweenRunnerLoopsPingPongsAndCompletesOnce) {
 
 TEST_F(WidgetsTest, FloatingMovesOnItsAxesAndPausesWhileHidden) {
   UtilsExtend::SeedRandom(7);
-  GameObject* cloud = Node("cloud");
+  SceneObject* cloud = Node("cloud");
   auto* floating = cloud->AddComponent<Floating>();
   floating->y = true;
   Frame();
   Run(600);
-  const Vector3 moved = cloud->transform()->localPosition;
+  const Vector3 moved = cloud->transform()->positionInParent;
   EXPECT_GT(moved.y, 0);
   EXPECT_LE(moved.y, 10 + 9);
   EXPECT_EQ(moved.x, 0);
   cloud->SetShown(false);
   Run(600);
-  EXPECT_EQ(cloud->transform()->localPosition, moved) << "paused while hidden";
+  EXPECT_EQ(cloud->transform()->positionInParent, moved) << "paused while hidden";
   cloud->SetShown(true);
   Run(100);
-  EXPECT_NE(cloud->transform()->localPosition, moved);
+  EXPECT_NE(cloud->transform()->positionInParent, moved);
 }
 
 TEST_F(WidgetsTest, RoamingSpritePlaysThePackedFramesAndJumpsAtTheirEnd) {
@@ -233,7 +233,7 @@ TEST_F(WidgetsTest, RoamingSpritePlaysThePackedFramesAndJumpsAtTheirEnd) {
   ScriptHost::HUResources::AddAssetBundle(bundle);
   UtilsExtend::SeedRandom(3);
 
-  GameObject* sprite = Node("levelup");
+  SceneObject* sprite = Node("levelup");
   sprite->SetShown(false);
   auto* fade = sprite->AddComponent<FadeShow>();
   fade->path = "animation_p/levelup";
@@ -247,12 +247,12 @@ TEST_F(WidgetsTest, RoamingSpritePlaysThePackedFramesAndJumpsAtTheirEnd) {
   EXPECT_LE(anima->speed, 50.0f / 3 + 1e-4f);
 
   int frames = 0;
-  while (sprite->transform()->localPosition == Vector3::zero() && frames < 13 * 17) {
+  while (sprite->transform()->positionInParent == Vector3::zero() && frames < 13 * 17) {
     Frame();
     ++frames;
   }
   EXPECT_EQ(anima->shownSprite()->name, "animation_p/levelup/12") << "it jumps when the last frame shows";
-  const Vector3 p = sprite->transform()->localPosition;
+  const Vector3 p = sprite->transform()->positionInParent;
   EXPECT_EQ(p.x, std::floor(p.x));
   EXPECT_GE(p.x, -engine::Screen::width() / 2);
   EXPECT_LT(p.x, engine::Screen::width() / 2);
@@ -262,22 +262,22 @@ TEST_F(WidgetsTest, RoamingSpritePlaysThePackedFramesAndJumpsAtTheirEnd) {
 }
 
 TEST_F(WidgetsTest, RotationAndScalePunchRunOnTheirOwn) {
-  GameObject* wheel = Node("wheel");
+  SceneObject* wheel = Node("wheel");
   auto* rolling = wheel->AddComponent<Rolling>();
   rolling->perAngle = 0.9f;
   rolling->z = true;
-  GameObject* badge = Node("badge");
+  SceneObject* badge = Node("badge");
   badge->SetShown(false);
   badge->AddComponent<PunchScale>()->speed = 0.5f;
   badge->SetShown(true);
   float largest = 0;
   for (int i = 0; i < 50; ++i) {
     Frame();
-    const Vector3 s = badge->transform()->localScale;
+    const Vector3 s = badge->transform()->scaleInParent;
     largest = std::max(largest, std::abs(s.x - 1));
     EXPECT_EQ(s.x, s.y);
   }
-  EXPECT_NEAR(wheel->transform()->localEulerAngles().z, 90, 0.1) << "0.9 x 100 degrees a second for 1 s";
+  EXPECT_NEAR(wheel->transform()->anglesInParent().z, 90, 0.1) << "0.9 x 100 degrees a second for 1 s";
   EXPECT_GT(largest, 0.01f);
   EXPECT_LE(largest, 0.1f + 1e-4f);
 }

@@ -6,7 +6,7 @@
 
 #include "engine/core/console_presenter.h"
 #include "engine/core/event_router.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -25,9 +25,9 @@ using harness::PageHarness;
 using Kind = TipsNode::Kind;
 
 // A button of a page under the page group, for the input-blocking checks.
-engine::GameObject* PageButton() {
-  engine::GameObject* page = engine::GameObject::CreateUI("somePage");
-  page->transform()->SetParent(UIManager::instance->uiGroup.get(), false);
+engine::SceneObject* PageButton() {
+  engine::SceneObject* page = engine::SceneObject::CreateUI("somePage");
+  page->transform()->AttachTo(UIManager::instance->uiGroup.get(), false);
   page->AddComponent<engine::Image>();
   page->AddComponent<engine::Button>();
   return page;
@@ -43,7 +43,7 @@ std::shared_ptr<LogicSer::Item> Item(int32_t id, LogicSer::ChangeType change = L
 
 int ActiveSlots(TipsNode* window) {
   int n = 0;
-  for (engine::Transform* c : window->itemLayOut->children()) n += c->gameObject()->ownShown();
+  for (engine::Transform* c : window->itemLayOut->children()) n += c->sceneObject()->ownShown();
   return n;
 }
 
@@ -54,26 +54,26 @@ bool InPool(TipsNode* window) {
 
 TEST(LoadingMask, BlocksAtOnceShowsItsPanelAfter500MsAndClosesAtItsEnd) {
   PageHarness h;
-  engine::GameObject* button = PageButton();
+  engine::SceneObject* button = PageButton();
   ASSERT_FALSE(h.InputBlocked(button));
   TipsNode::Handle mask = TipsManager::GetInstance().Loading("稍等", 5);
   TipsNode* window = mask.node();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(h.InputBlocked(button));
-  EXPECT_FALSE(window->blackMask->gameObject()->ownShown());
+  EXPECT_FALSE(window->blackMask->sceneObject()->ownShown());
   h.Step(480);
   EXPECT_EQ(h.LoadingPanelsShown(), 0);
   EXPECT_TRUE(h.InputBlocked(button));
   h.Step(40);
   EXPECT_EQ(h.LoadingPanelsShown(), 1);
-  EXPECT_TRUE(window->blackMask->gameObject()->ownShown());
+  EXPECT_TRUE(window->blackMask->sceneObject()->ownShown());
   EXPECT_EQ(Utils::Find<engine::Text>(window->loadingNode, "msg")->text, "稍等");
   EXPECT_TRUE(h.Noticed("loading", "稍等"));
   h.Step(4440);  // 4960 ms
   EXPECT_TRUE(mask.IsOpen());
   h.Step(60);
   EXPECT_FALSE(mask.IsOpen());
-  EXPECT_FALSE(window->gameObject()->ownShown());
+  EXPECT_FALSE(window->sceneObject()->ownShown());
   EXPECT_FALSE(h.InputBlocked(button));
   EXPECT_TRUE(InPool(window));
 }
@@ -99,11 +99,11 @@ TEST(LoadingMask, CloseDelayIsTheEndTimeCutToWholeSeconds) {
 
 TEST(LoadingMask, InvisibleMaskBlocksUntilItsTimeAndEndMaskEndsItEarly) {
   PageHarness h;
-  engine::GameObject* button = PageButton();
+  engine::SceneObject* button = PageButton();
   TipsNode::Handle mask = TipsManager::GetInstance().Mask(2);
   EXPECT_TRUE(h.InputBlocked(button));
-  EXPECT_FALSE(mask.node()->blackMask->gameObject()->ownShown());
-  EXPECT_FALSE(mask.node()->pageNode->gameObject()->ownShown());
+  EXPECT_FALSE(mask.node()->blackMask->sceneObject()->ownShown());
+  EXPECT_FALSE(mask.node()->pageNode->sceneObject()->ownShown());
   h.Step(1980);
   EXPECT_TRUE(h.InputBlocked(button));
   h.Step(20);
@@ -146,11 +146,11 @@ TEST(Toasts, RiseFortyUnitsPerNewerToastAndGoAfterOnePointTwoSeconds) {
   ExtentOfTips::Fly("first");
   h.Step(500);
   ExtentOfTips::Fly("second", engine::Color{0, 1, 0, 1});
-  std::vector<engine::GameObject*> labels = h.ToastLabels();
+  std::vector<engine::SceneObject*> labels = h.ToastLabels();
   ASSERT_EQ(labels.size(), 2u);
-  EXPECT_EQ(labels[0]->transform()->localPosition.y, 40);
-  EXPECT_EQ(labels[1]->transform()->localPosition.y, 0);
-  EXPECT_EQ(labels[0]->transform()->parent()->gameObject()->name, "Canvas");
+  EXPECT_EQ(labels[0]->transform()->positionInParent.y, 40);
+  EXPECT_EQ(labels[1]->transform()->positionInParent.y, 0);
+  EXPECT_EQ(labels[0]->transform()->parent()->sceneObject()->name, "Canvas");
   ASSERT_EQ(h.Toasts().size(), 2u);
   EXPECT_EQ(h.Toasts()[0].text, "first");
   EXPECT_EQ(h.Toasts()[0].colour, ExtentOfTips::red);
@@ -165,8 +165,8 @@ TEST(Toasts, RiseFortyUnitsPerNewerToastAndGoAfterOnePointTwoSeconds) {
   ExtentOfTips::Fly("third");
   EXPECT_TRUE(labels[0]->ownShown());
   EXPECT_EQ(labels[0]->GetComponent<engine::Text>()->color, ExtentOfTips::red);
-  EXPECT_EQ(labels[1]->transform()->localPosition.y, 40);
-  EXPECT_EQ(labels[0]->transform()->localPosition.y, 0);
+  EXPECT_EQ(labels[1]->transform()->positionInParent.y, 40);
+  EXPECT_EQ(labels[0]->transform()->positionInParent.y, 0);
   EXPECT_FALSE(h.InputBlocked(PageButton())) << "toasts do not catch input";
 }
 
@@ -182,8 +182,8 @@ TEST(Windows, ButtonsCloseTheWindowAndThenRunTheCallersAction) {
   TipsNode* window = h.TopWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->kind(), Kind::Confirm);
-  EXPECT_TRUE(window->yesBtn->gameObject()->ownShown());
-  EXPECT_FALSE(window->confirmBtn->gameObject()->ownShown());
+  EXPECT_TRUE(window->yesBtn->sceneObject()->ownShown());
+  EXPECT_FALSE(window->confirmBtn->sceneObject()->ownShown());
   EXPECT_EQ(window->msgWinNode->rectSize, TipsNode::msgSizeBig);
   EXPECT_EQ(window->msgWinNode->anchorOffset(), (engine::Vector2{0, 0}));
   EXPECT_FALSE(h.PressMask()) << "the mask of a question takes no click";
@@ -195,7 +195,7 @@ TEST(Windows, ButtonsCloseTheWindowAndThenRunTheCallersAction) {
   EXPECT_TRUE(h.PressYes());
   EXPECT_EQ(ran, (std::vector<std::string>{"yes after close", "no after close"}));
   EXPECT_EQ(h.Questions(), (std::vector<std::string>{"<color=red>sure?</color>", "again?", "empty?"}));
-  const std::string path = window->gameObject()->Path();
+  const std::string path = window->sceneObject()->Path();
   EXPECT_EQ(path.rfind("Canvas/tipPage", 0), 0u);
   EXPECT_TRUE(h.Noticed("question", "sure? [yes: " + path + "/window/yesBtn] [no: " + path + "/window/noBtn]"));
 }
@@ -230,8 +230,8 @@ TEST(Windows, NewerWindowsDrawAboveAndBlockTheOlderOnes) {
   TipsNode* older = h.TopWindow();
   ExtentOfTips::Alert("second", nullptr, false);
   EXPECT_NE(h.TopWindow(), older);
-  EXPECT_TRUE(h.InputBlocked(older->confirmBtn->gameObject()));
-  engine::EventRouter::Click(older->confirmBtn->gameObject());  // lands on the newer window
+  EXPECT_TRUE(h.InputBlocked(older->confirmBtn->sceneObject()));
+  engine::EventRouter::Click(older->confirmBtn->sceneObject());  // lands on the newer window
   h.Step(100);
   EXPECT_EQ(first, 0);
   EXPECT_TRUE(h.PressConfirm());  // the newer one
@@ -260,7 +260,7 @@ TEST(Windows, InputBoxKeepsItsTextWhenConfirmRefusesAndAfterACancel) {
   EXPECT_EQ(window->msgWinNode->rectSize, TipsNode::msgSizeSmall);
   EXPECT_EQ(window->msgWinNode->anchorOffset(), TipsNode::topPosition);
   EXPECT_EQ(dynamic_cast<engine::Text*>(window->inputField->placeholder.get())->text, "请输入名字");
-  ASSERT_TRUE(engine::EventRouter::Type(window->inputField->gameObject(), "阿飞"));
+  ASSERT_TRUE(engine::EventRouter::Type(window->inputField->sceneObject(), "阿飞"));
   EXPECT_TRUE(h.PressYes());
   EXPECT_EQ(h.OpenWindowCount(), 1) << "a refused text keeps the box open";
   EXPECT_TRUE(h.PressNo());
@@ -285,8 +285,8 @@ TEST(ItemWindows, ItemListPlacesThreeSlotsPerFrameAndLeavesRemovalsOut) {
   TipsNode* window = h.TopWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->kind(), Kind::ItemList);
-  EXPECT_TRUE(window->confirmBtn->gameObject()->ownShown());
-  EXPECT_FALSE(window->yesBtn->gameObject()->ownShown());
+  EXPECT_TRUE(window->confirmBtn->sceneObject()->ownShown());
+  EXPECT_FALSE(window->yesBtn->sceneObject()->ownShown());
   EXPECT_EQ(ActiveSlots(window), 3);
   h.Frames(1);
   EXPECT_EQ(ActiveSlots(window), 6);
@@ -297,7 +297,7 @@ TEST(ItemWindows, ItemListPlacesThreeSlotsPerFrameAndLeavesRemovalsOut) {
   EXPECT_TRUE(h.Noticed("items", "恭喜获得: 幽灵盾x1, 雷电术x1, 火墙x1, 召唤骷髅x1, 魔法盾x1, 瞬息移动x1, 半月弯刀x1"));
   std::vector<int32_t> described;
   UIDoors::openItemDialog.Set([&](const LogicSer::Item& item) { described.push_back(item.ItemId); });
-  EXPECT_TRUE(engine::EventRouter::Click(window->itemLayOut->GetChild(1)->gameObject()));
+  EXPECT_TRUE(engine::EventRouter::Click(window->itemLayOut->NthChild(1)->sceneObject()));
   h.Step(100);
   UIDoors::openItemDialog.Unset();
   EXPECT_EQ(described, std::vector<int32_t>{12}) << "a slot opens the description of its item";
@@ -308,8 +308,8 @@ TEST(ItemWindows, ItemListPlacesThreeSlotsPerFrameAndLeavesRemovalsOut) {
   TipsManager::GetInstance().ItemShowWindows({}, "挂机时长0秒", [&] { ++after; }, [] {});
   ASSERT_EQ(h.TopWindow(), window);
   EXPECT_EQ(ActiveSlots(window), 0);
-  EXPECT_TRUE(window->yesBtn->gameObject()->ownShown());
-  EXPECT_TRUE(window->noBtn->gameObject()->ownShown());
+  EXPECT_TRUE(window->yesBtn->sceneObject()->ownShown());
+  EXPECT_TRUE(window->noBtn->sceneObject()->ownShown());
   EXPECT_FALSE(h.PressMask());
   EXPECT_TRUE(h.PressNo());
   EXPECT_EQ(after, 1);
@@ -337,18 +337,18 @@ TEST(ItemWindows, PickerShowsAdditionsAndKeepsTheCheckOnTheLastClickedSlot) {
       [&](std::shared_ptr<LogicSer::Item> item) { picked.push_back(item->ItemId); }, nullptr);
   TipsNode* window = h.TopWindow();
   ASSERT_EQ(ActiveSlots(window), 2) << "only additions, all at once";
-  engine::Transform* a = window->itemLayOut->GetChild(0);
-  engine::Transform* b = window->itemLayOut->GetChild(1);
+  engine::Transform* a = window->itemLayOut->NthChild(0);
+  engine::Transform* b = window->itemLayOut->NthChild(1);
   EXPECT_EQ(static_cast<engine::RectNode*>(a)->rectSize, (engine::Vector2{100, 100}));
   EXPECT_TRUE(h.PressYes());
   EXPECT_EQ(h.ToastTexts(), std::vector<std::string>{"请先选择物品"});
   EXPECT_EQ(h.OpenWindowCount(), 1);
-  EXPECT_TRUE(engine::EventRouter::Click(a->gameObject()));
+  EXPECT_TRUE(engine::EventRouter::Click(a->sceneObject()));
   h.Step(100);
-  EXPECT_TRUE(engine::EventRouter::Click(b->gameObject()));
+  EXPECT_TRUE(engine::EventRouter::Click(b->sceneObject()));
   h.Step(100);
-  EXPECT_FALSE(a->Find("check")->gameObject()->ownShown());
-  EXPECT_TRUE(b->Find("check")->gameObject()->ownShown());
+  EXPECT_FALSE(a->Find("check")->sceneObject()->ownShown());
+  EXPECT_TRUE(b->Find("check")->sceneObject()->ownShown());
   EXPECT_TRUE(h.PressYes());
   EXPECT_EQ(picked, std::vector<int32_t>{4});
   EXPECT_EQ(h.OpenWindowCount(), 0);
@@ -356,9 +356,9 @@ TEST(ItemWindows, PickerShowsAdditionsAndKeepsTheCheckOnTheLastClickedSlot) {
 
 TEST(Pool, PanelSlidesOfTheFoundationBlockInputWithAMask) {
   PageHarness h;
-  engine::GameObject* button = PageButton();
-  engine::GameObject* panel = engine::GameObject::CreateUI("panel");
-  panel->transform()->SetParent(UIManager::instance->uiGroup.get(), false);
+  engine::SceneObject* button = PageButton();
+  engine::SceneObject* panel = engine::SceneObject::CreateUI("panel");
+  panel->transform()->AttachTo(UIManager::instance->uiGroup.get(), false);
   bool ended = false;
   Extend::UIAnimation(panel->transform(), 0.5f, false, [&] { ended = true; });
   EXPECT_TRUE(h.InputBlocked(button));
@@ -378,7 +378,7 @@ TEST(Pool, ASceneChangeEmptiesTheFreeWindows) {
   TipsNode* window = h.TopWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->transform()->parent(), UIManager::instance->transform());
-  EXPECT_EQ(window->gameObject()->scene()->name(), "Game2");
+  EXPECT_EQ(window->sceneObject()->scene()->name(), "Game2");
   EXPECT_TRUE(TipsManager::myNode.empty());
 }
 
@@ -395,9 +395,9 @@ TEST(Console, ToastsAndBoxesShowTheirColoursOnATerminal) {
     ExtentOfTips::Fly("等级不足");
     ExtentOfTips::Fly("挖矿已解锁", engine::Color{1, 235.0f / 255, 4.0f / 255, 1});
     ExtentOfTips::Alert("<color=#00a0e9>公告</color>", nullptr, false);
-    const std::string alert = h.TopWindow()->gameObject()->Path();
+    const std::string alert = h.TopWindow()->sceneObject()->Path();
     ExtentOfTips::Confirm("<color=red>确定</color>吗?", nullptr, nullptr);
-    const std::string question = h.TopWindow()->gameObject()->Path();
+    const std::string question = h.TopWindow()->sceneObject()->Path();
     TipsManager::GetInstance().Loading("<color=yellow>稍等</color>", 5);
     h.Step(520);
     EXPECT_EQ(out.str(), "[toast] " + paint(red, "等级不足") + "\n" +

@@ -31,34 +31,34 @@ using SystemType = UIManager::SystemType;
 struct PageMark : engine::BehaviourComponent {};
 
 // A page object with a component of its own under the page group.
-engine::GameObject* NewPage(const std::string& name) {
-  engine::GameObject* page = engine::GameObject::CreateUI(name);
-  page->transform()->SetParent(UIManager::instance->uiGroup.get(), false);
+engine::SceneObject* NewPage(const std::string& name) {
+  engine::SceneObject* page = engine::SceneObject::CreateUI(name);
+  page->transform()->AttachTo(UIManager::instance->uiGroup.get(), false);
   page->AddComponent<PageMark>();
   return page;
 }
 
-engine::GameObject* NewButton(const std::string& name) {
-  engine::GameObject* button = engine::GameObject::CreateUI(name);
-  button->transform()->SetParent(UIManager::instance->uiGroup.get(), false);
+engine::SceneObject* NewButton(const std::string& name) {
+  engine::SceneObject* button = engine::SceneObject::CreateUI(name);
+  button->transform()->AttachTo(UIManager::instance->uiGroup.get(), false);
   button->AddComponent<engine::Image>();
   return button;
 }
 
-bool LockShown(engine::GameObject* node) {
+bool LockShown(engine::SceneObject* node) {
   engine::Transform* mark = node->transform()->Find(Extend::lockofParentName);
-  return mark && mark->gameObject()->ownShown();
+  return mark && mark->sceneObject()->ownShown();
 }
 
 bool RedDot(engine::Toggle* toggle) {
   engine::Transform* dot = toggle->transform()->Find(Extend::redDotName);
-  return dot && dot->gameObject()->ownShown();
+  return dot && dot->sceneObject()->ownShown();
 }
 
 TEST(GameScene, TheManagerBuildsTheInterfaceRoot) {
   PageHarness h;
   UIManager& ui = h.ui();
-  EXPECT_EQ(ui.gameObject()->name, "Canvas");
+  EXPECT_EQ(ui.sceneObject()->name, "Canvas");
   ASSERT_TRUE(UIManager::root);
   EXPECT_EQ(UIManager::root->parent(), ui.transform());
   ASSERT_TRUE(ui.loadingPage);
@@ -70,21 +70,21 @@ TEST(GameScene, TheManagerBuildsTheInterfaceRoot) {
     EXPECT_NE(ui.BottomToggle(page), nullptr);
   // The manager shows the count page once, so that the picker wakes, binds its controls and
   // hides itself again.
-  engine::GameObject* countPage = UIManager::root->Find("countPage")->gameObject();
+  engine::SceneObject* countPage = UIManager::root->Find("countPage")->sceneObject();
   ASSERT_TRUE(CountPage::instance);
-  EXPECT_EQ(CountPage::instance->gameObject(), countPage);
+  EXPECT_EQ(CountPage::instance->sceneObject(), countPage);
   EXPECT_FALSE(countPage->ownShown());
   EXPECT_NE(UIManager::root->Find("question"), nullptr);
   EXPECT_TRUE(UIManager::taskHelper);
-  EXPECT_NE(ui.GetComponent<engine::AudioSource>(), nullptr);
+  EXPECT_NE(ui.GetComponent<engine::SoundPlayer>(), nullptr);
   EXPECT_EQ(h.ErrorCount(), 0);
 }
 
 TEST(PageTable, RegistrationReplacesAndGetUIFollowsTheLiveEntry) {
   PageHarness h;
   EXPECT_EQ(UIManager::GetUI<PageMark>(UIType::BattlePage), nullptr);
-  engine::GameObject* first = NewPage("first");
-  engine::GameObject* second = NewPage("second");
+  engine::SceneObject* first = NewPage("first");
+  engine::SceneObject* second = NewPage("second");
   UIManager::SetUI(first, UIType::BattlePage, false);
   UIManager::SetUI(second, UIType::BattlePage, true);
   EXPECT_EQ(UIManager::GetUI<PageMark>(UIType::BattlePage), second->GetComponent<PageMark>());
@@ -125,10 +125,10 @@ TEST(PageTable, APageIsNoticedOnceThePlayerSeesIt) {
     const std::vector<std::string> pages = h.PagesShown();
     return std::vector<std::string>(pages.begin() + static_cast<long>(before), pages.end());
   };
-  engine::GameObject* loading = h.ui().loadingPage.get();
+  engine::SceneObject* loading = h.ui().loadingPage.get();
   loading->SetShown(true);
-  engine::GameObject* battle = NewPage("battle");
-  engine::GameObject* bag = NewPage("bag");
+  engine::SceneObject* battle = NewPage("battle");
+  engine::SceneObject* bag = NewPage("bag");
   UIManager::SetUI(battle, UIType::BattlePage, false);
   UIManager::SetUI(bag, UIType::RolePackage, false);
   bag->SetShown(false);
@@ -149,31 +149,31 @@ TEST(PageTable, APageIsNoticedOnceThePlayerSeesIt) {
 // "pick"; controls not shown, switched off, of a name taken or of no single word left out.
 TEST(PageTable, APageNoticeReadsTheTitleTheSelectedTabAndTheControls) {
   PageHarness h;
-  engine::GameObject* page = NewPage("shop");
-  auto child = [](engine::GameObject* parent, const std::string& name) {
-    engine::GameObject* go = engine::GameObject::CreateUI(name);
-    go->transform()->SetParent(parent->transform(), false);
+  engine::SceneObject* page = NewPage("shop");
+  auto child = [](engine::SceneObject* parent, const std::string& name) {
+    engine::SceneObject* go = engine::SceneObject::CreateUI(name);
+    go->transform()->AttachTo(parent->transform(), false);
     return go;
   };
-  auto text = [&](engine::GameObject* parent, const std::string& name, const std::string& value) {
+  auto text = [&](engine::SceneObject* parent, const std::string& name, const std::string& value) {
     auto* t = child(parent, name)->AddComponent<engine::Text>();
     t->text = value;
     return t;
   };
-  auto button = [&](engine::GameObject* parent, const std::string& name) {
-    engine::GameObject* go = child(parent, name);
+  auto button = [&](engine::SceneObject* parent, const std::string& name) {
+    engine::SceneObject* go = child(parent, name);
     go->AddComponent<engine::Button>();
     return go;
   };
-  engine::GameObject* title = text(page, "Title", "<color=yellow>商店</color>")->gameObject();
+  engine::SceneObject* title = text(page, "Title", "<color=yellow>商店</color>")->sceneObject();
   text(page, "tip", "每日\n  刷新");
   text(page, "long", "一二三四五六七八九十一二三四五六七八九十一二三四五六");
   text(page, "hint", "不显示")->SetEnabled(false);
-  engine::GameObject* tabs = child(page, "tabs");
+  engine::SceneObject* tabs = child(page, "tabs");
   auto* group = tabs->AddComponent<engine::TabGroup>();
   std::vector<engine::Toggle*> toggles;
   for (const char* label : {"全部", "装备", "药品"}) {
-    engine::GameObject* tab = child(tabs, "tab");
+    engine::SceneObject* tab = child(tabs, "tab");
     toggles.push_back(tab->AddComponent<engine::Toggle>());
     toggles.back()->SetTurnedOnQuietly(false);
     toggles.back()->SetGroup(group);
@@ -187,8 +187,8 @@ TEST(PageTable, APageNoticeReadsTheTitleTheSelectedTabAndTheControls) {
   button(page, "off")->GetComponent<engine::Button>()->SetEnabled(false);  // switched off
   button(page, "gone")->SetShown(false);
   child(page, "search")->AddComponent<engine::TextInput>();
-  engine::GameObject* list = child(page, "list");
-  engine::GameObject* content = child(child(list, "Viewport"), "Content");
+  engine::SceneObject* list = child(page, "list");
+  engine::SceneObject* content = child(child(list, "Viewport"), "Content");
   list->AddComponent<engine::ScrollView>()->content = dynamic_cast<engine::RectNode*>(content->transform());
   for (int i = 0; i < 2; ++i) text(button(content, "row"), "name", "行");
   h.Frames(1);
@@ -205,20 +205,20 @@ TEST(PageTable, APageNoticeReadsTheTitleTheSelectedTabAndTheControls) {
 // A page asked for by its own showing and by the manager gets one notice, read once showing it
 // has run through all of it (a part that fills its text as it is shown counts).
 struct FillsItsText : engine::BehaviourComponent {
-  void OnActivate() override { gameObject()->GetComponent<engine::Text>()->text = "已刷新"; }
+  void OnActivate() override { sceneObject()->GetComponent<engine::Text>()->text = "已刷新"; }
 };
 struct TellsItsShowing : engine::BehaviourComponent {
-  void OnActivate() override { UIManager::PostPageShown(gameObject()); }
+  void OnActivate() override { UIManager::PostPageShown(sceneObject()); }
 };
 
 TEST(PageTable, APageIsNoticedOncePerOpeningWithWhatItShowsThen) {
   PageHarness h;
   h.Frames(1);
   h.ClearSeen();
-  engine::GameObject* page = NewPage("page");
+  engine::SceneObject* page = NewPage("page");
   page->AddComponent<TellsItsShowing>();
-  engine::GameObject* part = engine::GameObject::CreateUI("part");
-  part->transform()->SetParent(page->transform(), false);
+  engine::SceneObject* part = engine::SceneObject::CreateUI("part");
+  part->transform()->AttachTo(page->transform(), false);
   part->AddComponent<engine::Text>();
   part->AddComponent<FillsItsText>();
   UIManager::SetUI(page, UIType::MapPage, true);
@@ -236,7 +236,7 @@ TEST(BottomBar, TogglesSwitchTheMainPagesAndCarryTheirRedDots) {
   UIManager& ui = h.ui();
   bool mail = false;
   UIDoors::haveNotTakeMail.Set([&] { return mail; });
-  std::map<UIType, engine::GameObject*> pages;
+  std::map<UIType, engine::SceneObject*> pages;
   for (UIType type : {UIType::BattlePage, UIType::MapPage, UIType::RolePage, UIType::GamePlay}) {
     pages[type] = NewPage(std::string(UIManager::NameOf(type)));
     UIManager::SetUI(pages[type], type, type != UIType::BattlePage);
@@ -249,23 +249,23 @@ TEST(BottomBar, TogglesSwitchTheMainPagesAndCarryTheirRedDots) {
 
   EventManager::Invoke(EventManager::EType::NewChat);
   EXPECT_FALSE(RedDot(battle)) << "no red dot while the battle tab is on";
-  ASSERT_TRUE(engine::EventRouter::Click(map->gameObject()));
+  ASSERT_TRUE(engine::EventRouter::Click(map->sceneObject()));
   EXPECT_TRUE(pages[UIType::MapPage]->ownShown());
   EXPECT_FALSE(pages[UIType::BattlePage]->ownShown());
   EventManager::Invoke(EventManager::EType::NewChat);
   EXPECT_TRUE(RedDot(battle));
-  ASSERT_TRUE(engine::EventRouter::Click(battle->gameObject()));
+  ASSERT_TRUE(engine::EventRouter::Click(battle->sceneObject()));
   EXPECT_FALSE(RedDot(battle));
   EXPECT_TRUE(pages[UIType::BattlePage]->ownShown());
   EXPECT_FALSE(pages[UIType::MapPage]->ownShown());
 
   EventManager::Invoke(EventManager::EType::NewMail_Received);
   EXPECT_TRUE(RedDot(mission));
-  ASSERT_TRUE(engine::EventRouter::Click(mission->gameObject()));
+  ASSERT_TRUE(engine::EventRouter::Click(mission->sceneObject()));
   EXPECT_FALSE(RedDot(mission)) << "every switch sets the dot by the mail box";
   EXPECT_TRUE(pages[UIType::GamePlay]->ownShown());
   mail = true;
-  ASSERT_TRUE(engine::EventRouter::Click(battle->gameObject()));
+  ASSERT_TRUE(engine::EventRouter::Click(battle->sceneObject()));
   EXPECT_TRUE(RedDot(mission));
   EXPECT_FALSE(pages[UIType::GamePlay]->ownShown());
   mail = false;
@@ -280,8 +280,8 @@ TEST(FeatureLock, ALevelUpToTheUnlockLevelOpensTheFeatureOnce) {
   ASSERT_NE(row, nullptr);
   ASSERT_EQ(row->OpenCross, 10);
   h.Role().Level = 9;
-  engine::GameObject* node = NewButton("instanceBtn");
-  engine::GameObject* other = NewButton("kept");
+  engine::SceneObject* node = NewButton("instanceBtn");
+  engine::SceneObject* other = NewButton("kept");
   std::function<bool()> guard = h.ui().CheckUnlockSystem(node->transform(), SystemType::Instance, true);
   std::function<bool()> second = h.ui().CheckUnlockSystem(other->transform(), SystemType::Instance, false);
   EXPECT_TRUE(LockShown(node));
@@ -310,13 +310,13 @@ TEST(FeatureLock, ALevelUpToTheUnlockLevelOpensTheFeatureOnce) {
 TEST(FeatureLock, OpenFeaturesDestroyedNodesAndANewRoleRecord) {
   PageHarness h;
   h.Role().Level = 40;
-  engine::GameObject* open = NewButton("open");
+  engine::SceneObject* open = NewButton("open");
   EXPECT_TRUE(h.ui().CheckUnlockSystem(open->transform(), SystemType::Chat, true)());
   EXPECT_FALSE(LockShown(open));
   EXPECT_TRUE(open->ownShown());
 
   h.Role().Level = 1;
-  engine::GameObject* gone = NewButton("gone");
+  engine::SceneObject* gone = NewButton("gone");
   std::function<bool()> guard = h.ui().CheckUnlockSystem(gone->transform(), SystemType::Chat, false);
   engine::Destroy(gone);
   h.Frames(1);
@@ -327,7 +327,7 @@ TEST(FeatureLock, OpenFeaturesDestroyedNodesAndANewRoleRecord) {
 
   // A later login replaces the role record; the checks read the new one.
   h.Role().Level = 1;
-  engine::GameObject* node = NewButton("node");
+  engine::SceneObject* node = NewButton("node");
   guard = h.ui().CheckUnlockSystem(node->transform(), SystemType::DigMine, false);
   auto relogged = std::make_shared<LogicSer::AccountInfo>();
   relogged->Level = 30;
@@ -369,19 +369,19 @@ TEST(Console, ThePresenterPrintsWhatThePlayerNotices) {
   PageHarness h;
   std::ostringstream out, log;
   engine::ConsolePresenter presenter(out, log);
-  engine::GameObject* battle = NewPage("battle");
-  engine::GameObject* title = engine::GameObject::CreateUI("title");
-  title->transform()->SetParent(battle->transform(), false);
+  engine::SceneObject* battle = NewPage("battle");
+  engine::SceneObject* title = engine::SceneObject::CreateUI("title");
+  title->transform()->AttachTo(battle->transform(), false);
   title->AddComponent<engine::Text>()->text = "新手村";
   UIManager::SetUI(battle, UIType::BattlePage, true);
   UIManager::OpenPanel(UIType::BattlePage);
   h.Frames(1);
   ExtentOfTips::Fly("<color=red>金币不足</color>");
   ExtentOfTips::Alert("网络异常", nullptr, false);
-  const std::string alertPath = h.TopWindow()->gameObject()->Path();
+  const std::string alertPath = h.TopWindow()->sceneObject()->Path();
   int yes = 0;
   ExtentOfTips::Confirm("确定吗?", [&] { ++yes; }, nullptr);
-  const std::string questionPath = h.TopWindow()->gameObject()->Path();
+  const std::string questionPath = h.TopWindow()->sceneObject()->Path();
   const std::string text = out.str();
   EXPECT_NE(text.find("[page] 新手村\n"), std::string::npos) << text;
   EXPECT_NE(text.find("[toast] 金币不足\n"), std::string::npos) << text;

@@ -9,7 +9,7 @@
 #include "tests/engine/core/recorder.h"
 #include "tests/support/harness/harness.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Ref;
 using engine::SceneDirector;
 
@@ -46,7 +46,7 @@ TEST_P(SiblingRemoved, WalkSkipsTheRemovedComponent) {
   const SiblingCase& c = GetParam();
   harness::Harness h;
   CallLog log;
-  GameObject* go = GameObject::Create("go");
+  SceneObject* go = SceneObject::Create("go");
   if (c.walk == Walk::Activate) go->SetShown(false);
   auto* first = go->AddComponent<Hooked>();
   Recorder* second = Record(go, log, "second");
@@ -54,7 +54,7 @@ TEST_P(SiblingRemoved, WalkSkipsTheRemovedComponent) {
   first->*c.callback = [second] { engine::DestroyAtOnce(second); };
   log.calls.clear();
 
-  Ref<GameObject> alive(go);
+  Ref<SceneObject> alive(go);
   switch (c.walk) {
     case Walk::Activate: go->SetShown(true); break;
     case Walk::Deactivate: go->SetShown(false); break;
@@ -93,11 +93,11 @@ INSTANTIATE_TEST_SUITE_P(Callbacks, SiblingRemoved,
 
 TEST(SceneUnload, ObjectMadeByAnUnloadingObjectGoesWithItsScene) {
   harness::Harness h;
-  Ref<GameObject> made;
+  Ref<SceneObject> made;
   SceneDirector::RegisterScene("A", [&made](engine::Scene&) {
-    GameObject::Create("a")->AddComponent<Hooked>()->onDestroy = [&made] { made = GameObject::Create("made"); };
+    SceneObject::Create("a")->AddComponent<Hooked>()->onDestroy = [&made] { made = SceneObject::Create("made"); };
   });
-  SceneDirector::RegisterScene("B", [](engine::Scene&) { GameObject::Create("b"); });
+  SceneDirector::RegisterScene("B", [](engine::Scene&) { SceneObject::Create("b"); });
   SceneDirector::LoadScene("A");
   int before = h.engine().objectCount();
   SceneDirector::LoadScene("B");
@@ -108,8 +108,8 @@ TEST(SceneUnload, ObjectMadeByAnUnloadingObjectGoesWithItsScene) {
 
 TEST(SceneUnload, LoadAskedForByAnObjectBeingDestroyedLeavesItSound) {
   harness::Harness h;
-  SceneDirector::RegisterScene("B", [](engine::Scene&) { GameObject::Create("b"); });
-  GameObject* door = GameObject::Create("door");
+  SceneDirector::RegisterScene("B", [](engine::Scene&) { SceneObject::Create("b"); });
+  SceneObject* door = SceneObject::Create("door");
   door->AddComponent<Hooked>()->onDestroy = [] { SceneDirector::LoadScene("B"); };
   engine::DestroyAtOnce(door);
   EXPECT_EQ(SceneDirector::ActiveScene()->name(), "B");
@@ -121,10 +121,10 @@ TEST(SceneUnload, LoadAskedForByAnObjectBeingDestroyedLeavesItSound) {
 TEST(SceneUnload, LoadAskedForWhileAnotherLoadRunsFollowsIt) {
   harness::Harness h;
   CallLog log;
-  SceneDirector::RegisterScene("A", [](engine::Scene&) { GameObject::Create("a"); });
+  SceneDirector::RegisterScene("A", [](engine::Scene&) { SceneObject::Create("a"); });
   SceneDirector::RegisterScene("B", [](engine::Scene&) {
     // Asks for the next scene while this one is still being built.
-    GameObject::Create("b")->AddComponent<Hooked>()->onEnable = [] { SceneDirector::LoadScene("A"); };
+    SceneObject::Create("b")->AddComponent<Hooked>()->onEnable = [] { SceneDirector::LoadScene("A"); };
   });
   SceneDirector::sceneLoaded() += [&](const engine::Scene& s) { log.calls.push_back("loaded:" + s.name()); };
   SceneDirector::sceneUnloaded() += [&](const engine::Scene& s) { log.calls.push_back("unloaded:" + s.name()); };
@@ -136,7 +136,7 @@ TEST(SceneUnload, LoadAskedForWhileAnotherLoadRunsFollowsIt) {
 
 TEST(CallbackErrors, AComponentThatDestroysItselfAndThenThrowsIsLogged) {
   harness::Harness h;
-  GameObject* go = GameObject::Create("doomed");
+  SceneObject* go = SceneObject::Create("doomed");
   go->AddComponent<Hooked>()->onUpdate = [go] {
     engine::DestroyAtOnce(go);
     throw std::runtime_error("after the end");
@@ -154,17 +154,17 @@ class CopyUnderItself : public testing::TestWithParam<CopyUnderCase> {};
 
 TEST_P(CopyUnderItself, CopiesTheTreeAsItWasBefore) {
   harness::Harness h;
-  GameObject* a = GameObject::Create("a");
-  GameObject::Create("b")->transform()->SetParent(a->transform());
-  GameObject* parent = h.Find(GetParam().parentPath);
+  SceneObject* a = SceneObject::Create("a");
+  SceneObject::Create("b")->transform()->AttachTo(a->transform());
+  SceneObject* parent = h.Find(GetParam().parentPath);
   ASSERT_NE(parent, nullptr);
   int before = h.engine().objectCount();
-  GameObject* copy = engine::Instantiate(a, parent->transform());
+  SceneObject* copy = engine::Instantiate(a, parent->transform());
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(h.engine().objectCount(), before + 2);
-  ASSERT_EQ(copy->transform()->childCount(), 1);
-  EXPECT_EQ(copy->transform()->GetChild(0)->gameObject()->name, "b");
-  EXPECT_EQ(copy->transform()->GetChild(0)->childCount(), 0);
+  ASSERT_EQ(copy->transform()->childTotal(), 1);
+  EXPECT_EQ(copy->transform()->NthChild(0)->sceneObject()->name, "b");
+  EXPECT_EQ(copy->transform()->NthChild(0)->childTotal(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Parents, CopyUnderItself,
@@ -175,23 +175,23 @@ INSTANTIATE_TEST_SUITE_P(Parents, CopyUnderItself,
 TEST(DestroyWalk, ReparentingIntoOrOutOfADyingTreeIsRefused) {
   harness::Harness h;
   CallLog log;
-  GameObject* pool = GameObject::Create("pool");
-  GameObject* page = GameObject::Create("page");
-  GameObject* effect = GameObject::Create("effect");
-  GameObject* outsider = GameObject::Create("outsider");
-  effect->transform()->SetParent(page->transform());
+  SceneObject* pool = SceneObject::Create("pool");
+  SceneObject* page = SceneObject::Create("page");
+  SceneObject* effect = SceneObject::Create("effect");
+  SceneObject* outsider = SceneObject::Create("outsider");
+  effect->transform()->AttachTo(page->transform());
   Record(effect, log, "effect");
   page->AddComponent<Hooked>()->onDisable = [=] {
-    effect->transform()->SetParent(pool->transform());
-    outsider->transform()->SetParent(page->transform());
+    effect->transform()->AttachTo(pool->transform());
+    outsider->transform()->AttachTo(page->transform());
   };
-  Ref<GameObject> effectAlive(effect);
+  Ref<SceneObject> effectAlive(effect);
   engine::DestroyAtOnce(page);
   EXPECT_FALSE(effectAlive);
   EXPECT_EQ(log.Count("effect.OnTeardown"), 1);
   EXPECT_EQ(outsider->transform()->parent(), nullptr);
   EXPECT_TRUE(outsider->shownInTree());
-  EXPECT_EQ(pool->transform()->childCount(), 0);
+  EXPECT_EQ(pool->transform()->childTotal(), 0);
   EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "while it is being destroyed"));
 }
 

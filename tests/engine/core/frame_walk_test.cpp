@@ -14,7 +14,7 @@
 
 using engine::FramePhase;
 using engine::FramePhasesOf;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::PhaseBit;
 using engine::Ref;
 
@@ -55,16 +55,16 @@ static_assert(FramePhasesOf<Recorder>() == engine::kEveryFramePhase);
 
 TEST(FramePhases, ComponentsAreWalkedInThePhasesTheirTypeOverrides) {
   harness::Harness h;
-  GameObject* go = GameObject::Create("go");
+  SceneObject* go = SceneObject::Create("go");
   auto* typed = go->AddComponent<UpdateOnly>();
   // An override the type keeps private cannot be seen from outside: it is walked all the same.
   auto* hidden = go->AddComponent<HiddenUpdate>();
   auto* untyped = static_cast<UpdateOnly*>(
-      GameObject::Create("raw")->AddComponent(std::make_unique<UpdateOnly>(), nullptr));
+      SceneObject::Create("raw")->AddComponent(std::make_unique<UpdateOnly>(), nullptr));
   EXPECT_EQ(typed->framePhases(), kUpdate);
   EXPECT_EQ(hidden->framePhases(), kUpdate);
   EXPECT_EQ(untyped->framePhases(), engine::kEveryFramePhase) << "nothing is known of a type attached by pointer";
-  GameObject* copy = engine::Instantiate(go);
+  SceneObject* copy = engine::Instantiate(go);
   EXPECT_EQ(copy->GetComponent<UpdateOnly>()->framePhases(), kUpdate) << "a copy is of the same type";
   h.Frames(3);
   EXPECT_EQ(typed->updates, 3);
@@ -89,9 +89,9 @@ TEST_P(ChangedDuringAWalk, TheWalkPassesOverWhatLeftAndTakesWhatJoinedNextTime) 
   const WalkCase& c = GetParam();
   harness::Harness h;
   CallLog log;
-  Recorder* self = Record(GameObject::Create("self"), log, "self");
-  Recorder* other = Record(GameObject::Create("other"), log, "other");
-  Recorder* disabled = Record(GameObject::Create("disabled"), log, "disabled");
+  Recorder* self = Record(SceneObject::Create("self"), log, "self");
+  Recorder* other = Record(SceneObject::Create("other"), log, "other");
+  Recorder* disabled = Record(SceneObject::Create("disabled"), log, "disabled");
   h.Frames(1);  // all three started
   disabled->SetEnabled(false);
   bool acted = false;
@@ -116,22 +116,22 @@ const std::vector<std::string> kAllLive = {"self.Update", "other.Update", "self.
 INSTANTIATE_TEST_SUITE_P(
     Walks, ChangedDuringAWalk,
     testing::Values(
-        WalkCase{"OtherDestroyedAtOnce", [](Recorder&, Recorder& o, Recorder&) { engine::DestroyAtOnce(o.gameObject()); },
+        WalkCase{"OtherDestroyedAtOnce", [](Recorder&, Recorder& o, Recorder&) { engine::DestroyAtOnce(o.sceneObject()); },
                  {"self.Update", "self.AfterUpdate"},
                  {"self.Update", "self.AfterUpdate"}},
         WalkCase{"OtherComponentDestroyedAtOnce", [](Recorder&, Recorder& o, Recorder&) { engine::DestroyAtOnce(&o); },
                  {"self.Update", "self.AfterUpdate"},
                  {"self.Update", "self.AfterUpdate"}},
-        WalkCase{"OtherDestroyedAtTheEnd", [](Recorder&, Recorder& o, Recorder&) { engine::Destroy(o.gameObject()); },
+        WalkCase{"OtherDestroyedAtTheEnd", [](Recorder&, Recorder& o, Recorder&) { engine::Destroy(o.sceneObject()); },
                  kAllLive,
                  {"self.Update", "self.AfterUpdate"}},
-        WalkCase{"OwnObjectDestroyedAtOnce", [](Recorder& s, Recorder&, Recorder&) { engine::DestroyAtOnce(s.gameObject()); },
+        WalkCase{"OwnObjectDestroyedAtOnce", [](Recorder& s, Recorder&, Recorder&) { engine::DestroyAtOnce(s.sceneObject()); },
                  {"self.Update", "other.Update", "other.AfterUpdate"},
                  {"other.Update", "other.AfterUpdate"}},
         WalkCase{"OtherDisabled", [](Recorder&, Recorder& o, Recorder&) { o.SetEnabled(false); },
                  {"self.Update", "self.AfterUpdate"},
                  {"self.Update", "self.AfterUpdate"}},
-        WalkCase{"OtherDeactivated", [](Recorder&, Recorder& o, Recorder&) { o.gameObject()->SetShown(false); },
+        WalkCase{"OtherDeactivated", [](Recorder&, Recorder& o, Recorder&) { o.sceneObject()->SetShown(false); },
                  {"self.Update", "self.AfterUpdate"},
                  {"self.Update", "self.AfterUpdate"}},
         WalkCase{"SelfDisabled", [](Recorder& s, Recorder&, Recorder&) { s.SetEnabled(false); },
@@ -172,10 +172,10 @@ TEST(FrameWalks, ChurnKeepsOneCallPerLiveComponentAFrame) {
   };
   std::mt19937 random(7);
   std::vector<Ref<Counted>> all;
-  GameObject* shelf = GameObject::Create("shelf");
+  SceneObject* shelf = SceneObject::Create("shelf");
   shelf->SetShown(false);
-  for (int i = 0; i < 40; ++i) all.push_back(GameObject::Create("c")->AddComponent<Counted>());
-  auto* driver = GameObject::Create("driver")->AddComponent<Recorder>();
+  for (int i = 0; i < 40; ++i) all.push_back(SceneObject::Create("c")->AddComponent<Counted>());
+  auto* driver = SceneObject::Create("driver")->AddComponent<Recorder>();
   driver->onUpdate = [&](Recorder&) {
     const int64_t frame = engine::Time::frameCount();
     for (int k = 0; k < 6; ++k) {
@@ -183,17 +183,17 @@ TEST(FrameWalks, ChurnKeepsOneCallPerLiveComponentAFrame) {
       if (!c) continue;
       c->touchedFrame = frame;
       switch (random() % 6) {
-        case 0: engine::DestroyAtOnce(c->gameObject()); break;
+        case 0: engine::DestroyAtOnce(c->sceneObject()); break;
         case 1: engine::Destroy(c); break;
         case 2: c->SetEnabled(!c->enabled()); break;
-        case 3: c->transform()->SetParent(c->transform()->parent() ? nullptr : shelf->transform()); break;
+        case 3: c->transform()->AttachTo(c->transform()->parent() ? nullptr : shelf->transform()); break;
         case 4: {
-          Counted* made = GameObject::Create("made")->AddComponent<Counted>();
+          Counted* made = SceneObject::Create("made")->AddComponent<Counted>();
           made->touchedFrame = frame;
           all.push_back(made);
           break;
         }
-        default: c->gameObject()->SetShown(!c->gameObject()->ownShown()); break;
+        default: c->sceneObject()->SetShown(!c->sceneObject()->ownShown()); break;
       }
     }
   };

@@ -18,7 +18,7 @@
 #include "tests/support/harness/harness.h"
 
 using engine::EventRouter;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Input;
 using engine::InputKey;
 
@@ -34,7 +34,7 @@ struct Tappable : engine::BehaviourComponent, engine::ITouchDownTarget, engine::
     pressedRaw = e.pressedObject;
     clickedAt = e.position;
   }
-  GameObject* pressedRaw = nullptr;
+  SceneObject* pressedRaw = nullptr;
   engine::Vector2 clickedAt;
 };
 
@@ -66,13 +66,13 @@ int ReadCaptions() {
 
 struct Ui : testing::Test {
   harness::Harness h;
-  GameObject* root = GameObject::Create("ROOT");
-  GameObject* button = GameObject::Create("Button");
-  GameObject* label = GameObject::Create("Label");
+  SceneObject* root = SceneObject::Create("ROOT");
+  SceneObject* button = SceneObject::Create("Button");
+  SceneObject* label = SceneObject::Create("Label");
   Tappable* tap = button->AddComponent<Tappable>();
   void SetUp() override {
-    button->transform()->SetParent(root->transform(), false);
-    label->transform()->SetParent(button->transform(), false);
+    button->transform()->AttachTo(root->transform(), false);
+    label->transform()->AttachTo(button->transform(), false);
   }
 };
 
@@ -106,22 +106,22 @@ TEST_F(Ui, ClickIsRefusedForInactiveOrDisabledOrMissingTargets) {
 
 // A close button that tears its page down at once, with a second handler on the same object.
 struct SelfDestroyer : engine::BehaviourComponent, engine::ITapTarget {
-  void OnTap(engine::PointerEvent&) override { engine::DestroyAtOnce(gameObject()); }
+  void OnTap(engine::PointerEvent&) override { engine::DestroyAtOnce(sceneObject()); }
 };
 
 TEST_F(Ui, ClickHandlerThatDestroysItsObjectAtOnceEndsTheDelivery) {
-  GameObject* page = GameObject::Create("Page");
+  SceneObject* page = SceneObject::Create("Page");
   page->AddComponent<SelfDestroyer>();
   page->AddComponent<Tappable>();
-  engine::Ref<GameObject> alive(page);
+  engine::Ref<SceneObject> alive(page);
   EventRouter::Click(page);
   EXPECT_FALSE(alive);
 }
 
 TEST_F(Ui, HitFilterGivesTheTouchToWhatCoversTheTarget) {
-  GameObject* mask = GameObject::Create("Mask");
+  SceneObject* mask = SceneObject::Create("Mask");
   auto* cover = mask->AddComponent<Tappable>();
-  EventRouter::SetHitFilter([&](GameObject* target) { return target == label ? mask : nullptr; });
+  EventRouter::SetHitFilter([&](SceneObject* target) { return target == label ? mask : nullptr; });
   EXPECT_TRUE(h.Click("ROOT/Button/Label"));
   EXPECT_TRUE(h.Click("ROOT/Button"));
   EventRouter::SetHitFilter(nullptr);
@@ -152,7 +152,7 @@ TEST_F(Ui, DragRunsDragStartAndEnd) {
 // dragged object.
 struct DropLog : engine::BehaviourComponent, engine::IDropTarget {
   std::string* events = nullptr;
-  GameObject* from = nullptr;
+  SceneObject* from = nullptr;
   void OnDrop(engine::PointerEvent& e) override {
     *events += "P";
     from = e.dragTaker;
@@ -161,7 +161,7 @@ struct DropLog : engine::BehaviourComponent, engine::IDropTarget {
 
 TEST_F(Ui, DragAndDropDeliversTheDropBeforeTheEndOfTheDrag) {
   auto* drag = button->AddComponent<Dragger>();
-  GameObject* slot = GameObject::Create("Slot");
+  SceneObject* slot = SceneObject::Create("Slot");
   auto* drop = slot->AddComponent<DropLog>();
   drop->events = &drag->events;
   EXPECT_TRUE(EventRouter::DragAndDrop(label, slot, {5, 0}));
@@ -203,8 +203,8 @@ TEST_F(Ui, PresenterPrintsNoticesTreeAndRunsCommands) {
   engine::ConsolePresenter presenter(out, log);
   const int reader = ReadCaptions();
   label->AddComponent<Caption>()->text = "登录";
-  GameObject* hidden = GameObject::Create("Hidden");
-  hidden->transform()->SetParent(root->transform(), false);
+  SceneObject* hidden = SceneObject::Create("Hidden");
+  hidden->transform()->AttachTo(root->transform(), false);
   hidden->SetShown(false);
 
   presenter.Execute("tree");
@@ -265,8 +265,8 @@ TEST_F(Ui, PresenterShowsTextsAsThePlayerReadsThem) {
   engine::ConsolePresenter presenter(out, log);
   const int reader = ReadCaptions();
   label->AddComponent<Caption>()->text = "<color=red>等级不足</color>";
-  GameObject* twin = GameObject::Create("Button");
-  twin->transform()->SetParent(root->transform(), false);
+  SceneObject* twin = SceneObject::Create("Button");
+  twin->transform()->AttachTo(root->transform(), false);
 
   presenter.Execute("tree ROOT");
   EXPECT_EQ(out.str(), "ROOT\n  Button\n    Label \"等级不足\"\n  Button#2\n");
@@ -534,11 +534,11 @@ TEST_F(Ui, PresenterRunsFedLinesThroughTheirWaits) {
   };
   std::ostringstream out, log;
   engine::ConsolePresenter presenter(out, log);
-  GameObject* pwd = GameObject::Create("Pwd");
-  pwd->transform()->SetParent(root->transform(), false);
+  SceneObject* pwd = SceneObject::Create("Pwd");
+  pwd->transform()->AttachTo(root->transform(), false);
   Secret* secret = pwd->AddComponent<Secret>();
-  GameObject* later = GameObject::Create("Later");
-  later->transform()->SetParent(root->transform(), false);
+  SceneObject* later = SceneObject::Create("Later");
+  later->transform()->AttachTo(root->transform(), false);
   later->SetShown(false);
 
   for (const char* line : {"wait ROOT/Missing|ROOT/Later 2", "click press", "if ROOT/Missing click ROOT/Button",
@@ -617,8 +617,8 @@ TEST_F(Ui, PresenterTakesATimeOrACountFollowedByBlanks) {
 TEST_F(Ui, PresenterWaitsForTheControlANameStandsForNow) {
   std::ostringstream out, log;
   engine::ConsolePresenter presenter(out, log);
-  GameObject* first = GameObject::Create("First");
-  first->transform()->SetParent(root->transform(), false);
+  SceneObject* first = SceneObject::Create("First");
+  first->transform()->AttachTo(root->transform(), false);
   engine::Notices::Post(engine::Notices::kQuestion, "确认购买" + engine::Notices::Control("yes", "ROOT/First"));
   presenter.Pump();
   first->SetShown(false);
@@ -686,8 +686,8 @@ TEST_F(Ui, ConsoleTapsLastAFrameAndHoldsLastTheirTime) {
   std::ostringstream out, log;
   engine::ConsolePresenter presenter(out, log);
   presenter.AddCommand("frame", "", [](std::string_view, std::ostream& o) { o << "frame " << engine::Time::frameCount() << "\n"; });
-  GameObject* plus = GameObject::Create("Plus");
-  plus->transform()->SetParent(root->transform(), false);
+  SceneObject* plus = SceneObject::Create("Plus");
+  plus->transform()->AttachTo(root->transform(), false);
   Repeater* rep = plus->AddComponent<Repeater>();
   PumpedEachFrame pumped(h, presenter);
   const int start = engine::Time::frameCount();
@@ -729,9 +729,9 @@ TEST_F(Ui, ConsoleHoldsOnlyWhatIsThereToHold) {
   std::ostringstream out, log;
   engine::ConsolePresenter presenter(out, log);
   PumpedEachFrame pumped(h, presenter);
-  GameObject* mask = GameObject::Create("Mask");
+  SceneObject* mask = SceneObject::Create("Mask");
   bool covered = false;
-  engine::ConsolePresenter::SetCoverFinder([&](const GameObject&) { return covered ? mask : nullptr; });
+  engine::ConsolePresenter::SetCoverFinder([&](const SceneObject&) { return covered ? mask : nullptr; });
 
   presenter.Feed("hold ROOT/Button 1");
   h.Step(500);
@@ -760,20 +760,20 @@ TEST_F(Ui, ConsoleEchoesTypedTextInClearOnlyIntoAFieldThatShowsIt) {
   };
   std::ostringstream out, log;
   engine::ConsolePresenter presenter(out, log);
-  GameObject* mask = GameObject::Create("Mask");
-  GameObject* pwd = GameObject::Create("Pwd");
-  pwd->transform()->SetParent(root->transform(), false);
+  SceneObject* mask = SceneObject::Create("Mask");
+  SceneObject* pwd = SceneObject::Create("Pwd");
+  pwd->transform()->AttachTo(root->transform(), false);
   Secret* secret = pwd->AddComponent<Secret>();
-  GameObject* name = GameObject::Create("Name");
-  name->transform()->SetParent(root->transform(), false);
+  SceneObject* name = SceneObject::Create("Name");
+  name->transform()->AttachTo(root->transform(), false);
   Field* plain = name->AddComponent<Field>();
-  const GameObject* cover = nullptr;
-  engine::ConsolePresenter::SetCoverFinder([&](const GameObject& t) { return &t == cover ? mask : nullptr; });
+  const SceneObject* cover = nullptr;
+  engine::ConsolePresenter::SetCoverFinder([&](const SceneObject& t) { return &t == cover ? mask : nullptr; });
 
   struct Case {
     const char* what;
     const char* line;
-    const GameObject* covered;
+    const SceneObject* covered;
     const char* printed;
   };
   const Case cases[] = {

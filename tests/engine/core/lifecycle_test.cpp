@@ -7,7 +7,7 @@
 #include "tests/engine/core/recorder.h"
 #include "tests/support/harness/harness.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Ref;
 
 namespace {
@@ -22,7 +22,7 @@ std::vector<std::string> Without(const std::vector<std::string>& calls, const st
 TEST(Lifecycle, FirstFrameRunsCallbacksInEngineOrder) {
   harness::Harness h;
   CallLog log;
-  Record(GameObject::Create("a"), log, "a");
+  Record(SceneObject::Create("a"), log, "a");
   EXPECT_EQ(log.calls, (std::vector<std::string>{"a.OnWake", "a.OnActivate"}));
   h.Frames(1);
   EXPECT_EQ(log.calls, (std::vector<std::string>{"a.OnWake", "a.OnActivate", "a.Start", "a.OnFixedStep",
@@ -41,7 +41,7 @@ TEST_P(FrameLength, OneSimulatedSecondRunsFiftyFixedSteps) {
   auto c = GetParam();
   harness::Harness h({.frameLengthMs = c.frameMs});
   CallLog log;
-  Record(GameObject::Create("a"), log, "a");
+  Record(SceneObject::Create("a"), log, "a");
   h.Step(1000);
   EXPECT_EQ(log.Count("a.Update"), c.updates);
   EXPECT_EQ(log.Count("a.OnFixedStep"), c.fixedUpdates);
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, FrameLength,
 TEST(Lifecycle, StepKeepsTheRestOfAFrameForTheNextCall) {
   harness::Harness h;
   CallLog log;
-  Record(GameObject::Create("a"), log, "a");
+  Record(SceneObject::Create("a"), log, "a");
   h.Step(30);
   EXPECT_EQ(log.Count("a.Update"), 1);
   h.Step(10);
@@ -69,9 +69,9 @@ TEST(Lifecycle, StepKeepsTheRestOfAFrameForTheNextCall) {
 TEST(Lifecycle, DeactivatingAParentDisablesAndReactivatingEnablesTheChildren) {
   harness::Harness h;
   CallLog log;
-  GameObject* parent = GameObject::Create("parent");
-  GameObject* child = GameObject::Create("child");
-  child->transform()->SetParent(parent->transform());
+  SceneObject* parent = SceneObject::Create("parent");
+  SceneObject* child = SceneObject::Create("child");
+  child->transform()->AttachTo(parent->transform());
   Record(parent, log, "p");
   Record(child, log, "c");
   h.Frames(1);
@@ -95,10 +95,10 @@ TEST(Lifecycle, DeactivatingAParentDisablesAndReactivatingEnablesTheChildren) {
 TEST(Lifecycle, ObjectCreatedInactiveWakesOnFirstActivation) {
   harness::Harness h;
   CallLog log;
-  GameObject* parent = GameObject::Create("parent");
+  SceneObject* parent = SceneObject::Create("parent");
   parent->SetShown(false);
-  GameObject* child = GameObject::Create("child");
-  child->transform()->SetParent(parent->transform());
+  SceneObject* child = SceneObject::Create("child");
+  child->transform()->AttachTo(parent->transform());
   Record(child, log, "c");
   h.Frames(2);
   EXPECT_TRUE(log.calls.empty());
@@ -111,16 +111,16 @@ TEST(Lifecycle, ObjectCreatedInactiveWakesOnFirstActivation) {
 TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
   harness::Harness h;
   CallLog log;
-  GameObject* a = GameObject::Create("a");
-  GameObject* child = GameObject::Create("child");
-  child->transform()->SetParent(a->transform());
+  SceneObject* a = SceneObject::Create("a");
+  SceneObject* child = SceneObject::Create("child");
+  child->transform()->AttachTo(a->transform());
   Recorder* ra = Record(a, log, "a");
   Record(child, log, "c");
-  Ref<GameObject> handle(a);
+  Ref<SceneObject> handle(a);
   Ref<Recorder> childRecorder(child->GetComponent<Recorder>());
   bool aliveAtAfterUpdateTime = false;
   ra->onUpdate = [&](Recorder& self) {
-    engine::Destroy(self.gameObject());
+    engine::Destroy(self.sceneObject());
     aliveAtAfterUpdateTime = static_cast<bool>(handle);
   };
   h.Frames(1);
@@ -138,7 +138,7 @@ TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
 TEST(Lifecycle, DestroyedComponentLeavesItsObject) {
   harness::Harness h;
   CallLog log;
-  GameObject* a = GameObject::Create("a");
+  SceneObject* a = SceneObject::Create("a");
   Recorder* r = Record(a, log, "a");
   engine::Destroy(r);
   EXPECT_NE(a->GetComponent<Recorder>(), nullptr);
@@ -154,11 +154,11 @@ TEST(Lifecycle, DestroyedComponentLeavesItsObject) {
 TEST(Lifecycle, ExceptionInACallbackIsLoggedAndTheLoopGoesOn) {
   harness::Harness h;
   CallLog log;
-  GameObject* bad = GameObject::Create("bad");
-  GameObject* panel = GameObject::Create("panel");
-  bad->transform()->SetParent(panel->transform());
+  SceneObject* bad = SceneObject::Create("bad");
+  SceneObject* panel = SceneObject::Create("panel");
+  bad->transform()->AttachTo(panel->transform());
   Record(bad, log, "bad")->onUpdate = [](Recorder&) { throw std::runtime_error("boom"); };
-  Record(GameObject::Create("good"), log, "good");
+  Record(SceneObject::Create("good"), log, "good");
   h.Frames(2);
   EXPECT_EQ(log.Count("good.Update"), 2);
   EXPECT_EQ(log.Count("bad.AfterUpdate"), 2);
@@ -168,7 +168,7 @@ TEST(Lifecycle, ExceptionInACallbackIsLoggedAndTheLoopGoesOn) {
 TEST(Lifecycle, EnabledFlagGatesUpdatesButNotWake) {
   harness::Harness h;
   CallLog log;
-  GameObject* a = GameObject::Create("a");
+  SceneObject* a = SceneObject::Create("a");
   a->SetShown(false);
   Recorder* r = Record(a, log, "a");
   r->SetEnabled(false);
@@ -187,10 +187,10 @@ TEST(Lifecycle, EnabledFlagGatesUpdatesButNotWake) {
 TEST(Lifecycle, ComponentAddedDuringUpdateStartsNextFrame) {
   harness::Harness h;
   CallLog log;
-  GameObject* a = GameObject::Create("a");
+  SceneObject* a = SceneObject::Create("a");
   Record(a, log, "a")->onUpdate = [&](Recorder& self) {
     if (engine::Time::frameCount() != 1) return;
-    auto* late = self.gameObject()->AddComponent<Recorder>();
+    auto* late = self.sceneObject()->AddComponent<Recorder>();
     late->log = &log;
     late->id = "late";
   };
@@ -205,8 +205,8 @@ TEST(Lifecycle, ComponentAddedDuringUpdateStartsNextFrame) {
 TEST(Lifecycle, FocusPauseAndQuitReachActiveComponents) {
   harness::Harness h;
   CallLog log;
-  Record(GameObject::Create("a"), log, "a");
-  GameObject* off = GameObject::Create("off");
+  Record(SceneObject::Create("a"), log, "a");
+  SceneObject* off = SceneObject::Create("off");
   Record(off, log, "off");
   off->SetShown(false);
   log.calls.clear();
@@ -220,8 +220,8 @@ TEST(Lifecycle, FocusPauseAndQuitReachActiveComponents) {
 TEST(Lifecycle, RunEndsOnQuitWithQuitThenDestroyCallbacks) {
   harness::Harness h;
   CallLog log;
-  Recorder* r = Record(GameObject::Create("a"), log, "a");
-  engine::SurviveSceneLoads(Record(GameObject::Create("keep"), log, "k")->gameObject());
+  Recorder* r = Record(SceneObject::Create("a"), log, "a");
+  engine::SurviveSceneLoads(Record(SceneObject::Create("keep"), log, "k")->sceneObject());
   r->onUpdate = [&](Recorder&) {
     if (engine::Time::frameCount() == 3) h.engine().Quit(4);
   };
@@ -235,7 +235,7 @@ TEST(Lifecycle, RunEndsOnQuitWithQuitThenDestroyCallbacks) {
 TEST(Lifecycle, EndOfFrameHooksRunLastInOrder) {
   harness::Harness h;
   CallLog log;
-  Record(GameObject::Create("a"), log, "a");
+  Record(SceneObject::Create("a"), log, "a");
   h.engine().AddEndOfFrameHook([&] { log.calls.push_back("hook1"); });
   int second = h.engine().AddEndOfFrameHook([&] {
     log.calls.push_back("hook2");

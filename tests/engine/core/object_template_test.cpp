@@ -4,7 +4,7 @@
 #include "engine/core/object_template.h"
 #include "tests/support/harness/harness.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::ObjectTemplate;
 
 namespace {
@@ -13,7 +13,7 @@ struct Label : engine::BehaviourComponent {
   std::string text;
   int size = 0;
   engine::Color colour;
-  GameObject* target = nullptr;
+  SceneObject* target = nullptr;
   std::string seenAtWake;
   void OnWake() override { seenAtWake = text + (target ? "->" + target->name : ""); }
 };
@@ -28,7 +28,7 @@ void RegisterLabel() {
       f.context().Defer([&l, target, root = f.context().root(), ctx = f.context()] {
         engine::Transform* t = root->transform()->Find(target);
         if (!t) ctx.Fail("no target " + target);
-        l.target = t->gameObject();
+        l.target = t->sceneObject();
       });
   });
 }
@@ -50,8 +50,8 @@ TEST(ObjectTemplate, BuildsLiveObjectsWithFieldsAppliedBeforeTheyWake) {
   std::string error;
   auto tpl = ObjectTemplate::Parse("panel", kPanel, &error);
   ASSERT_TRUE(tpl) << error;
-  GameObject* host = GameObject::Create("host");
-  GameObject* root = tpl->Instantiate(host->transform(), &error);
+  SceneObject* host = SceneObject::Create("host");
+  SceneObject* root = tpl->Instantiate(host->transform(), &error);
   ASSERT_NE(root, nullptr) << error;
 
   EXPECT_EQ(root->transform()->parent(), host->transform());
@@ -61,16 +61,16 @@ TEST(ObjectTemplate, BuildsLiveObjectsWithFieldsAppliedBeforeTheyWake) {
   EXPECT_EQ(rect->rectSize, (engine::Vector2{200, 80}));
   EXPECT_EQ(rect->anchorOffset(), (engine::Vector2{10, -4}));
   std::vector<std::string> names;
-  for (auto* t : root->transform()->children()) names.push_back(t->gameObject()->name);
+  for (auto* t : root->transform()->children()) names.push_back(t->sceneObject()->name);
   EXPECT_EQ(names, (std::vector<std::string>{"Title", "Icon", "Hidden", "Off"}));
 
-  GameObject* title = h.Find("host/root/Title");
+  SceneObject* title = h.Find("host/root/Title");
   EXPECT_EQ(title->tag, "Head");
   auto* label = title->GetComponent<Label>();
   EXPECT_EQ(label->seenAtWake, "你好->Icon") << "fields and deferred references come before OnWake";
   EXPECT_EQ(label->colour, (engine::Color{1, 0, 0, 128 / 255.0f}));
   EXPECT_EQ(label->TypeName(), "Label");
-  GameObject* hidden = h.Find("host/root/Hidden");
+  SceneObject* hidden = h.Find("host/root/Hidden");
   EXPECT_FALSE(hidden->ownShown());
   EXPECT_EQ(hidden->GetComponent<Label>()->seenAtWake, "") << "inactive nodes do not wake";
   auto* off = h.Find("host/root/Off")->GetComponent<Label>();
@@ -78,7 +78,7 @@ TEST(ObjectTemplate, BuildsLiveObjectsWithFieldsAppliedBeforeTheyWake) {
   EXPECT_EQ(off->seenAtWake, "y");
   EXPECT_FALSE(off->isLive());
 
-  GameObject* second = engine::Instantiate(*tpl);
+  SceneObject* second = engine::Instantiate(*tpl);
   EXPECT_NE(second, root);
   EXPECT_EQ(second->transform()->parent(), nullptr);
 }
@@ -143,10 +143,10 @@ TEST(ObjectTemplate, HostileTemplatesAreRefusedWithAReason) {
   // As deep as allowed builds, every level of it.
   auto deepest = ObjectTemplate::Parse("hotupdate", Nested(ObjectTemplate::kMaxDepth), &error);
   ASSERT_TRUE(deepest) << error;
-  GameObject* root = deepest->Instantiate(nullptr, &error);
+  SceneObject* root = deepest->Instantiate(nullptr, &error);
   ASSERT_TRUE(root) << error;
   size_t levels = 0;
-  for (engine::Transform* t = root->transform(); t->childCount() > 0; t = t->GetChild(0)) ++levels;
+  for (engine::Transform* t = root->transform(); t->childTotal() > 0; t = t->NthChild(0)) ++levels;
   EXPECT_EQ(levels, ObjectTemplate::kMaxDepth);
 
   // A float field beyond a float's range fails the build with the field's name.
@@ -194,7 +194,7 @@ TEST(ObjectTemplate, InstantiationErrorsLeaveNothingBehind) {
 TEST(ComponentRegistry, AddsComponentsByName) {
   harness::Harness h;
   RegisterLabel();
-  GameObject* go = GameObject::Create("go");
+  SceneObject* go = SceneObject::Create("go");
   EXPECT_NE(engine::ComponentRegistry::AddTo(*go, "Label"), nullptr);
   EXPECT_NE(go->GetComponent<Label>(), nullptr);
   EXPECT_EQ(engine::ComponentRegistry::AddTo(*go, "Nope"), nullptr);

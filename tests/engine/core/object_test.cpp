@@ -6,26 +6,26 @@
 #include "tests/engine/core/recorder.h"
 #include "tests/support/harness/harness.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Transform;
 using engine::Vector3;
 
 namespace {
 
-GameObject* Child(GameObject* parent, const char* name) {
-  GameObject* go = GameObject::Create(name);
-  go->transform()->SetParent(parent->transform(), false);
+SceneObject* Child(SceneObject* parent, const char* name) {
+  SceneObject* go = SceneObject::Create(name);
+  go->transform()->AttachTo(parent->transform(), false);
   return go;
 }
 
 struct Tree {
   // root / a / b / c, root / a / b2, root / d (inactive)
-  GameObject* root = GameObject::Create("root");
-  GameObject* a = Child(root, "a");
-  GameObject* b = Child(a, "b");
-  GameObject* c = Child(b, "c");
-  GameObject* b2 = Child(a, "b2");
-  GameObject* d = Child(root, "d");
+  SceneObject* root = SceneObject::Create("root");
+  SceneObject* a = Child(root, "a");
+  SceneObject* b = Child(a, "b");
+  SceneObject* c = Child(b, "c");
+  SceneObject* b2 = Child(a, "b2");
+  SceneObject* d = Child(root, "d");
   Tree() { d->SetShown(false); }
 };
 
@@ -34,7 +34,7 @@ TEST(TransformFind, RelativePathsHitDirectChildrenOnly) {
   Tree t;
   struct Case {
     const char* path;
-    GameObject* expected;
+    SceneObject* expected;
   } cases[] = {
       {"a", t.a},          {"a/b", t.b},   {"a/b/c", t.c}, {"a/b2", t.b2}, {"d", t.d},
       {"", t.root},        {"b", nullptr}, {"c", nullptr}, {"a/c", nullptr}, {"a/x", nullptr},
@@ -42,19 +42,19 @@ TEST(TransformFind, RelativePathsHitDirectChildrenOnly) {
   };
   for (auto& c : cases) {
     Transform* hit = t.root->transform()->Find(c.path);
-    EXPECT_EQ(hit ? hit->gameObject() : nullptr, c.expected) << c.path;
+    EXPECT_EQ(hit ? hit->sceneObject() : nullptr, c.expected) << c.path;
   }
 }
 
 TEST(TransformFind, ObjectPathsStartAtARootObject) {
   harness::Harness h;
   Tree t;
-  EXPECT_EQ(GameObject::Find("root/a/b/c"), t.c);
-  EXPECT_EQ(GameObject::Find("/root/a"), t.a);
-  EXPECT_EQ(GameObject::Find("root/d"), nullptr) << "inactive";
+  EXPECT_EQ(SceneObject::Find("root/a/b/c"), t.c);
+  EXPECT_EQ(SceneObject::Find("/root/a"), t.a);
+  EXPECT_EQ(SceneObject::Find("root/d"), nullptr) << "inactive";
   EXPECT_EQ(h.Find("root/d"), t.d);
-  EXPECT_EQ(GameObject::Find("b2"), t.b2) << "a plain name searches every active object";
-  EXPECT_EQ(GameObject::Find("a/b"), nullptr) << "no root named a";
+  EXPECT_EQ(SceneObject::Find("b2"), t.b2) << "a plain name searches every active object";
+  EXPECT_EQ(SceneObject::Find("a/b"), nullptr) << "no root named a";
   EXPECT_EQ(t.c->Path(), "root/a/b/c");
 }
 
@@ -62,9 +62,9 @@ TEST(TransformFind, ObjectPathsStartAtARootObject) {
 // the child lookups of the game's code (Transform::Find) do not see.
 TEST(TransformFind, RowsOfOneNameHaveAPathEach) {
   harness::Harness h;
-  GameObject* list = GameObject::Create("list");
-  GameObject* rows[] = {Child(list, "row"), Child(list, "other"), Child(list, "row"), Child(list, "row")};
-  GameObject* literal = Child(list, "row#9");  // a name that looks like a step
+  SceneObject* list = SceneObject::Create("list");
+  SceneObject* rows[] = {Child(list, "row"), Child(list, "other"), Child(list, "row"), Child(list, "row")};
+  SceneObject* literal = Child(list, "row#9");  // a name that looks like a step
   Child(rows[2], "label");
   rows[3]->SetShown(false);
 
@@ -76,26 +76,26 @@ TEST(TransformFind, RowsOfOneNameHaveAPathEach) {
   EXPECT_EQ(literal->Path(), "list/row#9");
   struct Case {
     const char* path;
-    GameObject* expected;
+    SceneObject* expected;
   } cases[] = {
-      {"list/row#1", rows[0]},  {"list/row#2/label", rows[2]->transform()->GetChild(0)->gameObject()},
+      {"list/row#1", rows[0]},  {"list/row#2/label", rows[2]->transform()->NthChild(0)->sceneObject()},
       {"list/row#3", nullptr},  // inactive
       {"list/row#9", literal},  {"list/row#4", nullptr}, {"list/row#0", nullptr}, {"list/row#", nullptr},
       {"list/row#-1", nullptr}, {"list/row#2x", nullptr}, {"list/#2", nullptr},
   };
-  for (const Case& c : cases) EXPECT_EQ(GameObject::FindByPath(c.path), c.expected) << c.path;
+  for (const Case& c : cases) EXPECT_EQ(SceneObject::FindByPath(c.path), c.expected) << c.path;
   EXPECT_EQ(list->transform()->Find("row#2"), nullptr) << "the game's own lookups go by names alone";
 }
 
 TEST(TransformTree, SiblingIndexMovesAndClamps) {
   harness::Harness h;
-  GameObject* p = GameObject::Create("p");
-  GameObject* x = Child(p, "x");
-  GameObject* y = Child(p, "y");
-  GameObject* z = Child(p, "z");
+  SceneObject* p = SceneObject::Create("p");
+  SceneObject* x = Child(p, "x");
+  SceneObject* y = Child(p, "y");
+  SceneObject* z = Child(p, "z");
   auto order = [&] {
     std::string s;
-    for (Transform* t : p->transform()->children()) s += t->gameObject()->name;
+    for (Transform* t : p->transform()->children()) s += t->sceneObject()->name;
     return s;
   };
   EXPECT_EQ(z->transform()->IndexAmongSiblings(), 2);
@@ -107,25 +107,25 @@ TEST(TransformTree, SiblingIndexMovesAndClamps) {
   EXPECT_EQ(order(), "yzx");
   y->transform()->MoveToIndex(-5);
   EXPECT_EQ(order(), "yzx");
-  EXPECT_EQ(p->transform()->GetChild(1), z->transform());
-  EXPECT_EQ(p->transform()->GetChild(3), nullptr);
+  EXPECT_EQ(p->transform()->NthChild(1), z->transform());
+  EXPECT_EQ(p->transform()->NthChild(3), nullptr);
 }
 
-TEST(TransformTree, WorldPositionFollowsParentAndSetParentKeepsWorldByDefault) {
+TEST(TransformTree, WorldPositionFollowsParentAndAttachToKeepsWorldByDefault) {
   harness::Harness h;
-  GameObject* p = GameObject::Create("p");
-  p->transform()->localPosition = {10, 0, 0};
-  p->transform()->localScale = {2, 2, 2};
-  p->transform()->SetLocalEulerAngles({0, 0, 90});
-  GameObject* c = GameObject::Create("c");
-  c->transform()->localPosition = {1, 0, 0};
-  c->transform()->SetParent(p->transform(), false);
+  SceneObject* p = SceneObject::Create("p");
+  p->transform()->positionInParent = {10, 0, 0};
+  p->transform()->scaleInParent = {2, 2, 2};
+  p->transform()->SetAnglesInParent({0, 0, 90});
+  SceneObject* c = SceneObject::Create("c");
+  c->transform()->positionInParent = {1, 0, 0};
+  c->transform()->AttachTo(p->transform(), false);
   Vector3 w = c->transform()->position();
   EXPECT_NEAR(w.x, 10, 1e-4);
   EXPECT_NEAR(w.y, 2, 1e-4);
 
-  GameObject* other = GameObject::Create("other");
-  c->transform()->SetParent(other->transform());
+  SceneObject* other = SceneObject::Create("other");
+  c->transform()->AttachTo(other->transform());
   EXPECT_NEAR(c->transform()->position().x, 10, 1e-4);
   EXPECT_NEAR(c->transform()->position().y, 2, 1e-4);
   EXPECT_NEAR(c->transform()->overallScale().x, 2, 1e-4);
@@ -137,19 +137,19 @@ TEST(TransformTree, WorldPositionFollowsParentAndSetParentKeepsWorldByDefault) {
 TEST(TransformTree, RefusesCyclesAndReparentingUpdatesTheScene) {
   harness::Harness h;
   Tree t;
-  t.a->transform()->SetParent(t.c->transform());
+  t.a->transform()->AttachTo(t.c->transform());
   EXPECT_EQ(t.a->transform()->parent(), t.root->transform());
   EXPECT_TRUE(h.Logged(engine::LogLevel::Error, "a child of itself"));
-  t.b->transform()->SetParent(nullptr);
-  auto roots = h.engine().activeScene()->RootObjects();
-  EXPECT_EQ(roots, (std::vector<GameObject*>{t.root, t.b}));
+  t.b->transform()->AttachTo(nullptr);
+  auto roots = h.engine().activeScene()->TopObjects();
+  EXPECT_EQ(roots, (std::vector<SceneObject*>{t.root, t.b}));
   EXPECT_EQ(t.c->scene(), h.engine().activeScene());
 }
 
 TEST(TransformTree, RectNodeReplacesTheTransformInPlace) {
   harness::Harness h;
   Tree t;
-  t.a->transform()->localPosition = {5, 6, 0};
+  t.a->transform()->positionInParent = {5, 6, 0};
   engine::Ref<Transform> old(t.a->transform());
   auto* rect = t.a->AddComponent<engine::RectNode>();
   EXPECT_FALSE(old);
@@ -158,7 +158,7 @@ TEST(TransformTree, RectNodeReplacesTheTransformInPlace) {
   EXPECT_EQ(t.root->transform()->Find("a/b/c"), t.c->transform());
   EXPECT_EQ(t.b->transform()->parent(), rect);
   EXPECT_EQ(t.a->AddComponent<engine::RectNode>(), rect);
-  EXPECT_TRUE(GameObject::CreateUI("ui")->transform()->IsRect());
+  EXPECT_TRUE(SceneObject::CreateUI("ui")->transform()->IsRect());
 }
 
 struct Marker : engine::Component {
@@ -191,18 +191,18 @@ TEST(Instantiate, CopiesTheTreeWithComponentsAndWakesTheCopy) {
   CallLog log;
   Tree t;
   t.c->AddComponent<Marker>()->value = 7;
-  t.b->transform()->localPosition = {1, 2, 3};
+  t.b->transform()->positionInParent = {1, 2, 3};
   t.b->tag = "Player";
   Record(t.b, log, "orig");
   t.b->AddComponent<Unique>();
   log.calls.clear();
-  GameObject* host = GameObject::Create("host");
-  GameObject* copy = engine::Instantiate(t.b, host->transform());
+  SceneObject* host = SceneObject::Create("host");
+  SceneObject* copy = engine::Instantiate(t.b, host->transform());
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->name, "b");
   EXPECT_EQ(copy->tag, "Player");
   EXPECT_EQ(copy->transform()->parent(), host->transform());
-  EXPECT_EQ(copy->transform()->localPosition, (Vector3{1, 2, 3}));
+  EXPECT_EQ(copy->transform()->positionInParent, (Vector3{1, 2, 3}));
   EXPECT_EQ(copy->transform()->Find("c")->GetComponent<Marker>()->value, 7);
   EXPECT_NE(copy->transform()->Find("c")->GetComponent<Marker>(), t.c->GetComponent<Marker>());
   EXPECT_EQ(copy->GetComponent<Unique>(), nullptr);
@@ -210,7 +210,7 @@ TEST(Instantiate, CopiesTheTreeWithComponentsAndWakesTheCopy) {
   EXPECT_EQ(log.calls, (std::vector<std::string>{"orig.OnWake", "orig.OnActivate"})) << "the copy wakes";
 
   t.d->AddComponent<Marker>();
-  GameObject* inactive = engine::Instantiate(t.d, nullptr);
+  SceneObject* inactive = engine::Instantiate(t.d, nullptr);
   EXPECT_FALSE(inactive->ownShown());
   EXPECT_EQ(inactive->transform()->parent(), nullptr);
 }
@@ -222,7 +222,7 @@ TEST(SurviveSceneLoads, MovesRootsOnly) {
   EXPECT_TRUE(h.Logged(engine::LogLevel::Warning, "a root object survives scene loads"));
   engine::SurviveSceneLoads(t.root);
   EXPECT_EQ(t.c->scene(), h.engine().survivorScene());
-  EXPECT_EQ(GameObject::Find("root/a/b/c"), t.c);
+  EXPECT_EQ(SceneObject::Find("root/a/b/c"), t.c);
 }
 
 TEST(Time, ClocksAndCounters) {

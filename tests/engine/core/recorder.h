@@ -49,7 +49,7 @@ class Recorder : public engine::BehaviourComponent {
 };
 
 // Adds a Recorder to go that writes into log as id.
-inline Recorder* Record(engine::GameObject* go, CallLog& log, std::string id) {
+inline Recorder* Record(engine::SceneObject* go, CallLog& log, std::string id) {
   // OnWake runs inside AddComponent on an active object, before the log is set; so the
   // recorder is added to an inactive holder first when the caller wants OnWake recorded.
   bool active = go->ownShown();

@@ -7,7 +7,7 @@
 #include "tests/support/harness/harness.h"
 
 using engine::FrameRoutine;
-using engine::GameObject;
+using engine::SceneObject;
 
 namespace {
 
@@ -94,7 +94,7 @@ struct Runner : engine::BehaviourComponent {
 
 struct Fixture : testing::Test {
   harness::Harness h;
-  GameObject* go = GameObject::Create("runner");
+  SceneObject* go = SceneObject::Create("runner");
   Runner* r = go->AddComponent<Runner>();
 };
 

@@ -5,7 +5,7 @@
 #include "tests/engine/core/recorder.h"
 #include "tests/support/harness/harness.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::SceneDirector;
 
 namespace {
@@ -16,7 +16,7 @@ struct Scenes : testing::Test {
 
   void Add(const char* scene, const char* object) {
     SceneDirector::RegisterScene(scene, [this, object](engine::Scene&) {
-      auto* r = GameObject::Create(object)->AddComponent<Recorder>();
+      auto* r = SceneObject::Create(object)->AddComponent<Recorder>();
       r->log = &log;
       r->id = object;
     });
@@ -31,10 +31,10 @@ struct Scenes : testing::Test {
 
 TEST_F(Scenes, SwitchUnloadsTheOldSceneBeforeTheNewOneWakes) {
   SceneDirector::LoadScene("A");
-  GameObject* survivor = GameObject::Create("survivor");
+  SceneObject* survivor = SceneObject::Create("survivor");
   Record(survivor, log, "s");
   engine::SurviveSceneLoads(survivor);
-  engine::Ref<GameObject> a = GameObject::Find("a");
+  engine::Ref<SceneObject> a = SceneObject::Find("a");
   h.Frames(1);
   log.calls.clear();
 
@@ -42,7 +42,7 @@ TEST_F(Scenes, SwitchUnloadsTheOldSceneBeforeTheNewOneWakes) {
   EXPECT_EQ(log.calls, (std::vector<std::string>{"a.OnDeactivate", "a.OnTeardown", "unloaded:A", "b.OnWake",
                                                  "b.OnActivate", "loaded:B"}));
   EXPECT_FALSE(a);
-  EXPECT_EQ(GameObject::Find("survivor"), survivor);
+  EXPECT_EQ(SceneObject::Find("survivor"), survivor);
   EXPECT_EQ(SceneDirector::ActiveScene()->name(), "B");
   h.Frames(1);
   EXPECT_EQ(log.Count("s.Update"), 1);
@@ -51,7 +51,7 @@ TEST_F(Scenes, SwitchUnloadsTheOldSceneBeforeTheNewOneWakes) {
 
 TEST_F(Scenes, LoadInsideAFrameHappensAtItsEnd) {
   SceneDirector::LoadScene("A");
-  GameObject::Find("a")->GetComponent<Recorder>()->onUpdate = [](Recorder&) {
+  SceneObject::Find("a")->GetComponent<Recorder>()->onUpdate = [](Recorder&) {
     if (SceneDirector::ActiveScene()->name() == "A") SceneDirector::LoadScene("B");
   };
   log.calls.clear();
@@ -79,7 +79,7 @@ TEST_F(Scenes, AsyncLoadCompletesOnALaterFrame) {
   EXPECT_EQ(SceneDirector::ActiveScene()->name(), "B");
   // Asked for inside a frame: done at the end of the next one.
   std::shared_ptr<engine::LoadProgress> inner;
-  GameObject::Find("b")->GetComponent<Recorder>()->onUpdate = [&](Recorder&) {
+  SceneObject::Find("b")->GetComponent<Recorder>()->onUpdate = [&](Recorder&) {
     if (!inner) inner = SceneDirector::LoadSceneLater("A");
   };
   h.Frames(1);
@@ -94,7 +94,7 @@ TEST_F(Scenes, AsyncLoadCompletesOnALaterFrame) {
 }
 
 TEST_F(Scenes, ComponentsABuilderAddsToSurvivorsWakeToo) {
-  GameObject* survivor = GameObject::Create("survivor");
+  SceneObject* survivor = SceneObject::Create("survivor");
   engine::SurviveSceneLoads(survivor);
   SceneDirector::RegisterScene("C", [&](engine::Scene&) {
     auto* r = survivor->AddComponent<Recorder>();
@@ -117,8 +117,8 @@ TEST_F(Scenes, SceneFromATemplate) {
   auto tpl = engine::ObjectTemplate::Parse("start", R"({"name": "Canvas", "children": [{"name": "Loader"}]})");
   SceneDirector::RegisterScene("Update", tpl);
   SceneDirector::LoadScene("Update");
-  EXPECT_NE(GameObject::Find("Canvas/Loader"), nullptr);
-  EXPECT_EQ(GameObject::Find("Canvas")->scene(), SceneDirector::ActiveScene());
+  EXPECT_NE(SceneObject::Find("Canvas/Loader"), nullptr);
+  EXPECT_EQ(SceneObject::Find("Canvas")->scene(), SceneDirector::ActiveScene());
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 
 TEST_F(UiTest, AClickReachesOnlyAButtonThatReacts) {
   auto* page = Control<engine::Button>("page");
-  auto* ok = Control<engine::Button>("ok", page->gameObject());
+  auto* ok = Control<engine::Button>("ok", page->sceneObject());
   int pageClicks = 0, okClicks = 0;
   page->tapped.AddListener([&] { ++pageClicks; });
   ok->tapped.AddListener([&] { ++okClicks; });
@@ -28,7 +28,7 @@ TEST_F(UiTest, AClickReachesOnlyAButtonThatReacts) {
 
   EXPECT_TRUE(h_.Click("Canvas/page/ok"));
   EXPECT_EQ(okClicks, 2);  // the throwing listener is logged, the others run
-  EXPECT_EQ(engine::ControlBase::selectedObject(), ok->gameObject());
+  EXPECT_EQ(engine::ControlBase::selectedObject(), ok->sceneObject());
   EXPECT_TRUE(h_.Logged(engine::LogLevel::Exception, "page handler bug") ||
               h_.Logged(engine::LogLevel::Error, "page handler bug"));
 
@@ -44,7 +44,7 @@ TEST_F(UiTest, AClickReachesOnlyAButtonThatReacts) {
   EXPECT_EQ(pageClicks, 1);
 
   ok->SetEnabled(true);
-  auto* group = ok->gameObject()->AddComponent<engine::InteractionGroup>();
+  auto* group = ok->sceneObject()->AddComponent<engine::InteractionGroup>();
   group->acceptsInput = false;
   h_.Click("Canvas/page/ok");
   EXPECT_EQ(okClicks, 2);
@@ -55,14 +55,14 @@ TEST_F(UiTest, AClickReachesOnlyAButtonThatReacts) {
   EXPECT_EQ(okClicks, 2);
 
   // A handler may destroy its own button, even at once; the later handlers still run.
-  ok->tapped.AddListener([ok] { engine::Destroy(ok->gameObject()); });
+  ok->tapped.AddListener([ok] { engine::Destroy(ok->sceneObject()); });
   ok->tapped.AddListener([&] { ++okClicks; });
   h_.Click("Canvas/page/ok");
   h_.Frames(1);
   EXPECT_EQ(okClicks, 3);
-  EXPECT_EQ(engine::GameObject::FindByPath("Canvas/page/ok"), nullptr);
+  EXPECT_EQ(engine::SceneObject::FindByPath("Canvas/page/ok"), nullptr);
   auto* now = Control<engine::Button>("now");
-  now->tapped.AddListener([now] { engine::DestroyAtOnce(now->gameObject()); });
+  now->tapped.AddListener([now] { engine::DestroyAtOnce(now->sceneObject()); });
   now->tapped.AddListener([&] { ++okClicks; });
   now->tapped.Invoke();
   EXPECT_EQ(okClicks, 4);
@@ -107,8 +107,8 @@ TEST_F(UiTest, AFullScreenBlockerAboveStopsClicksBelowIt) {
 }
 
 TEST_F(UiTest, ATabGroupKeepsOneOn) {
-  auto* groupObject = engine::GameObject::CreateUI("tabs");
-  groupObject->transform()->SetParent(canvas_->transform(), false);
+  auto* groupObject = engine::SceneObject::CreateUI("tabs");
+  groupObject->transform()->AttachTo(canvas_->transform(), false);
   auto* group = groupObject->AddComponent<engine::TabGroup>();
   std::vector<engine::Toggle*> tabs;
   std::vector<std::string> changes;
@@ -142,21 +142,21 @@ TEST_F(UiTest, ATabGroupKeepsOneOn) {
 // switched off that still holds what is drawn is marked hidden, and a text switched off is not
 // read.
 TEST_F(UiTest, TheTreeShowsWhichTabIsOnAndLeavesOutWhatIsNotDrawn) {
-  auto* groupObject = engine::GameObject::CreateUI("tabs");
-  groupObject->transform()->SetParent(canvas_->transform(), false);
+  auto* groupObject = engine::SceneObject::CreateUI("tabs");
+  groupObject->transform()->AttachTo(canvas_->transform(), false);
   auto* group = groupObject->AddComponent<engine::TabGroup>();
-  auto picture = [](const char* name, engine::GameObject* parent) {
-    auto* go = engine::GameObject::CreateUI(name);
-    go->transform()->SetParent(parent->transform(), false);
+  auto picture = [](const char* name, engine::SceneObject* parent) {
+    auto* go = engine::SceneObject::CreateUI(name);
+    go->transform()->AttachTo(parent->transform(), false);
     return go->AddComponent<engine::Image>();
   };
   for (const char* name : {"a", "b"}) {
     auto* tab = Control<engine::Toggle>(name, groupObject);
-    tab->graphic = picture("on", tab->gameObject());
+    tab->graphic = picture("on", tab->sceneObject());
     tab->SetTurnedOnQuietly(false);
     tab->SetGroup(group);
   }
-  picture("glow", engine::GameObject::FindByPath("Canvas/tabs/b/on", true));
+  picture("glow", engine::SceneObject::FindByPath("Canvas/tabs/b/on", true));
   auto* hint = Control<engine::Text>("hint", groupObject);
   hint->text = "未选";
   hint->SetEnabled(false);
@@ -172,21 +172,21 @@ TEST_F(UiTest, TheTreeShowsWhichTabIsOnAndLeavesOutWhatIsNotDrawn) {
 // toggle switches its own check mark within the bar's group, its field shows its own text; a
 // copied bar's toggles make up the copied group.
 TEST_F(UiTest, ACopiedRowRefersToItsOwnParts) {
-  auto* bar = engine::GameObject::CreateUI("bar");
-  bar->transform()->SetParent(canvas_->transform(), false);
+  auto* bar = engine::SceneObject::CreateUI("bar");
+  bar->transform()->AttachTo(canvas_->transform(), false);
   auto* group = bar->AddComponent<engine::TabGroup>();
   auto* first = Control<engine::Toggle>("tab", bar);
-  auto* mark = engine::GameObject::CreateUI("on");
-  mark->transform()->SetParent(first->transform(), false);
+  auto* mark = engine::SceneObject::CreateUI("on");
+  mark->transform()->AttachTo(first->transform(), false);
   first->graphic = mark->AddComponent<engine::Image>();
   first->SetGroup(group);
-  auto* field = Control<engine::TextInput>("field", first->gameObject());
-  field->shownText = Control<engine::Text>("Text", field->gameObject());
+  auto* field = Control<engine::TextInput>("field", first->sceneObject());
+  field->shownText = Control<engine::Text>("Text", field->sceneObject());
   h_.Frames(1);
 
-  engine::GameObject* row = engine::Instantiate(first->gameObject(), bar->transform());
+  engine::SceneObject* row = engine::Instantiate(first->sceneObject(), bar->transform());
   auto* copied = row->GetComponent<engine::Toggle>();
-  auto* copiedMark = row->transform()->Find("on")->gameObject()->GetComponent<engine::Image>();
+  auto* copiedMark = row->transform()->Find("on")->sceneObject()->GetComponent<engine::Image>();
   EXPECT_EQ(copied->graphic.get(), copiedMark);
   EXPECT_EQ(copied->group(), group);
   copied->SetTurnedOn(true);
@@ -194,14 +194,14 @@ TEST_F(UiTest, ACopiedRowRefersToItsOwnParts) {
   EXPECT_TRUE(copiedMark->enabled());
   EXPECT_FALSE(first->graphic->enabled());
   h_.Type("Canvas/bar/tab#2/field", "二");
-  EXPECT_EQ(row->transform()->Find("field/Text")->gameObject()->GetComponent<engine::Text>()->text, "二");
+  EXPECT_EQ(row->transform()->Find("field/Text")->sceneObject()->GetComponent<engine::Text>()->text, "二");
   EXPECT_EQ(field->shownText->text, "");
 
-  engine::GameObject* barCopy = engine::Instantiate(bar, canvas_->transform());
+  engine::SceneObject* barCopy = engine::Instantiate(bar, canvas_->transform());
   auto* groupCopy = barCopy->GetComponent<engine::TabGroup>();
   EXPECT_EQ(groupCopy->toggles().size(), 2u);
   for (engine::Transform* t : barCopy->transform()->children())
-    EXPECT_EQ(t->gameObject()->GetComponent<engine::Toggle>()->group(), groupCopy);
+    EXPECT_EQ(t->sceneObject()->GetComponent<engine::Toggle>()->group(), groupCopy);
   EXPECT_EQ(group->toggles().size(), 2u);
 }
 
@@ -231,21 +231,21 @@ TEST_F(UiTest, ATextInputHonoursItsLimitAndInputKind) {
     std::vector<std::string> changed, ended;
     field->valueChanged.AddListener([&](const std::string& s) { changed.push_back(s); });
     field->onEditEnded.AddListener([&](const std::string& s) { ended.push_back(s); });
-    ASSERT_TRUE(EventRouter::Type(field->gameObject(), c.typed));
+    ASSERT_TRUE(EventRouter::Type(field->sceneObject(), c.typed));
     EXPECT_EQ(field->text(), c.kept);
     EXPECT_EQ(changed, std::vector<std::string>{c.kept});
     EXPECT_EQ(ended, std::vector<std::string>{c.kept});
     EXPECT_LE(engine::TextInput::Utf16Length(field->text()), c.limit > 0 ? c.limit : 1000);
     field->SetText(c.kept);  // the same text raises nothing
     EXPECT_EQ(changed.size(), 1u);
-    engine::DestroyAtOnce(field->gameObject());
+    engine::DestroyAtOnce(field->sceneObject());
   }
 }
 
 TEST_F(UiTest, APasswordFieldShowsStarsAndAPlaceholderWhileEmpty) {
   auto* field = Control<engine::TextInput>("pwd");
-  auto* shown = Control<engine::Text>("Text", field->gameObject());
-  auto* hint = Control<engine::Text>("Placeholder", field->gameObject());
+  auto* shown = Control<engine::Text>("Text", field->sceneObject());
+  auto* hint = Control<engine::Text>("Placeholder", field->sceneObject());
   field->shownText = shown;
   field->placeholder = hint;
   field->SetInputKind(engine::TextInput::InputKind::Password);
@@ -272,7 +272,7 @@ TEST_F(UiTest, ASliderSetToItsOwnValueRaisesNothing) {
 
   auto* rt = dynamic_cast<engine::RectNode*>(slider->transform());
   rt->rectSize = {200, 20};
-  EventRouter::Drag(slider->gameObject(), {-50, 0});
+  EventRouter::Drag(slider->sceneObject(), {-50, 0});
   EXPECT_FLOAT_EQ(slider->value(), 0.75f);
   slider->SetMaxValue(10);
   slider->SetIntegersOnly(true);
@@ -284,7 +284,7 @@ TEST_F(UiTest, ASliderSetToItsOwnValueRaisesNothing) {
 
 TEST_F(UiTest, ADropdownOpensChoosesAndShowsTheChoice) {
   auto* d = Control<engine::Dropdown>("quality");
-  auto* caption = Control<engine::Text>("Label", d->gameObject());
+  auto* caption = Control<engine::Text>("Label", d->sceneObject());
   d->captionText = caption;
   d->AddOptions({"低", "中", "高"});
   std::vector<int> seen;
@@ -306,12 +306,12 @@ TEST_F(UiTest, AScrollViewMovesItsContentAndReportsOncePerFrame) {
   auto* view = Control<engine::ScrollView>("list");
   auto* viewRect = dynamic_cast<engine::RectNode*>(view->transform());
   viewRect->rectSize = {100, 600};
-  auto* contentObject = engine::GameObject::CreateUI("content");
-  contentObject->transform()->SetParent(view->transform(), false);
+  auto* contentObject = engine::SceneObject::CreateUI("content");
+  contentObject->transform()->AttachTo(view->transform(), false);
   auto* content = dynamic_cast<engine::RectNode*>(contentObject->transform());
   content->pivot = {0.5f, 1};
   content->rectSize = {100, 1600};
-  content->localPosition = {0, 300, 0};  // top edge on the view's top edge
+  content->positionInParent = {0, 300, 0};  // top edge on the view's top edge
   view->content = content;
   view->horizontal = false;
   auto* bar = Control<engine::ScrollTrack>("bar");
@@ -323,7 +323,7 @@ TEST_F(UiTest, AScrollViewMovesItsContentAndReportsOncePerFrame) {
   EXPECT_FLOAT_EQ(view->verticalScrollPosition(), 1.0f);  // at the top
   EXPECT_FLOAT_EQ(bar->size(), 600.0f / 1600.0f);
   view->SetVerticalScrollPosition(0);
-  EXPECT_FLOAT_EQ(content->localPosition.y, 1300.0f);
+  EXPECT_FLOAT_EQ(content->positionInParent.y, 1300.0f);
   view->SetVerticalScrollPosition(0.5f);
   EXPECT_TRUE(seen.empty());  // reported in the frame's AfterUpdate
   h_.Frames(1);
@@ -333,8 +333,8 @@ TEST_F(UiTest, AScrollViewMovesItsContentAndReportsOncePerFrame) {
   EXPECT_EQ(seen.size(), 1u);
 
   EventRouter::Drag(contentObject, {30, 100});  // drags reach the view through its content
-  EXPECT_FLOAT_EQ(content->localPosition.x, 0.0f);
-  EXPECT_FLOAT_EQ(content->localPosition.y, 900.0f);
+  EXPECT_FLOAT_EQ(content->positionInParent.x, 0.0f);
+  EXPECT_FLOAT_EQ(content->positionInParent.y, 900.0f);
   bar->SetValue(1);  // the scrollbar scrolls the view
   EXPECT_FLOAT_EQ(view->verticalScrollPosition(), 1.0f);
 }
@@ -349,17 +349,17 @@ TEST_F(UiTest, AScrollViewKeepsItsContentWithinItsEndsByItsEdgeRule) {
     SCOPED_TRACE(static_cast<int>(c.type));
     auto* view = Control<engine::ScrollView>("list");
     dynamic_cast<engine::RectNode*>(view->transform())->rectSize = {100, 600};
-    auto* contentObject = engine::GameObject::CreateUI("content");
-    contentObject->transform()->SetParent(view->transform(), false);
+    auto* contentObject = engine::SceneObject::CreateUI("content");
+    contentObject->transform()->AttachTo(view->transform(), false);
     auto* content = dynamic_cast<engine::RectNode*>(contentObject->transform());
     content->pivot = {0.5f, 1};
     content->rectSize = {100, 1600};
-    content->localPosition = {0, 300, 0};
+    content->positionInParent = {0, 300, 0};
     view->content = content;
     view->edgeRule = c.type;
     EventRouter::Drag(contentObject, {0, 2000});
-    EXPECT_FLOAT_EQ(content->localPosition.y, c.afterDrag);
-    engine::DestroyAtOnce(view->gameObject());
+    EXPECT_FLOAT_EQ(content->positionInParent.y, c.afterDrag);
+    engine::DestroyAtOnce(view->sceneObject());
   }
 }
 
@@ -367,7 +367,7 @@ TEST_F(UiTest, PointerCallbacksTakeEveryPointerKind) {
   auto* parent = Control<engine::Button>("plus");
   int parentClicks = 0;
   parent->tapped.AddListener([&] { ++parentClicks; });
-  auto* trigger = parent->gameObject()->AddComponent<engine::PointerCallbacks>();
+  auto* trigger = parent->sceneObject()->AddComponent<engine::PointerCallbacks>();
   std::vector<std::string> seen;
   for (auto kind : {engine::PointerKind::TouchDown, engine::PointerKind::TouchUp}) {
     engine::PointerCallbacks::Entry e;
@@ -381,7 +381,7 @@ TEST_F(UiTest, PointerCallbacksTakeEveryPointerKind) {
   EXPECT_EQ(seen, (std::vector<std::string>{"down", "up"}));
   EXPECT_EQ(parentClicks, 1);
 
-  auto* child = Control<engine::PointerCallbacks>("icon", parent->gameObject());
+  auto* child = Control<engine::PointerCallbacks>("icon", parent->sceneObject());
   h_.Click("Canvas/plus/icon");  // a trigger without a click entry still keeps the click
   EXPECT_EQ(parentClicks, 1);
   EXPECT_EQ(child->CountOf(engine::PointerKind::Tap), 0);
@@ -392,11 +392,11 @@ TEST_F(UiTest, PointerCallbacksTakeADrop) {
   auto* slot = Control<engine::PointerCallbacks>("slot");
   engine::PointerCallbacks::Entry e;
   e.pointerKind = engine::PointerKind::Drop;
-  engine::GameObject* from = nullptr;
+  engine::SceneObject* from = nullptr;
   e.callback.AddListener([&from](engine::PointerEvent& d) { from = d.dragTaker; });
   slot->triggers.push_back(std::move(e));
-  EXPECT_TRUE(EventRouter::DragAndDrop(cell->gameObject(), slot->gameObject(), {10, 0}));
-  EXPECT_EQ(from, cell->gameObject());
+  EXPECT_TRUE(EventRouter::DragAndDrop(cell->sceneObject(), slot->sceneObject(), {10, 0}));
+  EXPECT_EQ(from, cell->sceneObject());
 }
 
 }  // namespace
@@ -407,8 +407,8 @@ TEST_F(UiTest, ConsoleTapsOnACoveredControlAreBlocked) {
   std::ostringstream out, log;
   engine::ConsolePresenter presenter(out, log);
   auto* ok = Control<engine::Button>("ok");
-  auto* list = engine::GameObject::CreateUI("list");
-  list->transform()->SetParent(canvas_->transform(), false);
+  auto* list = engine::SceneObject::CreateUI("list");
+  list->transform()->AttachTo(canvas_->transform(), false);
   auto* row = Control<engine::Button>("row", list);
   auto* field = Control<engine::TextInput>("field");
   int clicks = 0, picks = 0;
@@ -487,7 +487,7 @@ TEST_F(UiTest, AnOpaqueImageOverAControlHidesIt) {
     else page->transform()->MoveToLast();
     if (auto* group = page->GetComponent<engine::InteractionGroup>()) engine::DestroyAtOnce(group);
     if (c.groupAlpha > 0) page->AddComponent<engine::InteractionGroup>()->alpha = c.groupAlpha;
-    EXPECT_EQ(engine::InputBlocker::HiderOf(ok->gameObject()), c.hides ? page : nullptr) << c.what;
+    EXPECT_EQ(engine::InputBlocker::HiderOf(ok->sceneObject()), c.hides ? page : nullptr) << c.what;
   }
   EXPECT_EQ(engine::InputBlocker::HiderOf(page), nullptr) << "nothing over the page itself";
 }

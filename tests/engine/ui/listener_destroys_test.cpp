@@ -13,13 +13,13 @@ TEST_F(UiTest, APointerCallbackEntryMayDestroyItsObject) {
   for (int i = 0; i < 2; ++i) {
     engine::PointerCallbacks::Entry e;
     e.pointerKind = engine::PointerKind::Tap;
-    e.callback.AddListener([&later, i, go = trigger->gameObject()](engine::PointerEvent&) {
+    e.callback.AddListener([&later, i, go = trigger->sceneObject()](engine::PointerEvent&) {
       if (i == 0) engine::DestroyAtOnce(go);
       else ++later;
     });
     trigger->triggers.push_back(std::move(e));
   }
-  engine::Ref<engine::GameObject> alive(trigger->gameObject());
+  engine::Ref<engine::SceneObject> alive(trigger->sceneObject());
   h_.Click("Canvas/close");
   EXPECT_FALSE(alive);
   EXPECT_EQ(later, 0);
@@ -28,9 +28,9 @@ TEST_F(UiTest, APointerCallbackEntryMayDestroyItsObject) {
 TEST_F(UiTest, ATextInputMayBeDestroyedByItsChangeListener) {
   auto* field = Control<engine::TextInput>("name");
   int ended = 0;
-  field->valueChanged.AddListener([go = field->gameObject()](const std::string&) { engine::DestroyAtOnce(go); });
+  field->valueChanged.AddListener([go = field->sceneObject()](const std::string&) { engine::DestroyAtOnce(go); });
   field->onEditEnded.AddListener([&ended](const std::string&) { ++ended; });
-  engine::Ref<engine::GameObject> alive(field->gameObject());
+  engine::Ref<engine::SceneObject> alive(field->sceneObject());
   field->BeginEdit();
   field->ProcessTyping("abc\n");  // the line break ends the edit after the change
   EXPECT_FALSE(alive);
@@ -39,8 +39,8 @@ TEST_F(UiTest, ATextInputMayBeDestroyedByItsChangeListener) {
 
 // Turning tab b on turns tab a off, and a's listener closes the whole tab strip.
 TEST_F(UiTest, AToggleTurnedOffMayDestroyTheToggleThatTurnedItOff) {
-  auto* strip = engine::GameObject::CreateUI("tabs");
-  strip->transform()->SetParent(canvas_->transform(), false);
+  auto* strip = engine::SceneObject::CreateUI("tabs");
+  strip->transform()->AttachTo(canvas_->transform(), false);
   auto* group = strip->AddComponent<engine::TabGroup>();
   auto* a = Control<engine::Toggle>("a", strip);
   auto* b = Control<engine::Toggle>("b", strip);
@@ -50,7 +50,7 @@ TEST_F(UiTest, AToggleTurnedOffMayDestroyTheToggleThatTurnedItOff) {
   a->valueChanged.AddListener([strip](bool on) {
     if (!on) engine::DestroyAtOnce(strip);
   });
-  engine::Ref<engine::GameObject> alive(strip);
+  engine::Ref<engine::SceneObject> alive(strip);
   h_.Click("Canvas/tabs/b");
   EXPECT_FALSE(alive);
 }

@@ -33,36 +33,36 @@ TEST_F(UiTest, TemplatesCarryTheToolkitWithItsFields) {
   std::string error;
   auto tpl = engine::ObjectTemplate::Parse("login", kLoginTemplate, &error);
   ASSERT_TRUE(tpl) << error;
-  engine::GameObject* root = tpl->Instantiate(canvas_->transform(), &error);
+  engine::SceneObject* root = tpl->Instantiate(canvas_->transform(), &error);
   ASSERT_TRUE(root) << error;
   h_.Frames(1);
 
-  auto* a = root->transform()->Find("tabs/a")->gameObject();
-  auto* b = root->transform()->Find("tabs/b")->gameObject();
-  auto* group = root->transform()->Find("tabs")->gameObject()->GetComponent<engine::TabGroup>();
+  auto* a = root->transform()->Find("tabs/a")->sceneObject();
+  auto* b = root->transform()->Find("tabs/b")->sceneObject();
+  auto* group = root->transform()->Find("tabs")->sceneObject()->GetComponent<engine::TabGroup>();
   EXPECT_EQ(group->TogglesOn(), std::vector<engine::Toggle*>{b->GetComponent<engine::Toggle>()});
   EXPECT_EQ(a->GetComponent<engine::Image>()->spriteName(), "common_p/tab");
   h_.Click("Canvas/login/tabs/a");
   EXPECT_TRUE(a->GetComponent<engine::Toggle>()->turnedOn());
   EXPECT_FALSE(b->GetComponent<engine::Toggle>()->turnedOn());
 
-  auto* layout = root->transform()->Find("tabs")->gameObject()->GetComponent<engine::RowStack>();
+  auto* layout = root->transform()->Find("tabs")->sceneObject()->GetComponent<engine::RowStack>();
   EXPECT_EQ(layout->spacing, 5);
   EXPECT_EQ(layout->padding, (engine::SideOffsets{1, 2, 3, 4}));
 
-  auto* pwd = root->transform()->Find("pwd")->gameObject();
+  auto* pwd = root->transform()->Find("pwd")->sceneObject();
   EXPECT_EQ(pwd->GetComponent<engine::Image>()->fillPart(), 1.0f);
   EXPECT_EQ(pwd->GetComponent<engine::Image>()->type, engine::Image::Type::Filled);
-  auto* label = root->transform()->Find("pwd/Text")->gameObject()->GetComponent<engine::Text>();
+  auto* label = root->transform()->Find("pwd/Text")->sceneObject()->GetComponent<engine::Text>();
   EXPECT_EQ(label->alignment, engine::TextAlign::MiddleCenter);
-  auto* title = root->transform()->Find("title")->gameObject()->GetComponent<engine::Text>();
+  auto* title = root->transform()->Find("title")->sceneObject()->GetComponent<engine::Text>();
   EXPECT_EQ(title->plainText(), "账号");
   EXPECT_NE(engine::ConsolePresenter::Tree("Canvas/login").find("title \"账号\"\n"), std::string::npos)
       << "the tree shows the text as the player reads it";
   h_.Type("Canvas/login/pwd", "secret");
   EXPECT_EQ(label->text, "******");
 
-  EXPECT_FALSE(root->transform()->Find("go")->gameObject()->GetComponent<engine::Button>()->acceptsInput());
+  EXPECT_FALSE(root->transform()->Find("go")->sceneObject()->GetComponent<engine::Button>()->acceptsInput());
 }
 
 TEST_F(UiTest, BadToolkitFieldsNameTheTemplateAndNode) {

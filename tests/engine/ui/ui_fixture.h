@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -17,23 +17,23 @@ class UiTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::UiComponents::Register();
-    canvas_ = engine::GameObject::CreateUI("Canvas");
+    canvas_ = engine::SceneObject::CreateUI("Canvas");
     canvas_->AddComponent<engine::Canvas>();
   }
 
   // A child interface object of parent (the canvas when null) with an image, and a T.
   template <class T>
-  T* Control(const std::string& name, engine::GameObject* parent = nullptr) {
-    auto* go = engine::GameObject::CreateUI(name);
-    go->transform()->SetParent((parent ? parent : canvas_)->transform(), false);
+  T* Control(const std::string& name, engine::SceneObject* parent = nullptr) {
+    auto* go = engine::SceneObject::CreateUI(name);
+    go->transform()->AttachTo((parent ? parent : canvas_)->transform(), false);
     go->AddComponent<engine::Image>();
     return go->AddComponent<T>();
   }
 
   // A full-screen image drawn above everything made so far (a mask).
-  engine::GameObject* Blocker(const std::string& name, int drawOrder = 0) {
-    auto* go = engine::GameObject::CreateUI(name);
-    go->transform()->SetParent(canvas_->transform(), false);
+  engine::SceneObject* Blocker(const std::string& name, int drawOrder = 0) {
+    auto* go = engine::SceneObject::CreateUI(name);
+    go->transform()->AttachTo(canvas_->transform(), false);
     auto* rt = dynamic_cast<engine::RectNode*>(go->transform());
     rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};
@@ -48,5 +48,5 @@ class UiTest : public ::testing::Test {
   }
 
   harness::Harness h_;
-  engine::GameObject* canvas_ = nullptr;
+  engine::SceneObject* canvas_ = nullptr;
 };

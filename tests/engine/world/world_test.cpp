@@ -2,10 +2,10 @@
 
 #include "engine/core/object_template.h"
 #include "engine/world/animation.h"
-#include "engine/world/audio_source.h"
+#include "engine/world/sound_player.h"
 #include "engine/world/camera.h"
 #include "engine/world/grid.h"
-#include "engine/world/particle_system.h"
+#include "engine/world/particle_effect.h"
 #include "engine/world/screen.h"
 #include "engine/world/tile_map_asset.h"
 #include "engine/world/world_components.h"
@@ -21,7 +21,7 @@ class WorldTest : public ::testing::Test {
   void SetUp() override {
     engine::WorldComponents::Register();
     engine::Screen::SetResolution(1080, 1920);
-    engine::AudioSource::ClearHistory();
+    engine::SoundPlayer::ClearHistory();
   }
   harness::Harness h_;
 };
@@ -34,8 +34,8 @@ TEST_F(WorldTest, ATileMapAssetBuildsGroundAndBlockLayers) {
   auto data = engine::TileMapAsset::Parse("map_1", kMap, &error);
   ASSERT_TRUE(data) << error;
   auto* map = engine::TileMapAsset::Build(*data, "map_1");
-  auto* ground = map->transform()->Find("ground")->gameObject()->GetComponent<engine::TileLayer>();
-  auto* block = map->transform()->Find("block")->gameObject()->GetComponent<engine::TileLayer>();
+  auto* ground = map->transform()->Find("ground")->sceneObject()->GetComponent<engine::TileLayer>();
+  auto* block = map->transform()->Find("block")->sceneObject()->GetComponent<engine::TileLayer>();
   ASSERT_TRUE(ground && block);
   EXPECT_EQ(ground->UsedTileCount(), 3);
   EXPECT_TRUE(block->HasTile({1, 0, 0}));
@@ -73,10 +73,10 @@ TEST_F(WorldTest, MalformedTileMapsNameWhatIsWrong) {
 }
 
 TEST_F(WorldTest, TheCameraConvertsAndCastsRaysByTag) {
-  auto* camObject = engine::GameObject::Create("World Camera");
+  auto* camObject = engine::SceneObject::Create("World Camera");
   camObject->tag = "main";
   auto* cam = camObject->AddComponent<engine::Camera>();
-  camObject->transform()->localPosition = {10, 5, -3};
+  camObject->transform()->positionInParent = {10, 5, -3};
   cam->viewSize = 5;  // 10 units high, 5.625 wide on a 1080 × 1920 screen
   ASSERT_EQ(engine::Camera::main(), cam);
 
@@ -88,12 +88,12 @@ TEST_F(WorldTest, TheCameraConvertsAndCastsRaysByTag) {
   const Vector3 edge = cam->WorldToViewport({10 + 2.8125f, 5, 0});
   EXPECT_NEAR(edge.x, 1.0f, 1e-6f);
 
-  auto* ground = engine::GameObject::Create("eventLayer");
+  auto* ground = engine::SceneObject::Create("eventLayer");
   ground->tag = "Ground";
   ground->AddComponent<engine::Collider>()->size = {100, 100, 1};
-  auto* front = engine::GameObject::Create("front");
+  auto* front = engine::SceneObject::Create("front");
   front->tag = "untagged";
-  front->transform()->localPosition = {11, 5, -1};
+  front->transform()->positionInParent = {11, 5, -1};
   front->AddComponent<engine::Collider>();
   h_.Frames(1);
 
@@ -102,7 +102,7 @@ TEST_F(WorldTest, TheCameraConvertsAndCastsRaysByTag) {
   EXPECT_TRUE(engine::Physics::FirstHitTagged(centre, "Ground", hit));  // the ground under the centre ...
   const auto right = cam->RayThroughScreen(cam->WorldToScreen({11, 5, 0}));
   ASSERT_TRUE(engine::Physics::FirstHit(right, hit));
-  EXPECT_EQ(hit.collider->gameObject(), front);  // ... the nearest box wins
+  EXPECT_EQ(hit.collider->sceneObject(), front);  // ... the nearest box wins
   EXPECT_FALSE(engine::Physics::FirstHitTagged(right, "Ground", hit));
   front->SetShown(false);
   ASSERT_TRUE(engine::Physics::FirstHitTagged(right, "Ground", hit));
@@ -114,10 +114,10 @@ TEST_F(WorldTest, TheCameraConvertsAndCastsRaysByTag) {
 // first live one in the scenes; where two could be, the first in the scenes.
 TEST_F(WorldTest, TheMainCameraFollowsTheCamerasThatAreLive) {
   EXPECT_EQ(engine::Camera::main(), nullptr);
-  auto* plainObject = engine::GameObject::Create("plain");
+  auto* plainObject = engine::SceneObject::Create("plain");
   auto* plain = plainObject->AddComponent<engine::Camera>();
   EXPECT_EQ(engine::Camera::main(), plain);
-  auto* taggedObject = engine::GameObject::Create("tagged");
+  auto* taggedObject = engine::SceneObject::Create("tagged");
   taggedObject->tag = "main";
   auto* tagged = taggedObject->AddComponent<engine::Camera>();
   tagged->viewSize = 7;
@@ -127,7 +127,7 @@ TEST_F(WorldTest, TheMainCameraFollowsTheCamerasThatAreLive) {
   tagged->SetEnabled(true);
 
   // A copy of the tagged camera: two tagged, the first in the scenes wins.
-  engine::GameObject* copyObject = engine::Instantiate(taggedObject);
+  engine::SceneObject* copyObject = engine::Instantiate(taggedObject);
   auto* copy = copyObject->GetComponent<engine::Camera>();
   ASSERT_NE(copy, nullptr);
   EXPECT_FLOAT_EQ(copy->viewSize, 7);
@@ -138,16 +138,16 @@ TEST_F(WorldTest, TheMainCameraFollowsTheCamerasThatAreLive) {
   EXPECT_EQ(engine::Camera::main(), plain);
 
   // Two untagged: the first in the scenes.
-  auto* laterObject = engine::GameObject::Create("later");
+  auto* laterObject = engine::SceneObject::Create("later");
   laterObject->AddComponent<engine::Camera>();
   EXPECT_EQ(engine::Camera::main(), plain);
   engine::DestroyAtOnce(plainObject);
   EXPECT_EQ(engine::Camera::main(), laterObject->GetComponent<engine::Camera>());
 }
 
-TEST_F(WorldTest, AudioSourcesPlayForTheirClipsLength) {
-  auto* carrier = engine::GameObject::Create("BtnClickSoundObj");
-  auto* pool = carrier->AddComponent<engine::AudioSourcePool>();
+TEST_F(WorldTest, SoundPlayersPlayForTheirClipsLength) {
+  auto* carrier = engine::SceneObject::Create("BtnClickSoundObj");
+  auto* pool = carrier->AddComponent<engine::SoundPlayerPool>();
   auto click = engine::SoundClip::Make("etc_p/click", 0.1f);
   auto* first = pool->GetFree();
   first->clip = click;
@@ -162,7 +162,7 @@ TEST_F(WorldTest, AudioSourcesPlayForTheirClipsLength) {
   EXPECT_EQ(pool->GetFree(), first);  // finished sources are reused
   EXPECT_EQ(pool->sources().size(), 2u);
 
-  auto* map = carrier->AddComponent<engine::AudioSource>();
+  auto* map = carrier->AddComponent<engine::SoundPlayer>();
   map->clip = engine::SoundClip::Make("PVP地图", 0.5f);
   map->loop = true;
   map->PlayAfter(1);
@@ -172,7 +172,7 @@ TEST_F(WorldTest, AudioSourcesPlayForTheirClipsLength) {
   EXPECT_FALSE(map->isPlaying());
 
 
-  const auto& played = engine::AudioSource::History();
+  const auto& played = engine::SoundPlayer::History();
   ASSERT_EQ(played.size(), 3u);
   EXPECT_EQ(played[1].clip, "etc_p/click");
   EXPECT_FLOAT_EQ(played[1].volume, 0.3f);
@@ -197,7 +197,7 @@ struct Helper : engine::BehaviourComponent {
 TEST_F(WorldTest, ClipEventsCallMethodsByName) {
   engine::ClipEvents::Register<Helper>("Call", &Helper::Call);
   engine::ClipEvents::Register<Helper>("Hit", &Helper::Hit);
-  auto clip = std::make_shared<engine::AnimationClip>();
+  auto clip = std::make_shared<engine::AnimationTrack>();
   clip->name = "attack";
   clip->length = 0.5f;
   clip->AddEvent({0.25f, "Call", ""});
@@ -205,7 +205,7 @@ TEST_F(WorldTest, ClipEventsCallMethodsByName) {
   clip->AddEvent({0.3f, "Missing", ""});
   EXPECT_EQ(clip->events().front().methodName, "Hit");
 
-  auto* go = engine::GameObject::Create("role");
+  auto* go = engine::SceneObject::Create("role");
   auto* helper = go->AddComponent<Helper>();
   auto* anim = go->AddComponent<engine::Animation>();
   anim->AddClip(clip);
@@ -220,7 +220,7 @@ TEST_F(WorldTest, ClipEventsCallMethodsByName) {
   EXPECT_EQ(helper->calls, 1);
   EXPECT_TRUE(h_.Logged(engine::LogLevel::Warning, "Missing"));
 
-  clip->repeat = engine::AnimationClip::Repeat::Loop;
+  clip->repeat = engine::AnimationTrack::Repeat::Loop;
   anim->Play("attack");
   h_.Step(1500);  // three runs
   EXPECT_EQ(helper->calls, 4);
@@ -230,7 +230,7 @@ struct Remover : engine::BehaviourComponent {
   int calls = 0;
   void Gone() {
     ++calls;
-    engine::DestroyAtOnce(gameObject());
+    engine::DestroyAtOnce(sceneObject());
   }
 };
 
@@ -238,13 +238,13 @@ struct Remover : engine::BehaviourComponent {
 // same loop must not reach it.
 TEST_F(WorldTest, AClipEventMayDestroyItsObjectAtOnce) {
   engine::ClipEvents::Register<Remover>("Gone", &Remover::Gone);
-  auto clip = std::make_shared<engine::AnimationClip>();
+  auto clip = std::make_shared<engine::AnimationTrack>();
   clip->name = "hit";
   clip->length = 0.01f;
-  clip->repeat = engine::AnimationClip::Repeat::Loop;
+  clip->repeat = engine::AnimationTrack::Repeat::Loop;
   clip->AddEvent({0.0f, "Gone", ""});
   clip->AddEvent({0.005f, "Gone", ""});
-  auto* go = engine::GameObject::Create("effect");
+  auto* go = engine::SceneObject::Create("effect");
   go->SetShown(false);
   auto* first = go->AddComponent<Remover>();
   go->AddComponent<Remover>();
@@ -259,10 +259,10 @@ TEST_F(WorldTest, AClipEventMayDestroyItsObjectAtOnce) {
   h_.Frames(1);
 }
 
-TEST_F(WorldTest, ParticleSystemsPlayForTheirDuration) {
-  auto* go = engine::GameObject::Create("effect");
+TEST_F(WorldTest, ParticleEffectsPlayForTheirDuration) {
+  auto* go = engine::SceneObject::Create("effect");
   go->SetShown(false);
-  auto* ps = go->AddComponent<engine::ParticleSystem>();
+  auto* ps = go->AddComponent<engine::ParticleEffect>();
   ps->loop = false;
   ps->duration = 0.3f;
   go->SetShown(true);  // plays on awake
@@ -285,15 +285,15 @@ TEST_F(WorldTest, TemplatesCarryWorldComponents) {
   });
   const char* text = R"({"name": "map", "components": [{"type": "Grid", "cellSize": [1, 1]}],
     "children": [{"name": "ground", "components": [{"type": "TileLayer", "cells": [[0, 0], [0, -1]]}]},
-                 {"name": "sound", "components": [{"type": "AudioSource", "clip": "喝药", "playOnWake": false}]}]})";
+                 {"name": "sound", "components": [{"type": "SoundPlayer", "clip": "喝药", "playOnWake": false}]}]})";
   std::string error;
   auto tpl = engine::ObjectTemplate::Parse("map", text, &error);
   ASSERT_TRUE(tpl) << error;
   auto* map = tpl->Instantiate(nullptr, &error);
   ASSERT_TRUE(map) << error;
-  auto* ground = map->transform()->Find("ground")->gameObject()->GetComponent<engine::TileLayer>();
+  auto* ground = map->transform()->Find("ground")->sceneObject()->GetComponent<engine::TileLayer>();
   EXPECT_TRUE(ground->HasTile({0, -1, 0}));
-  auto* sound = map->transform()->Find("sound")->gameObject()->GetComponent<engine::AudioSource>();
+  auto* sound = map->transform()->Find("sound")->sceneObject()->GetComponent<engine::SoundPlayer>();
   EXPECT_EQ(sound->clip->length, 2.5f);
   EXPECT_FALSE(sound->isPlaying());
   engine::WorldComponents::SetClipResolver({});

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/notices.h"
 #include "engine/ui/text.h"
 #include "net/player/server_data.h"
@@ -84,8 +84,8 @@ Chat::ResChangeTroop GuildHistory() {
   return res;
 }
 
-engine::GameObject* Window() {
-  engine::GameObject* page = UIManager::Page(UIManager::UIType::ChatPage);
+engine::SceneObject* Window() {
+  engine::SceneObject* page = UIManager::Page(UIManager::UIType::ChatPage);
   if (!page) Fuzz::Fail("the chat window is gone");
   return page;
 }
@@ -122,7 +122,7 @@ void JoinTheOtherGuild() {
 }
 
 void Init() {
-  PageHarness& h = Fuzz::LiveGame([](engine::GameObject& owners) {
+  PageHarness& h = Fuzz::LiveGame([](engine::SceneObject& owners) {
     owners.AddComponent<ChatService>();
     ChatService::InitSer("127.0.0.1", 7002);
   });
@@ -155,8 +155,8 @@ std::vector<std::string> Rows() {
   engine::Transform* content = Window()->transform()->Find("chatList/Viewport/Content");
   if (!content) Fuzz::Fail("the chat window has no row list");
   for (engine::Transform* row : content->children()) {
-    if (!row->gameObject()->ownShown()) continue;
-    auto* text = row->gameObject()->GetComponent<engine::Text>();
+    if (!row->sceneObject()->ownShown()) continue;
+    auto* text = row->sceneObject()->GetComponent<engine::Text>();
     rows.push_back(text ? text->text : "?");
   }
   return rows;

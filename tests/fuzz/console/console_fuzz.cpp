@@ -15,7 +15,7 @@
 
 #include "engine/core/console_input.h"
 #include "engine/core/console_presenter.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_input.h"
@@ -65,19 +65,19 @@ std::vector<std::string> ReadLines(const std::filesystem::path& file) {
 
 // A few controls of every kind the commands drive, under "ROOT".
 void BuildInterface() {
-  engine::GameObject* root = engine::GameObject::CreateUI("ROOT");
+  engine::SceneObject* root = engine::SceneObject::CreateUI("ROOT");
   auto child = [&](const char* name) {
-    engine::GameObject* go = engine::GameObject::CreateUI(name);
-    go->transform()->SetParent(root->transform(), false);
+    engine::SceneObject* go = engine::SceneObject::CreateUI(name);
+    go->transform()->AttachTo(root->transform(), false);
     return go;
   };
   child("Button")->AddComponent<engine::Button>();
   child("Field")->AddComponent<engine::TextInput>();
   child("Toggle")->AddComponent<engine::Toggle>();
-  engine::GameObject* list = child("List");
+  engine::SceneObject* list = child("List");
   for (int i = 0; i < 3; ++i) {
-    engine::GameObject* row = engine::GameObject::CreateUI("row");
-    row->transform()->SetParent(list->transform(), false);
+    engine::SceneObject* row = engine::SceneObject::CreateUI("row");
+    row->transform()->AttachTo(list->transform(), false);
     row->AddComponent<engine::Button>();
     row->AddComponent<engine::Text>()->text = "行" + std::to_string(i);
   }

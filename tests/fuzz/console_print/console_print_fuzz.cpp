@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "engine/core/console_presenter.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/notices.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_components.h"
@@ -52,9 +52,9 @@ void Init() {
   engine::UiComponents::Register();
   static ConsolePresenter presenter(g_out, g_log);
   g_presenter = &presenter;
-  engine::GameObject* board = engine::GameObject::CreateUI("Board");
-  engine::GameObject* label = engine::GameObject::CreateUI("Label");
-  label->transform()->SetParent(board->transform(), false);
+  engine::SceneObject* board = engine::SceneObject::CreateUI("Board");
+  engine::SceneObject* label = engine::SceneObject::CreateUI("Label");
+  label->transform()->AttachTo(board->transform(), false);
   g_label = label->AddComponent<engine::Text>();
 }
 

@@ -175,7 +175,7 @@ class Mutator {
  private:
   size_t Pick(size_t n) { return n ? static_cast<size_t>(rng_() % n) : 0; }
 
-  void Insert(Input& in, size_t at, const uint8_t* data, size_t n) {
+  void InsertBytes(Input& in, size_t at, const uint8_t* data, size_t n) {
     in.insert(in.begin() + static_cast<std::ptrdiff_t>(at), data, data + n);
   }
 
@@ -196,13 +196,13 @@ class Mutator {
         break;
       case 3: {
         uint8_t b = static_cast<uint8_t>(rng_());
-        Insert(in, at, &b, 1);
+        InsertBytes(in, at, &b, 1);
         break;
       }
       case 4: {  // a large varint or integer: hostile counts and lengths
         Input v(1 + Pick(8), 0xFF);
         v.back() = static_cast<uint8_t>(rng_() & 0x7F);
-        Insert(in, at, v.data(), v.size());
+        InsertBytes(in, at, v.data(), v.size());
         break;
       }
       case 5: {  // splice in a piece of a seed
@@ -210,7 +210,7 @@ class Mutator {
         if (!other.empty()) {
           size_t from = Pick(other.size());
           size_t len = 1 + Pick(std::min<size_t>(other.size() - from, 256));
-          Insert(in, at, other.data() + from, len);
+          InsertBytes(in, at, other.data() + from, len);
         }
         break;
       }
@@ -221,7 +221,7 @@ class Mutator {
         const size_t times = rng_() % 8 == 0 ? 1 + Pick(600) : 1;
         std::string run;
         for (size_t i = 0; i < times; ++i) run += t;
-        Insert(in, at, reinterpret_cast<const uint8_t*>(run.data()), run.size());
+        InsertBytes(in, at, reinterpret_cast<const uint8_t*>(run.data()), run.size());
         break;
       }
       case 8: {  // a 32-bit value at the edges, little-endian, over existing bytes
@@ -239,7 +239,7 @@ class Mutator {
           size_t from = lo + Pick(span);
           size_t len = 1 + Pick(std::min<size_t>(in.size() - from, 64));
           Input piece(in.begin() + static_cast<std::ptrdiff_t>(from), in.begin() + static_cast<std::ptrdiff_t>(from + len));
-          Insert(in, lo + Pick(span + 1), piece.data(), piece.size());
+          InsertBytes(in, lo + Pick(span + 1), piece.data(), piece.size());
         }
         break;
       }

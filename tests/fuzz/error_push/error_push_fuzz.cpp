@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "foundation/host/utils_extend.h"
 #include "net/request/error_policy.h"
 #include "protocol/chat/chat.h"
@@ -83,7 +83,7 @@ void Init() {
     link.waitId = waitId;
     g_links.push_back(link);
   }
-  engine::GameObject* owner = engine::GameObject::Create("Connections");
+  engine::SceneObject* owner = engine::SceneObject::Create("Connections");
   for (size_t i = 0; i < g_links.size(); ++i) {
     Link& link = g_links[i];
     link.net = SocketTcp::NewInstance(link.kind, "127.0.0.1", 7000 + static_cast<int>(i), owner->transform(), nullptr);

@@ -120,7 +120,7 @@ void One(const uint8_t* data, size_t size) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-std::string Join(const std::vector<std::string>& parts) {
+std::string Concat(const std::vector<std::string>& parts) {
   std::string out;
   for (const std::string& p : parts) out += (out.empty() ? "" : std::string(kNext)) + p;
   return out;
@@ -134,7 +134,7 @@ std::vector<Fuzz::Input> Seeds() {
       {0x05, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n3\r\nabc\r\n0\r\n\r\n"},
       {0x00, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + std::string(100, 'x')},
       {0x04, "HTTP/1.1 302 Found\r\nLocation: /next\r\nContent-Length: 0\r\n\r\n" + std::string(kNext) + ok},
-      {0x05, Join({"HTTP/1.1 301 Moved\r\nLocation: /a\r\n\r\n", "HTTP/1.1 307 Temporary\r\nLocation: /b\r\n\r\n", ok})},
+      {0x05, Concat({"HTTP/1.1 301 Moved\r\nLocation: /a\r\n\r\n", "HTTP/1.1 307 Temporary\r\nLocation: /b\r\n\r\n", ok})},
       {0x04, "HTTP/1.1 100 Continue\r\n\r\n" + ok},
       {0x08, "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found"},
       {0x04, "HTTP/1.1 200 OK\r\nContent-Length: 10737418240\r\n\r\nab"},

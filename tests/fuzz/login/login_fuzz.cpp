@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/core/event_router.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/notices.h"
 #include "engine/ui/text.h"
 #include "services/login_rules.h"
@@ -74,8 +74,8 @@ LoginSer::ResLoginToSer LoginAnswer(bool idChecked) {
   return res;
 }
 
-engine::GameObject* Page() {
-  engine::GameObject* page = UIManager::Page(UIManager::UIType::Login);
+engine::SceneObject* Page() {
+  engine::SceneObject* page = UIManager::Page(UIManager::UIType::Login);
   if (!page) Fuzz::Fail("the login page is gone");
   return page;
 }
@@ -98,7 +98,7 @@ void Answer(MsgId id, const Serializer::ISerializable& record) {
 
 bool Shown(std::string_view below) {
   engine::Transform* t = Page()->transform()->Find(below);
-  return t && t->gameObject()->shownInTree();
+  return t && t->sceneObject()->shownInTree();
 }
 
 // Every panel of the page used once on the login connection as it stands, so that each reply
@@ -136,7 +136,7 @@ void UseEveryPanel() {
 
   Click("serverList/serverInfo/changeBtn");
   engine::Transform* rows = Page()->transform()->Find(kRows);
-  if (!rows || rows->childCount() == 0 || !engine::EventRouter::Click(rows->GetChild(0)->gameObject()))
+  if (!rows || rows->childTotal() == 0 || !engine::EventRouter::Click(rows->NthChild(0)->sceneObject()))
     Fuzz::Fail("no server row to choose");
   h.Step(100);
   Click("serverList/startBtn");
@@ -193,9 +193,9 @@ std::vector<std::string> RowNames() {
   engine::Transform* content = Page()->transform()->Find(kRows);
   if (!content) return names;
   for (engine::Transform* row : content->children()) {
-    if (!row->gameObject()->ownShown()) continue;
+    if (!row->sceneObject()->ownShown()) continue;
     engine::Transform* name = row->Find("name");
-    auto* text = name ? name->gameObject()->GetComponent<engine::Text>() : nullptr;
+    auto* text = name ? name->sceneObject()->GetComponent<engine::Text>() : nullptr;
     names.push_back(text ? text->text : "?");
   }
   return names;

@@ -90,13 +90,13 @@ void Use(const engine::AssetPackage& bundle) {
       Fuzz::Check(t->objectTemplate != nullptr, "a template asset without its template");
       std::string error;
       const int before = engine::Engine::Get().objectCount();
-      engine::GameObject* root = t->objectTemplate->Instantiate(nullptr, &error);
+      engine::SceneObject* root = t->objectTemplate->Instantiate(nullptr, &error);
       if (root) engine::DestroyAtOnce(root);
       else Fuzz::Check(!error.empty(), "a template failed without a reason");
       Fuzz::Check(engine::Engine::Get().objectCount() == before, "a template left objects behind");
     } else if (auto m = std::dynamic_pointer_cast<engine::TileMapDataAsset>(asset)) {
       if (m->data.ground.size() + m->data.block.size() <= 4096) {
-        engine::GameObject* grid = engine::TileMapAsset::Build(m->data, "grid");
+        engine::SceneObject* grid = engine::TileMapAsset::Build(m->data, "grid");
         engine::DestroyAtOnce(grid);
       }
     } else if (auto manifest = std::dynamic_pointer_cast<engine::AssetBundleManifest>(asset)) {
@@ -106,7 +106,7 @@ void Use(const engine::AssetPackage& bundle) {
                         !manifest->GetDirectDependencies(package).empty(),
                     "a package without dependencies depends on itself");
       }
-    } else if (auto atlas = std::dynamic_pointer_cast<engine::SpriteAtlas>(asset)) {
+    } else if (auto atlas = std::dynamic_pointer_cast<engine::SpriteSheet>(asset)) {
       Fuzz::Check(static_cast<size_t>(atlas->spriteCount()) == atlas->GetSprites().size(), "atlas sprite count");
     }
   }

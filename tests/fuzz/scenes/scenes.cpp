@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "net/player/server_data.h"
 #include "services/logic_service.h"
 #include "protocol/logic/logic_ser.h"
@@ -28,8 +28,8 @@ std::shared_ptr<LogicSer::Item> Item(int32_t id, int64_t count, int64_t uid) {
 }
 
 // The entry of an existing role, as the game server answers it.
-void EnterTheGame(PageHarness& h, const std::function<void(engine::GameObject&)>& beforeEntry) {
-  engine::GameObject* owners = engine::GameObject::Create("NetServices");
+void EnterTheGame(PageHarness& h, const std::function<void(engine::SceneObject&)>& beforeEntry) {
+  engine::SceneObject* owners = engine::SceneObject::Create("NetServices");
   LogicService* logic = owners->AddComponent<LogicService>();
   if (beforeEntry) beforeEntry(*owners);
   logic->StartNet("127.0.0.1", 7001, "token", [&h] { h.ui().EnterGame(); });
@@ -65,7 +65,7 @@ void EnterTheGame(PageHarness& h, const std::function<void(engine::GameObject&)>
 
 }  // namespace
 
-PageHarness& LiveGame(const std::function<void(engine::GameObject&)>& beforeEntry) {
+PageHarness& LiveGame(const std::function<void(engine::SceneObject&)>& beforeEntry) {
   static PageHarness* made = [&beforeEntry] {
     static PageHarness h{[] {
       harness::PageHarnessOptions options;

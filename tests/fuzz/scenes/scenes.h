@@ -17,7 +17,7 @@ namespace Fuzz {
 // connection's owner stands (on the object "NetServices") and before the game login is answered,
 // so that a target can add what must be there when the role comes in (the chat connection's
 // owner, for one). Fails the target when the role did not enter.
-harness::PageHarness& LiveGame(const std::function<void(engine::GameObject& owners)>& beforeEntry = {});
+harness::PageHarness& LiveGame(const std::function<void(engine::SceneObject& owners)>& beforeEntry = {});
 
 // The ids of the messages the server sends on the connection (the common protocol's left out:
 // its error push has a target of its own) that reach a handler of the scene as it stands: each

@@ -10,7 +10,7 @@ using OptText = std::optional<std::string>;
 class PlayerCacheTest : public PlatformTest {
  protected:
   // A restart of the application: both stores are opened again from their files.
-  void Restart() {
+  void Reopen() {
     PreferenceStore::Close();
     engine::ProtectedStore::Close();
   }
@@ -29,7 +29,7 @@ TEST_F(PlayerCacheTest, StoredFormsAreOneMemberEnvelopes) {
       {"DrugSetting0", R"({"Data":20011})"},      {"gameVolume", R"({"Data":0.75})"},
       {"CameraSize", R"({"Data":1.0})"},          {"bulletin", R"({"Data":null})"},
   };
-  Restart();
+  Reopen();
   for (const auto& [key, text] : expected) EXPECT_EQ(PreferenceStore::GetString(key), text) << key;
 }
 
@@ -44,7 +44,7 @@ TEST_F(PlayerCacheTest, TypedReadsConvertOrFallBackToTheDefault) {
   PlayerCache::StoreInDevice("flag", true);
   PlayerCache::StoreInDevice("nothing", nullptr);
   PlayerCache::StoreInDevice("list", "[1,2,3]");
-  Restart();
+  Reopen();
 
   EXPECT_FLOAT_EQ(PlayerCache::RestoreInDevice<float>("gameVolume"), 0.75f);
   EXPECT_DOUBLE_EQ(PlayerCache::RestoreInDevice<double>("gameVolume"), 0.75);
@@ -140,7 +140,7 @@ TEST_F(PlayerCacheTest, ThePasswordLivesOnlyInTheProtectedStore) {
   const std::string password = "s3cret-Pw!";
   PlayerCache::StoreInDevice("userAccount", "player1");
   PlayerCache::StoreInDevice("userPwd", password);
-  Restart();
+  Reopen();
 
   EXPECT_TRUE(PlayerCache::HasKey("userPwd"));
   EXPECT_FALSE(PreferenceStore::HasKey("userPwd"));

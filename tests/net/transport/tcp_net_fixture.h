@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "net/host/tcp_net.h"
 #include "tests/support/harness/harness.h"
 #include "tests/support/harness/process_probe.h"
@@ -28,7 +28,7 @@ class TcpNetFixture : public ::testing::Test {
     savedInterval_ = TcpNet::heartBeatInterval.load();
     savedSendTimeout_ = TcpNet::sendTimeout.load();
     TcpNet::heartBeatInterval = 60000;
-    owner = engine::GameObject::Create("NetOwner");
+    owner = engine::SceneObject::Create("NetOwner");
   }
   void TearDown() override {
     net.reset();
@@ -85,7 +85,7 @@ class TcpNetFixture : public ::testing::Test {
 
   harness::Harness h;
   ScriptedPeer server;
-  engine::GameObject* owner = nullptr;
+  engine::SceneObject* owner = nullptr;
   std::shared_ptr<TcpNet> net;
   int connects = 0;
   int losses = 0;

@@ -108,12 +108,12 @@ struct Args {
 
 // Script code adding and finding script components.
 struct Scripts {
-  static bool AddRecorder(engine::GameObject* go) {
+  static bool AddRecorder(engine::SceneObject* go) {
     Recorder* r = ScriptHost::AddScriptComponent<Recorder>(go);
     return r && r->awoken && r->enabled;
   }
-  static void AddDerived(engine::GameObject* go) { ScriptHost::AddScriptComponent<Derived>(go); }
-  static std::string Find(engine::GameObject* go, const std::string& kind) {
+  static void AddDerived(engine::SceneObject* go) { ScriptHost::AddScriptComponent<Derived>(go); }
+  static std::string Find(engine::SceneObject* go, const std::string& kind) {
     ScriptObject* found = nullptr;
     if (kind == "Recorder") found = ScriptHost::GetScriptComponent<Recorder>(go);
     if (kind == "Sparse") found = ScriptHost::GetScriptComponent<Sparse>(go);

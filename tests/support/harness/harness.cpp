@@ -118,12 +118,12 @@ bool Harness::Type(std::string_view path, std::string_view text, bool submit) {
 
 void Harness::Back() { engine::Input::PressKey(engine::InputKey::Escape); }
 
-engine::GameObject* Harness::Find(std::string_view path) const {
-  return engine::GameObject::FindByPath(path, true);
+engine::SceneObject* Harness::Find(std::string_view path) const {
+  return engine::SceneObject::FindByPath(path, true);
 }
 
-engine::GameObject* Harness::FindActive(std::string_view path) const {
-  return engine::GameObject::FindByPath(path, false);
+engine::SceneObject* Harness::FindActive(std::string_view path) const {
+  return engine::SceneObject::FindByPath(path, false);
 }
 
 }  // namespace harness

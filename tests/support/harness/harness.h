@@ -74,9 +74,9 @@ class Harness {
   void Back();
 
   // Object by path from a root object ("ROOT/panel/button"), active or not; null on a miss.
-  engine::GameObject* Find(std::string_view path) const;
+  engine::SceneObject* Find(std::string_view path) const;
   // The same, only when the object is active in the hierarchy.
-  engine::GameObject* FindActive(std::string_view path) const;
+  engine::SceneObject* FindActive(std::string_view path) const;
 
  private:
   std::unique_ptr<engine::Engine> engine_;

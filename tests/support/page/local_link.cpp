@@ -1,7 +1,7 @@
 #include "tests/support/page/local_link.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 
 namespace harness {
 
@@ -18,7 +18,7 @@ std::shared_ptr<LocalLink> LocalLink::Make(Protocol::Connection connection, std:
   link->node_ = node;
   link->reachable_ = reachable;
   if (node) {
-    link->updater_ = node->gameObject()->AddComponent<Updater>();
+    link->updater_ = node->sceneObject()->AddComponent<Updater>();
     link->updater_->link = link;
   }
   link->Connect(std::move(onConnected));

@@ -6,7 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/event_router.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/notices.h"
 #include "engine/core/scene.h"
 #include "engine/platform/preference_store.h"
@@ -94,8 +94,8 @@ PageHarness::PageHarness(PageHarnessOptions options)
   // The application's own game scene.
   ScriptHost::StartScenes::Register();
   engine::SceneDirector::LoadScene(ScriptHost::StartScenes::kGameScene);
-  netOwner_ = engine::GameObject::Find(ClientWiring::kConnectionOwners);
-  if (!netOwner_) netOwner_ = engine::GameObject::Create(ClientWiring::kConnectionOwners);
+  netOwner_ = engine::SceneObject::Find(ClientWiring::kConnectionOwners);
+  if (!netOwner_) netOwner_ = engine::SceneObject::Create(ClientWiring::kConnectionOwners);
 }
 
 PageHarness::~PageHarness() {
@@ -185,7 +185,7 @@ void PageHarness::SetLevel(int level) {
 void PageHarness::OnNotice(const engine::Notice& notice) {
   if (notice.kind == engine::Notices::kToast) {
     const auto& showing = TipsManager::msgShowingList;
-    engine::GameObject* label = showing.empty() ? nullptr : showing.back().get();
+    engine::SceneObject* label = showing.empty() ? nullptr : showing.back().get();
     auto* text = label ? label->GetComponent<engine::Text>() : nullptr;
     if (text) toasts_.push_back({text->text, text->color});
   } else if (notice.kind == engine::Notices::kAlert || notice.kind == engine::Notices::kQuestion ||
@@ -202,10 +202,10 @@ std::vector<std::string> PageHarness::ToastTexts() const {
   return out;
 }
 
-std::vector<engine::GameObject*> PageHarness::ToastLabels() const {
-  std::vector<engine::GameObject*> out;
+std::vector<engine::SceneObject*> PageHarness::ToastLabels() const {
+  std::vector<engine::SceneObject*> out;
   for (const auto& r : TipsManager::msgShowingList)
-    if (engine::GameObject* g = r.get()) out.push_back(g);
+    if (engine::SceneObject* g = r.get()) out.push_back(g);
   return out;
 }
 
@@ -245,11 +245,11 @@ int PageHarness::LoadingMasks() const {
 int PageHarness::LoadingPanelsShown() const {
   int count = 0;
   for (TipsNode* n : TipsManager::OpenWindows())
-    count += n->kind() == TipsNode::Kind::Loading && n->loadingNode && n->loadingNode->gameObject()->shownInTree();
+    count += n->kind() == TipsNode::Kind::Loading && n->loadingNode && n->loadingNode->sceneObject()->shownInTree();
   return count;
 }
 
-bool PageHarness::InputBlocked(const engine::GameObject* target) const {
+bool PageHarness::InputBlocked(const engine::SceneObject* target) const {
   return engine::InputBlocker::IsBlocked(target);
 }
 
@@ -273,9 +273,9 @@ bool PageHarness::Press(std::string_view pathInWindow) {
   TipsNode* top = TopWindow();
   if (!top) return false;
   engine::Transform* control = top->transform()->Find(pathInWindow);
-  if (!control || !control->gameObject()->shownInTree()) return false;
-  const bool blocked = engine::InputBlocker::IsBlocked(control->gameObject());
-  const bool clicked = engine::EventRouter::Click(control->gameObject());
+  if (!control || !control->sceneObject()->shownInTree()) return false;
+  const bool blocked = engine::InputBlocker::IsBlocked(control->sceneObject());
+  const bool clicked = engine::EventRouter::Click(control->sceneObject());
   Step(100);
   return clicked && !blocked;
 }

@@ -170,7 +170,7 @@ class PageHarness : public Harness {
   const std::vector<Toast>& Toasts() const { return toasts_; }
   std::vector<std::string> ToastTexts() const;
   // Toast labels on screen now, oldest first.
-  std::vector<engine::GameObject*> ToastLabels() const;
+  std::vector<engine::SceneObject*> ToastLabels() const;
   const std::vector<WindowSeen>& WindowsSeen() const { return windows_; }
   std::vector<std::string> Alerts() const;     // message boxes shown, texts as written
   std::vector<std::string> Questions() const;  // yes/no and input boxes shown
@@ -182,7 +182,7 @@ class PageHarness : public Harness {
   int LoadingMasks() const;
   int LoadingPanelsShown() const;
   // Whether a blocker or a window covers the object.
-  bool InputBlocked(const engine::GameObject* target) const;
+  bool InputBlocked(const engine::SceneObject* target) const;
   // The page names of the "page" notices, oldest first.
   std::vector<std::string> PagesShown() const;
   // The same notices without the controls they name at their ends: what each page shows first
@@ -217,7 +217,7 @@ class PageHarness : public Harness {
   std::vector<WindowSeen> windows_;
   std::vector<std::string> pages_;
   int noticeId_ = 0;
-  engine::GameObject* netOwner_ = nullptr;
+  engine::SceneObject* netOwner_ = nullptr;
 };
 
 }  // namespace harness

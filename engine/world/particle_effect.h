@@ -8,7 +8,7 @@
 
 namespace engine {
 
-class ParticleSystem : public BehaviourComponent {
+class ParticleEffect : public BehaviourComponent {
  public:
   float duration = 5;  // seconds of one cycle
   float startDelay = 0;

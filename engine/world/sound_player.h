@@ -28,7 +28,7 @@ class AudioOutput {
   static void SetVolume(float v);
 };
 
-class AudioSource : public BehaviourComponent {
+class SoundPlayer : public BehaviourComponent {
  public:
   struct PlayRecord {
     std::string clip;
@@ -81,10 +81,10 @@ class AudioSource : public BehaviourComponent {
 
 // A growing set of sources on one object: GetFree gives the first source that is not playing,
 // adding a new one when all are busy. Sources are never removed.
-class AudioSourcePool : public BehaviourComponent {
+class SoundPlayerPool : public BehaviourComponent {
  public:
-  AudioSource* GetFree();
-  std::vector<AudioSource*> sources() const { return gameObject()->GetComponents<AudioSource>(); }
+  SoundPlayer* GetFree();
+  std::vector<SoundPlayer*> sources() const { return sceneObject()->GetComponents<SoundPlayer>(); }
 };
 
 }  // namespace engine

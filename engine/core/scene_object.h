@@ -1,6 +1,6 @@
 // An object of the scene: name, tag, layer, active flags, a Transform and its components.
 // Objects are owned by the current Engine and live until destroyed; hold them through
-// Ref<GameObject> wherever they may be destroyed under you. Main thread only.
+// Ref<SceneObject> wherever they may be destroyed under you. Main thread only.
 #pragma once
 
 #include <functional>
@@ -27,19 +27,19 @@ template <class T>
 void MarkFramePhases(T& component);
 }  // namespace detail
 
-class GameObject : public Object {
+class SceneObject : public Object {
  public:
   // A new active root object in the active scene, with a Transform (or a RectNode).
-  static GameObject* Create(std::string name = "New Object");
-  static GameObject* CreateUI(std::string name = "New Object");
+  static SceneObject* Create(std::string name = "New Object");
+  static SceneObject* CreateUI(std::string name = "New Object");
 
   // An active object by name anywhere in the loaded scenes, or by path: "a/b" starts at a root
   // object named "a" (a leading "/" too). Null when none.
-  static GameObject* Find(std::string_view nameOrPath);
+  static SceneObject* Find(std::string_view nameOrPath);
   // The object at "root/child/..." in the loaded scenes (a leading "/" is allowed); with
   // includeInactive also an inactive one. Null on a miss. A step "name#N" that no child is
   // named stands for the N-th child of that name (from 1; the path Path gives for it).
-  static GameObject* FindByPath(std::string_view path, bool includeInactive = false);
+  static SceneObject* FindByPath(std::string_view path, bool includeInactive = false);
 
   std::string name;
   std::string tag = "untagged";
@@ -86,13 +86,13 @@ class GameObject : public Object {
   // This object's own step of its path: its name, or "name#N" as Path writes it.
   std::string PathStep() const;
 
-  ~GameObject() override;
+  ~SceneObject() override;
 
  private:
   friend class Engine;
   friend class Transform;
   friend class ObjectTemplate;
-  explicit GameObject(std::string n) : name(std::move(n)) {}
+  explicit SceneObject(std::string n) : name(std::move(n)) {}
   RectNode* MakeRect();
   void VisitComponents(bool includeInactive, const std::function<bool(Component*)>& visit) const;
 
@@ -118,7 +118,7 @@ constexpr ComponentCloner ClonerFor() {
 }  // namespace detail
 
 template <class T>
-T* GameObject::AddComponent() {
+T* SceneObject::AddComponent() {
   static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a component type");
   if constexpr (std::is_same_v<T, RectNode>) {
     return MakeRect();
@@ -132,14 +132,14 @@ T* GameObject::AddComponent() {
 }
 
 template <class T>
-T* GameObject::GetComponent() const {
+T* SceneObject::GetComponent() const {
   for (auto& c : components_)
     if (auto* t = dynamic_cast<T*>(c.get())) return t;
   return nullptr;
 }
 
 template <class T>
-std::vector<T*> GameObject::GetComponents() const {
+std::vector<T*> SceneObject::GetComponents() const {
   std::vector<T*> out;
   for (auto& c : components_)
     if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
@@ -147,7 +147,7 @@ std::vector<T*> GameObject::GetComponents() const {
 }
 
 template <class T>
-T* GameObject::GetComponentBelow(bool includeInactive) const {
+T* SceneObject::GetComponentBelow(bool includeInactive) const {
   T* found = nullptr;
   VisitComponents(includeInactive, [&](Component* c) {
     found = dynamic_cast<T*>(c);
@@ -157,7 +157,7 @@ T* GameObject::GetComponentBelow(bool includeInactive) const {
 }
 
 template <class T>
-std::vector<T*> GameObject::GetComponentsBelow(bool includeInactive) const {
+std::vector<T*> SceneObject::GetComponentsBelow(bool includeInactive) const {
   std::vector<T*> out;
   VisitComponents(includeInactive, [&](Component* c) {
     if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
@@ -167,42 +167,42 @@ std::vector<T*> GameObject::GetComponentsBelow(bool includeInactive) const {
 }
 
 template <class T>
-T* GameObject::GetComponentAbove() const {
+T* SceneObject::GetComponentAbove() const {
   for (const Transform* t = transform(); t; t = t->parent())
-    if (auto* c = t->gameObject()->GetComponent<T>()) return c;
+    if (auto* c = t->sceneObject()->GetComponent<T>()) return c;
   return nullptr;
 }
 
 template <class T>
 T* Component::GetComponent() const {
-  return gameObject_->GetComponent<T>();
+  return sceneObject_->GetComponent<T>();
 }
 template <class T>
 T* Component::GetComponentBelow(bool includeInactive) const {
-  return gameObject_->GetComponentBelow<T>(includeInactive);
+  return sceneObject_->GetComponentBelow<T>(includeInactive);
 }
 template <class T>
 std::vector<T*> Component::GetComponentsBelow(bool includeInactive) const {
-  return gameObject_->GetComponentsBelow<T>(includeInactive);
+  return sceneObject_->GetComponentsBelow<T>(includeInactive);
 }
 template <class T>
 T* Component::GetComponentAbove() const {
-  return gameObject_->GetComponentAbove<T>();
+  return sceneObject_->GetComponentAbove<T>();
 }
 
 // Destroys the object (with its children) or the component at the end of the current frame
 // (called between frames: of the next frame):
 // OnDeactivate, then OnTeardown; handles turn null then.
-void Destroy(GameObject* object);
+void Destroy(SceneObject* object);
 void Destroy(Component* component);
 // Destroys at once.
-void DestroyAtOnce(GameObject* object);
+void DestroyAtOnce(SceneObject* object);
 void DestroyAtOnce(Component* component);
 // A copy of original with its children and components, as a child of parent (null: a root of
 // the active scene), keeping the local values. Components that cannot be copied are left out
 // with a logged error. The copy wakes after it is complete.
-GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
+SceneObject* Instantiate(const SceneObject* original, Transform* parent = nullptr);
 // Keeps a root object (and its children) alive across scene loads.
-void SurviveSceneLoads(GameObject* object);
+void SurviveSceneLoads(SceneObject* object);
 
 }  // namespace engine

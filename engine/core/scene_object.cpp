@@ -1,4 +1,4 @@
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 
 #include <charconv>
 
@@ -9,35 +9,35 @@
 
 namespace engine {
 
-Transform* Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name; }
-const std::string& Component::tag() const { return gameObject_->tag; }
-bool Component::HasTag(std::string_view t) const { return gameObject_->tag == t; }
+Transform* Component::transform() const { return sceneObject_->transform(); }
+const std::string& Component::name() const { return sceneObject_->name; }
+const std::string& Component::tag() const { return sceneObject_->tag; }
+bool Component::HasTag(std::string_view t) const { return sceneObject_->tag == t; }
 std::string Component::TypeName() const {
   if (const std::string* registered = ComponentRegistry::NameOf(typeid(*this))) return *registered;
   return DemangleTypeName(typeid(*this));
 }
 
-GameObject::~GameObject() = default;
+SceneObject::~SceneObject() = default;
 Component::~Component() = default;
 
-GameObject* GameObject::Create(std::string name) { return Engine::Get().NewObject(std::move(name), false); }
+SceneObject* SceneObject::Create(std::string name) { return Engine::Get().NewObject(std::move(name), false); }
 
-GameObject* GameObject::CreateUI(std::string name) { return Engine::Get().NewObject(std::move(name), true); }
+SceneObject* SceneObject::CreateUI(std::string name) { return Engine::Get().NewObject(std::move(name), true); }
 
-void GameObject::SetShown(bool value) {
+void SceneObject::SetShown(bool value) {
   if (ownShown_ == value) return;
   ownShown_ = value;
   engine_->RefreshActive(this);
 }
 
-Scene* GameObject::scene() const {
+Scene* SceneObject::scene() const {
   const Transform* t = transform();
   while (t->parent()) t = t->parent();
-  return t->gameObject()->scene_;
+  return t->sceneObject()->scene_;
 }
 
-Component* GameObject::AddComponent(std::unique_ptr<Component> component, ComponentCloner cloner) {
+Component* SceneObject::AddComponent(std::unique_ptr<Component> component, ComponentCloner cloner) {
   Component* c = component.get();
   c->cloner_ = cloner;
   components_.push_back(std::move(component));
@@ -45,21 +45,21 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component, Compon
   return c;
 }
 
-std::vector<Component*> GameObject::GetComponents() const {
+std::vector<Component*> SceneObject::GetComponents() const {
   std::vector<Component*> out;
   out.reserve(components_.size());
   for (auto& c : components_) out.push_back(c.get());
   return out;
 }
 
-RectNode* GameObject::MakeRect() {
+RectNode* SceneObject::MakeRect() {
   if (auto* rect = dynamic_cast<RectNode*>(transform())) return rect;
   Transform* old = transform();
   auto rect = std::make_unique<RectNode>();
-  rect->localPosition = old->localPosition;
-  rect->localRotation = old->localRotation;
-  rect->localScale = old->localScale;
-  rect->gameObject_ = this;
+  rect->positionInParent = old->positionInParent;
+  rect->rotationInParent = old->rotationInParent;
+  rect->scaleInParent = old->scaleInParent;
+  rect->sceneObject_ = this;
   rect->cloner_ = detail::ClonerFor<RectNode>();
   rect->parent_ = old->parent_;
   rect->children_ = old->children_;
@@ -73,13 +73,13 @@ RectNode* GameObject::MakeRect() {
   return raw;
 }
 
-void GameObject::VisitComponents(bool includeInactive, const std::function<bool(Component*)>& visit) const {
+void SceneObject::VisitComponents(bool includeInactive, const std::function<bool(Component*)>& visit) const {
   if (!includeInactive && !shownInTree_) return;
   for (auto& c : components_)
     if (!visit(c.get())) return;
   bool go_on = true;
   for (Transform* child : transform()->children()) {
-    child->gameObject()->VisitComponents(includeInactive, [&](Component* c) {
+    child->sceneObject()->VisitComponents(includeInactive, [&](Component* c) {
       go_on = visit(c);
       return go_on;
     });
@@ -87,30 +87,30 @@ void GameObject::VisitComponents(bool includeInactive, const std::function<bool(
   }
 }
 
-std::string GameObject::PathStep() const {
+std::string SceneObject::PathStep() const {
   const Transform* self = transform();
   const Transform* parent = self->parent();
   if (!parent) return name;
   int before = 0;
   for (const Transform* sibling : parent->children()) {
     if (sibling == self) break;
-    before += sibling->gameObject()->name == name;
+    before += sibling->sceneObject()->name == name;
   }
   return before == 0 ? name : name + "#" + std::to_string(before + 1);
 }
 
-std::string GameObject::Path() const {
+std::string SceneObject::Path() const {
   std::string path = PathStep();
-  for (const Transform* t = transform()->parent(); t; t = t->parent()) path = t->gameObject()->PathStep() + "/" + path;
+  for (const Transform* t = transform()->parent(); t; t = t->parent()) path = t->sceneObject()->PathStep() + "/" + path;
   return path;
 }
 
 namespace {
-GameObject* FindByName(GameObject* go, std::string_view name) {
+SceneObject* FindByName(SceneObject* go, std::string_view name) {
   if (!go->shownInTree()) return nullptr;
   if (go->name == name) return go;
   for (Transform* child : go->transform()->children())
-    if (GameObject* hit = FindByName(child->gameObject(), name)) return hit;
+    if (SceneObject* hit = FindByName(child->sceneObject(), name)) return hit;
   return nullptr;
 }
 
@@ -118,7 +118,7 @@ GameObject* FindByName(GameObject* go, std::string_view name) {
 // named "name".
 Transform* ChildAt(const Transform* parent, std::string_view step) {
   for (Transform* child : parent->children())
-    if (child->gameObject()->name == step) return child;
+    if (child->sceneObject()->name == step) return child;
   const size_t hash = step.rfind('#');
   if (hash == std::string_view::npos || hash == 0) return nullptr;
   const std::string_view number = step.substr(hash + 1);
@@ -127,7 +127,7 @@ Transform* ChildAt(const Transform* parent, std::string_view step) {
   if (number.empty() || ec != std::errc() || end != number.data() + number.size() || n < 1) return nullptr;
   const std::string_view name = step.substr(0, hash);
   for (Transform* child : parent->children())
-    if (child->gameObject()->name == name && --n == 0) return child;
+    if (child->sceneObject()->name == name && --n == 0) return child;
   return nullptr;
 }
 
@@ -144,20 +144,20 @@ Transform* Descend(Transform* t, std::string_view path) {
 }
 }  // namespace
 
-GameObject* GameObject::Find(std::string_view nameOrPath) {
+SceneObject* SceneObject::Find(std::string_view nameOrPath) {
   Engine* e = Engine::Current();
   if (!e || nameOrPath.empty()) return nullptr;
   bool isPath = nameOrPath.find('/') != std::string_view::npos;
   if (!isPath) {
     for (Scene* s : e->LoadedScenes())
-      for (GameObject* root : s->RootObjects())
-        if (GameObject* hit = FindByName(root, nameOrPath)) return hit;
+      for (SceneObject* root : s->TopObjects())
+        if (SceneObject* hit = FindByName(root, nameOrPath)) return hit;
     return nullptr;
   }
   return FindByPath(nameOrPath);
 }
 
-GameObject* GameObject::FindByPath(std::string_view path, bool includeInactive) {
+SceneObject* SceneObject::FindByPath(std::string_view path, bool includeInactive) {
   Engine* e = Engine::Current();
   if (!e) return nullptr;
   if (!path.empty() && path.front() == '/') path.remove_prefix(1);
@@ -166,10 +166,10 @@ GameObject* GameObject::FindByPath(std::string_view path, bool includeInactive) 
   std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
   if (slash != std::string_view::npos && rest.empty()) return nullptr;  // trailing "/"
   for (Scene* s : e->LoadedScenes()) {
-    for (GameObject* root : s->RootObjects()) {
+    for (SceneObject* root : s->TopObjects()) {
       if (root->name != rootName) continue;
       Transform* t = Descend(root->transform(), rest);
-      if (t && (includeInactive || t->gameObject()->shownInTree())) return t->gameObject();
+      if (t && (includeInactive || t->sceneObject()->shownInTree())) return t->sceneObject();
     }
   }
   return nullptr;

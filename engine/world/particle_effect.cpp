@@ -1,4 +1,4 @@
-#include "engine/world/particle_system.h"
+#include "engine/world/particle_effect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@ namespace {
 int64_t Micros(float seconds) { return static_cast<int64_t>(std::llround(std::max(0.0, static_cast<double>(seconds)) * 1e6)); }
 }  // namespace
 
-void ParticleSystem::Play() {
+void ParticleEffect::Play() {
   if (paused_) {
     paused_ = false;
     startMicros_ += Time::timeMicros() - pausedAt_;
@@ -22,23 +22,23 @@ void ParticleSystem::Play() {
   startMicros_ = Time::timeMicros() + Micros(startDelay);
 }
 
-void ParticleSystem::Stop() {
+void ParticleEffect::Stop() {
   playing_ = false;
   paused_ = false;
 }
 
-void ParticleSystem::Pause() {
+void ParticleEffect::Pause() {
   if (!isPlaying()) return;
   paused_ = true;
   pausedAt_ = Time::timeMicros();
 }
 
-bool ParticleSystem::isPlaying() const {
+bool ParticleEffect::isPlaying() const {
   if (!playing_ || paused_) return false;
   return loop || Time::timeMicros() < startMicros_ + Micros(duration);
 }
 
-float ParticleSystem::time() const {
+float ParticleEffect::time() const {
   if (!playing_) return 0;
   const int64_t now = paused_ ? pausedAt_ : Time::timeMicros();
   const int64_t in = std::max<int64_t>(0, now - startMicros_);
@@ -47,7 +47,7 @@ float ParticleSystem::time() const {
   return static_cast<float>((loop ? in % len : std::min(in, len)) / 1e6);
 }
 
-void ParticleSystem::OnActivate() {
+void ParticleEffect::OnActivate() {
   if (playOnWake) Play();
 }
 

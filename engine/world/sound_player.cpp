@@ -1,4 +1,4 @@
-#include "engine/world/audio_source.h"
+#include "engine/world/sound_player.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 std::atomic<float> listenerVolume{1};
-std::vector<AudioSource::PlayRecord> history;
+std::vector<SoundPlayer::PlayRecord> history;
 constexpr size_t kHistoryLimit = 256;
 
 int64_t Micros(float seconds) { return static_cast<int64_t>(std::llround(static_cast<double>(seconds) * 1e6)); }
@@ -21,14 +21,14 @@ int64_t Micros(float seconds) { return static_cast<int64_t>(std::llround(static_
 float AudioOutput::volume() { return listenerVolume.load(); }
 void AudioOutput::SetVolume(float v) { listenerVolume = std::clamp(v, 0.0f, 1.0f); }
 
-void AudioSource::SetVolume(float v) { volume_ = std::clamp(v, 0.0f, 1.0f); }
+void SoundPlayer::SetVolume(float v) { volume_ = std::clamp(v, 0.0f, 1.0f); }
 
-void AudioSource::Record(const SoundClip& c, float vol, bool isLoop, bool oneShot) {
+void SoundPlayer::Record(const SoundClip& c, float vol, bool isLoop, bool oneShot) {
   if (history.size() >= kHistoryLimit) history.erase(history.begin());
-  history.push_back({c.name, vol, isLoop, oneShot, gameObject() ? gameObject()->Path() : std::string()});
+  history.push_back({c.name, vol, isLoop, oneShot, sceneObject() ? sceneObject()->Path() : std::string()});
 }
 
-void AudioSource::Play() {
+void SoundPlayer::Play() {
   if (!clip) return;
   playing_ = true;
   paused_ = false;
@@ -36,36 +36,36 @@ void AudioSource::Play() {
   Record(*clip, volume_, loop, false);
 }
 
-void AudioSource::PlayAfter(float seconds) {
+void SoundPlayer::PlayAfter(float seconds) {
   Play();
   startMicros_ += Micros(std::max(0.0f, seconds));
 }
 
-void AudioSource::Stop() {
+void SoundPlayer::Stop() {
   playing_ = false;
   paused_ = false;
   oneShotEnd_ = 0;
 }
 
-void AudioSource::Pause() {
+void SoundPlayer::Pause() {
   if (!isPlaying() || paused_) return;
   paused_ = true;
   pausedAt_ = Time::timeMicros();
 }
 
-void AudioSource::Resume() {
+void SoundPlayer::Resume() {
   if (!paused_) return;
   paused_ = false;
   startMicros_ += Time::timeMicros() - pausedAt_;
 }
 
-void AudioSource::PlayOnceOver(SoundClipPtr oneShot, float volumeScale) {
+void SoundPlayer::PlayOnceOver(SoundClipPtr oneShot, float volumeScale) {
   if (!oneShot) return;
   oneShotEnd_ = std::max(oneShotEnd_, Time::timeMicros() + Micros(oneShot->length));
   Record(*oneShot, volume_ * volumeScale, false, true);
 }
 
-bool AudioSource::isPlaying() const {
+bool SoundPlayer::isPlaying() const {
   if (paused_) return false;
   const int64_t now = Time::timeMicros();
   if (oneShotEnd_ > now) return true;
@@ -73,7 +73,7 @@ bool AudioSource::isPlaying() const {
   return loop || now < startMicros_ + Micros(clip->length);
 }
 
-float AudioSource::time() const {
+float SoundPlayer::time() const {
   if (!playing_ || !clip || clip->length <= 0) return 0;
   const int64_t now = paused_ ? pausedAt_ : Time::timeMicros();
   const int64_t in = std::max<int64_t>(0, now - startMicros_);
@@ -82,20 +82,20 @@ float AudioSource::time() const {
   return static_cast<float>((loop ? in % len : std::min(in, len)) / 1e6);
 }
 
-const std::vector<AudioSource::PlayRecord>& AudioSource::History() { return history; }
-void AudioSource::ClearHistory() { history.clear(); }
+const std::vector<SoundPlayer::PlayRecord>& SoundPlayer::History() { return history; }
+void SoundPlayer::ClearHistory() { history.clear(); }
 
-void AudioSource::OnActivate() {
+void SoundPlayer::OnActivate() {
   if (playOnWake && clip && !playedOnWake_) {
     playedOnWake_ = true;
     Play();
   }
 }
 
-AudioSource* AudioSourcePool::GetFree() {
+SoundPlayer* SoundPlayerPool::GetFree() {
   for (auto* s : sources())
     if (!s->isPlaying()) return s;
-  auto* s = gameObject()->AddComponent<AudioSource>();
+  auto* s = sceneObject()->AddComponent<SoundPlayer>();
   s->playOnWake = false;
   return s;
 }
