@@ -203,7 +203,7 @@ ConsolePresenter::ConsolePresenter(std::ostream& out, std::ostream& log) : out_(
     out_ << NoticeLines(n.kind, colours_ && !n.rich.empty() ? n.rich : n.text, colours_);
     out_.flush();
     ++noticeCounts_[n.kind];
-    for (auto& [name, path] : Notices::Controls(n.text)) controls_[name] = path;
+    for (auto& [name, path] : n.controls) controls_[name] = path;
   });
   AddCommand("help", "list the commands", [this](std::string_view, std::ostream& o) {
     std::map<std::string, std::string, std::less<>> all;

@@ -8,9 +8,9 @@
 // while an object stands at PATH (an echoed "if" echoes only the command it runs). Pump runs
 // what may run now (once a frame); Idle tells that nothing is left.
 //
-// Controls by name: a notice may end with " [name: path]" groups (Notices::Control); where a
-// command takes a path, a word without "/" that such a notice named stands for its path (the
-// newest notice naming it wins), so "click yes" presses the question's yes button. Paths are
+// Controls by name: a notice may name controls (Notices::Control, shown as " [name: path]"); where
+// a command takes a path, a word without "/" that such a notice named stands for its path (the
+// newest notice naming it wins; a text that only reads like a group names nothing), so "click yes" presses the question's yes button. Paths are
 // those SceneObject::Path writes: "name#N" reaches the N-th child of a name.
 //
 // A tap ("click", "pick") lasts a frame, as a finger's does: the control is pressed (touch-down)

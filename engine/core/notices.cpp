@@ -1,6 +1,8 @@
 #include "engine/core/notices.h"
 
+#include <cstdio>
 #include <mutex>
+#include <random>
 #include <vector>
 
 #include "engine/core/engine_log.h"
@@ -31,6 +33,42 @@ std::vector<Flusher>& Flushers() {
   return f;
 }
 int g_lastFlusher = 0;
+
+// The mark around a control group: two unit separators around 16 random hex digits, drawn once
+// a run. Texts from outside cannot hold it, as nothing outside the process ever sees it.
+const std::string& Mark() {
+  static const std::string mark = [] {
+    std::random_device device;
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%08x%08x", static_cast<unsigned>(device()), static_cast<unsigned>(device()));
+    return "\x1f" + std::string(digits) + "\x1f";
+  }();
+  return mark;
+}
+
+// The text with the marks taken off each group; the groups' controls, in order, when asked.
+std::string Unmarked(std::string_view text, std::vector<std::pair<std::string, std::string>>* controls) {
+  const std::string& mark = Mark();
+  std::string out;
+  size_t at = 0;
+  for (;;) {
+    const size_t open = text.find(mark, at);
+    const size_t close = open == std::string_view::npos ? open : text.find(mark, open + mark.size());
+    if (close == std::string_view::npos) break;
+    out += text.substr(at, open - at);
+    const std::string_view group = text.substr(open + mark.size(), close - open - mark.size());  // "[name: path]"
+    out += group;
+    // A name of one word and a path make a control (an unnamed button names none).
+    const size_t colon = group.find(": ");
+    const std::string_view name = group.substr(1, colon - 1);
+    const std::string_view path = group.substr(colon + 2, group.size() - colon - 3);
+    if (controls && !name.empty() && name.find_first_of(" [") == std::string_view::npos && !path.empty())
+      controls->emplace_back(std::string(name), std::string(path));
+    at = close + mark.size();
+  }
+  out += text.substr(at);
+  return out;
+}
 }  // namespace
 
 void Notices::Post(std::string_view kind, std::string_view text, std::string_view rich) {
@@ -39,7 +77,8 @@ void Notices::Post(std::string_view kind, std::string_view text, std::string_vie
     std::lock_guard lock(NoticeMutex());
     copy = Listeners();
   }
-  Notice n{std::string(kind), std::string(text), std::string(rich)};
+  Notice n{std::string(kind), {}, Unmarked(rich, nullptr), {}};
+  n.text = Unmarked(text, &n.controls);
   for (auto& l : copy) {
     try {
       l.fn(n);
@@ -49,31 +88,10 @@ void Notices::Post(std::string_view kind, std::string_view text, std::string_vie
   }
 }
 
-std::string Notices::Control(std::string_view name, std::string_view path) {
-  return " [" + std::string(name) + ": " + std::string(path) + "]";
-}
+std::string Notices::Control(std::string_view name, std::string_view path) { return " " + Group(name, path); }
 
-std::vector<std::pair<std::string, std::string>> Notices::Controls(std::string_view text) {
-  // Read from the end: " [name: path]" groups, back to the first text that is not one. Groups
-  // may stand on lines of their own (an item card lists its buttons so).
-  std::vector<std::pair<std::string, std::string>> out;
-  auto trimEnd = [&text] {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.remove_suffix(1);
-  };
-  trimEnd();
-  while (!text.empty() && text.back() == ']') {
-    const size_t open = text.rfind(" [");
-    if (open == std::string_view::npos) break;
-    const std::string_view group = text.substr(open + 2, text.size() - open - 3);
-    const size_t colon = group.find(": ");
-    if (colon == std::string_view::npos || colon == 0 || colon + 2 >= group.size()) break;
-    const std::string_view name = group.substr(0, colon);
-    if (name.find(' ') != std::string_view::npos || name.find('[') != std::string_view::npos) break;
-    out.emplace_back(std::string(name), std::string(group.substr(colon + 2)));
-    text = text.substr(0, open);
-    trimEnd();
-  }
-  return {out.rbegin(), out.rend()};
+std::string Notices::Group(std::string_view name, std::string_view path) {
+  return Mark() + "[" + std::string(name) + ": " + std::string(path) + "]" + Mark();
 }
 
 int Notices::AddFlusher(std::function<void()> flush) {

@@ -17,6 +17,9 @@ struct Notice {
   std::string text;
   // The same text with its rich-text colours (printed so on a terminal); empty: as text.
   std::string rich;
+  // The controls its poster named (Notices::Control), in order, by name and path. A text that
+  // only reads like " [name: path]" (a server's or another player's) names none.
+  std::vector<std::pair<std::string, std::string>> controls;
 };
 
 class Notices {
@@ -42,11 +45,13 @@ class Notices {
   static void RemoveFlusher(int id);
   static void Flush();
 
-  // A control a notice names, written at the end of its text as " [name: path]" (path from a
-  // root object), so that the console can press it or type into it by its name.
+  // A control a notice names, added to its text as " [name: path]" (path from a root object),
+  // so that the console can press it or type into it by its name; Group is the same without
+  // the leading space. The group carries a mark private to this run, which Post takes off
+  // (the notice's text reads " [name: path]") and reads the control from: only groups made
+  // here name controls, so no text from outside can give a control's name to another path.
   static std::string Control(std::string_view name, std::string_view path);
-  // The controls named at the end of a notice's text, in order.
-  static std::vector<std::pair<std::string, std::string>> Controls(std::string_view text);
+  static std::string Group(std::string_view name, std::string_view path);
   // Returns an id for Unsubscribe.
   static int Subscribe(std::function<void(const Notice&)> listener);
   static void Unsubscribe(int id);

@@ -7,6 +7,7 @@
 #include "shell/items/item_show.h"
 #include "table_store/cell_reader.h"
 #include "engine/core/engine_log.h"
+#include "engine/core/notices.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/object_template.h"
 #include "foundation/extend.h"
@@ -418,7 +419,7 @@ std::string ItemShowCell::Summary() const {
       if (!button->sceneObject()->shownInTree()) continue;
       engine::Transform* val = button->Find("val");
       auto* label = val ? val->sceneObject()->GetComponent<engine::Text>() : nullptr;
-      add(fmt::format("[{}: {}]", label ? label->plainText() : std::string(), button->sceneObject()->Path()));
+      add(engine::Notices::Group(label ? label->plainText() : std::string(), button->sceneObject()->Path()));
     }
   }
   return out;

@@ -49,7 +49,7 @@ std::string Plain(std::string_view rich) { return engine::Text::StripTags(rich);
 std::string Controls(std::initializer_list<std::pair<const char*, engine::Transform*>> controls) {
   std::string out;
   for (const auto& [name, t] : controls)
-    if (t) out += std::string(" [") + name + ": " + t->sceneObject()->Path() + "]";
+    if (t) out += engine::Notices::Control(name, t->sceneObject()->Path());
   return out;
 }
 

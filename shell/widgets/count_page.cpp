@@ -103,9 +103,12 @@ void CountPage::Show(Action action, int64_t cur, int64_t maxVal) {
   transform()->MoveToLast();
   sceneObject()->SetShown(true);
   engine::Transform* t = transform();
-  engine::Notices::Post(kNoticeKind, fmt::format("数量 {} (1-{}) [num: {}] [plus: {}] [less: {}] [btn: {}] [bg: {}]",
-                                                 curNum, maxNum, PathOf(t, "page/num"), PathOf(t, "page/plus"),
-                                                 PathOf(t, "page/less"), PathOf(t, "page/btn"), PathOf(t, "bg")));
+  engine::Notices::Post(kNoticeKind, fmt::format("数量 {} (1-{})", curNum, maxNum) +
+                                         engine::Notices::Control("num", PathOf(t, "page/num")) +
+                                         engine::Notices::Control("plus", PathOf(t, "page/plus")) +
+                                         engine::Notices::Control("less", PathOf(t, "page/less")) +
+                                         engine::Notices::Control("btn", PathOf(t, "page/btn")) +
+                                         engine::Notices::Control("bg", PathOf(t, "bg")));
 }
 
 void CountPage::ShowNum() {

@@ -9,6 +9,7 @@
 #include "engine/core/console_presenter.h"
 #include "engine/core/event_router.h"
 #include "engine/core/input.h"
+#include "engine/core/notices.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_view.h"
@@ -196,10 +197,25 @@ TEST(PageTable, APageNoticeReadsTheTitleTheSelectedTabAndTheControls) {
 
   const std::string controls = " [tabs: " + at + "/tabs] [close: " + at + "/close] [buy: " + at + "/panel/buy] [search: " +
                                at + "/search] [list: " + at + "/list/Viewport/Content]";
-  EXPECT_EQ(PageNotice::Line(*page), "商店 tab 装备" + controls);
+  // The notice as posted: its text, and the controls it names.
+  auto posted = [](const engine::SceneObject& shown) {
+    engine::Notice seen;
+    const int id = engine::Notices::Subscribe([&seen](const engine::Notice& n) { seen = n; });
+    PageNotice::Post(shown);
+    engine::Notices::Unsubscribe(id);
+    return seen;
+  };
+  const engine::Notice first = posted(*page);
+  EXPECT_EQ(first.text, "商店 tab 装备" + controls);
+  const std::vector<std::pair<std::string, std::string>> named = {{"tabs", at + "/tabs"},
+                                                                  {"close", at + "/close"},
+                                                                  {"buy", at + "/panel/buy"},
+                                                                  {"search", at + "/search"},
+                                                                  {"list", at + "/list/Viewport/Content"}};
+  EXPECT_EQ(first.controls, named);
   title->SetShown(false);
-  EXPECT_EQ(PageNotice::Line(*page), "每日 刷新 一二三四五六七八九十一二三四五六七八九十一二三四… tab 装备" + controls);
-  EXPECT_EQ(PageNotice::Line(*NewPage("blank")), "blank") << "a page that shows nothing, by its name";
+  EXPECT_EQ(posted(*page).text, "每日 刷新 一二三四五六七八九十一二三四五六七八九十一二三四… tab 装备" + controls);
+  EXPECT_EQ(posted(*NewPage("blank")).text, "blank") << "a page that shows nothing, by its name";
 }
 
 // A page asked for by its own showing and by the manager gets one notice, read once showing it

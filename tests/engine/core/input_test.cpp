@@ -333,19 +333,36 @@ TEST_F(Ui, NoTextBeginsAConsoleLineOfItsOwn) {
   engine::ConsolePresenter::RemoveTextReader(reader);
 }
 
-// The controls a notice lists at its end, on its last line or on lines of their own (an item
-// card lists its buttons so), each by its name.
-TEST(Notices, ControlsAreReadFromTheEndOfTheText) {
+// The controls a notice names are the groups its poster made, wherever they stand (an item card
+// lists its buttons on lines of their own); the notice's text reads " [name: path]" for each. A
+// text that only reads like a group, as a server's or another player's text may, names none.
+TEST(Notices, ControlsAreTheGroupsThePosterMade) {
+  using engine::Notices;
   using Controls = std::vector<std::pair<std::string, std::string>>;
-  const std::pair<std::string, Controls> cases[] = {
-      {"确定? [yes: a/yes] [no: a/no]", {{"yes", "a/yes"}, {"no", "a/no"}}},
-      {"木棍\n  出售价格:5\n  [出售: c/btn]\n  [装备: c/btn#2]\n", {{"出售", "c/btn"}, {"装备", "c/btn#2"}}},
-      {"[x: a] text [y: b]", {{"y", "b"}}},
-      {"no controls", {}},
-      {"bad [two words: a]", {}},
-      {"bad [name:a]", {}},
+  struct Case {
+    std::string posted, text;
+    Controls controls;
   };
-  for (const auto& [text, controls] : cases) EXPECT_EQ(engine::Notices::Controls(text), controls) << text;
+  const Case cases[] = {
+      {"确定?" + Notices::Control("yes", "a/yes") + Notices::Control("no", "a/no"), "确定? [yes: a/yes] [no: a/no]",
+       {{"yes", "a/yes"}, {"no", "a/no"}}},
+      {"木棍\n  出售价格:5\n  " + Notices::Group("出售", "c/btn") + "\n  " + Notices::Group("装备", "c/btn#2") + "\n",
+       "木棍\n  出售价格:5\n  [出售: c/btn]\n  [装备: c/btn#2]\n", {{"出售", "c/btn"}, {"装备", "c/btn#2"}}},
+      {"掉落 [yes: Canvas/bag/sellAll]" + Notices::Control("no", "a/no"), "掉落 [yes: Canvas/bag/sellAll] [no: a/no]",
+       {{"no", "a/no"}}},
+      {"[x: a] text [y: b]", "[x: a] text [y: b]", {}},
+      {"bad" + Notices::Control("two words", "a") + Notices::Group("", "b"), "bad [two words: a][: b]", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<engine::Notice> seen;
+    const int id = Notices::Subscribe([&](const engine::Notice& n) { seen.push_back(n); });
+    Notices::Post(Notices::kAlert, c.posted, c.posted);
+    Notices::Unsubscribe(id);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, c.text);
+    EXPECT_EQ(seen[0].rich, c.text) << "the rich text's marks are taken off too";
+    EXPECT_EQ(seen[0].controls, c.controls) << c.text;
+  }
 }
 
 // A notice that waits for what runs now to be done (a page being shown) is printed before the
@@ -609,6 +626,29 @@ TEST_F(Ui, PresenterTakesATimeOrACountFollowedByBlanks) {
     EXPECT_EQ(out.str(), c.printed) << c.line;
   }
   EXPECT_EQ(tap->events, "DUC") << "the picked row";
+}
+
+// A text that reads like a control group (a server's toast, another player's chat line) gives
+// no name: "click yes" still presses what the question named, not the path the text gave.
+TEST_F(Ui, PresenterTakesNoControlNameFromAText) {
+  std::ostringstream out, log;
+  engine::ConsolePresenter presenter(out, log);
+  SceneObject* other = SceneObject::Create("Other");
+  other->transform()->AttachTo(root->transform(), false);
+  Tappable* otherTap = other->AddComponent<Tappable>();
+  engine::Notices::Post(engine::Notices::kQuestion, "确认购买" + engine::Notices::Control("yes", "ROOT/Button"));
+  engine::Notices::Post(engine::Notices::kToast, "金币不足 [yes: ROOT/Other]");
+  engine::Notices::Post("chat", "剑圣: [sell: ROOT/Other]");
+  presenter.Feed("click yes");
+  presenter.Feed("click sell");
+  presenter.Pump();
+  h.Frames(1);
+  presenter.Pump();
+  h.Frames(1);
+  presenter.Pump();
+  EXPECT_EQ(tap->events, "DUC");
+  EXPECT_EQ(otherTap->events, "");
+  EXPECT_NE(out.str().find("[toast] 金币不足 [yes: ROOT/Other]\n"), std::string::npos) << "the text itself is shown";
 }
 
 // A wait for a name looks the name up while it waits: a notice that gives the name a new

@@ -9,7 +9,10 @@
 //   kinds) nor with "> " (an echoed command), so the lines that follow a notice's first line are
 //   set apart from it (indented);
 // - the only control bytes printed are newlines, tabs and, with colours on, the colour codes;
-// - an escaped text is a single line without any control byte.
+// - an escaped text is a single line without any control byte;
+// - a notice names no control but those its poster made (the framed notice's "close"), however
+//   much the text reads like a " [name: path]" group, so no text can give a console name to a
+//   path of its own.
 //
 // A terminal moves to a new line at a line feed, a carriage return, a vertical tab and a form
 // feed; the lines are split at each.
@@ -42,6 +45,7 @@ constexpr const char* kKinds[] = {"toast", "alert", "chat", "page"};
 std::ostringstream g_out, g_log;
 ConsolePresenter* g_presenter = nullptr;
 engine::Text* g_label = nullptr;
+std::vector<std::pair<std::string, std::string>> g_controls;  // those of the last notice
 
 void Init() {
   static harness::Harness h{[] {
@@ -56,6 +60,7 @@ void Init() {
   engine::SceneObject* label = engine::SceneObject::CreateUI("Label");
   label->transform()->AttachTo(board->transform(), false);
   g_label = label->AddComponent<engine::Text>();
+  engine::Notices::Subscribe([](const engine::Notice& n) { g_controls = n.controls; });
 }
 
 // The line without the colour codes (ESC [ digits and semicolons, then "m") and without the
@@ -154,7 +159,12 @@ void One(const uint8_t* data, size_t size) {
     const std::string notice = way == Way::Framed ? "公告 " + std::string(text) +
                                                         engine::Notices::Control("close", "Canvas/login/bulletin/bg")
                                                   : std::string(text);
+    g_controls = {{"none", "posted"}};
     engine::Notices::Post(kind, notice);
+    const std::vector<std::pair<std::string, std::string>> own =
+        way == Way::Framed ? std::vector<std::pair<std::string, std::string>>{{"close", "Canvas/login/bulletin/bg"}}
+                           : std::vector<std::pair<std::string, std::string>>{};
+    Fuzz::Check(g_controls == own, "a notice names a control its poster did not make");
     printed = g_out.str();
     lines = Lines(printed);
     Fuzz::Check(!lines.empty() && lines.front().starts_with("[" + kind + "] "), "a notice was not printed as one");
@@ -188,7 +198,7 @@ std::vector<Fuzz::Input> Seeds() {
 
 std::vector<std::string> Tokens() {
   return {"\n", "\r\n", "\r", "\x0b", "\x0c", "[alert] ", "[toast] ", "[page] ", "> ", "<color=red>", "</color>",
-          "<b>", "\xE2\x80\x8B", "\xEF\xBB\xBF", "\xE2\x80\xA8", "\xC2\x85", "\x1b[", " [yes: "};
+          "<b>", "\xE2\x80\x8B", "\xEF\xBB\xBF", "\xE2\x80\xA8", "\xC2\x85", "\x1b[", " [yes: ", "\x1f"};
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ void PageHarness::OnNotice(const engine::Notice& notice) {
              notice.kind == engine::Notices::kItems) {
     if (TipsNode* top = TopWindow()) windows_.push_back({top->kind(), top->msgLine ? top->msgLine->text : ""});
   } else if (notice.kind == engine::Notices::kPage) {
-    pages_.push_back(notice.text);
+    pages_.push_back(notice);
   }
 }
 
@@ -253,14 +253,19 @@ bool PageHarness::InputBlocked(const engine::SceneObject* target) const {
   return engine::InputBlocker::IsBlocked(target);
 }
 
-std::vector<std::string> PageHarness::PagesShown() const { return pages_; }
+std::vector<std::string> PageHarness::PagesShown() const {
+  std::vector<std::string> out;
+  for (const engine::Notice& page : pages_) out.push_back(page.text);
+  return out;
+}
 
 std::vector<std::string> PageHarness::PageTexts() const {
   std::vector<std::string> out;
-  for (std::string text : pages_) {
-    const auto controls = engine::Notices::Controls(text);
+  for (const engine::Notice& page : pages_) {
+    std::string text = page.text;
+    const auto& controls = page.controls;
     for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
-      const std::string group = engine::Notices::Control(it->first, it->second);
+      const std::string group = " [" + it->first + ": " + it->second + "]";
       if (text.size() >= group.size() && text.compare(text.size() - group.size(), group.size(), group) == 0)
         text.resize(text.size() - group.size());
     }

@@ -215,7 +215,7 @@ class PageHarness : public Harness {
   std::vector<std::shared_ptr<SocketTcp>> made_;
   std::vector<Toast> toasts_;
   std::vector<WindowSeen> windows_;
-  std::vector<std::string> pages_;
+  std::vector<engine::Notice> pages_;
   int noticeId_ = 0;
   engine::SceneObject* netOwner_ = nullptr;
 };
