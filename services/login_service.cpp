@@ -123,6 +123,10 @@ void LoginService::OnFirstConnect() {
         EventManager::Invoke(EventManager::EType::BulletinChange);
       },
       false);
+  ListenForNewClient();
+}
+
+void LoginService::ListenForNewClient() {
   net->RegistFunc<LoginSer::NewClientNotify>(MsgId::NewClientNotify,
                                              [](std::shared_ptr<LoginSer::NewClientNotify> notice) {
     if (!notice || notice->Url.empty()) return;
@@ -231,6 +235,13 @@ void LoginService::Reconnect(std::function<void()> connect) {
   net = SocketTcp::NewInstance(Connection::Login, addr, port, transform(), [connect = std::move(connect)] {
     if (connect) connect();
   });
+  if (!net) return;
+  // Without these a refused login on the new connection would leave the player in silence, a
+  // lost one would never come back, and a newer client would go unannounced.
+  Extend::RegisterErrorMsg(net, [self = engine::Ref<LoginService>(this)] {
+    if (self) self->AfterReconnect();
+  });
+  ListenForNewClient();
 }
 
 // ---- the relogin chain ----

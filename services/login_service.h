@@ -120,8 +120,10 @@ class LoginService : public engine::BehaviourComponent {
   void ConnectToLogin(engine::Transform* node, TokenAction onConnected);
   // Closes the current login connection (no loss is reported for it).
   void CloseNet();
-  // Replaces `net` by a new connection to addr:port on this component's object, with no error
-  // policy; connect runs once it is up.
+  // Replaces `net` by a new connection to addr:port on this component's object (the login page
+  // that comes back after the game connection took over); connect runs once it is up. It gets
+  // what the first connection had: the common error policy with the silent login after a loss,
+  // and the newer-client notice (the bulletin is not fetched again).
   void Reconnect(std::function<void()> connect);
 
   void OnWake() override;
@@ -132,6 +134,7 @@ class LoginService : public engine::BehaviourComponent {
   // The connection is usable for requests; logs what was refused otherwise.
   bool HasNet(const char* what) const;
   void OnFirstConnect();
+  void ListenForNewClient();
   void AfterReconnect();
   void ChainConnected(const std::shared_ptr<Chain>& chain);
   static void EndChain(const std::shared_ptr<Chain>& chain, const std::string& token);

@@ -224,6 +224,39 @@ TEST_F(LoginOverSockets, ARefusedLoginClosesItsMaskShowsTheTextAndSkipsTheHandle
   EXPECT_EQ(h.LoadingMasks(), 0);
 }
 
+// The connection the login page opens again when it comes back after the game connection took
+// over has what the first one had: a refused login shows its text and closes its mask, a newer
+// client is offered, a loss shows "Reconnecting..." and logs in again.
+TEST_F(LoginOverSockets, TheConnectionOpenedAgainKeepsTheErrorPolicyAndTheNewerClientNotice) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(LoginAndChoose());
+  service->CloseNet();
+  ASSERT_TRUE(server.WaitForClientClose());
+  server.On(Id(MsgId::LoginToSer),
+            [](ScriptedPeer& p, const peer::Request&) { p.SendFrame(kErrorId, ErrorBody(2000, 1, "密码已修改")); });
+  int lists = 0;
+  service->Reconnect([&] { service->LoginToServer("hero01", kPwd, [&](auto) { ++lists; }); });
+  ASSERT_TRUE(h.StepUntil([&] { return !h.Toasts().empty(); }));
+  EXPECT_EQ(h.ToastTexts().back(), "<color=red>密码已修改</color>");
+  EXPECT_EQ(lists, 0);
+  EXPECT_EQ(h.LoadingMasks(), 0);
+
+  LoginSer::NewClientNotify notice;
+  notice.Url = "https://downloads.example/quorin-1.1.apk";
+  ASSERT_TRUE(records.Push(Id(MsgId::NewClientNotify), notice));
+  ASSERT_TRUE(h.StepUntil([&] { return h.OpenWindowCount() == 1; }));
+  EXPECT_EQ(h.Questions().back(), "是否下载新客户端?");
+  EXPECT_TRUE(h.PressNo());
+
+  const size_t logins = records.Received<LoginSer::ReqLoginToSer>(Id(MsgId::LoginToSer)).size();
+  server.CloseConnection();
+  ASSERT_TRUE(h.StepUntil([&] { return h.LoadingMasks() == 1; })) << "Reconnecting...";
+  h.Step(5000);
+  ASSERT_TRUE(h.StepUntil([&] {
+    return records.Received<LoginSer::ReqLoginToSer>(Id(MsgId::LoginToSer)).size() == logins + 1;
+  })) << "the silent login after the loss";
+}
+
 TEST_F(LoginOverSockets, AfterALossTheLastLoginIsSentAgainWithoutAMaskToThePagesHandler) {
   ASSERT_TRUE(Start());
   int lists = 0;
