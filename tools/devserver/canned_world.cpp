@@ -14,6 +14,7 @@
 #include "config/rows/monster.h"
 #include "config/rows/tujian_show.h"
 #include "protocol/serializer/proto.h"
+#include "table_store/cell_reader.h"
 #include "tables/items/equip_show.h"
 #include "tables/items/equip_slot_strength.h"
 #include "tables/items/exterior.h"
@@ -455,13 +456,10 @@ std::vector<int32_t> CannedWorld::BattleSkills(const LogicSer::AccountInfo& role
 }
 
 int32_t CannedWorld::MonsterSkill(const PlanTable::Monster& row) const {
-  size_t from = 0;
-  while (from <= row.Skill.size()) {
-    size_t to = row.Skill.find('#', from);
-    if (to == std::string::npos) to = row.Skill.size();
-    const int32_t id = std::atoi(row.Skill.substr(from, to - from).c_str());
+  const PlanTable::CellReader cell(row.Skill);
+  for (size_t i = 0; i < cell.size(); ++i) {
+    const int32_t id = cell.NumberOr0(i);
     if (id > 0 && Skill(id)) return id;
-    from = to + 1;
   }
   return kMonsterSkill;
 }

@@ -13,6 +13,7 @@
 #include "config/rows/pagoda.h"
 #include "config/rows/world_boss.h"
 #include "tables/endless/endless.h"
+#include "table_store/cell_reader.h"
 #include "tools/devserver/progress.h"
 #include "tools/devserver/rivals.h"
 #include "tools/devserver/round_fight.h"
@@ -31,13 +32,12 @@ constexpr size_t kRankRows = 50;
 
 // Progress of an achievement counter "kind" or "kind#qualifier".
 int64_t AchieveProgress(const LogicSer::AccountInfo& info, const RoleExtra& extra, const std::string& type) {
-  const auto hash = type.find('#');
-  const int kind = std::atoi(type.substr(0, hash).c_str());
-  switch (kind) {
+  const PlanTable::CellReader cell(type);
+  switch (cell.NumberOr0(0)) {
     case 1: return extra.Kills;
     case 2: {
-      if (hash == std::string::npos) return 0;
-      const int64_t* n = extra.KillsByMonster.Find(std::atoi(type.c_str() + hash + 1));
+      if (cell.size() < 2) return 0;
+      const int64_t* n = extra.KillsByMonster.Find(cell.NumberOr0(1));
       return n ? *n : 0;
     }
     case 3: return info.Level;
@@ -124,9 +124,10 @@ void DevServer::Core::FeatDesk::AchievementData(const Call& call, const LogicSer
     for (const PlanTable::Achieve* row : *rows) {
       if (!seen.insert(row->Type).second) continue;
       auto v = std::make_shared<LogicSer::AchievementVal>();
-      const auto hash = row->Type.find('#');
-      v->Type = std::atoi(row->Type.substr(0, hash).c_str());
-      if (hash != std::string::npos) v->Val = row->Type.substr(hash + 1);
+      // The kind, and the qualifier as written (all after the first "#").
+      const PlanTable::CellReader cell(row->Type);
+      v->Type = cell.NumberOr0(0);
+      if (cell.size() > 1) v->Val = std::string(cell.text().substr(cell.Part(0).size() + 1));
       v->Count = AchieveProgress(call.info(), call.extra(), row->Type);
       data->List.push_back(v);
     }

@@ -10,6 +10,7 @@
 #include "config/config_manager.h"
 #include "config/rows/global.h"
 #include "protocol/serializer/proto.h"
+#include "table_store/cell_reader.h"
 #include "tables/items/item.h"
 #include "tables/items/ring_strength.h"
 #include "tables/skills/weapon_rune.h"
@@ -28,15 +29,11 @@ std::optional<std::vector<int64_t>> HoleEntry(const std::vector<std::string>& ce
   std::optional<std::vector<int64_t>> found;
   for (const auto& cell : cells) {
     std::vector<int64_t> v;
-    size_t at = 0;
-    while (at <= cell.size()) {
-      const size_t hash = std::min(cell.find('#', at), cell.size());
-      try {
-        v.push_back(std::stoll(cell.substr(at, hash - at)));
-      } catch (...) {
-        break;
-      }
-      at = hash + 1;
+    const PlanTable::CellReader reader(cell);
+    for (size_t i = 0; i < reader.size(); ++i) {
+      const std::optional<int64_t> n = reader.Whole(i);
+      if (!n) break;
+      v.push_back(*n);
     }
     if (v.size() == parts && v[0] == static_cast<int64_t>(hole)) found = v;  // a later entry wins
   }

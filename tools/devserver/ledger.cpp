@@ -1,11 +1,14 @@
 #include "tools/devserver/ledger.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
 
 #include "config/config_manager.h"
 #include "config/rows/kejin.h"
 #include "protocol/serializer/proto.h"
+#include "table_store/cell_reader.h"
 #include "tables/items/item.h"
 #include "tools/devserver/canned_world.h"
 #include "tools/devserver/progress.h"
@@ -26,18 +29,11 @@ std::string ShortOf(int32_t itemId) {
 }  // namespace
 
 std::optional<std::pair<int32_t, int64_t>> ItemCell(std::string_view cell) {
-  const size_t hash = cell.find('#');
-  if (hash == std::string_view::npos) return std::nullopt;
-  const std::string_view a = cell.substr(0, hash), b = cell.substr(hash + 1);
-  int32_t id = 0;
-  int64_t count = 0;
-  auto ra = std::from_chars(a.data(), a.data() + a.size(), id);
-  auto rb = std::from_chars(b.data(), b.data() + b.size(), count);
-  if (ra.ec != std::errc() || ra.ptr != a.data() + a.size() || rb.ec != std::errc() ||
-      rb.ptr != b.data() + b.size() || id <= 0 || count < 1) {
-    return std::nullopt;
-  }
-  return std::make_pair(id, count);
+  const PlanTable::CellReader parts(cell);
+  if (parts.size() != 2) return std::nullopt;
+  const std::optional<int64_t> id = parts.Whole(0), count = parts.Whole(1);
+  if (!id || !count || *id <= 0 || *id > std::numeric_limits<int32_t>::max() || *count < 1) return std::nullopt;
+  return std::make_pair(static_cast<int32_t>(*id), *count);
 }
 
 Ledger::Ledger(const CannedWorld& world, StoredRole& role, int64_t now) : world_(world), role_(role), now_(now) {}
