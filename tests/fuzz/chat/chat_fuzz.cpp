@@ -222,15 +222,7 @@ void One(const uint8_t* data, size_t size) {
                 "a chat line did not reach the console as typed");
   }
 
-  if (++g_count % 64 == 0) {
-    while (h.TopWindow() && (h.PressConfirm() || h.PressNo() || h.PressMask())) {
-    }
-    h.ClearSeen();
-    h.ClearRequests();
-    h.ClearLogs();
-    h.ClearNotices();
-    h.Step(1000);
-  }
+  if (++g_count % 64 == 0) Fuzz::Tidy(h);
 }
 
 // Real messages as the chat server writes them (on the world, guild and system channels), then

@@ -232,15 +232,7 @@ void One(const uint8_t* data, size_t size) {
   if (!Page()->shownInTree()) ComeBack();
 
   // Windows a reply opened are closed now and then, so the scene stays the size of a game.
-  if (++g_count % 64 == 0) {
-    while (h.TopWindow() && (h.PressConfirm() || h.PressNo() || h.PressMask())) {
-    }
-    h.ClearSeen();
-    h.ClearRequests();
-    h.ClearLogs();
-    h.ClearNotices();
-    h.Step(1000);
-  }
+  if (++g_count % 64 == 0) Fuzz::Tidy(h);
 }
 
 // Real replies as the login server writes them, then each message's record at its defaults and

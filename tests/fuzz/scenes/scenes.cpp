@@ -98,4 +98,14 @@ std::vector<int32_t> HandledIds(PageHarness& h, Protocol::Connection connection)
   return ids;
 }
 
+void Tidy(harness::PageHarness& h) {
+  while (h.TopWindow() && (h.PressConfirm() || h.PressNo() || h.PressMask())) {
+  }
+  h.ClearSeen();
+  h.ClearRequests();
+  h.ClearLogs();
+  h.ClearNotices();
+  h.Step(1000);
+}
+
 }  // namespace Fuzz

@@ -25,4 +25,9 @@ harness::PageHarness& LiveGame(const std::function<void(engine::SceneObject& own
 // or a reply nothing waits for) are left out. In registration order.
 std::vector<int32_t> HandledIds(harness::PageHarness& h, Protocol::Connection connection);
 
+// Closes the windows left open (by their confirm or no button, or their mask), forgets what the
+// harness has seen, sent and logged, and runs a second of frames: called now and then, it keeps
+// a long run's scene the size of a game.
+void Tidy(harness::PageHarness& h);
+
 }  // namespace Fuzz
