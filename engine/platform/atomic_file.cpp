@@ -156,4 +156,13 @@ std::optional<std::string> AtomicFile::Read(const std::filesystem::path& path, u
   }
 }
 
+std::filesystem::path AtomicFile::AsideName(const std::filesystem::path& file, int64_t unixSeconds) {
+  for (int n = 1;; ++n) {
+    auto aside = file;
+    aside += ".damaged-" + std::to_string(unixSeconds) + (n > 1 ? "-" + std::to_string(n) : "");
+    std::error_code ec;
+    if (std::filesystem::symlink_status(aside, ec).type() == std::filesystem::file_type::not_found) return aside;
+  }
+}
+
 }  // namespace engine

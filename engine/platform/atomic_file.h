@@ -29,6 +29,9 @@ class AtomicFile {
   // missing, not a regular file, larger, unreadable, or more than the memory left can hold.
   static std::optional<std::string> Read(const std::filesystem::path& path, uint64_t maxBytes,
                                          std::string* error);
+  // The name a damaged file is kept under beside itself: "<file>.damaged-<unix seconds>", with
+  // "-2", "-3", ... when that name is taken, so that no earlier copy is written over.
+  static std::filesystem::path AsideName(const std::filesystem::path& file, int64_t unixSeconds);
 };
 
 }  // namespace engine

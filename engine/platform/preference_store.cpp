@@ -169,10 +169,9 @@ struct Store {
   bool StartAfresh(const std::filesystem::path& target) {
     CloseLocked();
     std::error_code ec;
-    auto aside = target;
-    aside += ".damaged-" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
-                                               std::chrono::system_clock::now().time_since_epoch())
-                                               .count());
+    const auto aside = AtomicFile::AsideName(
+        target, std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                    .count());
     std::filesystem::rename(target, aside, ec);
     if (ec) return false;
     auto journal = target;

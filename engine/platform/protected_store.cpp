@@ -93,16 +93,6 @@ enum class Found {
   Stuck,      // damaged and could not be moved aside: nothing may be written over it
 };
 
-// "<file>.damaged-<unix seconds>", with "-2", "-3", ... when that name is taken.
-std::filesystem::path AsideName(const std::filesystem::path& file, int64_t stamp) {
-  for (int n = 1;; ++n) {
-    auto aside = file;
-    aside += ".damaged-" + std::to_string(stamp) + (n > 1 ? "-" + std::to_string(n) : "");
-    std::error_code ec;
-    if (std::filesystem::symlink_status(aside, ec).type() == std::filesystem::file_type::not_found) return aside;
-  }
-}
-
 bool Exists(const std::filesystem::path& path) {
   std::error_code ec;
   return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
@@ -165,7 +155,7 @@ struct Vault {
                               std::chrono::system_clock::now().time_since_epoch())
                               .count();
     std::error_code ec;
-    const auto storeAside = AsideName(storePath, stamp);
+    const auto storeAside = AtomicFile::AsideName(storePath, stamp);
     std::filesystem::rename(storePath, storeAside, ec);
     if (ec) {
       EngineLog::LogError("protected store: " + storePath.string() + " " + why + " and cannot be moved aside (" +
@@ -174,7 +164,7 @@ struct Vault {
     }
     std::string moved = storeAside.string();
     if (withKey && Exists(keyPath)) {
-      const auto keyAside = AsideName(keyPath, stamp);
+      const auto keyAside = AtomicFile::AsideName(keyPath, stamp);
       std::filesystem::rename(keyPath, keyAside, ec);
       if (ec) {
         // The store is safe aside; its key must not be replaced by a new one either.

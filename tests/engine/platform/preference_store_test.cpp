@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,6 +107,7 @@ TEST_F(PreferenceStoreTest, ASetIsDurableWithoutClosing) {
   EXPECT_EQ(PreferenceStore::GetString("lastSelectServerUid"), "42");
 }
 
+// A second damage (within the same second, as a rerun may bring) is kept beside the first.
 TEST_F(PreferenceStoreTest, ADamagedFileIsKeptAsideAndAFreshStoreStarts) {
   WriteBytes(dir_ / PreferenceStore::kFileName, std::string(4096, 'x'));
   EXPECT_FALSE(PreferenceStore::HasKey("anything"));
@@ -113,13 +115,13 @@ TEST_F(PreferenceStoreTest, ADamagedFileIsKeptAsideAndAFreshStoreStarts) {
   EXPECT_TRUE(PreferenceStore::SetString("k", "v"));
   PreferenceStore::Close();
   EXPECT_EQ(PreferenceStore::GetString("k"), "v");
-  int aside = 0;
+  PreferenceStore::Close();
+  WriteBytes(dir_ / PreferenceStore::kFileName, std::string(4096, 'y'));
+  EXPECT_FALSE(PreferenceStore::HasKey("k"));
+  std::multiset<std::string> aside;
   for (const auto& e : std::filesystem::directory_iterator(dir_))
-    if (e.path().filename().string().find(".damaged-") != std::string::npos) {
-      ++aside;
-      EXPECT_EQ(ReadBytes(e.path()), std::string(4096, 'x'));
-    }
-  EXPECT_EQ(aside, 1);
+    if (e.path().filename().string().find(".damaged-") != std::string::npos) aside.insert(ReadBytes(e.path()));
+  EXPECT_EQ(aside, (std::multiset<std::string>{std::string(4096, 'x'), std::string(4096, 'y')}));
 }
 
 // A store file that opens as a database but is damaged inside (found when a value is read), or
