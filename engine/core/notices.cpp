@@ -60,10 +60,11 @@ std::string Unmarked(std::string_view text, std::vector<std::pair<std::string, s
     out += group;
     // A name of one word and a path make a control (an unnamed button names none).
     const size_t colon = group.find(": ");
-    const std::string_view name = group.substr(1, colon - 1);
-    const std::string_view path = group.substr(colon + 2, group.size() - colon - 3);
-    if (controls && !name.empty() && name.find_first_of(" [") == std::string_view::npos && !path.empty())
-      controls->emplace_back(std::string(name), std::string(path));
+    if (controls && colon != std::string_view::npos && colon > 1 && colon + 3 < group.size()) {
+      const std::string_view name = group.substr(1, colon - 1);
+      const std::string_view path = group.substr(colon + 2, group.size() - colon - 3);
+      if (name.find_first_of(" [") == std::string_view::npos) controls->emplace_back(std::string(name), std::string(path));
+    }
     at = close + mark.size();
   }
   out += text.substr(at);
