@@ -183,10 +183,11 @@ void TopUI::AfterUpdate() {
   std::string now = Summary();
   if (now == lastPosted_) return;
   lastPosted_ = now;
+  engine::NoticeText line = now;
   if (!buttonsNamed_) {
     buttonsNamed_ = true;
-    if (engine::Transform* b = chargeBtn.get()) now += engine::Notices::Control("charge", b->sceneObject()->Path());
-    if (engine::Transform* b = holidayBtn.get()) now += engine::Notices::Control("holiday", b->sceneObject()->Path());
+    if (engine::Transform* b = chargeBtn.get()) line += engine::Notices::Control("charge", b->sceneObject()->Path());
+    if (engine::Transform* b = holidayBtn.get()) line += engine::Notices::Control("holiday", b->sceneObject()->Path());
   }
-  engine::Notices::Post(kNoticeKind, now);
+  engine::Notices::Post(kNoticeKind, line);
 }

@@ -1,8 +1,6 @@
 #include "engine/core/notices.h"
 
-#include <cstdio>
 #include <mutex>
-#include <random>
 #include <vector>
 
 #include "engine/core/engine_log.h"
@@ -34,52 +32,15 @@ std::vector<Flusher>& Flushers() {
 }
 int g_lastFlusher = 0;
 
-// The mark around a control group: two unit separators around 16 random hex digits, drawn once
-// a run. Texts from outside cannot hold it, as nothing outside the process ever sees it.
-const std::string& Mark() {
-  static const std::string mark = [] {
-    std::random_device device;
-    char digits[17];
-    std::snprintf(digits, sizeof digits, "%08x%08x", static_cast<unsigned>(device()), static_cast<unsigned>(device()));
-    return "\x1f" + std::string(digits) + "\x1f";
-  }();
-  return mark;
-}
-
-// The text with the marks taken off each group; the groups' controls, in order, when asked.
-std::string Unmarked(std::string_view text, std::vector<std::pair<std::string, std::string>>* controls) {
-  const std::string& mark = Mark();
-  std::string out;
-  size_t at = 0;
-  for (;;) {
-    const size_t open = text.find(mark, at);
-    const size_t close = open == std::string_view::npos ? open : text.find(mark, open + mark.size());
-    if (close == std::string_view::npos) break;
-    out += text.substr(at, open - at);
-    const std::string_view group = text.substr(open + mark.size(), close - open - mark.size());  // "[name: path]"
-    out += group;
-    // A name of one word and a path make a control (an unnamed button names none).
-    const size_t colon = group.find(": ");
-    if (controls && colon != std::string_view::npos && colon > 1 && colon + 3 < group.size()) {
-      const std::string_view name = group.substr(1, colon - 1);
-      const std::string_view path = group.substr(colon + 2, group.size() - colon - 3);
-      if (name.find_first_of(" [") == std::string_view::npos) controls->emplace_back(std::string(name), std::string(path));
-    }
-    at = close + mark.size();
-  }
-  out += text.substr(at);
-  return out;
-}
 }  // namespace
 
-void Notices::Post(std::string_view kind, std::string_view text, std::string_view rich) {
+void Notices::Post(std::string_view kind, const NoticeText& text, const NoticeText& rich) {
   std::vector<Listener> copy;
   {
     std::lock_guard lock(NoticeMutex());
     copy = Listeners();
   }
-  Notice n{std::string(kind), {}, Unmarked(rich, nullptr), {}};
-  n.text = Unmarked(text, &n.controls);
+  const Notice n{std::string(kind), text.text, rich.text, text.controls};
   for (auto& l : copy) {
     try {
       l.fn(n);
@@ -89,10 +50,13 @@ void Notices::Post(std::string_view kind, std::string_view text, std::string_vie
   }
 }
 
-std::string Notices::Control(std::string_view name, std::string_view path) { return " " + Group(name, path); }
+NoticeText Notices::Control(std::string_view name, std::string_view path) { return " " + Group(name, path); }
 
-std::string Notices::Group(std::string_view name, std::string_view path) {
-  return Mark() + "[" + std::string(name) + ": " + std::string(path) + "]" + Mark();
+NoticeText Notices::Group(std::string_view name, std::string_view path) {
+  NoticeText group("[" + std::string(name) + ": " + std::string(path) + "]");
+  if (!name.empty() && name.find_first_of(" [") == std::string_view::npos && !path.empty())
+    group.controls.emplace_back(std::string(name), std::string(path));
+  return group;
 }
 
 int Notices::AddFlusher(std::function<void()> flush) {

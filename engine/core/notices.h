@@ -22,6 +22,28 @@ struct Notice {
   std::vector<std::pair<std::string, std::string>> controls;
 };
 
+// The text of a notice as its poster builds it: plain text (from anywhere, a server's included)
+// and the control groups the poster adds (Notices::Control), which carry their control beside
+// the text. Joined with + and +=, in order; a plain text converts to one that names nothing.
+struct NoticeText {
+  std::string text;
+  std::vector<std::pair<std::string, std::string>> controls;
+
+  NoticeText() = default;
+  NoticeText(std::string plain) : text(std::move(plain)) {}
+  NoticeText(std::string_view plain) : text(plain) {}
+  NoticeText(const char* plain) : text(plain) {}
+
+  NoticeText& operator+=(const NoticeText& more) {
+    text += more.text;
+    controls.insert(controls.end(), more.controls.begin(), more.controls.end());
+    return *this;
+  }
+  bool operator==(const NoticeText&) const = default;
+};
+
+inline NoticeText operator+(NoticeText a, const NoticeText& b) { return a += b; }
+
 class Notices {
  public:
   static constexpr const char* kPage = "page";
@@ -35,7 +57,8 @@ class Notices {
   static constexpr const char* kLoading = "loading";
   static constexpr const char* kBattle = "battle";
 
-  static void Post(std::string_view kind, std::string_view text, std::string_view rich = {});
+  // Posts text (and its controls); rich is the same text with its colours, its controls unread.
+  static void Post(std::string_view kind, const NoticeText& text, const NoticeText& rich = {});
 
   // Notices that wait for what runs now to be done (a page being shown is read once showing it
   // has run through all of it): their owner adds a flusher that posts them, and runs it itself
@@ -45,13 +68,12 @@ class Notices {
   static void RemoveFlusher(int id);
   static void Flush();
 
-  // A control a notice names, added to its text as " [name: path]" (path from a root object),
+  // A control a notice names, shown in its text as " [name: path]" (path from a root object),
   // so that the console can press it or type into it by its name; Group is the same without
-  // the leading space. The group carries a mark private to this run, which Post takes off
-  // (the notice's text reads " [name: path]") and reads the control from: only groups made
-  // here name controls, so no text from outside can give a control's name to another path.
-  static std::string Control(std::string_view name, std::string_view path);
-  static std::string Group(std::string_view name, std::string_view path);
+  // the leading space. Only such groups name controls: no text, however it reads, gives a
+  // control's name to a path. A name that is no single word, or an empty path, names none.
+  static NoticeText Control(std::string_view name, std::string_view path);
+  static NoticeText Group(std::string_view name, std::string_view path);
   // Returns an id for Unsubscribe.
   static int Subscribe(std::function<void(const Notice&)> listener);
   static void Unsubscribe(int id);

@@ -67,7 +67,7 @@ void CreateRole::OnWake() {
 void CreateRole::PostPage() const {
   if (!sceneObject()->shownInTree()) return;
   engine::TextInput* field = roleName_.get();
-  std::string line = "创建角色 名字 " + (field ? field->text() : std::string());
+  engine::NoticeText line = "创建角色 名字 " + (field ? field->text() : std::string());
   line += engine::Notices::Control("name", Path(transform()->Find("roleName")));
   line += engine::Notices::Control("random", Path(transform()->Find("roleName/RandomBtn")));
   line += engine::Notices::Control("create", Path(transform()->Find("ConfirmBtn")));

@@ -67,7 +67,7 @@ void Login::Show(const char* path, bool on) const {
 void Login::PostLoginPanel() const {
   if (!sceneObject()->shownInTree()) return;
   engine::TextInput* account = Field("prelogin/account");
-  std::string line = "登录";
+  engine::NoticeText line = "登录";
   if (account && !account->text().empty()) line += " 账号 " + account->text();
   line += engine::Notices::Control("account", Path(Node("prelogin/account")));
   line += engine::Notices::Control("pwd", Path(Node("prelogin/pwd")));
@@ -79,7 +79,7 @@ void Login::PostLoginPanel() const {
 
 void Login::PostServerPanel() const {
   if (!sceneObject()->shownInTree()) return;
-  std::string line = "选择服务器 " + rowsLine_;
+  engine::NoticeText line = "选择服务器 " + rowsLine_;
   const std::string chosen = LoginRules::RememberedServerName();
   line += chosen.empty() ? std::string(" 未选择") : " 已选 " + chosen;
   line += engine::Notices::Control("servers", Path(Node(kRows)));

@@ -392,11 +392,11 @@ void ItemShowCell::AddBtnEvent(Action action, std::string label) {
   }
 }
 
-std::string ItemShowCell::Summary() const {
-  std::string out;
-  auto add = [&out](std::string_view line) {
-    if (line.empty()) return;
-    if (!out.empty()) out += "\n  ";
+engine::NoticeText ItemShowCell::Summary() const {
+  engine::NoticeText out;
+  auto add = [&out](const engine::NoticeText& line) {
+    if (line.text.empty()) return;
+    if (!out.text.empty()) out += "\n  ";
     out += line;
   };
   engine::Transform* slotNode = itemSlot.get();

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/notices.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/text.h"
@@ -88,7 +89,7 @@ class ItemShowCell : public engine::BehaviourComponent {
 
   // What the card shows now, one line per text (markup taken off), then the buttons with the
   // paths to press them.
-  std::string Summary() const;
+  engine::NoticeText Summary() const;
 
   void OnWake() override;
   void OnActivate() override;

@@ -74,7 +74,7 @@ struct Reading {
   std::string title;
   std::vector<std::string> texts;
   std::vector<std::string> tabs;
-  std::string controls;
+  engine::NoticeText controls;
   std::set<std::string, std::less<>> named;
   std::set<const engine::SceneObject*> lists;  // contents of scroll views: their rows are not read
 
@@ -125,7 +125,7 @@ struct Reading {
 
 namespace PageNotice {
 
-std::string Line(const engine::SceneObject& page) {
+engine::NoticeText Line(const engine::SceneObject& page) {
   Reading reading;
   reading.Read(page);
   std::string line;
@@ -135,7 +135,7 @@ std::string Line(const engine::SceneObject& page) {
     for (const std::string& text : reading.texts) add(text);
   if (line.empty()) add(page.name);
   for (const std::string& tab : reading.tabs) add("tab " + tab);
-  return line + reading.controls;
+  return engine::NoticeText(line) + reading.controls;
 }
 
 void Post(const engine::SceneObject& page) { engine::Notices::Post(engine::Notices::kPage, Line(page)); }

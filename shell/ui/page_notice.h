@@ -7,7 +7,7 @@
 // switched off, are left out; a name that is no single word, or one already given, is too.
 #pragma once
 
-#include <string>
+#include "engine/core/notices.h"
 
 namespace engine {
 class SceneObject;
@@ -16,7 +16,7 @@ class SceneObject;
 namespace PageNotice {
 
 // The notice's text for a page (its object's name when it shows no text).
-std::string Line(const engine::SceneObject& page);
+engine::NoticeText Line(const engine::SceneObject& page);
 // Posts it as a "page" notice.
 void Post(const engine::SceneObject& page);
 

@@ -46,8 +46,8 @@ void Show(engine::Transform* t, bool on) {
 std::string Plain(std::string_view rich) { return engine::Text::StripTags(rich); }
 
 // " [name: path]" for each control a player can press.
-std::string Controls(std::initializer_list<std::pair<const char*, engine::Transform*>> controls) {
-  std::string out;
+engine::NoticeText Controls(std::initializer_list<std::pair<const char*, engine::Transform*>> controls) {
+  engine::NoticeText out;
   for (const auto& [name, t] : controls)
     if (t) out += engine::Notices::Control(name, t->sceneObject()->Path());
   return out;
@@ -278,7 +278,7 @@ void TipsManager::Alert(std::string notice, std::function<void()> call, bool mas
       if (call) call();
     }, true);
   }
-  const std::string controls =
+  const engine::NoticeText controls =
       Controls({{"confirm", node->confirmBtn}, {"mask", maskClose ? node->blackMask : nullptr}});
   engine::Notices::Post(engine::Notices::kAlert, Plain(notice) + controls, notice + controls);
 }
@@ -301,7 +301,7 @@ void TipsManager::Confirm(std::string notice, std::function<void()> confirm, std
   };
   Extend::ButtonEvent(node->yesBtn->sceneObject(), answer(std::move(confirm)), true);
   Extend::ButtonEvent(node->noBtn->sceneObject(), answer(std::move(cancel)), true);
-  const std::string controls = Controls({{"yes", node->yesBtn}, {"no", node->noBtn}});
+  const engine::NoticeText controls = Controls({{"yes", node->yesBtn}, {"no", node->noBtn}});
   engine::Notices::Post(engine::Notices::kQuestion, Plain(notice) + controls, notice + controls);
 }
 
@@ -338,7 +338,7 @@ void TipsManager::InputWindows(std::string notice, std::string inputDefault,
     window->CloseTips();
     if (cancel) cancel(text);
   }, true);
-  const std::string controls =
+  const engine::NoticeText controls =
       Controls({{"type", node->inputField->transform()}, {"yes", node->yesBtn}, {"no", node->noBtn}});
   engine::Notices::Post(engine::Notices::kQuestion, Plain(notice) + controls, notice + controls);
 }
@@ -377,10 +377,10 @@ void TipsManager::ItemShowWindows(const ItemList& items, std::string line, std::
     }, true);
   }
   if (!items.empty()) node->StartRoutine(FillItemList(ref, use, items));
-  const std::string controls =
+  const engine::NoticeText controls =
       twoButtons ? Controls({{"yes", node->yesBtn}, {"no", node->noBtn}})
                  : Controls({{"confirm", node->confirmBtn}, {"mask", node->blackMask}});
-  const std::string summary = ": " + ItemSummary(items, NotRemoved) + controls;
+  const engine::NoticeText summary = ": " + ItemSummary(items, NotRemoved) + controls;
   engine::Notices::Post(engine::Notices::kItems, Plain(line) + summary, line + summary);
 }
 
@@ -430,7 +430,7 @@ void TipsManager::ItemShowFunctionWin(const ItemList& items, std::string line,
     window->CloseTips();
     if (cancelCall) cancelCall();
   }, true);
-  const std::string summary = ": " + ItemSummary(items, Added) + Controls({{"yes", node->yesBtn}, {"no", node->noBtn}});
+  const engine::NoticeText summary = ": " + ItemSummary(items, Added) + Controls({{"yes", node->yesBtn}, {"no", node->noBtn}});
   engine::Notices::Post(engine::Notices::kItems, Plain(line) + summary, line + summary);
 }
 

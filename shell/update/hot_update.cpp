@@ -110,12 +110,12 @@ void HotUpdate::OnException(const std::string& error) {
   engine::Notices::Post(engine::Notices::kAlert, Question());
 }
 
-std::string HotUpdate::Question() const {
-  std::string out;
+engine::NoticeText HotUpdate::Question() const {
+  engine::NoticeText out;
   if (!dialog_) return out;
   for (engine::Text* text : dialog_->GetComponentsBelow<engine::Text>(true)) {
     if (text->text.empty() || text->GetComponentAbove<engine::Button>()) continue;  // a button's label
-    if (!out.empty()) out += ' ';
+    if (!out.text.empty()) out += " ";
     out += text->plainText();
   }
   for (const auto& [name, path] : {std::pair{"retry", "btnOk"}, std::pair{"quit", "btnCancel"}})

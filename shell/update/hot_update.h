@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/notices.h"
 #include "engine/core/object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -59,7 +60,7 @@ class HotUpdate : public engine::BehaviourComponent {
   void OnException(const std::string& error);
   // The dialog's message as the player reads it, with its buttons as controls the console can
   // press: "retry" (btnOk) and "quit" (btnCancel).
-  std::string Question() const;
+  engine::NoticeText Question() const;
 
   engine::Ref<engine::SceneObject> dialog_;
   engine::Ref<engine::Text> progressText_;

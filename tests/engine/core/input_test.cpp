@@ -340,7 +340,8 @@ TEST(Notices, ControlsAreTheGroupsThePosterMade) {
   using engine::Notices;
   using Controls = std::vector<std::pair<std::string, std::string>>;
   struct Case {
-    std::string posted, text;
+    engine::NoticeText posted;
+    std::string text;
     Controls controls;
   };
   const Case cases[] = {
@@ -360,7 +361,6 @@ TEST(Notices, ControlsAreTheGroupsThePosterMade) {
     Notices::Unsubscribe(id);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text, c.text);
-    EXPECT_EQ(seen[0].rich, c.text) << "the rich text's marks are taken off too";
     EXPECT_EQ(seen[0].controls, c.controls) << c.text;
   }
 }

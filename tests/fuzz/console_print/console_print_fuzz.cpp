@@ -156,9 +156,9 @@ void One(const uint8_t* data, size_t size) {
     printed = ConsolePresenter::Tree("Board", colours);
     lines = Lines(printed);
   } else {
-    const std::string notice = way == Way::Framed ? "公告 " + std::string(text) +
-                                                        engine::Notices::Control("close", "Canvas/login/bulletin/bg")
-                                                  : std::string(text);
+    const engine::NoticeText notice = way == Way::Framed ? "公告 " + std::string(text) +
+                                                               engine::Notices::Control("close", "Canvas/login/bulletin/bg")
+                                                         : engine::NoticeText(text);
     g_controls = {{"none", "posted"}};
     engine::Notices::Post(kind, notice);
     const std::vector<std::pair<std::string, std::string>> own =
@@ -198,7 +198,7 @@ std::vector<Fuzz::Input> Seeds() {
 
 std::vector<std::string> Tokens() {
   return {"\n", "\r\n", "\r", "\x0b", "\x0c", "[alert] ", "[toast] ", "[page] ", "> ", "<color=red>", "</color>",
-          "<b>", "\xE2\x80\x8B", "\xEF\xBB\xBF", "\xE2\x80\xA8", "\xC2\x85", "\x1b[", " [yes: ", "\x1f"};
+          "<b>", "\xE2\x80\x8B", "\xEF\xBB\xBF", "\xE2\x80\xA8", "\xC2\x85", "\x1b[", " [yes: "};
 }
 
 }  // namespace
