@@ -237,6 +237,25 @@ void PlayerCache::StoreInDevice(std::string_view key, const Value& value) {
     engine::PreferenceStore::SetString(key, text);
 }
 
+void PlayerCache::StoreInDevice(std::string_view key, const char* value) {
+  StoreInDevice(key, value ? Value(std::string(value)) : Value(nullptr));
+}
+void PlayerCache::StoreInDevice(std::string_view key, const std::string& value) { StoreInDevice(key, Value(value)); }
+void PlayerCache::StoreInDevice(std::string_view key, std::string_view value) {
+  StoreInDevice(key, Value(std::string(value)));
+}
+void PlayerCache::StoreInDevice(std::string_view key, const std::optional<std::string>& value) {
+  StoreInDevice(key, value ? Value(*value) : Value(nullptr));
+}
+void PlayerCache::StoreInDevice(std::string_view key, bool value) { StoreInDevice(key, Value(value)); }
+void PlayerCache::StoreInDevice(std::string_view key, int32_t value) { StoreInDevice(key, Value(value)); }
+void PlayerCache::StoreInDevice(std::string_view key, int64_t value) { StoreInDevice(key, Value(value)); }
+void PlayerCache::StoreInDevice(std::string_view key, double value) { StoreInDevice(key, Value(value)); }
+void PlayerCache::StoreInDevice(std::string_view key, float value) {
+  StoreInDevice(key, Value(static_cast<double>(value)));
+}
+void PlayerCache::StoreInDevice(std::string_view key, std::nullptr_t) { StoreInDevice(key, Value(nullptr)); }
+
 template <class T>
 T PlayerCache::RestoreInDevice(std::string_view key) {
   auto stored = ReadStored(key);

@@ -34,28 +34,17 @@ class PlayerCache {
   static bool HasKey(std::string_view key);
 
   static void StoreInDevice(std::string_view key, const Value& value);
-  static void StoreInDevice(std::string_view key, const char* value) {
-    StoreInDevice(key, value ? Value(std::string(value)) : Value(nullptr));
-  }
-  static void StoreInDevice(std::string_view key, const std::string& value) {
-    StoreInDevice(key, Value(value));
-  }
-  static void StoreInDevice(std::string_view key, std::string_view value) {
-    StoreInDevice(key, Value(std::string(value)));
-  }
-  static void StoreInDevice(std::string_view key, const std::optional<std::string>& value) {
-    StoreInDevice(key, value ? Value(*value) : Value(nullptr));
-  }
-  static void StoreInDevice(std::string_view key, bool value) { StoreInDevice(key, Value(value)); }
-  static void StoreInDevice(std::string_view key, int32_t value) { StoreInDevice(key, Value(value)); }
-  static void StoreInDevice(std::string_view key, int64_t value) { StoreInDevice(key, Value(value)); }
-  static void StoreInDevice(std::string_view key, double value) { StoreInDevice(key, Value(value)); }
-  static void StoreInDevice(std::string_view key, float value) {
-    StoreInDevice(key, Value(static_cast<double>(value)));
-  }
-  static void StoreInDevice(std::string_view key, std::nullptr_t) {
-    StoreInDevice(key, Value(nullptr));
-  }
+  // The same for each kind of value (defined in the host half, with the rest of the cache).
+  static void StoreInDevice(std::string_view key, const char* value);
+  static void StoreInDevice(std::string_view key, const std::string& value);
+  static void StoreInDevice(std::string_view key, std::string_view value);
+  static void StoreInDevice(std::string_view key, const std::optional<std::string>& value);
+  static void StoreInDevice(std::string_view key, bool value);
+  static void StoreInDevice(std::string_view key, int32_t value);
+  static void StoreInDevice(std::string_view key, int64_t value);
+  static void StoreInDevice(std::string_view key, double value);
+  static void StoreInDevice(std::string_view key, float value);
+  static void StoreInDevice(std::string_view key, std::nullptr_t);
 
   // T is one of: bool, int32_t, int64_t, uint8_t, float, double, std::string (a null or
   // missing text reads as ""), std::optional<std::string> (keeps null apart from ""), and
