@@ -10,8 +10,9 @@
 //
 // Controls by name: a notice may name controls (Notices::Control, shown as " [name: path]"); where
 // a command takes a path, a word without "/" that such a notice named stands for its path (the
-// newest notice naming it wins; a text that only reads like a group names nothing), so "click yes" presses the question's yes button. Paths are
-// those SceneObject::Path writes: "name#N" reaches the N-th child of a name.
+// newest notice naming it wins; a text that only reads like a group names nothing), so "click
+// yes" presses the question's yes button. Paths are those SceneObject::Path writes: "name#N"
+// reaches the N-th child of a name.
 //
 // A tap ("click", "pick") lasts a frame, as a finger's does: the control is pressed (touch-down)
 // at once, held through the next frame and let go at that frame's end (touch-up, then the tap,

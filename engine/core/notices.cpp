@@ -31,7 +31,6 @@ std::vector<Flusher>& Flushers() {
   return f;
 }
 int g_lastFlusher = 0;
-
 }  // namespace
 
 void Notices::Post(std::string_view kind, const NoticeText& text, const NoticeText& rich) {

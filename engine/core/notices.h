@@ -39,7 +39,6 @@ struct NoticeText {
     controls.insert(controls.end(), more.controls.begin(), more.controls.end());
     return *this;
   }
-  bool operator==(const NoticeText&) const = default;
 };
 
 inline NoticeText operator+(NoticeText a, const NoticeText& b) { return a += b; }

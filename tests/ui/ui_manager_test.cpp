@@ -197,15 +197,7 @@ TEST(PageTable, APageNoticeReadsTheTitleTheSelectedTabAndTheControls) {
 
   const std::string controls = " [tabs: " + at + "/tabs] [close: " + at + "/close] [buy: " + at + "/panel/buy] [search: " +
                                at + "/search] [list: " + at + "/list/Viewport/Content]";
-  // The notice as posted: its text, and the controls it names.
-  auto posted = [](const engine::SceneObject& shown) {
-    engine::Notice seen;
-    const int id = engine::Notices::Subscribe([&seen](const engine::Notice& n) { seen = n; });
-    PageNotice::Post(shown);
-    engine::Notices::Unsubscribe(id);
-    return seen;
-  };
-  const engine::Notice first = posted(*page);
+  const engine::NoticeText first = PageNotice::Line(*page);
   EXPECT_EQ(first.text, "商店 tab 装备" + controls);
   const std::vector<std::pair<std::string, std::string>> named = {{"tabs", at + "/tabs"},
                                                                   {"close", at + "/close"},
@@ -214,8 +206,8 @@ TEST(PageTable, APageNoticeReadsTheTitleTheSelectedTabAndTheControls) {
                                                                   {"list", at + "/list/Viewport/Content"}};
   EXPECT_EQ(first.controls, named);
   title->SetShown(false);
-  EXPECT_EQ(posted(*page).text, "每日 刷新 一二三四五六七八九十一二三四五六七八九十一二三四… tab 装备" + controls);
-  EXPECT_EQ(posted(*NewPage("blank")).text, "blank") << "a page that shows nothing, by its name";
+  EXPECT_EQ(PageNotice::Line(*page).text, "每日 刷新 一二三四五六七八九十一二三四五六七八九十一二三四… tab 装备" + controls);
+  EXPECT_EQ(PageNotice::Line(*NewPage("blank")).text, "blank") << "a page that shows nothing, by its name";
 }
 
 // A page asked for by its own showing and by the manager gets one notice, read once showing it

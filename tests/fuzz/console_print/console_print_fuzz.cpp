@@ -161,9 +161,8 @@ void One(const uint8_t* data, size_t size) {
                                                          : engine::NoticeText(text);
     g_controls = {{"none", "posted"}};
     engine::Notices::Post(kind, notice);
-    const std::vector<std::pair<std::string, std::string>> own =
-        way == Way::Framed ? std::vector<std::pair<std::string, std::string>>{{"close", "Canvas/login/bulletin/bg"}}
-                           : std::vector<std::pair<std::string, std::string>>{};
+    using Controls = std::vector<std::pair<std::string, std::string>>;
+    const Controls own = way == Way::Framed ? Controls{{"close", "Canvas/login/bulletin/bg"}} : Controls{};
     Fuzz::Check(g_controls == own, "a notice names a control its poster did not make");
     printed = g_out.str();
     lines = Lines(printed);

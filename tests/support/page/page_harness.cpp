@@ -265,7 +265,7 @@ std::vector<std::string> PageHarness::PageTexts() const {
     std::string text = page.text;
     const auto& controls = page.controls;
     for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
-      const std::string group = " [" + it->first + ": " + it->second + "]";
+      const std::string group = engine::Notices::Control(it->first, it->second).text;
       if (text.size() >= group.size() && text.compare(text.size() - group.size(), group.size(), group) == 0)
         text.resize(text.size() - group.size());
     }
